@@ -1,0 +1,8 @@
+#include "Viewer/framework/cltKeyItem.h"
+
+clsKeyItem* cltKeyItem::Add(const QString& sKey, const QString& sItem) {
+    auto item = std::make_unique<clsKeyItem>();
+    item->sKey = sKey;
+    item->sItem = sItem;
+    return m_col.Add(std::move(item), sKey);
+}

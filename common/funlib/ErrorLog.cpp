@@ -1,0 +1,73 @@
+#include "common/funlib/ErrorLog.h"
+
+#include <QFile>
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/funlib/Tick.h"
+#include "common/platform/Paths.h"
+#include "common/platform/Ports.h"
+#include "common/vb/CodePage.h"
+#include "common/vb/Convert.h"
+#include "common/vb/Format.h"
+
+namespace mdlFunLib {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+}  // namespace
+
+QString ErrorBlock(const QString& sSource, const QString& sText, const ErrInfo& err) {
+    QString b;
+    b += QStringLiteral("Time : ") + vb::GeneralDate(Now()) + kCrLf;
+    b += QStringLiteral("Source : ") + sSource + kCrLf;
+    b += QStringLiteral("Number : %1(0x%2)").arg(err.nNumber).arg(vb::Hex(err.nNumber)) + kCrLf;
+    b += QStringLiteral("Description : ") + err.sDescription + kCrLf;
+    if (!sText.isEmpty()) b += kCrLf + sText + kCrLf;
+    return b;
+}
+
+QString ErrorLogFile() {
+    return platform::JoinPath(platform::ProgramFolder(),
+                              QStringLiteral("err") + vb::FormatDate(Now(), QStringLiteral("-yyyymm")) +
+                                  QStringLiteral(".log"));
+}
+
+void LogError(const QString& sSource, const QString& sText, int nMode, const ErrInfo& err) {
+    const QString block = ErrorBlock(sSource, sText, err);
+    {
+        // One open, append and close per entry: the gateway appends to the same file.
+        QFile f(ErrorLogFile());
+        if (f.open(QIODevice::WriteOnly | QIODevice::Append)) f.write(vb::ToAnsi(block + kCrLf));
+    }
+    if (nMode < 1 || nMode > 3) return;
+    MyMsgBox(block, 16, platform::ExeName());
+    if (nMode == 3) {
+        if (platform::AppPort* app = platform::GetAppPort()) {
+            app->Over();
+        } else {
+            std::exit(1);
+        }
+    }
+}
+
+void FatalError(const QString& sSource, const QString& sText, const ErrInfo& err) {
+    QString b;
+    b += QStringLiteral("Time : ") + vb::GeneralDate(Now()) + kCrLf;
+    b += QStringLiteral("Source : ") + sSource + kCrLf;
+    b += QStringLiteral("Number : 0x") + vb::Hex(err.nNumber) + kCrLf;
+    b += QStringLiteral("Description : ") + err.sDescription + kCrLf;
+    if (!sText.isEmpty()) b += kCrLf + sText;
+    MyMsgBox(b, 16, platform::ExeName());
+    std::exit(1);
+}
+
+int MyMsgBox(const QString& sPrompt, int nStyle, const QString& sTitle) {
+    if (platform::MsgBoxPort* box = platform::GetMsgBoxPort()) return box->MsgBoxEx(sPrompt, nStyle, sTitle);
+    std::fprintf(stderr, "%s: %s\n", qPrintable(sTitle), qPrintable(sPrompt));
+    return (nStyle & 0xF) == 4 ? 7 : 1;
+}
+
+}  // namespace mdlFunLib

@@ -1,0 +1,33 @@
+#pragma once
+// The one error reporter: a four-line block appended to err-yyyymm.log in the program folder,
+// shown in the program's message box for modes 1-3, and mode 3 ends the program.
+#include <QString>
+#include <cstdint>
+
+namespace mdlFunLib {
+
+// The trapped error a caller reports, if any (number 0 and no description for a plain condition).
+struct ErrInfo {
+    int32_t nNumber = 0;
+    QString sDescription;
+};
+
+// Mode 0 (or any other value) logs only; 1 and 2 log and show; 3 logs, shows and exits.
+void LogError(const QString& sSource, const QString& sText, int nMode, const ErrInfo& err = {});
+
+// The block as written (without the closing empty line); exposed for the message and for tests.
+[[nodiscard]] QString ErrorBlock(const QString& sSource, const QString& sText, const ErrInfo& err);
+
+// The monthly log file for the current date.
+[[nodiscard]] QString ErrorLogFile();
+
+// Last resort before the message box works: shows the block and ends the program at once,
+// without the log file and without the shut-down.
+[[noreturn]] void FatalError(const QString& sSource, const QString& sText, const ErrInfo& err = {});
+
+// The program's own modal message box; returns 1 (OK), 6 (Yes) or 7 (No). Without a box
+// registered (no windows yet) the prompt goes to the standard error and the safe answer comes back:
+// OK for an OK box, No for a Yes/No box.
+int MyMsgBox(const QString& sPrompt, int nStyle = 0, const QString& sTitle = QString());
+
+}  // namespace mdlFunLib

@@ -1,0 +1,108 @@
+#include "common/funlib/Ini.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+
+#include "common/vb/CodePage.h"
+
+namespace mdlFunLib {
+
+namespace {
+
+constexpr qsizetype kMaxValue = 255;
+
+QStringList ReadLines(const QString& path, bool* exists) {
+    QFile f(path);
+    *exists = f.open(QIODevice::ReadOnly);
+    if (!*exists) return {};
+    const QByteArray raw = f.readAll();
+    QString text;
+    if (raw.startsWith("\xFF\xFE")) {
+        text = QString(reinterpret_cast<const QChar*>(raw.constData() + 2), (raw.size() - 2) / 2);
+    } else if (raw.startsWith("\xEF\xBB\xBF")) {
+        text = QString::fromUtf8(raw.mid(3));
+    } else {
+        text = vb::FromAnsi(raw);
+    }
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text.split(u'\n');
+}
+
+// The section name of a "[name]" line, or a null text for any other line.
+QString SectionOf(const QString& line) {
+    const QString t = line.trimmed();
+    if (!t.startsWith(u'[')) return QString();
+    const qsizetype close = t.indexOf(u']');
+    return (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
+}
+
+bool KeyMatches(const QString& line, const QString& key, QString* value) {
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq < 0) return false;
+    if (line.left(eq).trimmed().compare(key.trimmed(), Qt::CaseInsensitive) != 0) return false;
+    if (value) *value = line.mid(eq + 1).trimmed();
+    return true;
+}
+
+}  // namespace
+
+QString ReadIni(const QString& sFile, const QString& sSection, const QString& sKey, const QString& sDefault) {
+    bool exists = false;
+    const QStringList lines = ReadLines(sFile, &exists);
+    bool inSection = false;
+    for (const QString& line : lines) {
+        const QString sec = SectionOf(line);
+        if (!sec.isNull()) {
+            // Only the first section of that name is searched, as the platform did.
+            if (inSection) break;
+            inSection = sec.compare(sSection.trimmed(), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        QString value;
+        if (inSection && KeyMatches(line, sKey, &value)) {
+            if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+                value = value.mid(1, value.size() - 2);
+            value.truncate(kMaxValue);
+            return value.isEmpty() ? sDefault : value;
+        }
+    }
+    return sDefault;
+}
+
+bool WriteIni(const QString& sFile, const QString& sSection, const QString& sKey, const QString& sValue) {
+    bool exists = false;
+    QStringList lines = ReadLines(sFile, &exists);
+    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+    const QString entry = sKey.trimmed() + u'=' + sValue;
+    qsizetype sectionAt = -1, lastOfSection = -1;
+    bool written = false;
+    for (qsizetype i = 0; i < lines.size() && !written; ++i) {
+        const QString sec = SectionOf(lines[i]);
+        if (!sec.isNull()) {
+            if (sectionAt >= 0) break;
+            if (sec.compare(sSection.trimmed(), Qt::CaseInsensitive) == 0) sectionAt = lastOfSection = i;
+            continue;
+        }
+        if (sectionAt < 0) continue;
+        if (!lines[i].trimmed().isEmpty()) lastOfSection = i;
+        if (KeyMatches(lines[i], sKey, nullptr)) {
+            lines[i] = entry;
+            written = true;
+        }
+    }
+    if (!written) {
+        if (sectionAt >= 0) {
+            lines.insert(lastOfSection + 1, entry);
+        } else {
+            lines << u'[' + sSection.trimmed() + u']' << entry;
+        }
+    }
+    QSaveFile f(sFile);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    f.write(vb::ToAnsi(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    return f.commit();
+}
+
+}  // namespace mdlFunLib

@@ -1,0 +1,62 @@
+#include "common/funlib/Tick.h"
+
+#include <QCoreApplication>
+#include <cmath>
+
+#include "common/platform/Clock.h"
+
+namespace mdlFunLib {
+
+int32_t TickCount() { return static_cast<int32_t>(platform::clock().Milliseconds() & 0xFFFFu); }
+
+void Delay(int32_t nMs, bool bDoEvents) {
+    if (nMs <= 0) return;
+    if (nMs > 65535) nMs = 65535;
+    const int32_t start = TickCount();
+    while (TickDiff(TickCount(), start) < nMs) {
+        if (bDoEvents && QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+vb::Date Now() { return vb::RoundToSecond(vb::FromQDateTime(platform::clock().Now())); }
+
+vb::Date SecToDate(int32_t nSecs) {
+    const int32_t days = nSecs / 86400;
+    const int32_t r = nSecs % 86400;
+    return RoundDate(static_cast<double>(days) + vb::TimeSerial(r / 3600, (r % 3600) / 60, r % 60));
+}
+
+int32_t DateToSec(vb::Date tDate) {
+    const QDateTime dt = vb::ToQDateTime(tDate);
+    if (!dt.isValid()) return 0;
+    const double days = std::floor(tDate);
+    const int64_t v = static_cast<int64_t>(days) * 86400 + dt.time().hour() * 3600 + dt.time().minute() * 60 +
+                      dt.time().second();
+    if (v > INT32_MAX) return INT32_MAX;
+    if (v < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+QString SecToHMS(int32_t nSecs) {
+    auto two = [](int32_t n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    return two(nSecs / 3600) + u':' + two((nSecs % 3600) / 60) + u':' + two(nSecs % 60);
+}
+
+vb::Date RoundDate(vb::Date tDate) { return vb::RoundToSecond(tDate); }
+
+QString DateToStr(vb::Date tDate) {
+    const QDateTime dt = vb::ToQDateTime(tDate);
+    return QStringLiteral("%1-%2-%3")
+        .arg(dt.date().year(), 4, 10, QLatin1Char('0'))
+        .arg(dt.date().month(), 2, 10, QLatin1Char('0'))
+        .arg(dt.date().day(), 2, 10, QLatin1Char('0'));
+}
+
+QString TimeToStr(vb::Date tDate) {
+    const QDateTime dt = vb::ToQDateTime(vb::RoundToSecond(tDate));
+    return dt.time().toString(QStringLiteral("hh:mm:ss"));
+}
+
+QString DateTimeToStr(vb::Date tDate) { return DateToStr(vb::RoundToSecond(tDate)) + u' ' + TimeToStr(tDate); }
+
+}  // namespace mdlFunLib

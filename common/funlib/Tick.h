@@ -1,0 +1,32 @@
+#pragma once
+// The 16-bit millisecond tick, waiting, and the fixed date texts of internal stamps.
+#include <QString>
+#include <cstdint>
+
+#include "common/vb/Date.h"
+#include "common/vb/Tick.h"
+
+namespace mdlFunLib {
+
+using vb::TickAdd;
+using vb::TickDiff;
+
+// Current tick 0..65535.
+[[nodiscard]] int32_t TickCount();
+
+// Returns once at least nMs milliseconds have passed, letting the event loop run when bDoEvents.
+// Waits are clamped to 65,535 ms: an interval of the 16-bit tick can never reach 65,536.
+void Delay(int32_t nMs, bool bDoEvents);
+
+// The current local date-time from the clock in use.
+[[nodiscard]] vb::Date Now();
+
+[[nodiscard]] vb::Date SecToDate(int32_t nSecs);
+[[nodiscard]] int32_t DateToSec(vb::Date tDate);
+[[nodiscard]] QString SecToHMS(int32_t nSecs);
+[[nodiscard]] vb::Date RoundDate(vb::Date tDate);
+[[nodiscard]] QString DateToStr(vb::Date tDate);
+[[nodiscard]] QString TimeToStr(vb::Date tDate);
+[[nodiscard]] QString DateTimeToStr(vb::Date tDate);
+
+}  // namespace mdlFunLib

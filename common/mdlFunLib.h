@@ -1,0 +1,8 @@
+#pragma once
+// The utility module every part of the viewer and the gateway calls.
+#include "common/funlib/ErrorLog.h"
+#include "common/funlib/Ini.h"
+#include "common/funlib/Settings.h"
+#include "common/funlib/Text.h"
+#include "common/funlib/Tick.h"
+#include "common/funlib/Values.h"

@@ -1,0 +1,73 @@
+#include "common/platform/Paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace platform {
+
+namespace {
+QString g_programFolder;
+QString g_exeName;
+}  // namespace
+
+QString ProgramFolder() {
+    if (!g_programFolder.isEmpty()) return g_programFolder;
+    const QString env = qEnvironmentVariable("CALVORA_PROGRAM_DIR");
+    if (!env.isEmpty()) return env;
+    if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
+    return QDir::currentPath();
+}
+
+void SetProgramFolder(const QString& dir) { g_programFolder = dir; }
+
+QString ExeName() {
+    if (!g_exeName.isEmpty()) return g_exeName;
+    if (QCoreApplication::instance()) {
+        const QString base = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        return base.section(u'.', 0, 0);
+    }
+    return QStringLiteral("Calvora");
+}
+
+void SetExeName(const QString& name) { g_exeName = name; }
+
+QString ConfigFolder() {
+    const QString env = qEnvironmentVariable("CALVORA_CONFIG_DIR");
+    if (!env.isEmpty()) return env;
+    return JoinPath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), QStringLiteral("Calvora"));
+}
+
+QString DataRoot() {
+    const QString env = qEnvironmentVariable("CALVORA_DATA_DIR");
+    if (!env.isEmpty()) return env;
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return JoinPath(base, QStringLiteral("Calvora"));
+}
+
+QString MapWindowsPath(const QString& path) {
+    static const QRegularExpression drive(QStringLiteral(R"(^[A-Za-z]:[\\/]?)"));
+    QString p = path;
+    const auto m = drive.match(p);
+    if (m.hasMatch()) {
+        p = p.mid(m.capturedLength());
+        p.replace(u'\\', u'/');
+        return JoinPath(DataRoot(), p);
+    }
+    p.replace(u'\\', u'/');
+    return p;
+}
+
+QString JoinPath(const QString& dir, const QString& name) {
+    if (dir.isEmpty()) return name;
+    if (name.isEmpty()) return dir;
+    const bool a = dir.endsWith(u'/');
+    const bool b = name.startsWith(u'/');
+    if (a && b) return dir + name.mid(1);
+    if (a || b) return dir + name;
+    return dir + u'/' + name;
+}
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+#pragma once
+// Text in the system's ANSI code page: windows-1252 unless $CALVORA_CODEPAGE names another
+// (any name iconv knows, e.g. CP1251 or GBK). Characters the code page lacks become "?".
+#include <QByteArray>
+#include <QString>
+
+namespace vb {
+
+[[nodiscard]] QByteArray ToAnsi(const QString& s);
+[[nodiscard]] QString FromAnsi(const QByteArray& bytes);
+[[nodiscard]] QString FromAnsi(const char* data, qsizetype size);
+
+// The code page in use (read once from the environment; tests may switch it).
+[[nodiscard]] QByteArray CodePageName();
+void SetCodePage(const QByteArray& name);
+
+}  // namespace vb

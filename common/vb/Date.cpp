@@ -1,0 +1,102 @@
+#include "common/vb/Date.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace vb {
+
+namespace {
+
+const QDate kEpoch(1899, 12, 30);
+constexpr int64_t kMsPerDay = 86'400'000;
+
+// Milliseconds since the epoch on a linear time line. Negative stored dates count the whole days
+// backwards but the fraction forwards (-1.25 is 1899-12-29 06:00), as the stored format defines it.
+int64_t ToLinearMs(Date d) {
+    const double whole = std::trunc(d);
+    const double frac = std::fabs(d - whole);
+    return static_cast<int64_t>(whole) * kMsPerDay + static_cast<int64_t>(std::llround(frac * kMsPerDay));
+}
+
+Date FromLinearMs(int64_t ms) {
+    int64_t days = ms / kMsPerDay;
+    int64_t rest = ms % kMsPerDay;
+    if (rest < 0) {
+        rest += kMsPerDay;
+        days -= 1;
+    }
+    const double frac = static_cast<double>(rest) / kMsPerDay;
+    return days >= 0 ? static_cast<double>(days) + frac : static_cast<double>(days) - frac;
+}
+
+QDateTime Split(Date d) { return ToQDateTime(d); }
+
+}  // namespace
+
+Date DateSerial(int year, int month, int day) {
+    const QDate q(year, month, day);
+    if (!q.isValid()) return 0.0;
+    return static_cast<double>(kEpoch.daysTo(q));
+}
+
+Date TimeSerial(int hour, int minute, int second) {
+    return static_cast<double>(hour * 3600 + minute * 60 + second) / 86400.0;
+}
+
+Date MakeDate(int year, int month, int day, int hour, int minute, int second) {
+    const QDate q(year, month, day);
+    if (!q.isValid()) return 0.0;
+    return FromQDateTime(QDateTime(q, QTime(hour, minute, second)));
+}
+
+Date FromQDateTime(const QDateTime& dt) {
+    if (!dt.isValid()) return 0.0;
+    const int64_t days = kEpoch.daysTo(dt.date());
+    const int64_t ms = days * kMsPerDay + dt.time().msecsSinceStartOfDay();
+    return FromLinearMs(ms);
+}
+
+QDateTime ToQDateTime(Date d) {
+    if (!std::isfinite(d) || std::fabs(d) > 3.0e6) return {};
+    const int64_t ms = ToLinearMs(d);
+    int64_t days = ms / kMsPerDay;
+    int64_t rest = ms % kMsPerDay;
+    if (rest < 0) {
+        rest += kMsPerDay;
+        days -= 1;
+    }
+    return QDateTime(kEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(rest)));
+}
+
+int Year(Date d) { return Split(d).date().year(); }
+int Month(Date d) { return Split(d).date().month(); }
+int Day(Date d) { return Split(d).date().day(); }
+int Hour(Date d) { return Split(d).time().hour(); }
+int Minute(Date d) { return Split(d).time().minute(); }
+int Second(Date d) { return Split(d).time().second(); }
+int Weekday(Date d) { return Split(d).date().dayOfWeek() % 7 + 1; }
+
+Date DatePart(Date d) { return FromQDateTime(QDateTime(Split(d).date(), QTime(0, 0))); }
+double TimePart(Date d) { return std::fabs(d - std::trunc(d)); }
+
+Date RoundToSecond(Date d) {
+    const int64_t ms = ToLinearMs(d);
+    const int64_t s = (ms >= 0 ? ms + 500 : ms - 500) / 1000;
+    return FromLinearMs(s * 1000);
+}
+
+Date AddSeconds(Date d, int64_t seconds) { return FromLinearMs(ToLinearMs(d) + seconds * 1000); }
+
+bool ParseIsoDate(const QString& s, Date* out) {
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*(\d{1,4})-(\d{1,2})-(\d{1,2})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
+    const auto m = re.match(s);
+    if (!m.hasMatch()) return false;
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!date.isValid() || !time.isValid()) return false;
+    if (out) *out = FromQDateTime(QDateTime(date, time));
+    return true;
+}
+
+}  // namespace vb

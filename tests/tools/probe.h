@@ -1,0 +1,32 @@
+#pragma once
+// Subcommands of the probe register themselves here; each file adds the checks of its area.
+#include <QJsonValue>
+#include <QStringList>
+#include <functional>
+#include <stdexcept>
+
+namespace probe {
+
+// A handler returns the JSON value to print, or throws Error with the message to print.
+using Handler = std::function<QJsonValue(const QStringList& args)>;
+
+struct Error : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Registrar {
+    Registrar(const char* name, int nArgs, const char* usage, Handler fn);
+};
+
+// Whole-number doubles print as integers.
+[[nodiscard]] QJsonValue Number(double v);
+[[nodiscard]] double ParseNumber(const QString& s);
+
+}  // namespace probe
+
+#define PROBE_CONCAT2(a, b) a##b
+#define PROBE_CONCAT(a, b) PROBE_CONCAT2(a, b)
+#define PROBE_COMMAND(name, nArgs, usage) \
+    static QJsonValue PROBE_CONCAT(probe_fn_, __LINE__)(const QStringList& args); \
+    static const probe::Registrar PROBE_CONCAT(probe_reg_, __LINE__)(name, nArgs, usage, &PROBE_CONCAT(probe_fn_, __LINE__)); \
+    static QJsonValue PROBE_CONCAT(probe_fn_, __LINE__)([[maybe_unused]] const QStringList& args)
