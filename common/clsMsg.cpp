@@ -38,6 +38,6 @@ void clsMsg::WriteLog(vb::Date tTime, const QString& sSource, const QString& sNo
     if (m_sFileName.isEmpty()) return;
     QFile f(m_sFileName);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-    f.write(vb::ToAnsi(vb::GeneralDate(tTime) + QStringLiteral(", ") + sSource + QStringLiteral(", ") + sNote +
-                       QStringLiteral("\r\n")));
+    f.write(vb::ToAnsi(vb::GeneralDate(tTime) + QStringLiteral(", ") + sSource + QStringLiteral(", ") +
+                       sNote + QStringLiteral("\r\n")));
 }

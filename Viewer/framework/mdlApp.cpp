@@ -24,7 +24,8 @@ QString ByteToUnicodeStr(vb::ByteSpan buf, int32_t nLen, int32_t nStart, bool bF
     QString out;
     // A field of odd length has no low byte for its last code unit: that unit is not read.
     for (int64_t i = nStart; i + 1 <= last; i += 2) {
-        const auto code = static_cast<char16_t>(buf[static_cast<size_t>(i)] * 256 + buf[static_cast<size_t>(i + 1)]);
+        const auto code =
+            static_cast<char16_t>(buf[static_cast<size_t>(i)] * 256 + buf[static_cast<size_t>(i + 1)]);
         if (code == 0) break;
         const QChar c(code);
         if (bFilter && conDisabledChar.contains(c)) continue;
@@ -61,14 +62,21 @@ QString ECGLeadName(int32_t n) {
 
 QString AlarmLevelText(int32_t nLevel) {
     switch (nLevel) {
-        case 0: return LangStr(12);
-        case 1: return LangStr(440);
-        case 2: return LangStr(441);
-        case 3: return LangStr(442);
-        default: return QString();
+        case 0:
+            return LangStr(12);
+        case 1:
+            return LangStr(440);
+        case 2:
+            return LangStr(441);
+        case 3:
+            return LangStr(442);
+        default:
+            return QString();
     }
 }
 
-QString AlarmStyleText(int32_t nStyle) { return LangStr(nStyle == 0 ? 430 : 431); }
+QString AlarmStyleText(int32_t nStyle) {
+    return LangStr(nStyle == 0 ? 430 : 431);
+}
 
 }  // namespace mdlApp

@@ -30,9 +30,9 @@ QString ErrorBlock(const QString& sSource, const QString& sText, const ErrInfo& 
 }
 
 QString ErrorLogFile() {
-    return platform::JoinPath(platform::ProgramFolder(),
-                              QStringLiteral("err") + vb::FormatDate(Now(), QStringLiteral("-yyyymm")) +
-                                  QStringLiteral(".log"));
+    return platform::JoinPath(
+        platform::ProgramFolder(),
+        QStringLiteral("err") + vb::FormatDate(Now(), QStringLiteral("-yyyymm")) + QStringLiteral(".log"));
 }
 
 void LogError(const QString& sSource, const QString& sText, int nMode, const ErrInfo& err) {

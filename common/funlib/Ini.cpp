@@ -62,7 +62,8 @@ QString ReadIni(const QString& sFile, const QString& sSection, const QString& sK
         }
         QString value;
         if (inSection && KeyMatches(line, sKey, &value)) {
-            if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+            if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+                value.back() == value.front())
                 value = value.mid(1, value.size() - 2);
             value.truncate(kMaxValue);
             return value.isEmpty() ? sDefault : value;

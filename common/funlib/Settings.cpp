@@ -13,7 +13,8 @@ namespace {
 void LogStoreError(const char* source, QSettings::Status status) {
     platform::AppPort* app = platform::GetAppPort();
     if (!app || app->DebugLevel() == 0) return;
-    const QString desc = status == QSettings::AccessError ? QStringLiteral("Access error") : QStringLiteral("Format error");
+    const QString desc =
+        status == QSettings::AccessError ? QStringLiteral("Access error") : QStringLiteral("Format error");
     app->LogEvent(QStringLiteral("Error"), QString::fromLatin1(source),
                   QStringLiteral("Error %1, %2").arg(static_cast<int>(status)).arg(desc));
 }
@@ -24,7 +25,8 @@ QString SettingsFile(const QString& sApp) {
     return platform::JoinPath(platform::ConfigFolder(), sApp + QStringLiteral(".ini"));
 }
 
-QString MyGetSetting(const QString& sApp, const QString& sSection, const QString& sKey, const QString& vDefault) {
+QString MyGetSetting(const QString& sApp, const QString& sSection, const QString& sKey,
+                     const QString& vDefault) {
     QSettings s(SettingsFile(sApp), QSettings::IniFormat);
     s.sync();  // take up what another program wrote
     if (s.status() != QSettings::NoError) {
@@ -36,7 +38,8 @@ QString MyGetSetting(const QString& sApp, const QString& sSection, const QString
     return s.value(path).toString();
 }
 
-QString MyGetSetting(const QString& sApp, const QString& sSection, const QString& sKey, const char* vDefault) {
+QString MyGetSetting(const QString& sApp, const QString& sSection, const QString& sKey,
+                     const char* vDefault) {
     return MyGetSetting(sApp, sSection, sKey, QString::fromUtf8(vDefault));
 }
 

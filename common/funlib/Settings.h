@@ -14,6 +14,10 @@ namespace mdlFunLib {
                                    const char* vDefault);
 [[nodiscard]] QString MyGetSetting(const QString& sApp, const QString& sSection, const QString& sKey,
                                    int64_t vDefault);
+[[nodiscard]] inline QString MyGetSetting(const QString& sApp, const QString& sSection, const QString& sKey,
+                                          int vDefault) {
+    return MyGetSetting(sApp, sSection, sKey, static_cast<int64_t>(vDefault));
+}
 // Writes the value; failures are not reported.
 void MySaveSetting(const QString& sApp, const QString& sSection, const QString& sKey, const QString& sValue);
 

@@ -10,7 +10,9 @@ int32_t ByteSum(vb::ByteSpan buf, int64_t nFirst, int64_t nLast) {
     return static_cast<int32_t>(sum & 0xFF);
 }
 
-QString TrimEx(const QString& s) { return vb::TrimBlanksAndNuls(s); }
+QString TrimEx(const QString& s) {
+    return vb::TrimBlanksAndNuls(s);
+}
 
 QString GetFileExt(const QString& sName) {
     const qsizetype dot = sName.lastIndexOf(u'.');

@@ -7,18 +7,29 @@
 
 namespace mdlFunLib {
 
-int32_t TickCount() { return static_cast<int32_t>(platform::clock().Milliseconds() & 0xFFFFu); }
+int32_t TickCount() {
+    return static_cast<int32_t>(platform::clock().Milliseconds() & 0xFFFFu);
+}
 
 void Delay(int32_t nMs, bool bDoEvents) {
     if (nMs <= 0) return;
     if (nMs > 65535) nMs = 65535;
-    const int32_t start = TickCount();
-    while (TickDiff(TickCount(), start) < nMs) {
-        if (bDoEvents && QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // Sum the steps between readings rather than comparing with the start tick: a handler that runs
+    // long inside processEvents near the end of a wait must not make the difference wrap and restart.
+    int32_t last = TickCount();
+    int32_t elapsed = 0;
+    while (elapsed < nMs) {
+        if (bDoEvents && QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const int32_t now = TickCount();
+        elapsed += TickDiff(now, last);
+        last = now;
     }
 }
 
-vb::Date Now() { return vb::RoundToSecond(vb::FromQDateTime(platform::clock().Now())); }
+vb::Date Now() {
+    return vb::RoundToSecond(vb::FromQDateTime(platform::clock().Now()));
+}
 
 vb::Date SecToDate(int32_t nSecs) {
     const int32_t days = nSecs / 86400;
@@ -42,7 +53,9 @@ QString SecToHMS(int32_t nSecs) {
     return two(nSecs / 3600) + u':' + two((nSecs % 3600) / 60) + u':' + two(nSecs % 60);
 }
 
-vb::Date RoundDate(vb::Date tDate) { return vb::RoundToSecond(tDate); }
+vb::Date RoundDate(vb::Date tDate) {
+    return vb::RoundToSecond(tDate);
+}
 
 QString DateToStr(vb::Date tDate) {
     const QDateTime dt = vb::ToQDateTime(tDate);
@@ -57,6 +70,8 @@ QString TimeToStr(vb::Date tDate) {
     return dt.time().toString(QStringLiteral("hh:mm:ss"));
 }
 
-QString DateTimeToStr(vb::Date tDate) { return DateToStr(vb::RoundToSecond(tDate)) + u' ' + TimeToStr(tDate); }
+QString DateTimeToStr(vb::Date tDate) {
+    return DateToStr(vb::RoundToSecond(tDate)) + u' ' + TimeToStr(tDate);
+}
 
 }  // namespace mdlFunLib

@@ -21,7 +21,8 @@ QString SingleToStr(float fValue) {
     return s;
 }
 
-int32_t GetSettingLong(const QString& sSection, const QString& sKey, int32_t nDefault, int32_t nLo, int32_t nHi) {
+int32_t GetSettingLong(const QString& sSection, const QString& sKey, int32_t nDefault, int32_t nLo,
+                       int32_t nHi) {
     return LimitVar(vb::ValLong(MyGetSetting(QStringLiteral("Calvora"), sSection, sKey, nDefault)), nLo, nHi);
 }
 

@@ -27,7 +27,11 @@ Clock* g_current = nullptr;
 
 }  // namespace
 
-Clock& clock() { return g_current ? *g_current : Real(); }
-void SetClock(Clock* c) { g_current = c; }
+Clock& clock() {
+    return g_current ? *g_current : Real();
+}
+void SetClock(Clock* c) {
+    g_current = c;
+}
 
 }  // namespace platform

@@ -21,7 +21,9 @@ QString ProgramFolder() {
     return QDir::currentPath();
 }
 
-void SetProgramFolder(const QString& dir) { g_programFolder = dir; }
+void SetProgramFolder(const QString& dir) {
+    g_programFolder = dir;
+}
 
 QString ExeName() {
     if (!g_exeName.isEmpty()) return g_exeName;
@@ -32,12 +34,15 @@ QString ExeName() {
     return QStringLiteral("Calvora");
 }
 
-void SetExeName(const QString& name) { g_exeName = name; }
+void SetExeName(const QString& name) {
+    g_exeName = name;
+}
 
 QString ConfigFolder() {
     const QString env = qEnvironmentVariable("CALVORA_CONFIG_DIR");
     if (!env.isEmpty()) return env;
-    return JoinPath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), QStringLiteral("Calvora"));
+    return JoinPath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+                    QStringLiteral("Calvora"));
 }
 
 QString DataRoot() {

@@ -12,7 +12,8 @@ template <typename T>
 std::optional<T> ReadLE(ByteSpan d, int64_t offset, bool ok) {
     if (!ok) return std::nullopt;
     uint64_t v = 0;
-    for (size_t i = 0; i < sizeof(T); ++i) v |= static_cast<uint64_t>(d[static_cast<size_t>(offset) + i]) << (8 * i);
+    for (size_t i = 0; i < sizeof(T); ++i)
+        v |= static_cast<uint64_t>(d[static_cast<size_t>(offset) + i]) << (8 * i);
     if constexpr (std::is_floating_point_v<T>) {
         T out;
         if constexpr (sizeof(T) == 4) {
@@ -29,13 +30,27 @@ std::optional<T> ReadLE(ByteSpan d, int64_t offset, bool ok) {
 
 }  // namespace
 
-std::optional<uint8_t> ByteReader::U8(int64_t o) const { return ReadLE<uint8_t>(m_data, o, Has(o, 1)); }
-std::optional<int16_t> ByteReader::I16(int64_t o) const { return ReadLE<int16_t>(m_data, o, Has(o, 2)); }
-std::optional<uint16_t> ByteReader::U16(int64_t o) const { return ReadLE<uint16_t>(m_data, o, Has(o, 2)); }
-std::optional<int32_t> ByteReader::I32(int64_t o) const { return ReadLE<int32_t>(m_data, o, Has(o, 4)); }
-std::optional<uint32_t> ByteReader::U32(int64_t o) const { return ReadLE<uint32_t>(m_data, o, Has(o, 4)); }
-std::optional<float> ByteReader::F32(int64_t o) const { return ReadLE<float>(m_data, o, Has(o, 4)); }
-std::optional<double> ByteReader::F64(int64_t o) const { return ReadLE<double>(m_data, o, Has(o, 8)); }
+std::optional<uint8_t> ByteReader::U8(int64_t o) const {
+    return ReadLE<uint8_t>(m_data, o, Has(o, 1));
+}
+std::optional<int16_t> ByteReader::I16(int64_t o) const {
+    return ReadLE<int16_t>(m_data, o, Has(o, 2));
+}
+std::optional<uint16_t> ByteReader::U16(int64_t o) const {
+    return ReadLE<uint16_t>(m_data, o, Has(o, 2));
+}
+std::optional<int32_t> ByteReader::I32(int64_t o) const {
+    return ReadLE<int32_t>(m_data, o, Has(o, 4));
+}
+std::optional<uint32_t> ByteReader::U32(int64_t o) const {
+    return ReadLE<uint32_t>(m_data, o, Has(o, 4));
+}
+std::optional<float> ByteReader::F32(int64_t o) const {
+    return ReadLE<float>(m_data, o, Has(o, 4));
+}
+std::optional<double> ByteReader::F64(int64_t o) const {
+    return ReadLE<double>(m_data, o, Has(o, 8));
+}
 
 std::optional<ByteSpan> ByteReader::Bytes(int64_t o, int64_t w) const {
     if (!Has(o, w)) return std::nullopt;
@@ -45,7 +60,8 @@ std::optional<ByteSpan> ByteReader::Bytes(int64_t o, int64_t w) const {
 std::optional<QString> ByteReader::FixedText(int64_t o, int64_t w) const {
     const auto b = Bytes(o, w);
     if (!b) return std::nullopt;
-    return TrimBlanksAndNuls(FromAnsi(reinterpret_cast<const char*>(b->data()), static_cast<qsizetype>(b->size())));
+    return TrimBlanksAndNuls(
+        FromAnsi(reinterpret_cast<const char*>(b->data()), static_cast<qsizetype>(b->size())));
 }
 
 void ByteWriter::U16(uint16_t v) {
@@ -70,7 +86,9 @@ void ByteWriter::F64(double v) {
     U32(static_cast<uint32_t>(u >> 32));
 }
 
-void ByteWriter::FixedText(const QString& s, qsizetype width) { m_out.append(FixedTextBytes(s, width)); }
+void ByteWriter::FixedText(const QString& s, qsizetype width) {
+    m_out.append(FixedTextBytes(s, width));
+}
 
 QByteArray FixedTextBytes(const QString& s, qsizetype width) {
     QByteArray b = ToAnsi(s).left(width);

@@ -23,7 +23,8 @@ public:
 
     [[nodiscard]] size_t size() const { return m_data.size(); }
     [[nodiscard]] bool Has(int64_t offset, int64_t width) const {
-        return offset >= 0 && width >= 0 && static_cast<uint64_t>(offset) + static_cast<uint64_t>(width) <= m_data.size();
+        return offset >= 0 && width >= 0 &&
+               static_cast<uint64_t>(offset) + static_cast<uint64_t>(width) <= m_data.size();
     }
     [[nodiscard]] std::optional<uint8_t> U8(int64_t offset) const;
     [[nodiscard]] std::optional<int16_t> I16(int64_t offset) const;

@@ -55,8 +55,12 @@ QByteArray Convert(const char* to, const char* from, const char* in, size_t inLe
 
 }  // namespace
 
-QByteArray CodePageName() { return CurrentName(); }
-void SetCodePage(const QByteArray& name) { CurrentName() = Usable(name); }
+QByteArray CodePageName() {
+    return CurrentName();
+}
+void SetCodePage(const QByteArray& name) {
+    CurrentName() = Usable(name);
+}
 
 QByteArray ToAnsi(const QString& s) {
     const auto* data = reinterpret_cast<const char*>(s.utf16());
@@ -70,6 +74,8 @@ QString FromAnsi(const char* data, qsizetype size) {
     return QString(reinterpret_cast<const QChar*>(u16.constData()), u16.size() / 2);
 }
 
-QString FromAnsi(const QByteArray& bytes) { return FromAnsi(bytes.constData(), bytes.size()); }
+QString FromAnsi(const QByteArray& bytes) {
+    return FromAnsi(bytes.constData(), bytes.size());
+}
 
 }  // namespace vb

@@ -9,7 +9,9 @@ namespace vb {
 
 namespace {
 
-bool IsSkippable(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+bool IsSkippable(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
 
 double ReadRadix(const QString& s, qsizetype i, int radix) {
     // Hex and octal literals keep their 16- or 32-bit two's-complement meaning: &HFFFF is -1.
@@ -18,8 +20,9 @@ double ReadRadix(const QString& s, qsizetype i, int radix) {
     for (; i < s.size(); ++i) {
         if (IsSkippable(s[i])) continue;
         const int d = QStringView(s).mid(i, 1).toInt(nullptr, radix);
-        const bool isDigit = radix == 16 ? (s[i].isDigit() || (s[i].toUpper() >= u'A' && s[i].toUpper() <= u'F'))
-                                         : (s[i] >= u'0' && s[i] <= u'7');
+        const bool isDigit = radix == 16
+                                 ? (s[i].isDigit() || (s[i].toUpper() >= u'A' && s[i].toUpper() <= u'F'))
+                                 : (s[i] >= u'0' && s[i] <= u'7');
         if (!isDigit) break;
         v = (v * static_cast<uint64_t>(radix) + static_cast<uint64_t>(d)) & 0xFFFFFFFFull;
         any = true;
@@ -79,13 +82,17 @@ double Val(const QString& s) {
     return std::isfinite(v) ? v : 0.0;
 }
 
-double RoundHalfEven(double x) { return std::nearbyint(x); }
+double RoundHalfEven(double x) {
+    return std::nearbyint(x);
+}
 
 int32_t CLng(double x) {
     if (std::isnan(x)) return 0;
     const double r = std::nearbyint(x);
-    if (r >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-    if (r <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+    if (r >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (r <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(r);
 }
 
@@ -96,8 +103,12 @@ int16_t CInt(double x) {
     return static_cast<int16_t>(v);
 }
 
-int32_t ValLong(const QString& s) { return CLng(Val(s)); }
+int32_t ValLong(const QString& s) {
+    return CLng(Val(s));
+}
 
-QString Hex(int32_t n) { return QString::number(static_cast<uint32_t>(n), 16).toUpper(); }
+QString Hex(int32_t n) {
+    return QString::number(static_cast<uint32_t>(n), 16).toUpper();
+}
 
 }  // namespace vb

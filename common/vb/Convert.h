@@ -21,8 +21,12 @@ namespace vb {
 [[nodiscard]] int32_t ValLong(const QString& s);
 
 // Booleans are kept as -1 (true) and 0 (false).
-[[nodiscard]] constexpr int32_t BoolToInt(bool b) { return b ? -1 : 0; }
-[[nodiscard]] constexpr bool IntToBool(int64_t n) { return n != 0; }
+[[nodiscard]] constexpr int32_t BoolToInt(bool b) {
+    return b ? -1 : 0;
+}
+[[nodiscard]] constexpr bool IntToBool(int64_t n) {
+    return n != 0;
+}
 
 // Hexadecimal in upper case without leading zeros; negative numbers as their 8-digit two's complement.
 [[nodiscard]] QString Hex(int32_t n);

@@ -29,7 +29,9 @@ Date FromLinearMs(int64_t ms) {
     return days >= 0 ? static_cast<double>(days) + frac : static_cast<double>(days) - frac;
 }
 
-QDateTime Split(Date d) { return ToQDateTime(d); }
+QDateTime Split(Date d) {
+    return ToQDateTime(d);
+}
 
 }  // namespace
 
@@ -68,16 +70,34 @@ QDateTime ToQDateTime(Date d) {
     return QDateTime(kEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(rest)));
 }
 
-int Year(Date d) { return Split(d).date().year(); }
-int Month(Date d) { return Split(d).date().month(); }
-int Day(Date d) { return Split(d).date().day(); }
-int Hour(Date d) { return Split(d).time().hour(); }
-int Minute(Date d) { return Split(d).time().minute(); }
-int Second(Date d) { return Split(d).time().second(); }
-int Weekday(Date d) { return Split(d).date().dayOfWeek() % 7 + 1; }
+int Year(Date d) {
+    return Split(d).date().year();
+}
+int Month(Date d) {
+    return Split(d).date().month();
+}
+int Day(Date d) {
+    return Split(d).date().day();
+}
+int Hour(Date d) {
+    return Split(d).time().hour();
+}
+int Minute(Date d) {
+    return Split(d).time().minute();
+}
+int Second(Date d) {
+    return Split(d).time().second();
+}
+int Weekday(Date d) {
+    return Split(d).date().dayOfWeek() % 7 + 1;
+}
 
-Date DatePart(Date d) { return FromQDateTime(QDateTime(Split(d).date(), QTime(0, 0))); }
-double TimePart(Date d) { return std::fabs(d - std::trunc(d)); }
+Date DatePart(Date d) {
+    return FromQDateTime(QDateTime(Split(d).date(), QTime(0, 0)));
+}
+double TimePart(Date d) {
+    return std::fabs(d - std::trunc(d));
+}
 
 Date RoundToSecond(Date d) {
     const int64_t ms = ToLinearMs(d);
@@ -85,7 +105,9 @@ Date RoundToSecond(Date d) {
     return FromLinearMs(s * 1000);
 }
 
-Date AddSeconds(Date d, int64_t seconds) { return FromLinearMs(ToLinearMs(d) + seconds * 1000); }
+Date AddSeconds(Date d, int64_t seconds) {
+    return FromLinearMs(ToLinearMs(d) + seconds * 1000);
+}
 
 bool ParseIsoDate(const QString& s, Date* out) {
     static const QRegularExpression re(

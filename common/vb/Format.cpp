@@ -115,7 +115,9 @@ QString GeneralNumber(double value) {
 
 namespace {
 
-QString Pad2(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString Pad2(int n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
 
 QString ShortDate(const QDateTime& dt) {
     // Always four year digits, so that stored and shown dates stay unambiguous.
@@ -188,25 +190,39 @@ QString FormatDate(Date d, const QString& pattern) {
         }
         const qsizetype n = run(c);
         if (c == u'y') {
-            if (n >= 3) out += QStringLiteral("%1").arg(dt.date().year(), 4, 10, QLatin1Char('0'));
-            else if (n == 2) out += Pad2(dt.date().year() % 100);
-            else out += QString::number(dt.date().dayOfYear());
+            if (n >= 3)
+                out += QStringLiteral("%1").arg(dt.date().year(), 4, 10, QLatin1Char('0'));
+            else if (n == 2)
+                out += Pad2(dt.date().year() % 100);
+            else
+                out += QString::number(dt.date().dayOfYear());
             lastWasHour = false;
         } else if (c == u'm') {
             const bool minute = n <= 2 && (lastWasHour || secondsFollow(i + n));
-            if (minute) out += n == 2 ? Pad2(dt.time().minute()) : QString::number(dt.time().minute());
-            else if (n >= 4) out += loc.monthName(dt.date().month(), QLocale::LongFormat);
-            else if (n == 3) out += loc.monthName(dt.date().month(), QLocale::ShortFormat);
-            else if (n == 2) out += Pad2(dt.date().month());
-            else out += QString::number(dt.date().month());
+            if (minute)
+                out += n == 2 ? Pad2(dt.time().minute()) : QString::number(dt.time().minute());
+            else if (n >= 4)
+                out += loc.monthName(dt.date().month(), QLocale::LongFormat);
+            else if (n == 3)
+                out += loc.monthName(dt.date().month(), QLocale::ShortFormat);
+            else if (n == 2)
+                out += Pad2(dt.date().month());
+            else
+                out += QString::number(dt.date().month());
             lastWasHour = false;
         } else if (c == u'd') {
-            if (n >= 6) out += loc.toString(dt.date(), QLocale::LongFormat);
-            else if (n == 5) out += ShortDate(dt);
-            else if (n == 4) out += loc.dayName(dt.date().dayOfWeek(), QLocale::LongFormat);
-            else if (n == 3) out += loc.dayName(dt.date().dayOfWeek(), QLocale::ShortFormat);
-            else if (n == 2) out += Pad2(dt.date().day());
-            else out += QString::number(dt.date().day());
+            if (n >= 6)
+                out += loc.toString(dt.date(), QLocale::LongFormat);
+            else if (n == 5)
+                out += ShortDate(dt);
+            else if (n == 4)
+                out += loc.dayName(dt.date().dayOfWeek(), QLocale::LongFormat);
+            else if (n == 3)
+                out += loc.dayName(dt.date().dayOfWeek(), QLocale::ShortFormat);
+            else if (n == 2)
+                out += Pad2(dt.date().day());
+            else
+                out += QString::number(dt.date().day());
             lastWasHour = false;
         } else if (c == u'h') {
             out += n >= 2 ? Pad2(dt.time().hour()) : QString::number(dt.time().hour());

@@ -5,7 +5,11 @@
 
 namespace vb {
 
-[[nodiscard]] constexpr int32_t TickDiff(int32_t nNow, int32_t nThen) { return (nNow + 65536 - nThen) & 0xFFFF; }
-[[nodiscard]] constexpr int32_t TickAdd(int32_t nTick, int32_t nMs) { return (nTick + nMs) & 0xFFFF; }
+[[nodiscard]] constexpr int32_t TickDiff(int32_t nNow, int32_t nThen) {
+    return (nNow + 65536 - nThen) & 0xFFFF;
+}
+[[nodiscard]] constexpr int32_t TickAdd(int32_t nTick, int32_t nMs) {
+    return (nTick + nMs) & 0xFFFF;
+}
 
 }  // namespace vb

@@ -68,7 +68,9 @@ QString ProbePath() {
     return env.isEmpty() ? QStringLiteral(CALVORA_BINARY_DIR_DEFAULT "/tests/probe") : env;
 }
 
-QString SharedDataDir() { return SourceDir() + QStringLiteral("/../shared/data"); }
+QString SharedDataDir() {
+    return SourceDir() + QStringLiteral("/../shared/data");
+}
 
 QString BuiltProgramDir() {
     const QString env = qEnvironmentVariable("CALVORA_BUILT_PROGRAM_DIR");

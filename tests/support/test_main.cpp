@@ -1,7 +1,7 @@
 // Every test executable runs with an application object, headless, so that timers, sockets and
 // widgets work as in the programs.
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

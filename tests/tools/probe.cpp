@@ -26,7 +26,8 @@ std::map<QString, Command>& Commands() {
 
 void PrintUsage() {
     std::fprintf(stderr, "usage: probe SUBCOMMAND ARGS...\n");
-    for (const auto& [name, c] : Commands()) std::fprintf(stderr, "  probe %s %s\n", qPrintable(name), c.usage);
+    for (const auto& [name, c] : Commands())
+        std::fprintf(stderr, "  probe %s %s\n", qPrintable(name), c.usage);
 }
 
 }  // namespace
@@ -36,7 +37,8 @@ Registrar::Registrar(const char* name, int nArgs, const char* usage, Handler fn)
 }
 
 QJsonValue Number(double v) {
-    if (std::isfinite(v) && std::trunc(v) == v && std::fabs(v) < 9.0e15) return QJsonValue(static_cast<qint64>(v));
+    if (std::isfinite(v) && std::trunc(v) == v && std::fabs(v) < 9.0e15)
+        return QJsonValue(static_cast<qint64>(v));
     return QJsonValue(v);
 }
 
@@ -64,7 +66,7 @@ int main(int argc, char* argv[]) {
     }
     try {
         const QJsonValue v = it->second.fn(args);
-        QJsonDocument doc = v.isArray() ? QJsonDocument(v.toArray())
+        QJsonDocument doc = v.isArray()    ? QJsonDocument(v.toArray())
                             : v.isObject() ? QJsonDocument(v.toObject())
                                            : QJsonDocument(QJsonArray{v});
         QByteArray out = doc.toJson(QJsonDocument::Compact);

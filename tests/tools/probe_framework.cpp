@@ -23,11 +23,17 @@ PROBE_COMMAND("const", 1, "PROGDIR") {
     return o;
 }
 
-PROBE_COMMAND("ini", 4, "FILE SECTION KEY DEFAULT") { return mdlFunLib::ReadIni(args[0], args[1], args[2], args[3]); }
+PROBE_COMMAND("ini", 4, "FILE SECTION KEY DEFAULT") {
+    return mdlFunLib::ReadIni(args[0], args[1], args[2], args[3]);
+}
 
-PROBE_COMMAND("val", 1, "TEXT") { return probe::Number(vb::Val(args[0])); }
+PROBE_COMMAND("val", 1, "TEXT") {
+    return probe::Number(vb::Val(args[0]));
+}
 
-PROBE_COMMAND("round", 1, "X") { return probe::Number(vb::RoundHalfEven(probe::ParseNumber(args[0]))); }
+PROBE_COMMAND("round", 1, "X") {
+    return probe::Number(vb::RoundHalfEven(probe::ParseNumber(args[0])));
+}
 
 PROBE_COMMAND("tick-diff", 2, "A B") {
     return mdlFunLib::TickDiff(static_cast<int32_t>(probe::ParseNumber(args[0])),

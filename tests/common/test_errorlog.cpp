@@ -1,0 +1,80 @@
+// The error log: the block's layout, the monthly file, and what each mode shows or ends.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "common/mdlFunLib.h"
+#include "common/platform/Paths.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class ErrorLogTest : public ::testing::Test {
+protected:
+    void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+    testsupport::TestEnv env;
+    testsupport::FakeClock clock{QDateTime(QDate(2024, 3, 31), QTime(23, 59, 59))};
+};
+
+TEST_F(ErrorLogTest, EntryWithoutTextIsFourLinesAndASeparator) {
+    mdlFunLib::LogError("clsDB.Exam_Add", "", 0);
+    EXPECT_EQ(
+        ReadAll(env.ProgramDir() + "/err-202403.log"),
+        "Time : 3/31/2024 23:59:59\r\nSource : clsDB.Exam_Add\r\nNumber : 0(0x0)\r\nDescription : \r\n\r\n");
+    EXPECT_TRUE(env.msgBox.shown.empty());
+}
+
+TEST_F(ErrorLogTest, NumbersTextsAndTheNextMonthsFile) {
+    mdlFunLib::LogError("mdlFunLib.CopyFileEx", "a Copy to b Fail!", 0, {53, "File not found"});
+    clock.AdvanceMs(1000);
+    mdlFunLib::LogError("x", "", 0, {-2147467259, "Unspecified error"});
+    EXPECT_EQ(ReadAll(env.ProgramDir() + "/err-202403.log"),
+              "Time : 3/31/2024 23:59:59\r\nSource : mdlFunLib.CopyFileEx\r\nNumber : 53(0x35)\r\n"
+              "Description : File not found\r\n\r\na Copy to b Fail!\r\n\r\n");
+    EXPECT_TRUE(
+        ReadAll(env.ProgramDir() + "/err-202404.log").contains("Number : -2147467259(0x80004005)\r\n"));
+}
+
+TEST_F(ErrorLogTest, ModesChooseLogShowOrExit) {
+    const struct {
+        int mode;
+        size_t shown;
+        int overs;
+    } cases[] = {{0, 0, 0}, {7, 0, 0}, {-1, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 1, 1}};
+    for (const auto& c : cases) {
+        env.msgBox.shown.clear();
+        env.app.overCalls = 0;
+        mdlFunLib::LogError("src", "text", c.mode);
+        ASSERT_EQ(env.msgBox.shown.size(), c.shown) << c.mode;
+        EXPECT_EQ(env.app.overCalls, c.overs) << c.mode;
+        if (c.shown) {
+            EXPECT_EQ(env.msgBox.shown[0].nStyle, 16);
+            EXPECT_TRUE(env.msgBox.shown[0].sPrompt.startsWith("Time : "));
+            EXPECT_TRUE(env.msgBox.shown[0].sPrompt.endsWith("\r\n\r\ntext\r\n"));
+        }
+    }
+    // Every mode wrote its entry.
+    EXPECT_EQ(ReadAll(env.ProgramDir() + "/err-202403.log").count("Source : src"), 6);
+}
+
+TEST_F(ErrorLogTest, AnUnwritableFileStillShowsTheBox) {
+    platform::SetProgramFolder(env.ProgramDir() + "/missing/folder");
+    mdlFunLib::LogError("src", "text", 1);
+    EXPECT_EQ(env.msgBox.shown.size(), 1u);
+}
+
+TEST(MsgBoxWithoutWindows, GivesTheSafeAnswer) {
+    platform::SetMsgBoxPort(nullptr);
+    EXPECT_EQ(mdlFunLib::MyMsgBox("q", 36, "t"), 7);
+    EXPECT_EQ(mdlFunLib::MyMsgBox("i", 64, "t"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+// The utility module: ticks and waits, settings store, ini files, value helpers, text helpers.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTimer>
+
+#include "common/mdlFunLib.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/TestEnv.h"
+
+using namespace mdlFunLib;
+
+namespace {
+
+TEST(TickCount, IsTheLow16BitsOfTheClock) {
+    testsupport::FakeClock clock;
+    clock.SetMs(65536 * 3 + 17);
+    EXPECT_EQ(TickCount(), 17);
+}
+
+TEST(Delay, ZeroReturnsAtOnceAndEventsRunWhileWaiting) {
+    testsupport::FakeClock clock;
+    clock.SetStep(1);
+    Delay(0, true);
+    EXPECT_EQ(clock.Ms(), 0u);
+    bool fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    Delay(10, true);
+    EXPECT_TRUE(fired);
+    EXPECT_GE(clock.Ms(), 10u);
+}
+
+TEST(Delay, LongWaitsEndInsteadOfSpinningForever) {
+    testsupport::FakeClock clock;
+    clock.SetStep(997);
+    Delay(70000, false);  // clamped to 65,535 ms
+    EXPECT_GE(clock.Ms(), 65535u);
+    EXPECT_LT(clock.Ms(), 65535u + 2 * 997u);
+}
+
+TEST(TimeHelpers, SecondsDatesAndTexts) {
+    EXPECT_EQ(SecToDate(60), vb::MakeDate(1899, 12, 30, 0, 1, 0));
+    EXPECT_EQ(SecToDate(90061), vb::MakeDate(1899, 12, 31, 1, 1, 1));
+    EXPECT_EQ(DateToSec(SecToDate(90061)), 90061);
+    EXPECT_EQ(DateToSec(vb::MakeDate(2024, 3, 5, 10, 0, 0) - vb::MakeDate(2024, 3, 5, 9, 59, 30)), 30);
+    const struct {
+        int32_t secs;
+        const char* text;
+    } hms[] = {{0, "00:00:00"}, {359999, "99:59:59"}, {360000, "100:00:00"}, {90061, "25:01:01"}};
+    for (const auto& c : hms) EXPECT_EQ(SecToHMS(c.secs), c.text);
+    const vb::Date d = vb::MakeDate(2024, 3, 5, 7, 8, 9);
+    EXPECT_EQ(DateToStr(d), "2024-03-05");
+    EXPECT_EQ(TimeToStr(d), "07:08:09");
+    EXPECT_EQ(DateTimeToStr(d), "2024-03-05 07:08:09");
+    EXPECT_EQ(DateTimeToStr(d + 0.6 / 86400), "2024-03-05 07:08:10");
+    EXPECT_EQ(RoundDate(d + 0.4 / 86400), d);
+}
+
+TEST(Now, ComesFromTheClockInUse) {
+    testsupport::FakeClock clock(QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)));
+    EXPECT_EQ(DateTimeToStr(Now()), "2025-01-02 03:04:05");
+}
+
+TEST(SettingsStore, DefaultsOnlyForMissingKeys) {
+    testsupport::TestEnv env;
+    EXPECT_EQ(MyGetSetting("Calvora", "AppAttr", "nTCPPort", 0), "0");
+    EXPECT_EQ(MyGetSetting("Calvora", "AppAttr", "sBackupPath", "x"), "x");
+    MySaveSetting("Calvora", "AppAttr", "sBackupPath", "");
+    EXPECT_EQ(MyGetSetting("Calvora", "AppAttr", "sBackupPath", "x"), "");
+    MySaveSetting("Calvora", "AppAttr", "sPath", R"(d:\fm files;50%, "x")");
+    EXPECT_EQ(MyGetSetting("Calvora", "AppAttr", "sPath", ""), R"(d:\fm files;50%, "x")");
+    EXPECT_TRUE(MySettingSections("Calvora").contains("AppAttr"));
+    EXPECT_EQ(MySettingKeys("Calvora", "AppAttr").size(), 2);
+    MyDeleteSetting("Calvora", "AppAttr", "sPath");
+    EXPECT_EQ(MyGetSetting("Calvora", "AppAttr", "sPath", "gone"), "gone");
+    // Another application name is another store.
+    EXPECT_EQ(MyGetSetting("Tessaro", "AppAttr", "sBackupPath", "other"), "other");
+}
+
+TEST(SettingsStore, ValuesWrittenByAnotherProgramAreSeen) {
+    testsupport::TestEnv env;
+    MySaveSetting("Calvora", "Vido", "hWnd", "0");
+    QFile f(SettingsFile("Calvora"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("[Vido]\nhWnd=4242\n");
+    f.close();
+    EXPECT_EQ(MyGetSetting("Calvora", "Vido", "hWnd", "0"), "4242");
+}
+
+TEST(SettingsStore, NumericSettingsAreClampedLeadingNumbers) {
+    testsupport::TestEnv env;
+    EXPECT_EQ(GetSettingLong("AppAttr", "nTCPPort", 3300, 1000, 9900), 3300);
+    const struct {
+        const char* stored;
+        int32_t value;
+    } cases[] = {{"5", 1000}, {"12000", 9900}, {"4000abc", 4000}, {"", 1000}, {"junk", 1000}};
+    for (const auto& c : cases) {
+        MySaveSetting("Calvora", "AppAttr", "nTCPPort", c.stored);
+        EXPECT_EQ(GetSettingLong("AppAttr", "nTCPPort", 3300, 1000, 9900), c.value) << c.stored;
+    }
+}
+
+class IniTest : public ::testing::Test {
+protected:
+    testsupport::TestEnv env;
+    QString Write(const QByteArray& text) { return env.WriteProgramFile("test.cfg", text); }
+};
+
+TEST_F(IniTest, PrivateProfileRules) {
+    const QString f = Write(
+        "; comment\r\n[FM]\r\n conMaxFHR = 250abc \r\nconMinFHR=\r\nconMaxFHR=999\r\nQuoted=\"a b\"\r\n"
+        "Half=\"abc\r\nDisabled=\"'%_[]\\/:*?<>|\r\n[fm]\r\nconSOVLimit=7\r\n[Other]\r\nName=M\xFCller\r\n");
+    const struct {
+        const char *section, *key, *def, *value;
+    } cases[] = {
+        {"FM", "conMaxFHR", "240", "250abc"},  // trimmed, first match wins
+        {"fm", "CONMAXFHR", "240", "250abc"},  // no letter case
+        {"FM", "conMinFHR", "30", "30"},       // empty value gives the default
+        {"FM", "missing", "d", "d"},          {"Nope", "conMaxFHR", "d", "d"},
+        {"FM", "Quoted", "", "a b"},  // one pair of enclosing quotes removed
+        {"FM", "Half", "", "\"abc"},          {"FM", "Disabled", "", "\"'%_[]\\/:*?<>|"},
+        {"FM", "conSOVLimit", "2", "2"},  // only the first section of a name counts
+        {"Other", "Name", "", "Müller"},  // ANSI code page
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadIni(f, c.section, c.key, c.def), QString::fromUtf8(c.value))
+            << c.section << "/" << c.key;
+    EXPECT_EQ(ReadIni(env.ProgramDir() + "/none.cfg", "FM", "conMaxFHR", "240"), "240");
+}
+
+TEST_F(IniTest, ValuesAreCutAt255Characters) {
+    const QString f = Write("[S]\nK=" + QByteArray(300, 'x') + "\n");
+    EXPECT_EQ(ReadIni(f, "S", "K", ""), QString(255, u'x'));
+}
+
+TEST_F(IniTest, WriteReplacesAppendsAndKeepsTheRest) {
+    const QString f = Write("; keep me\r\n[A]\r\nk1=1\r\n\r\n[B]\r\nk=2\r\n");
+    EXPECT_TRUE(WriteIni(f, "a", "K1", "10"));
+    EXPECT_TRUE(WriteIni(f, "A", "k2", "20"));
+    EXPECT_TRUE(WriteIni(f, "C", "k", "M\xC3\xBCller"));
+    EXPECT_EQ(ReadIni(f, "A", "k1", ""), "10");
+    EXPECT_EQ(ReadIni(f, "A", "k2", ""), "20");
+    EXPECT_EQ(ReadIni(f, "B", "k", ""), "2");
+    EXPECT_EQ(ReadIni(f, "C", "k", ""), "Müller");
+    QFile file(f);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.startsWith("; keep me\r\n[A]\r\nK1=10\r\nk2=20\r\n"));
+    EXPECT_TRUE(text.contains("[C]\r\nk=M\xFCller\r\n"));
+    EXPECT_FALSE(WriteIni(env.ProgramDir() + "/no/such/folder/x.cfg", "A", "k", "v"));
+}
+
+TEST(ValueHelpers, CompareClampAndRound) {
+    EXPECT_EQ(LimitVar(5, 1000, 9900), 1000);
+    EXPECT_EQ(LimitVar(12000, 1000, 9900), 9900);
+    EXPECT_EQ(LimitVar(3300, 1000, 9900), 3300);
+    EXPECT_EQ(LimitVar(5, 10, 1), 10);  // lower bound tested first
+    EXPECT_EQ(LimitVar(7, 10, 1), 10);
+    EXPECT_EQ(MinVar(255, 256), 255);
+    EXPECT_EQ(MaxVar(2.0, 2.0), 2.0);
+    EXPECT_TRUE(InRange(16, 1, 16));
+    EXPECT_FALSE(InRange(0, 1, 16));
+    EXPECT_EQ(CeilEx(3.005), 3);
+    EXPECT_EQ(CeilEx(3.02), 4);
+    EXPECT_EQ(CeilEx(3), 3);
+    EXPECT_EQ(SingleToStr(0.2f), "0.2");
+    EXPECT_EQ(SingleToStr(12.0f), "12");
+}
+
+TEST(TextHelpers, ByteSumTrimAndExtension) {
+    const uint8_t bytes[] = {0x80, 0x80, 0x05};
+    EXPECT_EQ(ByteSum(bytes, 0, 2), 0x05);
+    EXPECT_EQ(ByteSum(bytes, 2, 1), 0);
+    EXPECT_EQ(ByteSum(bytes, 1, 3), -1);
+    EXPECT_EQ(ByteSum(bytes, -1, 1), -1);
+    EXPECT_EQ(TrimEx(QString::fromLatin1(" \0 \0", 4)), "");
+    EXPECT_EQ(TrimEx(QString::fromLatin1("\0 a  b\t \0", 9)), "a  b\t");
+    EXPECT_EQ(GetFileExt("192.168.0.17"), "17");
+    EXPECT_EQ(GetFileExt("a.b.trc"), "trc");
+}
+
+}  // namespace

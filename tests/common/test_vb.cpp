@@ -1,0 +1,248 @@
+// The VB-style conversions every stored value passes through.
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include "common/vb/Bytes.h"
+#include "common/vb/CodePage.h"
+#include "common/vb/Convert.h"
+#include "common/vb/Date.h"
+#include "common/vb/Format.h"
+#include "common/vb/KeyedCollection.h"
+#include "common/vb/Tick.h"
+
+namespace {
+
+struct ValCase {
+    const char* text;
+    double value;
+};
+
+TEST(Val, ReadsTheLeadingNumberOnly) {
+    const ValCase cases[] = {
+        {"250abc", 250}, {"abc", 0},    {"", 0},         {"  42", 42},  {"1 2 3", 123},
+        {"-7.5x", -7.5}, {"+3", 3},     {"1.5.6", 1.5},  {"2e3", 2000}, {"2e", 2},
+        {"1D2", 100},    {"&HFF", 255}, {"&HFFFF", -1},  {"&O17", 15},  {".5", 0.5},
+        {"-", 0},        {"\t9\n", 9},  {"3300 ", 3300}, {"0.2", 0.2},  {"1e999", 0},
+    };
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(vb::Val(QString::fromLatin1(c.text)), c.value) << c.text;
+}
+
+TEST(Rounding, HalvesGoToTheEvenNeighbour) {
+    const double cases[][2] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {0.5, 0}, {1.5, 2}, {2.6, 3}, {-1.4, -1}};
+    for (const auto& c : cases) EXPECT_EQ(vb::RoundHalfEven(c[0]), c[1]) << c[0];
+    EXPECT_EQ(vb::CLng(4e12), INT32_MAX);
+    EXPECT_EQ(vb::CLng(-4e12), INT32_MIN);
+    EXPECT_EQ(vb::CInt(70000), INT16_MAX);
+    EXPECT_EQ(vb::ValLong("250.5"), 250);
+    EXPECT_EQ(vb::ValLong("251.5"), 252);
+}
+
+TEST(Hex, UpperCaseAndTwosComplement) {
+    EXPECT_EQ(vb::Hex(53), "35");
+    EXPECT_EQ(vb::Hex(0), "0");
+    EXPECT_EQ(vb::Hex(-2147467259), "80004005");
+    EXPECT_EQ(vb::Hex(-1), "FFFFFFFF");
+}
+
+TEST(OleDate, DayZeroNullDateAndRoundTrips) {
+    EXPECT_EQ(vb::MakeDate(1899, 12, 30), 0.0);
+    EXPECT_EQ(vb::MakeDate(1900, 1, 1), vb::kNullDate);
+    const vb::Date d = vb::MakeDate(2024, 3, 5, 7, 8, 9);
+    EXPECT_EQ(vb::Year(d), 2024);
+    EXPECT_EQ(vb::Month(d), 3);
+    EXPECT_EQ(vb::Day(d), 5);
+    EXPECT_EQ(vb::Hour(d), 7);
+    EXPECT_EQ(vb::Minute(d), 8);
+    EXPECT_EQ(vb::Second(d), 9);
+    EXPECT_EQ(vb::FromQDateTime(vb::ToQDateTime(d)), d);
+    // Before day 0 the whole part counts back and the fraction forward.
+    const QDateTime before = vb::ToQDateTime(-1.25);
+    EXPECT_EQ(before, QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
+    EXPECT_DOUBLE_EQ(vb::FromQDateTime(before), -1.25);
+    EXPECT_EQ(vb::Weekday(vb::MakeDate(2024, 3, 3)), 1);  // a Sunday
+}
+
+TEST(OleDate, RoundsAndAddsWholeSeconds) {
+    const vb::Date d = vb::MakeDate(2024, 3, 5, 23, 59, 59) + 0.4 / 86400;
+    EXPECT_EQ(vb::RoundToSecond(d), vb::MakeDate(2024, 3, 5, 23, 59, 59));
+    EXPECT_EQ(vb::RoundToSecond(d + 0.2 / 86400), vb::MakeDate(2024, 3, 6));
+    EXPECT_EQ(vb::AddSeconds(vb::MakeDate(2024, 2, 28, 23, 59, 59), 86401),
+              vb::MakeDate(2024, 3, 1, 0, 0, 0));
+    vb::Date parsed = 0;
+    EXPECT_TRUE(vb::ParseIsoDate("2024-3-5 7:08:09", &parsed));
+    EXPECT_EQ(parsed, vb::MakeDate(2024, 3, 5, 7, 8, 9));
+    EXPECT_FALSE(vb::ParseIsoDate("2024-02-30 00:00:00", &parsed));
+    EXPECT_FALSE(vb::ParseIsoDate("yesterday", &parsed));
+}
+
+class FormatTest : public ::testing::Test {
+protected:
+    void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+};
+
+TEST_F(FormatTest, NumberPatterns) {
+    struct {
+        double v;
+        const char* pattern;
+        const char* text;
+    } cases[] = {
+        {5, "#0", "5"},
+        {0, "#0", "0"},
+        {2.5, "#0", "3"},
+        {-2.5, "#0", "-3"},
+        {37.45, "#0.0", "37.5"},
+        {37.0, "0.0", "37.0"},
+        {12345, "#,##0", "12,345"},
+        {7, "00", "07"},
+        {0.5, "#.0", ".5"},
+        {-0.04, "0.0", "0.0"},
+        {1234567.891, "#,##0.00", "1,234,567.89"},
+        {-3, "0;(0)", "(3)"},
+        {99.5, "0", "100"},
+        {5, "0.#", "5."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(vb::FormatNumber(c.v, c.pattern), c.text) << c.pattern << " " << c.v;
+}
+
+TEST_F(FormatTest, NumberPatternsFollowTheUserLocale) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(vb::FormatNumber(37.45, "0.0"), "37,5");
+    EXPECT_EQ(vb::FormatNumber(12345, "#,##0"), "12.345");
+}
+
+TEST_F(FormatTest, DatePatterns) {
+    const vb::Date d = vb::MakeDate(2024, 3, 5, 7, 8, 9);
+    struct {
+        const char* pattern;
+        const char* text;
+    } cases[] = {
+        {"yyyy-mm-dd hh:mm:ss", "2024-03-05 07:08:09"},
+        {"mm/dd/yyyy", "03/05/2024"},
+        {"dd/mm/yyyy hh:mm", "05/03/2024 07:08"},
+        {"-yyyymm", "-202403"},
+        {"-YYYYMMDD", "-20240305"},
+        {"h:n:s", "7:8:9"},
+        {"mm:ss", "08:09"},
+        {"d mmm yy", "5 Mar 24"},
+        {"hh\\h", "07h"},
+        {"\"at\" hh", "at 07"},
+        {"hh AM/PM", "07 AM"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(vb::FormatDate(d, c.pattern), c.text) << c.pattern;
+}
+
+TEST_F(FormatTest, DateSeparatorsAreTheUsers) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(vb::FormatDate(vb::MakeDate(2024, 3, 5), "dd/mm/yyyy"), "05.03.2024");
+}
+
+TEST_F(FormatTest, GeneralDateLeavesOutWhatIsZero) {
+    EXPECT_EQ(vb::GeneralDate(vb::MakeDate(2024, 3, 5, 7, 8, 9)), "3/5/2024 07:08:09");
+    EXPECT_EQ(vb::GeneralDate(vb::MakeDate(2024, 3, 5)), "3/5/2024");
+    EXPECT_EQ(vb::GeneralDate(vb::TimeSerial(7, 8, 9)), "07:08:09");
+}
+
+TEST(Tick, WrapsAt65536) {
+    EXPECT_EQ(vb::TickDiff(5, 65530), 11);
+    EXPECT_EQ(vb::TickDiff(7, 7), 0);
+    EXPECT_EQ(vb::TickDiff(0, 65535), 1);
+    EXPECT_EQ(vb::TickAdd(65530, 10), 4);
+    EXPECT_EQ(vb::TickAdd(0, 65536), 0);
+}
+
+TEST(CodePage, AnsiRoundTripAndReplacement) {
+    vb::SetCodePage("WINDOWS-1252");
+    EXPECT_EQ(vb::ToAnsi(QStringLiteral("Müller €")), QByteArray("M\xFCller \x80"));
+    EXPECT_EQ(vb::FromAnsi(QByteArray("M\xFCller \x80")), QStringLiteral("Müller €"));
+    EXPECT_EQ(vb::ToAnsi(QStringLiteral("Иван")), QByteArray("????"));
+    vb::SetCodePage("CP1251");
+    EXPECT_EQ(vb::FromAnsi(vb::ToAnsi(QStringLiteral("Иван"))), QStringLiteral("Иван"));
+    vb::SetCodePage("GBK");
+    EXPECT_EQ(vb::ToAnsi(QStringLiteral("王")).size(), 2);
+    vb::SetCodePage("NO-SUCH-CODEPAGE");
+    EXPECT_EQ(vb::CodePageName(), "WINDOWS-1252");
+    vb::SetCodePage({});
+}
+
+TEST(Bytes, ReadsRefusePastTheEnd) {
+    const QByteArray data("\x01\x02\x03\x04\xFF", 5);
+    const vb::ByteReader r(data);
+    EXPECT_EQ(r.I32(0).value(), 0x04030201);
+    EXPECT_EQ(r.U8(4).value(), 255);
+    EXPECT_FALSE(r.I32(2).has_value());
+    EXPECT_FALSE(r.U8(5).has_value());
+    EXPECT_FALSE(r.U8(-1).has_value());
+    EXPECT_FALSE(r.Bytes(1, INT64_MAX).has_value());
+    EXPECT_FALSE(r.F64(0).has_value());
+}
+
+TEST(Bytes, WriterAndReaderAgree) {
+    QByteArray out;
+    vb::ByteWriter w(out);
+    w.I16(-2);
+    w.I32(-123456);
+    w.F32(0.25f);
+    w.F64(45352.5);
+    w.FixedText(QStringLiteral("Anna"), 8);
+    w.FixedText(QStringLiteral("Longer than the field"), 6);
+    ASSERT_EQ(out.size(), 2 + 4 + 4 + 8 + 8 + 6);
+    EXPECT_EQ(out.mid(0, 2), QByteArray("\xFE\xFF", 2));
+    const vb::ByteReader r(out);
+    EXPECT_EQ(r.I16(0).value(), -2);
+    EXPECT_EQ(r.I32(2).value(), -123456);
+    EXPECT_EQ(r.F32(6).value(), 0.25f);
+    EXPECT_EQ(r.F64(10).value(), 45352.5);
+    EXPECT_EQ(out.mid(18, 8), QByteArray("Anna    "));
+    EXPECT_EQ(r.FixedText(18, 8).value(), "Anna");
+    EXPECT_EQ(r.FixedText(26, 6).value(), "Longer");
+    EXPECT_EQ(vb::TrimBlanksAndNuls(QString::fromLatin1(" \0a b\0 ", 7)), "a b");
+}
+
+struct Named {
+    int n = 0;
+};
+
+TEST(KeyedCollection, OneBasedCaseInsensitiveAndRefusesDuplicates) {
+    vb::KeyedCollection<Named> c;
+    EXPECT_EQ(c.Item(1), nullptr);
+    auto* a = c.Add(std::make_unique<Named>(Named{1}), "Dev255");
+    auto* b = c.Add(std::make_unique<Named>(Named{2}), "Fil1");
+    c.Add(std::make_unique<Named>(Named{3}));
+    EXPECT_EQ(c.Count(), 3);
+    EXPECT_EQ(c.Item(1), a);
+    EXPECT_EQ(c.Item("DEV255"), a);
+    EXPECT_EQ(c.Item(QStringLiteral("fil1")), b);
+    EXPECT_EQ(c.Add(std::make_unique<Named>(Named{4}), "dev255"), nullptr);
+    EXPECT_EQ(c.Count(), 3);
+    EXPECT_EQ(c.Item(0), nullptr);
+    EXPECT_EQ(c.Item(4), nullptr);
+    EXPECT_TRUE(c.Remove("DEV255"));
+    EXPECT_EQ(c.Item(1), b);
+    EXPECT_EQ(c.IndexOf("fil1"), 1);
+    EXPECT_FALSE(c.Remove(7));
+    std::unique_ptr<Named> front = std::make_unique<Named>(Named{5});
+    EXPECT_EQ(c.Insert(front, "Rec1", 1)->n, 5);
+    int sum = 0;
+    for (Named* n : c) sum = sum * 10 + n->n;
+    EXPECT_EQ(sum, 523);
+    EXPECT_EQ(c.Item("fil1"), b);
+}
+
+TEST(KeyedCollection, ReleasesLastToFirst) {
+    static std::vector<int> order;
+    struct Tracked {
+        int id;
+        ~Tracked() { order.push_back(id); }
+    };
+    order.clear();
+    {
+        vb::KeyedCollection<Tracked> c;
+        for (int i = 1; i <= 3; ++i) c.Add(std::unique_ptr<Tracked>(new Tracked{i}));
+    }
+    EXPECT_EQ(order, (std::vector<int>{3, 2, 1}));
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// The probe and the programs, run from outside as a user or a script would.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+struct ProbeRun {
+    int exitCode;
+    QByteArray out, err;
+};
+
+ProbeRun Probe(const QStringList& args) {
+    QProcess p;
+    p.start(testsupport::ProbePath(), args);
+    p.waitForFinished(60000);
+    return {p.exitCode(), p.readAllStandardOutput().trimmed(), p.readAllStandardError()};
+}
+
+TEST(Probe, ConstantsFromAProgramFolder) {
+    testsupport::TestEnv env;
+    env.WriteProgramFile("const.cfg", "[FM]\nconMaxFHR=250abc\n[Trend]\nconCTGDotPerSecond=2\n");
+    env.WriteProgramFile("DevName.cfg", "[DevName]\nDev101=Model A\n");
+    const ProbeRun r = Probe({"const", env.ProgramDir()});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+    EXPECT_EQ(o["conMaxFHR"].toInt(), 250);
+    EXPECT_EQ(o["conMaxCTGDot"].toInt(), 172800);
+    EXPECT_EQ(o["conFontName"].toString(), "Tahoma");
+    EXPECT_EQ(o["conSetupPassword"].toString(), "6925");
+    ASSERT_EQ(o["gDevName"].toArray().size(), 256);
+    EXPECT_EQ(o["gDevName"].toArray()[101].toString(), "Model A");
+    EXPECT_EQ(o["gDevName"].toArray()[7].toString(), "7");
+}
+
+TEST(Probe, SmallConversions) {
+    testsupport::TestEnv env;
+    const QString ini = env.WriteProgramFile("x.cfg", "[S]\nK = v \n");
+    const struct {
+        QStringList args;
+        QByteArray out;
+    } cases[] = {
+        {{"val", "250abc"}, "250"},
+        {{"val", "-1.5e1x"}, "-15"},
+        {{"round", "2.5"}, "2"},
+        {{"round", "3.5"}, "4"},
+        {{"tick-diff", "5", "65530"}, "11"},
+        {{"tick-add", "65530", "10"}, "4"},
+        {{"ini", ini, "s", "k", "d"}, "\"v\""},
+        {{"ini", ini, "S", "none", "d"}, "\"d\""},
+    };
+    for (const auto& c : cases) {
+        const ProbeRun r = Probe(c.args);
+        EXPECT_EQ(r.exitCode, 0) << c.args.join(' ').toStdString();
+        EXPECT_EQ(r.out, c.out) << c.args.join(' ').toStdString();
+    }
+}
+
+TEST(Probe, ErrorLogEntryAndBadUse) {
+    testsupport::TestEnv env;
+    const ProbeRun r = Probe({"errlog", env.ProgramDir(), "clsDB.Exam_Add", "53", "x.trc : read fail!"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    QFile f(QJsonDocument::fromJson("[" + r.out + "]").array()[0].toString());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.contains("Source : clsDB.Exam_Add\r\nNumber : 53(0x35)\r\n"));
+    EXPECT_TRUE(text.endsWith("\r\n\r\nx.trc : read fail!\r\n\r\n"));
+    EXPECT_EQ(Probe({"no-such-command"}).exitCode, 2);
+    EXPECT_EQ(Probe({"round", "abc"}).exitCode, 2);
+    EXPECT_EQ(Probe({"val"}).exitCode, 2);
+}
+
+TEST(Programs, StartAndExitCleanly) {
+    for (const char* name : {"Calvora", "vade.vuz", "Kovari", "Tessaro"}) {
+        testsupport::TestEnv env;
+        QProcess p;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(e);
+        p.start(testsupport::BuiltProgramDir() + "/" + name, {});
+        ASSERT_TRUE(p.waitForFinished(60000)) << name;
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << name;
+        EXPECT_EQ(p.exitCode(), 0) << name << p.readAllStandardError().constData();
+    }
+}
+
+}  // namespace
