@@ -1,0 +1,149 @@
+#include "common/forms/FormHelpers.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QFont>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScreen>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include "common/funlib/Settings.h"
+#include "common/mdlDefine.h"
+#include "common/vb/Convert.h"
+
+namespace mdlFunLib {
+
+namespace {
+
+std::function<void()>& HelpHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
+bool IsNumber(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Bool:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Variant comparison: numbers by value, a number against a text by the text's number (a text that
+// is no number is unequal), texts exactly.
+bool SameValue(const QVariant& a, const QVariant& b) {
+    const bool na = IsNumber(a);
+    const bool nb = IsNumber(b);
+    if (na && nb) return a.toDouble() == b.toDouble();
+    if (na != nb) {
+        bool ok = false;
+        const double t = (na ? b : a).toString().trimmed().toDouble(&ok);
+        return ok && t == (na ? a : b).toDouble();
+    }
+    return a.toString() == b.toString();
+}
+
+// The edit field of a combo or spin box is part of that box, not a text box of its own.
+bool IsInnerEdit(const QWidget* w) {
+    const QWidget* p = w->parentWidget();
+    return p && (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p));
+}
+
+}  // namespace
+
+int ScreenWidthTwips() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int screenTw = screen ? PixelsToTwips(screen->geometry().width()) : 0;
+    const double w = vb::Val(MyGetSetting(QStringLiteral("Calvora"), QStringLiteral("GUIAttr"),
+                                          QStringLiteral("ScreenWidth"), screenTw));
+    return w > 0 ? vb::CLng(w) : screenTw;
+}
+
+int ScreenHeightTwips() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? PixelsToTwips(screen->geometry().height()) : 0;
+}
+
+void SetFormFont(QWidget* frm, int nCharset) {
+    static_cast<void>(nCharset);
+    if (!frm) return;
+    auto apply = [](QWidget* w) {
+        QFont f = w->font();
+        if (!conFontName.isEmpty()) f.setFamily(conFontName);
+        if (conFontSize > 0) f.setPointSize(conFontSize);
+        w->setFont(f);
+    };
+    apply(frm);
+    const auto children = frm->findChildren<QWidget*>();
+    for (QWidget* w : children) apply(w);
+    if (conMaxStrLen <= 0) return;
+    const auto edits = frm->findChildren<QLineEdit*>();
+    for (QLineEdit* e : edits)
+        if (!IsInnerEdit(e)) e->setMaxLength(conMaxStrLen);
+}
+
+int FindComboItem(const QVariant& vValue, const QComboBox* cbo, bool bByItemData) {
+    if (!cbo) return -1;
+    for (int i = 0; i < cbo->count(); ++i) {
+        const QVariant v = bByItemData ? cbo->itemData(i) : QVariant(cbo->itemText(i));
+        if (SameValue(vValue, v)) return i;
+    }
+    return -1;
+}
+
+int FindComboItem(const QVariant& vValue, const QListWidget* lst, bool bByItemData) {
+    if (!lst) return -1;
+    for (int i = 0; i < lst->count(); ++i) {
+        const QListWidgetItem* item = lst->item(i);
+        const QVariant v = bByItemData ? item->data(Qt::UserRole) : QVariant(item->text());
+        if (SameValue(vValue, v)) return i;
+    }
+    return -1;
+}
+
+int FindListItem(const QVariant& vValue, const QTreeWidget* lsv) {
+    if (!lsv) return -1;
+    for (int i = 0; i < lsv->topLevelItemCount(); ++i)
+        if (SameValue(vValue, QVariant(lsv->topLevelItem(i)->text(0)))) return i + 1;
+    return -1;
+}
+
+bool EnterToTab(QWidget* frm, int nKey) {
+    if (!frm || (nKey != Qt::Key_Return && nKey != Qt::Key_Enter && nKey != 13)) return false;
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !frm->isAncestorOf(focus)) focus = frm->focusWidget();
+    if (!focus) return false;
+    // The edit field inside a combo box answers for the combo box.
+    const QWidget* named = IsInnerEdit(focus) ? focus->parentWidget() : focus;
+    const QString name = named->objectName();
+    if (!name.startsWith(QLatin1String("cbo")) && !name.startsWith(QLatin1String("txt"))) return false;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(focus, &press);
+    QCoreApplication::sendEvent(focus, &release);
+    return true;
+}
+
+void SetHelpHandler(std::function<void()> handler) {
+    HelpHandler() = std::move(handler);
+}
+
+void ShowFormHelp() {
+    if (HelpHandler()) HelpHandler()();
+}
+
+}  // namespace mdlFunLib

@@ -1,0 +1,200 @@
+#include "common/forms/frmMsgBox.h"
+
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStringList>
+#include <QStyle>
+#include <algorithm>
+#include <climits>
+
+#include "common/forms/FormHelpers.h"
+#include "common/funlib/Values.h"
+#include "common/mdlDefine.h"
+
+namespace {
+
+using mdlFunLib::PixelsToTwips;
+using mdlFunLib::TwipsToPixels;
+
+// The window frame around the designed area (title bar and borders), in twips.
+constexpr int kFrameWidth = 90;
+constexpr int kFrameHeight = 450;
+
+QStyle::StandardPixmap IconFor(int nIconId) {
+    switch (nIconId) {
+        case 901:
+            return QStyle::SP_MessageBoxCritical;
+        case 902:
+            return QStyle::SP_MessageBoxQuestion;
+        case 903:
+            return QStyle::SP_MessageBoxWarning;
+        default:
+            return QStyle::SP_MessageBoxInformation;
+    }
+}
+
+}  // namespace
+
+MsgBoxLayout MsgBoxLayoutFor(int nStyle, const MsgBoxMeasure& m) {
+    MsgBoxLayout lay;
+    lay.bYesNo = (nStyle & 0xF) == 4;
+    lay.nResult = lay.bYesNo ? 7 : 1;
+    lay.bFocusNo = lay.bYesNo && (nStyle & 0xF00) == 0;
+    switch (nStyle & 0xF0) {
+        case 16:
+            lay.nIconId = 901;
+            break;
+        case 32:
+            lay.nIconId = 902;
+            break;
+        case 48:
+            lay.nIconId = 903;
+            break;
+        default:
+            lay.nIconId = 904;
+            break;
+    }
+    // A one-line text stands in the middle of the icon's band.
+    lay.nLabelTop = 240;
+    if (m.nLabelHeight < kMsgButtonHeight) lay.nLabelTop += (kMsgButtonHeight - m.nLabelHeight) / 2;
+    lay.nButtonsTop = std::max(m.nLabelHeight, kMsgButtonHeight) + lay.nLabelTop + 120;
+    lay.nFormHeight = kMsgButtonHeight + lay.nButtonsTop + 600;
+    const int w = mdlFunLib::LimitVar(m.nTextWidth, kMsgMinTextWidth, kMsgLabelWidth);
+    lay.nFormWidth = kMsgLabelLeft + w + 240;
+    lay.nYesLeft = lay.nFormWidth / 2 - kMsgButtonWidth - 120;
+    lay.nNoLeft = lay.nFormWidth / 2 + 120;
+    lay.nOKLeft = (lay.nFormWidth - kMsgButtonWidth) / 2;
+    lay.nLeft = (m.nScreenWidth - lay.nFormWidth) / 2;
+    lay.nTop = (m.nScreenHeight - lay.nFormHeight) / 2;
+    return lay;
+}
+
+bool MsgBoxKey(bool bYesNo, int nKey, int* nResult) {
+    if (nKey == Qt::Key_Escape) return true;
+    if (!bYesNo) return false;
+    if (nKey == Qt::Key_Y) {
+        *nResult = 6;
+        return true;
+    }
+    if (nKey == Qt::Key_N) {
+        *nResult = 7;
+        return true;
+    }
+    return false;
+}
+
+frmMsgBox::frmMsgBox(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      img(new QLabel(this)),
+      lblMsg(new QLabel(this)),
+      cmdYes(new QPushButton(this)),
+      cmdOK(new QPushButton(this)),
+      cmdNo(new QPushButton(this)) {
+    setObjectName(QStringLiteral("frmMsgBox"));
+    img->setObjectName(QStringLiteral("img"));
+    lblMsg->setObjectName(QStringLiteral("lblMsg"));
+    cmdYes->setObjectName(QStringLiteral("cmdYes"));
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdNo->setObjectName(QStringLiteral("cmdNo"));
+    setModal(true);
+    lblMsg->setTextFormat(Qt::PlainText);
+    lblMsg->setWordWrap(true);
+    lblMsg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    img->setGeometry(TwipsToPixels(240), TwipsToPixels(240), TwipsToPixels(495), TwipsToPixels(495));
+    img->setAlignment(Qt::AlignCenter);
+    for (QPushButton* b : {cmdOK, cmdYes, cmdNo}) {
+        b->setDefault(false);
+        b->installEventFilter(this);
+    }
+    setTabOrder(cmdOK, cmdYes);
+    setTabOrder(cmdYes, cmdNo);
+    installEventFilter(this);
+    connect(cmdOK, &QPushButton::clicked, this, [this] { Answer(1); });
+    connect(cmdYes, &QPushButton::clicked, this, [this] { Answer(6); });
+    connect(cmdNo, &QPushButton::clicked, this, [this] { Answer(7); });
+
+    cmdOK->setText(LangStr(1));
+    cmdYes->setText(LangStr(13));
+    cmdNo->setText(LangStr(14));
+    mdlFunLib::SetFormFont(this);
+}
+
+void frmMsgBox::Prepare(const QString& sPrompt, int nStyle, const QString& sTitle) {
+    QString text = sPrompt;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    lblMsg->setText(text);
+
+    const int labelWidth = TwipsToPixels(kMsgLabelWidth);
+    const QFontMetrics fmLabel(lblMsg->font());
+    const int labelHeight =
+        std::max(fmLabel.boundingRect(QRect(0, 0, labelWidth, INT_MAX / 2), Qt::TextWordWrap, text).height(),
+                 fmLabel.height());
+    // The width of the text on one line; of the widest line when it has several.
+    const QFontMetrics fmForm(font());
+    int textWidth = 0;
+    const QStringList lines = text.split(u'\n');
+    for (const QString& line : lines) textWidth = std::max(textWidth, fmForm.horizontalAdvance(line));
+
+    MsgBoxMeasure m;
+    m.nTextWidth = PixelsToTwips(textWidth);
+    m.nLabelHeight = PixelsToTwips(labelHeight);
+    m.nScreenWidth = mdlFunLib::ScreenWidthTwips();
+    m.nScreenHeight = mdlFunLib::ScreenHeightTwips();
+    m_layout = MsgBoxLayoutFor(nStyle, m);
+    m_nResult = m_layout.nResult;
+
+    setWindowTitle(sTitle.isEmpty() ? LangStr(6) : sTitle);
+    lblMsg->setGeometry(TwipsToPixels(kMsgLabelLeft), TwipsToPixels(m_layout.nLabelTop), labelWidth,
+                        labelHeight);
+    const int bw = TwipsToPixels(kMsgButtonWidth);
+    const int bh = TwipsToPixels(kMsgButtonHeight);
+    const int top = TwipsToPixels(m_layout.nButtonsTop);
+    cmdYes->setGeometry(TwipsToPixels(m_layout.nYesLeft), top, bw, bh);
+    cmdNo->setGeometry(TwipsToPixels(m_layout.nNoLeft), top, bw, bh);
+    cmdOK->setGeometry(TwipsToPixels(m_layout.nOKLeft), top, bw, bh);
+    cmdOK->setVisible(!m_layout.bYesNo);
+    cmdYes->setVisible(m_layout.bYesNo);
+    cmdNo->setVisible(m_layout.bYesNo);
+    if (m_layout.bFocusNo) {
+        setTabOrder(cmdNo, cmdYes);
+        cmdNo->setFocus();
+    } else {
+        (m_layout.bYesNo ? cmdYes : cmdOK)->setFocus();
+    }
+
+    const int iconSize = TwipsToPixels(495);
+    img->setPixmap(style()->standardIcon(IconFor(m_layout.nIconId)).pixmap(iconSize, iconSize));
+    setFixedSize(TwipsToPixels(m_layout.nFormWidth - kFrameWidth),
+                 TwipsToPixels(m_layout.nFormHeight - kFrameHeight));
+    move(TwipsToPixels(m_layout.nLeft), TwipsToPixels(m_layout.nTop));
+}
+
+int frmMsgBox::MsgBoxEx(const QString& sPrompt, int nStyle, const QString& sTitle) {
+    Prepare(sPrompt, nStyle, sTitle);
+    exec();
+    return m_nResult;
+}
+
+void frmMsgBox::reject() {
+    done(m_nResult);
+}
+
+void frmMsgBox::Answer(int nResult) {
+    m_nResult = nResult;
+    done(nResult);
+}
+
+bool frmMsgBox::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        int result = m_nResult;
+        if (MsgBoxKey(m_layout.bYesNo, key->key(), &result)) {
+            Answer(result);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

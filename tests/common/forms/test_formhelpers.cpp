@@ -1,0 +1,156 @@
+// Form helpers: the configured font, searching lists, Enter as Tab, aligned text and lines.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <set>
+#include <utility>
+
+#include "common/forms/FormHelpers.h"
+#include "common/forms/TextDraw.h"
+#include "common/mdlDefine.h"
+
+namespace {
+
+using mdlFunLib::FindComboItem;
+using mdlFunLib::FindListItem;
+
+TEST(FindComboItem, FirstEqualEntryByTextOrItemData) {
+    QComboBox cbo;
+    EXPECT_EQ(FindComboItem(QStringLiteral("a"), &cbo, false), -1);
+    cbo.addItem(QStringLiteral("Doctor"), 3);
+    cbo.addItem(QStringLiteral("Nurse"), 5);
+    cbo.addItem(QStringLiteral("Nurse"), 7);
+    EXPECT_EQ(FindComboItem(QStringLiteral("Nurse"), &cbo, false), 1);
+    EXPECT_EQ(FindComboItem(QStringLiteral("nurse"), &cbo, false), -1);
+    EXPECT_EQ(FindComboItem(5, &cbo, true), 1);
+    EXPECT_EQ(FindComboItem(7.0, &cbo, true), 2);
+    EXPECT_EQ(FindComboItem(4, &cbo, true), -1);
+    // By item data a text still compares as the number it holds.
+    EXPECT_EQ(FindComboItem(QStringLiteral("3"), &cbo, true), 0);
+
+    QListWidget lst;
+    EXPECT_EQ(FindComboItem(QStringLiteral("x"), &lst, false), -1);
+    lst.addItem(QStringLiteral("x"));
+    auto* item = new QListWidgetItem(QStringLiteral("y"), &lst);
+    item->setData(Qt::UserRole, 2);
+    EXPECT_EQ(FindComboItem(QStringLiteral("y"), &lst, false), 1);
+    EXPECT_EQ(FindComboItem(2, &lst, true), 1);
+}
+
+TEST(FindListItem, OneBasedIndexOfTheFirstItemWithThatText) {
+    QTreeWidget lsv;
+    EXPECT_EQ(FindListItem(QStringLiteral("Bed 1"), &lsv), -1);
+    for (const char* t : {"Bed 1", "Bed 2", "Bed 2"})
+        new QTreeWidgetItem(&lsv, QStringList{QString::fromLatin1(t)});
+    EXPECT_EQ(FindListItem(QStringLiteral("Bed 2"), &lsv), 2);
+    EXPECT_EQ(FindListItem(QStringLiteral("bed 2"), &lsv), -1);
+}
+
+TEST(SetFormFont, FontOnEveryWidgetAndLimitOnTextBoxes) {
+    QWidget frm;
+    auto* lbl = new QLabel(&frm);
+    QFont bold = lbl->font();
+    bold.setBold(true);
+    lbl->setFont(bold);
+    auto* txt = new QLineEdit(&frm);
+    auto* cbo = new QComboBox(&frm);
+    cbo->setEditable(true);
+    mdlFunLib::SetFormFont(&frm);
+    for (QWidget* w :
+         {&frm, static_cast<QWidget*>(lbl), static_cast<QWidget*>(txt), static_cast<QWidget*>(cbo)}) {
+        EXPECT_EQ(w->font().family(), conFontName);
+        EXPECT_EQ(w->font().pointSize(), conFontSize);
+    }
+    EXPECT_TRUE(lbl->font().bold());
+    EXPECT_EQ(txt->maxLength(), conMaxStrLen);
+    EXPECT_EQ(cbo->lineEdit()->maxLength(), QLineEdit().maxLength());
+}
+
+TEST(EnterToTab, MovesOnFromTextAndComboBoxesOnly) {
+    QWidget frm;
+    auto* lay = new QVBoxLayout(&frm);
+    auto* txtA = new QLineEdit(&frm);
+    txtA->setObjectName(QStringLiteral("txtA"));
+    auto* cboB = new QComboBox(&frm);
+    cboB->setObjectName(QStringLiteral("cboB"));
+    cboB->setEditable(true);
+    auto* cmdC = new QPushButton(&frm);
+    cmdC->setObjectName(QStringLiteral("cmdC"));
+    auto* TxtD = new QLineEdit(&frm);
+    TxtD->setObjectName(QStringLiteral("TxtD"));
+    for (QWidget* w : {static_cast<QWidget*>(txtA), static_cast<QWidget*>(cboB), static_cast<QWidget*>(cmdC),
+                       static_cast<QWidget*>(TxtD)})
+        lay->addWidget(w);
+    frm.show();
+    QApplication::setActiveWindow(&frm);
+    txtA->setFocus();
+    EXPECT_FALSE(mdlFunLib::EnterToTab(&frm, Qt::Key_Space));
+    EXPECT_EQ(frm.focusWidget(), txtA);
+    EXPECT_TRUE(mdlFunLib::EnterToTab(&frm, Qt::Key_Return));
+    EXPECT_EQ(frm.focusWidget(), cboB);
+    EXPECT_TRUE(mdlFunLib::EnterToTab(&frm, Qt::Key_Enter));
+    EXPECT_EQ(frm.focusWidget(), cmdC);
+    EXPECT_FALSE(mdlFunLib::EnterToTab(&frm, Qt::Key_Return));
+    EXPECT_EQ(frm.focusWidget(), cmdC);
+    // The prefix is compared with its letter case.
+    TxtD->setFocus();
+    EXPECT_FALSE(mdlFunLib::EnterToTab(&frm, 13));
+}
+
+TEST(TextAlignment, OriginForEveryCode) {
+    const struct {
+        int h, v;
+        double left, top;
+    } cases[] = {{0, 0, 100, 50}, {1, 0, 60, 50}, {2, 1, 80, 45},
+                 {0, 2, 100, 40}, {5, 0, 0, 50},  {0, 7, 100, 0}};
+    for (const auto& c : cases) {
+        const QPointF at = mdlFunLib::AlignedTextOrigin(40, 10, 100, 50, c.h, c.v);
+        EXPECT_DOUBLE_EQ(at.x(), c.left) << c.h << "/" << c.v;
+        EXPECT_DOUBLE_EQ(at.y(), c.top) << c.h << "/" << c.v;
+    }
+}
+
+TEST(TextAlignment, BlockOfLinesAlignedAsAWhole) {
+    // Three lines of height 10 aligned to the bottom at 100: A at 70, B at 80, C at 90.
+    EXPECT_DOUBLE_EQ(mdlFunLib::TextBlockTop(100, 10, 3, 2), 70);
+    EXPECT_DOUBLE_EQ(mdlFunLib::TextBlockTop(100, 10, 3, 1), 85);
+    EXPECT_DOUBLE_EQ(mdlFunLib::TextBlockTop(100, 10, 3, 0), 100);
+    EXPECT_DOUBLE_EQ(mdlFunLib::TextBlockTop(100, 10, 3, 9), 0);
+}
+
+std::set<std::pair<int, int>> Pixels(int x1, int y1, int x2, int y2) {
+    QImage img(12, 12, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        p.setPen(QPen(Qt::black, 0));
+        mdlFunLib::DrawLine(p, x1, y1, x2, y2);
+    }
+    std::set<std::pair<int, int>> out;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) != qRgb(255, 255, 255)) out.insert({x, y});
+    return out;
+}
+
+TEST(DrawLine, LeavesOutTheLastPixelInEveryDirection) {
+    using P = std::set<std::pair<int, int>>;
+    EXPECT_EQ(Pixels(2, 2, 6, 2), (P{{2, 2}, {3, 2}, {4, 2}, {5, 2}}));
+    EXPECT_EQ(Pixels(6, 2, 2, 2), (P{{6, 2}, {5, 2}, {4, 2}, {3, 2}}));
+    EXPECT_EQ(Pixels(3, 1, 3, 4), (P{{3, 1}, {3, 2}, {3, 3}}));
+    EXPECT_EQ(Pixels(3, 4, 3, 1), (P{{3, 4}, {3, 3}, {3, 2}}));
+    EXPECT_EQ(Pixels(2, 2, 5, 5), (P{{2, 2}, {3, 3}, {4, 4}}));
+    EXPECT_EQ(Pixels(2, 2, 3, 2), (P{{2, 2}}));
+    EXPECT_TRUE(Pixels(4, 4, 4, 4).empty());
+}
+
+}  // namespace
