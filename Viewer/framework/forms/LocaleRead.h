@@ -1,0 +1,21 @@
+#pragma once
+// Typed numbers and dates read as the user writes them: under the user's locale (decimal and
+// group marks, date order and separators).
+#include <QString>
+
+#include "common/vb/Date.h"
+
+namespace mdlInput {
+
+// A number with the locale's decimal and group marks, a sign and an exponent; blanks around it are
+// allowed. False when the text is no number.
+[[nodiscard]] bool ReadLocaleNumber(const QString& sText, double* out);
+
+// A date, a date with a time, or a time alone (on day 0). Day, month and year stand in the order of
+// sFormat when it is a numeric date pattern ("dd/mm/yyyy", "yyyy-mm-dd"), else in the order of the
+// locale's short date; a first part of four digits is always the year. Two-digit years 00-29 are
+// 2000-2029, 30-99 are 1930-1999. A text that fits none of these is tried as the locale's long and
+// short date forms (with month names). False when the text is no valid date.
+[[nodiscard]] bool ReadLocaleDate(const QString& sText, const QString& sFormat, vb::Date* out);
+
+}  // namespace mdlInput
