@@ -1,0 +1,151 @@
+#include "Viewer/framework/clsAppAttr.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include "common/funlib/Tick.h"
+#include "common/vb/Format.h"
+
+namespace {
+
+using C = clsAppAttr;
+
+QString ReplaceFirst(const QString& s, const QString& what, const QString& with, Qt::CaseSensitivity cs) {
+    const qsizetype at = s.indexOf(what, 0, cs);
+    if (at < 0) return s;
+    QString out = s;
+    out.replace(at, what.size(), with);
+    return out;
+}
+
+// A text that reads as a date-time: the internal stamp and its shorter forms, or the user's own
+// short date with or without a time.
+bool ReadDateTime(const QString& sText, vb::Date* out) {
+    const QString s = sText.trimmed();
+    if (s.isEmpty()) return false;
+    if (vb::ParseIsoDate(s, out)) return true;
+    const QLocale loc;
+    const QString d = loc.dateFormat(QLocale::ShortFormat);
+    const QString formats[] = {
+        QStringLiteral("yyyy-MM-dd HH:mm"),
+        loc.dateTimeFormat(QLocale::ShortFormat),
+        d + QStringLiteral(" HH:mm:ss"),
+        d + QStringLiteral(" HH:mm"),
+        d,
+    };
+    for (const QString& f : formats) {
+        const QDateTime dt = loc.toDateTime(s, f);
+        if (dt.isValid()) {
+            *out = vb::FromQDateTime(dt);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+clsAppAttr::clsAppAttr() {
+    LoadAttr();
+}
+
+std::span<const attr::Key<clsAppAttr>> clsAppAttr::Keys() {
+    using attr::kNoDefault;
+    static const attr::Key<C> keys[] = {
+        {"AppAttr", "nDisableOS", "0", attr::LongProperty<C>{&C::DisableOS, &C::SetDisableOS}},
+        {"AppAttr", "nProtectSetup", "0", &C::nProtectSetup},
+        {"AppAttr", "nProtectArchive", "0", &C::nProtectArchive},
+        {"AppAttr", "nChalkboardEn", "0", &C::nChalkboardEn},
+        {"AppAttr", "nPartogramEn", "0", &C::nPartogramEn},
+        {"AppAttr", "nMoveBedEn", "-1", &C::nMoveBedEn},
+        {"AppAttr", "nTimeConflictEn", "-1", &C::nTimeConflictEn},
+        {"AppAttr", "nRemoveSelectedEn", "0", &C::nRemoveSelectedEn, {}, kNoDefault},
+        {"AppAttr", "nClassifiedUser", "0", &C::nClassifiedUser},
+        {"AppAttr", "nTovraAlarmSelf", "-1", &C::nTovraAlarmSelf},
+        {"AppAttr", "nRemoteWritable", "0", &C::nRemoteWritable},
+        {"AppAttr", "nModifyArchive", "-1", &C::nModifyArchive},
+        {"AppAttr", "sBackupPath", "D:\\fmBackup", &C::sBackupPath},
+        {"AppAttr", "nBackupRemind", "0", &C::nBackupRemind},
+        {"AppAttr",
+         "sBackupTime",
+         "",
+         attr::TextProperty<C>{&C::BackupTimeStamp, &C::SetBackupTime},
+         {},
+         kNoDefault},
+        {"AppAttr", "sExportPath", "C:\\fmExport", &C::sExportPath},
+        {"AppAttr", "nExportFormat", "0", &C::nExportFormat},
+        {"AppAttr", "sCopyTo", "C:", &C::sCopyTo},
+        {"AppAttr", "nOpenFileArchive", "-1", &C::nOpenFileArchive},
+        {"AppAttr", "nAutoStart", "-1", &C::nAutoStart},
+        {"AppAttr", "nDateFormat", "0", attr::LongProperty<C>{&C::DateFormat, &C::SetDateFormat}, {0, 3}},
+        {"AppAttr", "nDownLoadFileType", "0", &C::nDownLoadFileType, {0, 1}},
+        {"AppAttr", "sDownloadPath", "C:\\fmDown", &C::sDownloadPath},
+        {"AppAttr", "nTCPPort", "3300", &C::nTCPPort, {1000, 9900}},
+        {"Ethernet", "nListenPort", "5510", &C::nListenPort, {5510, 5519}},
+        {"AppAttr", "nCommProtocol", "0", &C::nCommProtocol, {0, 1}},
+        {"AppAttr", "nCommPort", "0", &C::nCommPort, {0, 16}},
+        {"AppAttr", "nOpenCOMDelay", "5", &C::nOpenCOMDelay},
+        {"AppAttr", "nCloseCOMDelay", "0", &C::nCloseCOMDelay},
+        {"RS485", "nBaseDelay", "30", &C::nBaseDelay},
+        {"RS485", "fmsPerByte", "0.2", &C::fmsPerByte},
+        {"RS485", "nRequireInterval", "10", &C::nRequireInterval},
+        {"RS485", "nTavolinBWaitForCloseRTS", "80", &C::nTavolinBWaitForCloseRTS},
+        {"RS485", "nTavolinBAddBaseDelay", "120", &C::nTavolinBAddBaseDelay},
+        {"RS485", "nMaxDeviceNo", "32", &C::nMaxDeviceNo},
+    };
+    return keys;
+}
+
+void clsAppAttr::LoadAttr() {
+    attr::Load(*this, Keys());
+}
+
+void clsAppAttr::DefaultAttr() {
+    attr::Default(*this, Keys());
+}
+
+void clsAppAttr::SaveAttr() const {
+    attr::Save(*this, Keys());
+}
+
+QString clsAppAttr::BackupTime() const {
+    vb::Date d = 0.0;
+    if (m_sBackupTime.isEmpty() || !vb::ParseIsoDate(m_sBackupTime, &d)) return QString();
+    return vb::FormatDate(d, sDateFormat_hhmm);
+}
+
+void clsAppAttr::SetBackupTime(const QString& sText) {
+    vb::Date d = 0.0;
+    m_sBackupTime = ReadDateTime(sText, &d) ? mdlFunLib::DateTimeToStr(d) : QString();
+}
+
+void clsAppAttr::SetDateFormat(int32_t n) {
+    m_nDateFormat = n;
+    switch (n) {
+        case 0:
+            sDateFormat = QStringLiteral("ddddd");
+            break;
+        case 1:
+            sDateFormat = QStringLiteral("mm/dd/yyyy");
+            break;
+        case 2:
+            sDateFormat = QStringLiteral("dd/mm/yyyy");
+            break;
+        default:
+            sDateFormat = QStringLiteral("yyyy-mm-dd");
+            break;
+    }
+    sDateFormat_hhmm = sDateFormat + QStringLiteral(" hh:mm");
+    sDateFormat_hhmmss = sDateFormat + QStringLiteral(" hh:mm:ss");
+    sDateFormatIndication = GetDateFormatIndication(sDateFormat);
+}
+
+QString clsAppAttr::GetDateFormatIndication(const QString& sFormat) {
+    QString s = vb::FormatDate(vb::MakeDate(1987, 12, 30), sFormat);
+    if (!s.endsWith(QStringLiteral("87")) || !s.contains(QStringLiteral("30"))) return QString();
+    s = ReplaceFirst(s, QStringLiteral("1987"), QStringLiteral("yyyy"), Qt::CaseInsensitive);
+    s = ReplaceFirst(s, QStringLiteral("87"), QStringLiteral("yy"), Qt::CaseInsensitive);
+    s = ReplaceFirst(s, QStringLiteral("12"), QStringLiteral("mm"), Qt::CaseInsensitive);
+    s = ReplaceFirst(s, QStringLiteral("Dec"), QStringLiteral("mmm"), Qt::CaseSensitive);
+    return ReplaceFirst(s, QStringLiteral("30"), QStringLiteral("dd"), Qt::CaseInsensitive);
+}

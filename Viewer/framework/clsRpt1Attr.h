@@ -1,0 +1,24 @@
+#pragma once
+// Which optional items the scoring report form and its printout show (section Rpt1Attr).
+#include <cstdint>
+#include <span>
+
+#include "Viewer/framework/AttrTable.h"
+
+class clsRpt1Attr {
+public:
+    clsRpt1Attr();
+
+    void LoadAttr();
+    void DefaultAttr();
+    void SaveAttr() const;
+
+    [[nodiscard]] static std::span<const attr::Key<clsRpt1Attr>> Keys();
+
+    // Set by LoadAttr from the key table.
+    int32_t nCervix = 0;
+    int32_t nSTV = 0;
+    int32_t nDecStyle = 0;
+    int32_t nUC = 0;
+    int32_t nAutoFillDiagnose = 0;
+};

@@ -1,0 +1,262 @@
+// The settings classes: clamping and step tables, what loading and saving write, defaults, the
+// date formats and the backup time of the application settings.
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include "Viewer/framework/Screen.h"
+#include "Viewer/framework/clsAppAttr.h"
+#include "Viewer/framework/clsCTGAttr.h"
+#include "Viewer/framework/clsExamInfoAttr.h"
+#include "Viewer/framework/clsGUIAttr.h"
+#include "Viewer/framework/clsMOMAttr.h"
+#include "Viewer/framework/clsRpt1Attr.h"
+#include "common/funlib/Settings.h"
+#include "tests/support/SettingsDump.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+const QString kApp = QStringLiteral("Calvora");
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override { screen::SetWidthPixels(1920); }
+    void TearDown() override { screen::SetWidthPixels(0); }
+
+    static void Store(const QString& section, const QString& key, const QString& value) {
+        mdlFunLib::MySaveSetting(kApp, section, key, value);
+    }
+    [[nodiscard]] static QString Stored(const QString& section, const QString& key) {
+        return mdlFunLib::MyGetSetting(kApp, section, key, "<missing>");
+    }
+
+    testsupport::TestEnv env;
+};
+
+// A stored text and what the owning class loads from it.
+struct ClampCase {
+    const char* section;
+    const char* key;
+    const char* stored;
+    const char* loaded;
+};
+
+class ClampTest : public SettingsTest, public ::testing::WithParamInterface<ClampCase> {};
+
+TEST_P(ClampTest, LoadsTheClampedValue) {
+    const ClampCase& c = GetParam();
+    Store(c.section, c.key, c.stored);
+    EXPECT_EQ(testsupport::LoadedSetting(c.section, c.key), QString::fromLatin1(c.loaded));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, ClampTest,
+    ::testing::Values(
+        // Ports: the viewer's TCP port and Vido's Ethernet server.
+        ClampCase{"AppAttr", "nTCPPort", "80", "1000"}, ClampCase{"AppAttr", "nTCPPort", "12000", "9900"},
+        ClampCase{"AppAttr", "nTCPPort", "no number", "1000"},
+        ClampCase{"AppAttr", "nTCPPort", "4000.5", "4000"},
+        ClampCase{"Ethernet", "nListenPort", "6000", "5519"},
+        ClampCase{"Ethernet", "nListenPort", "", "5510"}, ClampCase{"AppAttr", "nCommPort", "20", "16"},
+        ClampCase{"AppAttr", "nCommProtocol", "-1", "0"}, ClampCase{"AppAttr", "nDownLoadFileType", "5", "1"},
+        // Date formats.
+        ClampCase{"AppAttr", "nDateFormat", "7", "3"}, ClampCase{"AppAttr", "nDateFormat", "-1", "0"},
+        // Unranged switches keep any value; texts are taken as stored.
+        ClampCase{"AppAttr", "nDisableOS", "1", "1"}, ClampCase{"AppAttr", "sExportPath", "/srv/x", "/srv/x"},
+        // The leading number stops at a decimal comma.
+        ClampCase{"RS485", "fmsPerByte", "0,5", "0"}, ClampCase{"RS485", "fmsPerByte", "0.35", "0.35"},
+        // Paper speed and style.
+        ClampCase{"CTGAttr", "nCmPerMin", "5", "3"}, ClampCase{"CTGAttr", "nCmPerMin", "0", "1"},
+        ClampCase{"CTGAttr", "nPaperStyle", "3", "2"},
+        // Steps: clamped, then cut toward zero to the step.
+        ClampCase{"CTGAttr", "nFHR2Offset", "-15", "0"}, ClampCase{"CTGAttr", "nFHR2Offset", "35", "20"},
+        ClampCase{"CTGAttr", "nFHR2Offset", "-40", "-20"}, ClampCase{"CTGAttr", "nFHR2Offset", "19", "0"},
+        ClampCase{"CTGAttr", "nSelectTimeLen", "25", "20"},
+        ClampCase{"CTGAttr", "nSelectTimeLen", "45", "30"}, ClampCase{"CTGAttr", "nNSTTimer", "5", "10"},
+        ClampCase{"CTGAttr", "nNSTTimer", "35", "30"}, ClampCase{"CTGAttr", "nNSTTimer", "75", "60"},
+        ClampCase{"CTGAttr", "nNSTTimer", "47", "40"}, ClampCase{"CTGAttr", "nTimeScaleStyle", "7", "7"},
+        // Display settings.
+        ClampCase{"GUIAttr", "nColorStyle", "9", "4"}, ClampCase{"GUIAttr", "nNumAreaAlign", "-3", "0"},
+        // Maternal units are not ranged: any non-zero counts.
+        ClampCase{"MOM", "nNIBPUnit", "2", "2"},
+        // An exam-field switch stored as 1 stays 1, which counts as shown.
+        ClampCase{"ExamInfoAttr", "nID", "1", "1"}, ClampCase{"Rpt1Attr", "nSTV", "-1", "-1"}));
+
+TEST_F(SettingsTest, LoadingWritesNothingEvenWhenItClamps) {
+    Store("AppAttr", "nTCPPort", "80");
+    Store("CTGAttr", "nNSTTimer", "47");
+    const clsAppAttr app;
+    const clsCTGAttr ctg;
+    const clsExamInfoAttr exam;
+    const clsRpt1Attr rpt;
+    const clsMOMAttr mom;
+    EXPECT_EQ(app.nTCPPort, 1000);
+    EXPECT_EQ(Stored("AppAttr", "nTCPPort"), "80");
+    EXPECT_EQ(Stored("CTGAttr", "nNSTTimer"), "47");
+    EXPECT_EQ(mdlFunLib::MySettingKeys(kApp, "AppAttr"), QStringList{"nTCPPort"});
+    EXPECT_EQ(mdlFunLib::MySettingKeys(kApp, "CTGAttr"), QStringList{"nNSTTimer"});
+    for (const char* section : {"Ethernet", "RS485", "ExamInfoAttr", "Rpt1Attr", "MOM"})
+        EXPECT_TRUE(mdlFunLib::MySettingKeys(kApp, section).isEmpty()) << section;
+    // The palette writes only the screen width its split mode needs.
+    const clsGUIAttr gui;
+    EXPECT_EQ(mdlFunLib::MySettingKeys(kApp, "GUIAttr"), QStringList{"ScreenWidth"});
+
+    // The clamped value reaches the store with the next save.
+    app.SaveAttr();
+    EXPECT_EQ(Stored("AppAttr", "nTCPPort"), "1000");
+}
+
+// SaveAttr writes every key of the class's table, and a new object loads the same values back.
+template <class C>
+void ExpectSaveWritesEveryKey(C& obj) {
+    obj.SaveAttr();
+    const C loaded;
+    for (const auto& k : C::Keys()) {
+        EXPECT_NE(mdlFunLib::MyGetSetting(kApp, k.section, k.key, "<missing>"), "<missing>") << k.key;
+        EXPECT_EQ(attr::Text(loaded, k), attr::Text(obj, k)) << k.key;
+    }
+}
+
+TEST_F(SettingsTest, SaveAttrWritesEveryKeyAndLoadsBack) {
+    clsAppAttr app;
+    app.nTCPPort = 4100;
+    app.fmsPerByte = 0.25f;
+    app.sBackupPath = QStringLiteral("/srv/backup");
+    app.SetDateFormat(2);
+    app.SetBackupTime(QStringLiteral("2024-03-05 14:07:09"));
+    ExpectSaveWritesEveryKey(app);
+    EXPECT_EQ(Stored("RS485", "fmsPerByte"), "0.25");
+    EXPECT_EQ(Stored("AppAttr", "sBackupTime"), "2024-03-05 14:07:09");
+    EXPECT_EQ(Stored("Ethernet", "nListenPort"), "5510");
+
+    clsCTGAttr ctg;
+    ctg.nFHR2Offset = 20;
+    ExpectSaveWritesEveryKey(ctg);
+    clsExamInfoAttr exam;
+    exam.nReason = -1;
+    ExpectSaveWritesEveryKey(exam);
+    clsRpt1Attr rpt;
+    rpt.nUC = -1;
+    ExpectSaveWritesEveryKey(rpt);
+    clsMOMAttr mom;
+    mom.SetTempUnit(1);
+    ExpectSaveWritesEveryKey(mom);
+    clsGUIAttr gui;
+    gui.SetColorStyle(3);
+    ExpectSaveWritesEveryKey(gui);
+    EXPECT_EQ(mdlFunLib::MySettingKeys(kApp, "GUIAttr").size(), 23);  // 22 keys and ScreenWidth
+}
+
+TEST_F(SettingsTest, DefaultAttrKeepsRemoveSelectedAndBackupTimeAndWritesNothing) {
+    Store("AppAttr", "nTCPPort", "4000");
+    Store("AppAttr", "nRemoveSelectedEn", "-1");
+    Store("AppAttr", "sBackupTime", "2023-01-02 03:04:05");
+    Store("AppAttr", "nDateFormat", "2");
+    Store("RS485", "fmsPerByte", "0.7");
+    clsAppAttr app;
+    app.DefaultAttr();
+    EXPECT_EQ(app.nTCPPort, 3300);
+    EXPECT_EQ(app.DateFormat(), 0);
+    EXPECT_EQ(app.sDateFormat, "ddddd");
+    EXPECT_FLOAT_EQ(app.fmsPerByte, 0.2f);
+    EXPECT_EQ(app.sBackupPath, "D:\\fmBackup");
+    EXPECT_EQ(app.nRemoveSelectedEn, -1);
+    app.SetDateFormat(3);
+    EXPECT_EQ(app.BackupTime(), "2023-01-02 03:04");
+    EXPECT_EQ(Stored("AppAttr", "nTCPPort"), "4000");
+
+    clsCTGAttr ctg;
+    ctg.nNSTTimer = 60;
+    ctg.nShowFHR1 = 0;
+    ctg.DefaultAttr();
+    EXPECT_EQ(ctg.nNSTTimer, 20);
+    EXPECT_EQ(ctg.nShowFHR1, -1);
+    EXPECT_EQ(ctg.nFHR2Offset, -20);
+}
+
+struct DateFormatCase {
+    int32_t n;
+    const char* format;
+};
+
+class DateFormatTest : public SettingsTest, public ::testing::WithParamInterface<DateFormatCase> {};
+
+TEST_P(DateFormatTest, SetsTheDerivedFormats) {
+    clsAppAttr app;
+    app.SetDateFormat(GetParam().n);
+    const QString f = QString::fromLatin1(GetParam().format);
+    EXPECT_EQ(app.DateFormat(), GetParam().n);
+    EXPECT_EQ(app.sDateFormat, f);
+    EXPECT_EQ(app.sDateFormat_hhmm, f + " hh:mm");
+    EXPECT_EQ(app.sDateFormat_hhmmss, f + " hh:mm:ss");
+}
+
+INSTANTIATE_TEST_SUITE_P(AllNumbers, DateFormatTest,
+                         ::testing::Values(DateFormatCase{0, "ddddd"}, DateFormatCase{1, "mm/dd/yyyy"},
+                                           DateFormatCase{2, "dd/mm/yyyy"}, DateFormatCase{3, "yyyy-mm-dd"},
+                                           DateFormatCase{-1, "yyyy-mm-dd"},
+                                           DateFormatCase{9, "yyyy-mm-dd"}));
+
+TEST_F(SettingsTest, AnOutOfRangeDateFormatIsSavedAndClampedAtTheNextLoad) {
+    clsAppAttr app;
+    app.SetDateFormat(-1);
+    app.SaveAttr();
+    EXPECT_EQ(Stored("AppAttr", "nDateFormat"), "-1");
+    const clsAppAttr next;
+    EXPECT_EQ(next.DateFormat(), 0);
+}
+
+class LocaleTest : public SettingsTest {
+protected:
+    void UseLocale(const QLocale& l) { QLocale::setDefault(l); }
+    void TearDown() override {
+        QLocale::setDefault(m_saved);
+        SettingsTest::TearDown();
+    }
+
+private:
+    QLocale m_saved;
+};
+
+TEST_F(LocaleTest, DateFormatIndicationFollowsTheUsersSeparators) {
+    UseLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    clsAppAttr app;
+    app.SetDateFormat(1);
+    EXPECT_EQ(app.sDateFormatIndication, "mm/dd/yyyy");
+    app.SetDateFormat(3);
+    EXPECT_EQ(app.sDateFormatIndication, "");
+
+    UseLocale(QLocale(QLocale::German, QLocale::Germany));
+    app.SetDateFormat(1);
+    EXPECT_EQ(app.sDateFormatIndication, "mm.dd.yyyy");
+    app.SetDateFormat(2);
+    EXPECT_EQ(app.sDateFormatIndication, "dd.mm.yyyy");
+    // The system short date of this locale, shown with four year digits.
+    app.SetDateFormat(0);
+    EXPECT_EQ(app.sDateFormatIndication, "dd.mm.yyyy");
+    UseLocale(QLocale(QLocale::Japanese, QLocale::Japan));  // yyyy/MM/dd: does not end in the year
+    EXPECT_EQ(app.sDateFormatIndication, "dd.mm.yyyy");     // kept until the format is set again
+    app.SetDateFormat(0);
+    EXPECT_EQ(app.sDateFormatIndication, "");
+}
+
+TEST_F(SettingsTest, BackupTimeKeepsOnlyDates) {
+    Store("AppAttr", "sBackupTime", "2024-03-05 14:07:09");
+    clsAppAttr app;
+    app.SetDateFormat(3);
+    EXPECT_EQ(app.BackupTime(), "2024-03-05 14:07");
+
+    Store("AppAttr", "sBackupTime", "not a date");
+    clsAppAttr bad;
+    EXPECT_EQ(bad.BackupTime(), "");
+    bad.SaveAttr();
+    EXPECT_EQ(Stored("AppAttr", "sBackupTime"), "");
+
+    app.SetBackupTime(QString());
+    EXPECT_EQ(app.BackupTime(), "");
+    app.SetBackupTime(QStringLiteral("2024-02-30 10:00:00"));
+    EXPECT_EQ(app.BackupTime(), "");
+}
+
+}  // namespace
