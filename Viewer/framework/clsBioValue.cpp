@@ -1,5 +1,7 @@
 #include "Viewer/framework/clsBioValue.h"
 
+#include <algorithm>
+
 #include "common/mdlDefine.h"
 #include "common/vb/Convert.h"
 #include "common/vb/Format.h"
@@ -78,9 +80,11 @@ cltBioValue::cltBioValue() {
         {"Temp1", LangStr(370), conMinTemp, conMaxTemp, "0.0", celsius},
         {"Temp2", LangStr(371), conMinTemp, conMaxTemp, "0.0", celsius},
     };
+    // 255 is the no-value byte of every channel: a maximum of 255 or more in const.cfg must not turn
+    // it into a measured value.
     for (const Row& r : rows)
         Add(QString::fromLatin1(r.key))
-            ->Init(r.name, r.min, r.max, QString::fromLatin1(r.format), r.unit, 255);
+            ->Init(r.name, r.min, std::min(r.max, 254), QString::fromLatin1(r.format), r.unit, 255);
 }
 
 clsBioValue* cltBioValue::Add(const QString& sKey) {

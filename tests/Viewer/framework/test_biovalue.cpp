@@ -72,6 +72,16 @@ TEST_F(BioValueTest, FixValueKeepsTheRangeAndGivesTheNullOutside) {
     }
 }
 
+TEST_F(BioValueTest, AMaximumOf255InTheConstantsStillMeansNoValue) {
+    const int32_t saved = conMaxFHR;
+    conMaxFHR = 255;
+    const cltBioValue list;
+    conMaxFHR = saved;
+    EXPECT_EQ(list.Item("FHR1")->nMax, 254);
+    EXPECT_EQ(list.Item("FHR1")->ShowText(255, false, false), "- - -");
+    EXPECT_EQ(list.Item("FHR1")->ShowText(254, false, false), "254");
+}
+
 TEST_F(BioValueTest, ShowTextBuildsNameValueAndUnit) {
     const clsBioValue& fhr = Bio("FHR1");
     EXPECT_EQ(fhr.ShowText(255, false, true), "- - - bpm");
