@@ -133,4 +133,18 @@ void Save(const C& obj, std::span<const Key<C>> keys) {
                                  Text(obj, k));
 }
 
+// LoadAttr, DefaultAttr and SaveAttr of a settings class C, walking C::Keys(). The class's own
+// constructor runs LoadAttr (a base cannot: the members are not yet there); a class with more to
+// do on loading declares its own LoadAttr.
+template <class C>
+class Settings {
+public:
+    void LoadAttr() { Load(static_cast<C&>(*this), C::Keys()); }
+    void DefaultAttr() { Default(static_cast<C&>(*this), C::Keys()); }
+    void SaveAttr() const { Save(static_cast<const C&>(*this), C::Keys()); }
+
+protected:
+    Settings() = default;
+};
+
 }  // namespace attr

@@ -96,18 +96,6 @@ std::span<const attr::Key<clsAppAttr>> clsAppAttr::Keys() {
     return keys;
 }
 
-void clsAppAttr::LoadAttr() {
-    attr::Load(*this, Keys());
-}
-
-void clsAppAttr::DefaultAttr() {
-    attr::Default(*this, Keys());
-}
-
-void clsAppAttr::SaveAttr() const {
-    attr::Save(*this, Keys());
-}
-
 QString clsAppAttr::BackupTime() const {
     vb::Date d = 0.0;
     if (m_sBackupTime.isEmpty() || !vb::ParseIsoDate(m_sBackupTime, &d)) return QString();

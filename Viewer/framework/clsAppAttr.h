@@ -9,14 +9,11 @@
 
 #include "Viewer/framework/AttrTable.h"
 
-class clsAppAttr {
+class clsAppAttr : public attr::Settings<clsAppAttr> {
 public:
+    // Loads at once. LoadAttr, DefaultAttr and SaveAttr walk Keys(); DefaultAttr leaves
+    // nRemoveSelectedEn and the backup time as they are.
     clsAppAttr();
-
-    void LoadAttr();
-    // Factory values in memory; nRemoveSelectedEn and the backup time keep their values.
-    void DefaultAttr();
-    void SaveAttr() const;
 
     // Any value other than 0 counts as on.
     [[nodiscard]] int32_t DisableOS() const { return m_nDisableOS; }

@@ -27,15 +27,3 @@ std::span<const attr::Key<clsCTGAttr>> clsCTGAttr::Keys() {
     };
     return keys;
 }
-
-void clsCTGAttr::LoadAttr() {
-    attr::Load(*this, Keys());
-}
-
-void clsCTGAttr::DefaultAttr() {
-    attr::Default(*this, Keys());
-}
-
-void clsCTGAttr::SaveAttr() const {
-    attr::Save(*this, Keys());
-}

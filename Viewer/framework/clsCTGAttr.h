@@ -6,13 +6,10 @@
 
 #include "Viewer/framework/AttrTable.h"
 
-class clsCTGAttr {
+class clsCTGAttr : public attr::Settings<clsCTGAttr> {
 public:
+    // Loads at once; LoadAttr, DefaultAttr and SaveAttr walk Keys().
     clsCTGAttr();
-
-    void LoadAttr();
-    void DefaultAttr();
-    void SaveAttr() const;
 
     [[nodiscard]] static std::span<const attr::Key<clsCTGAttr>> Keys();
 

@@ -22,15 +22,3 @@ std::span<const attr::Key<clsExamInfoAttr>> clsExamInfoAttr::Keys() {
     };
     return keys;
 }
-
-void clsExamInfoAttr::LoadAttr() {
-    attr::Load(*this, Keys());
-}
-
-void clsExamInfoAttr::DefaultAttr() {
-    attr::Default(*this, Keys());
-}
-
-void clsExamInfoAttr::SaveAttr() const {
-    attr::Save(*this, Keys());
-}

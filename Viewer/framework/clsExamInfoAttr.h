@@ -6,13 +6,10 @@
 
 #include "Viewer/framework/AttrTable.h"
 
-class clsExamInfoAttr {
+class clsExamInfoAttr : public attr::Settings<clsExamInfoAttr> {
 public:
+    // Loads at once; LoadAttr, DefaultAttr and SaveAttr walk Keys().
     clsExamInfoAttr();
-
-    void LoadAttr();
-    void DefaultAttr();
-    void SaveAttr() const;
 
     [[nodiscard]] static std::span<const attr::Key<clsExamInfoAttr>> Keys();
 

@@ -83,14 +83,6 @@ void clsGUIAttr::LoadAttr() {
     if (m_nScreenSplit != 0) nCloseWinEn = 0;
 }
 
-void clsGUIAttr::DefaultAttr() {
-    attr::Default(*this, Keys());
-}
-
-void clsGUIAttr::SaveAttr() const {
-    attr::Save(*this, Keys());
-}
-
 void clsGUIAttr::SetColorStyle(int32_t n) {
     m_nColorStyle = n;
     for (const Colour& c : kColours) {

@@ -7,15 +7,15 @@
 
 #include "Viewer/framework/AttrTable.h"
 
-class clsGUIAttr {
+class clsGUIAttr : public attr::Settings<clsGUIAttr> {
 public:
+    // Loads at once. DefaultAttr and SaveAttr walk Keys(): DefaultAttr's ScreenSplit writes the key
+    // ScreenWidth; SaveAttr writes the colours of the active style, which so become the user colours
+    // of style 4.
     clsGUIAttr();
 
+    // Keys(), then a split screen switches the close button of a live bed's view off.
     void LoadAttr();
-    // Factory values in memory; ScreenSplit still writes the key ScreenWidth.
-    void DefaultAttr();
-    // Writes the colours of the active style too, so they become the user colours of style 4.
-    void SaveAttr() const;
 
     [[nodiscard]] int32_t ColorStyle() const { return m_nColorStyle; }
     // Styles 0 to 3 load a built-in palette; 4 (and any other value) reads the user colours.

@@ -32,18 +32,6 @@ std::span<const attr::Key<clsMOMAttr>> clsMOMAttr::Keys() {
     return keys;
 }
 
-void clsMOMAttr::LoadAttr() {
-    attr::Load(*this, Keys());
-}
-
-void clsMOMAttr::DefaultAttr() {
-    attr::Default(*this, Keys());
-}
-
-void clsMOMAttr::SaveAttr() const {
-    attr::Save(*this, Keys());
-}
-
 void clsMOMAttr::SetNIBPUnit(int32_t n) {
     m_nNIBPUnit = n;
     if (n == 0) {

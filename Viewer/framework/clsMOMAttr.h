@@ -7,14 +7,11 @@
 
 #include "Viewer/framework/AttrTable.h"
 
-class clsMOMAttr {
+class clsMOMAttr : public attr::Settings<clsMOMAttr> {
 public:
-    // Needs gBioValueList to apply the stored units (without it the units are only kept).
+    // Loads at once, and needs gBioValueList to apply the stored units (without it the units are only
+    // kept). LoadAttr, DefaultAttr and SaveAttr walk Keys().
     clsMOMAttr();
-
-    void LoadAttr();
-    void DefaultAttr();
-    void SaveAttr() const;
 
     // 0 mmHg, any other value kPa.
     [[nodiscard]] int32_t NIBPUnit() const { return m_nNIBPUnit; }

@@ -15,15 +15,3 @@ std::span<const attr::Key<clsRpt1Attr>> clsRpt1Attr::Keys() {
     };
     return keys;
 }
-
-void clsRpt1Attr::LoadAttr() {
-    attr::Load(*this, Keys());
-}
-
-void clsRpt1Attr::DefaultAttr() {
-    attr::Default(*this, Keys());
-}
-
-void clsRpt1Attr::SaveAttr() const {
-    attr::Save(*this, Keys());
-}

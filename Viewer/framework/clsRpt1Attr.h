@@ -5,13 +5,10 @@
 
 #include "Viewer/framework/AttrTable.h"
 
-class clsRpt1Attr {
+class clsRpt1Attr : public attr::Settings<clsRpt1Attr> {
 public:
+    // Loads at once; LoadAttr, DefaultAttr and SaveAttr walk Keys().
     clsRpt1Attr();
-
-    void LoadAttr();
-    void DefaultAttr();
-    void SaveAttr() const;
 
     [[nodiscard]] static std::span<const attr::Key<clsRpt1Attr>> Keys();
 
