@@ -1,5 +1,7 @@
 #include "Viewer/recording/clsCTGExpInfo.h"
 
+#include "Viewer/framework/Globals.h"
+#include "Viewer/framework/clsAppAttr.h"
 #include "Viewer/recording/SequentialInput.h"
 #include "common/funlib/Tick.h"
 #include "common/funlib/Values.h"
@@ -10,11 +12,6 @@ namespace {
 
 bool ValidItem(int32_t n) {
     return n >= 0 && n < clsCTGExpInfo::kItemCount;
-}
-
-// The user's date format without the time ("ddddd" until the application settings say otherwise).
-QString UserDateFormat() {
-    return QStringLiteral("ddddd");
 }
 
 }  // namespace
@@ -87,7 +84,8 @@ QString clsCTGExpInfo::ShowLong(int32_t n) {
 
 QString clsCTGExpInfo::ShowDate(vb::Date t) {
     if (t == vb::kNullDate) return QString();
-    return vb::FormatDate(t, UserDateFormat() + QStringLiteral(" hh:mm:ss"));
+    // The system's short date until the application settings exist.
+    return vb::FormatDate(t, gAppAttr ? gAppAttr->sDateFormat_hhmmss : QStringLiteral("ddddd hh:mm:ss"));
 }
 
 int32_t clsCTGExpInfo::GetLong(const QString& sText) {

@@ -1,6 +1,8 @@
 // The analysis result record and the peak list.
 #include <gtest/gtest.h>
 
+#include "Viewer/framework/Globals.h"
+#include "Viewer/framework/clsAppAttr.h"
 #include "Viewer/recording/clsCTGExpInfo.h"
 #include "Viewer/recording/clsCTGPeak.h"
 #include "common/funlib/Settings.h"
@@ -91,6 +93,16 @@ TEST(CTGExpInfo, TextConversionsKeepEmptyAsMissing) {
     EXPECT_TRUE(ok);
     EXPECT_EQ(clsCTGExpInfo::GetDate(QStringLiteral("no date"), &ok), vb::kNullDate);
     EXPECT_FALSE(ok);
+}
+
+TEST(CTGExpInfo, ShowDateUsesTheUsersFormatToTheSecond) {
+    testsupport::TestEnv env;
+    clsAppAttr attr;
+    attr.SetDateFormat(3);
+    gAppAttr = &attr;
+    EXPECT_EQ(clsCTGExpInfo::ShowDate(vb::MakeDate(2024, 3, 5, 10, 20, 30)), QStringLiteral("2024-03-05 10:20:30"));
+    EXPECT_EQ(clsCTGExpInfo::ShowDate(vb::kNullDate), QString());
+    gAppAttr = nullptr;
 }
 
 TEST(CTGExpInfo, ShowSTVmsAndTimeLen) {
