@@ -5,6 +5,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "Viewer/recording/Bisect.h"
 #include "common/funlib/Tick.h"
 #include "common/mdlDefine.h"
 #include "common/vb/Convert.h"
@@ -214,22 +215,8 @@ bool clsEventList::RemoveSect(int32_t nFrom, int32_t nTo) {
 }
 
 int32_t clsEventList::FindAfter(int32_t nFrom) const {
-    if (m_nCount <= 0) return -1;
-    int32_t lo = 0;
-    int32_t hi = m_nCount - 1;
-    while (hi - lo > 1) {
-        // The middle to the nearest whole number, a half going to the even neighbour.
-        const int32_t sum = lo + hi;
-        int32_t mid = sum / 2;
-        if (sum % 2 != 0 && mid % 2 != 0) ++mid;
-        if (m_rec[static_cast<size_t>(mid)].nDotPtr >= nFrom)
-            hi = mid;
-        else
-            lo = mid;
-    }
-    int32_t nCand = hi;
-    if (lo == 0 && m_rec[0].nDotPtr >= nFrom) nCand = 0;
-    return m_rec[static_cast<size_t>(hi)].nDotPtr >= nFrom ? nCand : -1;
+    return recording::FirstAtOrAfter(
+        m_nCount, [this](int32_t i) { return m_rec[static_cast<size_t>(i)].nDotPtr; }, nFrom);
 }
 
 void clsEventList::BuildIndex() const {
