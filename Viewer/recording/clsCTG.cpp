@@ -3,17 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Viewer/recording/StoreHelpers.h"
 #include "common/mdlDefine.h"
 
 namespace {
 
 constexpr uint8_t kNoValue = 255;
-
-// True when [nFrom, nFrom + nLen) lies inside [0, nLimit]; computed in 64 bits so that no sum of
-// two 32-bit arguments can wrap into range.
-bool BlockFits(int32_t nLen, int32_t nFrom, int32_t nLimit) {
-    return nLen >= 0 && nFrom >= 0 && static_cast<int64_t>(nLen) + nFrom <= nLimit;
-}
 
 }  // namespace
 
@@ -37,7 +32,7 @@ void clsCTG::Reset() {
 int32_t clsCTG::SetBuf(const uint8_t* NewFHR1Buf, const uint8_t* NewFHR2Buf, const uint8_t* NewUABuf,
                        const uint8_t* NewAFMBuf, const uint8_t* NewMHRBuf, const uint8_t* NewMSpO2Buf,
                        int32_t nLen, int32_t nFrom) {
-    if (!BlockFits(nLen, nFrom, m_nCapacity)) return 0;
+    if (!recording::BlockFits(nLen, nFrom, m_nCapacity)) return 0;
     if (nLen == 0) return 0;
     const std::array<const uint8_t*, kChannels> src{NewFHR1Buf, NewFHR2Buf, NewUABuf,
                                                     NewAFMBuf,  NewMHRBuf,  NewMSpO2Buf};
@@ -49,7 +44,7 @@ int32_t clsCTG::SetBuf(const uint8_t* NewFHR1Buf, const uint8_t* NewFHR2Buf, con
 
 int32_t clsCTG::GetBuf(uint8_t* NewFHR1Buf, uint8_t* NewFHR2Buf, uint8_t* NewUABuf, uint8_t* NewAFMBuf,
                        uint8_t* NewMHRBuf, uint8_t* NewMSpO2Buf, int32_t nLen, int32_t nFrom) const {
-    if (!BlockFits(nLen, nFrom, m_nCount)) return 0;
+    if (!recording::BlockFits(nLen, nFrom, m_nCount)) return 0;
     if (nLen == 0) return 0;
     const std::array<uint8_t*, kChannels> dst{NewFHR1Buf, NewFHR2Buf, NewUABuf,
                                               NewAFMBuf,  NewMHRBuf,  NewMSpO2Buf};

@@ -5,7 +5,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "Viewer/recording/Bisect.h"
+#include "Viewer/recording/StoreHelpers.h"
 #include "common/funlib/Tick.h"
 #include "common/mdlDefine.h"
 #include "common/vb/Convert.h"
@@ -13,10 +13,6 @@
 static_assert(std::is_trivially_copyable_v<EventRecord>, "event blocks are moved as bytes");
 
 namespace {
-
-bool BlockFits(int32_t nLen, int32_t nFrom, int32_t nLimit) {
-    return nLen >= 0 && nFrom >= 0 && static_cast<int64_t>(nLen) + nFrom <= nLimit;
-}
 
 int32_t SaturateToInt32(int64_t v) {
     return static_cast<int32_t>(
@@ -65,7 +61,7 @@ void clsEventList::MoveRecords(int32_t nSrc, int32_t nDst, int32_t nLen) {
 }
 
 int32_t clsEventList::SetBuf(const EventRecord* NewEventBuf, int32_t nLen, int32_t nFrom) {
-    if (!BlockFits(nLen, nFrom, m_nCapacity) || nLen == 0) return 0;
+    if (!recording::BlockFits(nLen, nFrom, m_nCapacity) || nLen == 0) return 0;
     // memmove: the source may be this list's own records.
     std::memmove(static_cast<void*>(m_rec.data() + nFrom), NewEventBuf,
                  static_cast<size_t>(nLen) * sizeof(EventRecord));
@@ -74,7 +70,7 @@ int32_t clsEventList::SetBuf(const EventRecord* NewEventBuf, int32_t nLen, int32
 }
 
 int32_t clsEventList::GetBuf(EventRecord* NewEventBuf, int32_t nLen, int32_t nFrom) const {
-    if (!BlockFits(nLen, nFrom, m_nCount) || nLen == 0) return 0;
+    if (!recording::BlockFits(nLen, nFrom, m_nCount) || nLen == 0) return 0;
     std::memmove(static_cast<void*>(NewEventBuf), m_rec.data() + nFrom,
                  static_cast<size_t>(nLen) * sizeof(EventRecord));
     return nLen;

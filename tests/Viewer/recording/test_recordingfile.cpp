@@ -10,6 +10,7 @@
 
 #include "Viewer/recording/RecordingFile.h"
 #include "common/mdlFunLib.h"
+#include "tests/Viewer/recording/FileTestHelpers.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TestEnv.h"
 
@@ -20,19 +21,6 @@ protected:
     testsupport::TestEnv env;
     testsupport::FakeClock clock{QDateTime(QDate(2024, 3, 5), QTime(14, 3, 59))};
     QString Path(const QString& name) const { return env.DataDir() + "/" + name; }
-    static void Write(const QString& path, const QByteArray& bytes) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    static QByteArray Content(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
-    static QString Log() {
-        QFile f(mdlFunLib::ErrorLogFile());
-        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
-    }
     void SetUp() override { ASSERT_TRUE(QDir().mkpath(env.DataDir())); }
 };
 
@@ -46,19 +34,19 @@ TEST_F(RecordingFile, ShorterContentLeavesNoOldBytesAndNoBackup) {
     const QString f = Path("dev1.mvs");
     EXPECT_TRUE(recording::RewriteFile(f, QByteArray(80, 'a'), "clsX.SaveToFile"));  // created
     EXPECT_TRUE(recording::RewriteFile(f, QByteArray(32, 'b'), "clsX.SaveToFile"));
-    EXPECT_EQ(Content(f), QByteArray(32, 'b'));
+    EXPECT_EQ(recordingtest::Content(f), QByteArray(32, 'b'));
     // A second save in the same second replaces the backup of the first and removes it too.
-    Write(recording::BackupName(f), "stale");
+    ASSERT_TRUE(recordingtest::WriteBytes(recording::BackupName(f), "stale"));
     EXPECT_TRUE(recording::RewriteFile(f, "c", "clsX.SaveToFile"));
-    EXPECT_EQ(Content(f), "c");
+    EXPECT_EQ(recordingtest::Content(f), "c");
     EXPECT_FALSE(QFileInfo::exists(recording::BackupName(f)));
     EXPECT_EQ(QDir(env.DataDir()).entryList(QDir::Files), QStringList{"dev1.mvs"});
-    EXPECT_EQ(Log(), "");
+    EXPECT_EQ(recordingtest::ErrorLogText(), "");
 }
 
 TEST_F(RecordingFile, FailedWriteKeepsTheBackupAndLogs) {
     const QString f = Path("dev2.nbp");
-    Write(f, QByteArray(1000, 'o'));
+    ASSERT_TRUE(recordingtest::WriteBytes(f, QByteArray(1000, 'o')));
     // A file-size limit makes the write itself fail after the copy and the cut, as a full disk would.
     struct rlimit old {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -71,9 +59,9 @@ TEST_F(RecordingFile, FailedWriteKeepsTheBackupAndLogs) {
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_FALSE(ok);
-    EXPECT_EQ(Content(recording::BackupName(f)), QByteArray(1000, 'o'));
-    EXPECT_TRUE(Log().contains("Source : clsNIBPList.SaveToFile"));
-    EXPECT_TRUE(Log().contains(f + " : write fail!"));
+    EXPECT_EQ(recordingtest::Content(recording::BackupName(f)), QByteArray(1000, 'o'));
+    EXPECT_TRUE(recordingtest::ErrorLogText().contains("Source : clsNIBPList.SaveToFile"));
+    EXPECT_TRUE(recordingtest::ErrorLogText().contains(f + " : write fail!"));
 }
 
 TEST_F(RecordingFile, UnwritablePathFailsWithoutTouchingAnything) {
@@ -81,13 +69,13 @@ TEST_F(RecordingFile, UnwritablePathFailsWithoutTouchingAnything) {
     ASSERT_TRUE(QDir().mkpath(dir));
     EXPECT_FALSE(recording::RewriteFile(dir, "x", "clsTrc.SaveToFile"));
     EXPECT_TRUE(QFileInfo(dir).isDir());
-    EXPECT_TRUE(Log().contains(dir + " : write fail!"));
+    EXPECT_TRUE(recordingtest::ErrorLogText().contains(dir + " : write fail!"));
     EXPECT_FALSE(recording::RewriteFile(Path("no/such/folder/f.trc"), "x", "clsTrc.SaveToFile"));
 }
 
 TEST_F(RecordingFile, EmptyStoreDeletesItsFile) {
     const QString f = Path("dev3.mvs");
-    Write(f, "data");
+    ASSERT_TRUE(recordingtest::WriteBytes(f, "data"));
     EXPECT_TRUE(recording::DeleteRecordingFile(f, "clsMVSTrend.SaveToFile"));
     EXPECT_FALSE(QFileInfo::exists(f));
     EXPECT_TRUE(recording::DeleteRecordingFile(f, "clsMVSTrend.SaveToFile"));  // nothing to delete
@@ -96,7 +84,7 @@ TEST_F(RecordingFile, EmptyStoreDeletesItsFile) {
     EXPECT_TRUE(
         recording::DeleteRecordingFile(dir, "clsMVSTrend.SaveToFile"));  // a folder is no file of ours
     EXPECT_TRUE(QFileInfo(dir).isDir());
-    EXPECT_EQ(Log(), "");
+    EXPECT_EQ(recordingtest::ErrorLogText(), "");
 }
 
 }  // namespace

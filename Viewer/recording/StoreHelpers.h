@@ -1,9 +1,15 @@
 #pragma once
-// The bisection search of the ordered recording stores (event marks by dot, trend and NIBP entries
-// by check time): the first item at or after a key.
+// What the recording stores share beyond their verbs: the bounds test of a block copy and the
+// bisection search of the ordered stores (event marks by dot, trend and NIBP entries by check time).
 #include <cstdint>
 
 namespace recording {
+
+// True when the block [nFrom, nFrom + nLen) lies inside [0, nLimit]; in 64 bits, so that no sum of
+// two 32-bit arguments can wrap into range.
+[[nodiscard]] constexpr bool BlockFits(int32_t nLen, int32_t nFrom, int32_t nLimit) {
+    return nLen >= 0 && nFrom >= 0 && static_cast<int64_t>(nLen) + nFrom <= nLimit;
+}
 
 // Index of the first of nCount items, ordered by keyAt(i), whose key is at or after key; -1 when
 // there is none or no item. Among equal keys the first is found. The middle of each step is taken
