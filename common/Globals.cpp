@@ -1,0 +1,4 @@
+#include "common/Globals.h"
+
+clsConfig* gConfig = nullptr;
+clsAppEx* gAppEx = nullptr;

@@ -1,0 +1,84 @@
+#pragma once
+// Serial ports: which of the port numbers 1..16 are present, choosing the next present one, testing
+// that a port opens, remembering the choice for the other program, and texts of serial events.
+//
+// Port numbers map to device names by a fixed table, so a number means the same device on every
+// start: COM1-COM4 are /dev/ttyS0-/dev/ttyS3 (built-in ports), COM5-COM12 are /dev/ttyUSB0-
+// /dev/ttyUSB7 (USB serial adapters), COM13-COM16 are /dev/ttyACM0-/dev/ttyACM3 (USB modem-class
+// devices). The settings store overrides single numbers: section CommPorts, key COM<n>, value the
+// device path (for instance a /dev/serial/by-id/... name that stays with one adapter).
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QSerialPort;
+
+namespace mdlFunLib {
+
+inline constexpr int32_t kMaxCommPort = 16;
+// The serial control's error numbers for a port that is already in use and for a port number that
+// names no port, and for any other failure to open.
+inline constexpr int32_t kCommErrPortOpen = 8005;
+inline constexpr int32_t kCommErrInvalidPort = 8002;
+inline constexpr int32_t kCommErrOther = 8010;
+
+// The device of a port number 1..16; empty for any other number.
+[[nodiscard]] QString CommPortDevice(int32_t nPort);
+// The port number of a device, 0 when it has none.
+[[nodiscard]] int32_t CommPortNumber(const QString& sDevice);
+
+// Where the list of present serial devices comes from; the real one asks the system, tests give a
+// list of their own.
+class CommPortSource {
+public:
+    virtual ~CommPortSource() = default;
+    // Device paths of the serial ports present, in the system's order.
+    [[nodiscard]] virtual QStringList PresentDevices() = 0;
+};
+// Installs a source (the caller keeps ownership); nullptr goes back to the system's.
+void SetCommPortSource(CommPortSource* source);
+
+// The serial control as these routines use it: its port number and its open state.
+class CommControl {
+public:
+    virtual ~CommControl() = default;
+    [[nodiscard]] virtual int32_t CommPort() const = 0;
+    virtual void SetCommPort(int32_t nPort) = 0;
+    // Opens (true) or closes the port: 0, or the error number with its description.
+    virtual int32_t SetPortOpen(bool bOpen) = 0;
+    [[nodiscard]] virtual QString LastErrorText() const = 0;
+};
+
+// The real control: the port number's device through QSerialPort.
+class SerialCommControl final : public CommControl {
+public:
+    SerialCommControl();
+    ~SerialCommControl() override;
+    [[nodiscard]] int32_t CommPort() const override { return m_nPort; }
+    void SetCommPort(int32_t nPort) override { m_nPort = nPort; }
+    int32_t SetPortOpen(bool bOpen) override;
+    [[nodiscard]] QString LastErrorText() const override { return m_sError; }
+    [[nodiscard]] bool IsOpen() const;
+
+private:
+    int32_t m_nPort = 1;
+    QString m_sError;
+    std::unique_ptr<QSerialPort> m_port;
+};
+
+// The present port numbers, at most 16, ascending (a number present twice stays twice).
+[[nodiscard]] std::vector<int32_t> EnumCommPorts();
+// The first present port above the control's port, else the lowest; sets it on the control. 0 and
+// the control unchanged when no port is present.
+int32_t NextCommPort(CommControl& comm);
+// Sets the control's port (nPort, or with 0 the next present one, or 1 when none), stores it as
+// AppAttr/nCommPortUsing and tests it; false without a test when nPort was 0 and no port is present.
+bool SelectCommPort(CommControl& comm, int32_t nPort, bool bShowMsg);
+// True when the port opens and closes; otherwise false, and with bShowMsg logged and shown.
+bool Comm_Useable(CommControl& comm, bool bShowMsg);
+// The text of a serial event or error code (1001 and above).
+[[nodiscard]] QString CommEventText(int32_t nCode);
+
+}  // namespace mdlFunLib

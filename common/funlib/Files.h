@@ -1,0 +1,64 @@
+#pragma once
+// Checking, deleting and copying files (also by wildcard), emptying a file before it is rewritten,
+// making folder chains, testing that a folder is writable, counting files and splitting paths.
+// Paths use "/"; a folder is held without a trailing "/". A file exists for these routines when it
+// is a plain file that is not hidden: folders and dot-files count as missing. Wildcards "*" and "?"
+// are allowed in the file-name part where said; "[" and "]" are plain characters, and a pattern
+// ending in ".*" also matches the name without any extension, as file searches always did.
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace mdlFunLib {
+
+// Results of CheckFile.
+inline constexpr int32_t kFileOK = 0;
+inline constexpr int32_t kFileEmpty = -1;
+inline constexpr int32_t kFileNotFound = -2;
+inline constexpr int32_t kFileNoName = -3;
+inline constexpr int32_t kFileCheckFail = -4;
+
+// 0 when the file exists and is not empty; -3 empty name, -2 not found, -1 length 0 (each shown in a
+// critical box when bShowMsg), -4 when it exists but cannot be read (logged).
+int32_t CheckFile(const QString& sFile, bool bShowMsg);
+
+// Deletes every file sFile names (wildcards allowed). True when deleted or nothing matched; false
+// (logged, shown unless bLogOnly) when a file could not be deleted.
+bool DelFileEx(const QString& sFile, bool bLogOnly);
+
+// Copies sSrc (wildcards allowed) into the folder sDst, or to the file sDst when sSrc names one file
+// and sDst is not a folder; missing target folders are made. An existing target is replaced after a
+// Yes to the question, or at once with bNoConfirm. True only when every matching file was copied.
+// bSilent is kept for the callers: the copy shows no progress window either way.
+bool CopyFileEx(const QString& sSrc, const QString& sDst, bool bNoConfirm, bool bSilent, bool bLogOnly);
+
+// Copies one file over sDst (an existing target is replaced). False (logged) when sSrc is missing or
+// the copy fails.
+bool CopyFile(const QString& sSrc, const QString& sDst, bool bLogOnly);
+
+// An existing file is cut to length 0; a missing file stays missing.
+void ClearFile(const QString& sFile);
+
+// True when the folder exists afterwards, made with all its missing parents.
+bool MakeDirEx(const QString& sPath);
+
+// True when the folder exists (made when missing) and a test file can be made and deleted in it.
+[[nodiscard]] bool FolderWritable(const QString& sPath);
+
+// Files in the folder and, recursively, in all its subfolders (hidden ones included).
+[[nodiscard]] int64_t CountFiles(const QString& sPath);
+
+// The text before the last "/" (or "\" of a path written the Windows way); empty when there is none.
+[[nodiscard]] QString GetParentPath(const QString& sPath);
+
+// Full paths of a multiple-choice dialog result (the folder, then names, separated by NUL
+// characters), at most conMaxWinCount of them; a result without NUL is one path. Returns the count.
+int32_t SplitMultiSelect(const QString& sResult, QStringList& sFiles);
+
+// A byte count as text: below 1024 the number, then "0.00" followed by K, M or G.
+[[nodiscard]] QString SizeToStr(double fBytes);
+
+// The plain files a name or wildcard pattern matches, in name order, as full paths.
+[[nodiscard]] QStringList MatchFiles(const QString& sPattern);
+
+}  // namespace mdlFunLib

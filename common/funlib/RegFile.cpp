@@ -1,0 +1,227 @@
+#include "common/funlib/RegFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+#include <optional>
+
+#include "common/funlib/Settings.h"
+#include "common/vb/CodePage.h"
+
+namespace mdlFunLib {
+
+namespace {
+
+const QString kHeader5 = QStringLiteral("Windows Registry Editor Version 5.00");
+const QString kHeader4 = QStringLiteral("REGEDIT4");
+const QString kRoot = QStringLiteral("HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\");
+const QString kCrLf = QStringLiteral("\r\n");
+constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+
+QString Quote(const QString& s) {
+    QString out = QStringLiteral("\"");
+    for (const QChar c : s) {
+        if (c == u'\\' || c == u'"') out += u'\\';
+        out += c;
+    }
+    return out + u'"';
+}
+
+// hex(1): the text as UTF-16LE bytes with its terminating NUL.
+QString HexText(const QString& s) {
+    QByteArray bytes;
+    for (const QChar c : s) {
+        bytes.append(static_cast<char>(c.unicode() & 0xFF));
+        bytes.append(static_cast<char>(c.unicode() >> 8));
+    }
+    bytes.append(2, '\0');
+    return QStringLiteral("hex(1):") + QString::fromLatin1(bytes.toHex(','));
+}
+
+QString DecodeFile(const QByteArray& raw) {
+    if (raw.startsWith("\xFF\xFE") || raw.startsWith("\xFE\xFF")) {
+        const bool le = raw.startsWith("\xFF\xFE");
+        QString s;
+        s.reserve(raw.size() / 2);
+        for (qsizetype i = 2; i + 1 < raw.size(); i += 2) {
+            const auto lo = static_cast<uint8_t>(raw[le ? i : i + 1]);
+            const auto hi = static_cast<uint8_t>(raw[le ? i + 1 : i]);
+            s += QChar(static_cast<char16_t>(lo | (hi << 8)));
+        }
+        return s;
+    }
+    if (raw.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(raw.mid(3));
+    return vb::FromAnsi(raw);
+}
+
+// A quoted text at pos (just after the opening quote); pos ends after the closing quote.
+std::optional<QString> ReadQuoted(const QString& line, qsizetype& pos) {
+    QString out;
+    while (pos < line.size()) {
+        const QChar c = line[pos++];
+        if (c == u'"') return out;
+        if (c == u'\\') {
+            if (pos >= line.size()) return std::nullopt;
+            out += line[pos++];
+        } else {
+            out += c;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> HexToText(const QString& hex) {
+    QByteArray bytes;
+    for (const QString& part : hex.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const uint v = part.trimmed().toUInt(&ok, 16);
+        if (!ok || v > 0xFF) return std::nullopt;
+        bytes.append(static_cast<char>(v));
+    }
+    QString s;
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+        s += QChar(static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) |
+                                         (static_cast<uint8_t>(bytes[i + 1]) << 8)));
+    while (s.endsWith(QChar(0))) s.chop(1);
+    return s;
+}
+
+// Logical lines: hexadecimal values may go on over lines ending in "\".
+QStringList LogicalLines(const QString& text) {
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(u'\r', u'\n');
+    QStringList out;
+    QString pending;
+    for (const QString& raw : t.split(u'\n')) {
+        const QString line = pending.isEmpty() ? raw.trimmed() : pending + raw.trimmed();
+        pending.clear();
+        if (line.endsWith(u'\\') && line.contains(QStringLiteral("=hex"), Qt::CaseInsensitive)) {
+            pending = line.left(line.size() - 1);
+            continue;
+        }
+        out << line;
+    }
+    if (!pending.isEmpty()) out << pending;
+    return out;
+}
+
+struct Importer {
+    QString sApp;
+    RegFileResult r;
+    bool bInApp = false;  // the current key is a section of the application
+    QString sSection;
+
+    void Key(const QString& line) {
+        bInApp = false;
+        QString path = line.mid(1, line.size() - 2).trimmed();
+        const bool bRemove = path.startsWith(u'-');
+        if (bRemove) path = path.mid(1);
+        if (!path.startsWith(kRoot, Qt::CaseInsensitive)) return Skip();
+        const QStringList parts = path.mid(kRoot.size()).split(u'\\');
+        if (parts.first().compare(sApp, Qt::CaseInsensitive) != 0 || parts.size() > 2) return Skip();
+        if (parts.size() == 1) {
+            if (bRemove)
+                for (const QString& s : MySettingSections(sApp)) MyDeleteSetting(sApp, s);
+            return;
+        }
+        // The store's sections are one level deep; a "/" would open a deeper one.
+        if (parts[1].isEmpty() || parts[1].contains(u'/')) return Skip();
+        if (bRemove) {
+            MyDeleteSetting(sApp, parts[1]);
+            return;
+        }
+        bInApp = true;
+        sSection = parts[1];
+    }
+
+    void Value(const QString& line) {
+        if (!bInApp) return Skip();
+        if (!line.startsWith(u'"')) return Skip();  // "@" default values have no setting
+        qsizetype pos = 1;
+        const auto name = ReadQuoted(line, pos);
+        if (!name || name->isEmpty() || name->contains(u'/')) return Skip();
+        while (pos < line.size() && line[pos].isSpace()) ++pos;
+        if (pos >= line.size() || line[pos] != u'=') return Skip();
+        const QString data = line.mid(pos + 1).trimmed();
+        std::optional<QString> value;
+        if (data == QStringLiteral("-")) {
+            MyDeleteSetting(sApp, sSection, *name);
+            return;
+        }
+        if (data.startsWith(u'"')) {
+            qsizetype p = 1;
+            value = ReadQuoted(data, p);
+            if (value && !data.mid(p).trimmed().isEmpty()) value.reset();
+        } else if (data.startsWith(QStringLiteral("dword:"), Qt::CaseInsensitive)) {
+            bool ok = false;
+            const uint v = data.mid(6).trimmed().toUInt(&ok, 16);
+            if (ok) value = QString::number(v);
+        } else if (data.startsWith(QStringLiteral("hex(1):"), Qt::CaseInsensitive) ||
+                   data.startsWith(QStringLiteral("hex(2):"), Qt::CaseInsensitive)) {
+            value = HexToText(data.mid(7));
+        }
+        if (!value) return Skip();
+        MySaveSetting(sApp, sSection, *name, *value);
+        ++r.nValues;
+    }
+
+    void Skip() { ++r.nSkipped; }
+};
+
+}  // namespace
+
+QString RegKeyOfApp(const QString& sApp) {
+    return kRoot + sApp;
+}
+
+RegFileResult ExportRegFile(const QString& sFile, const QString& sApp) {
+    RegFileResult r;
+    QString text = kHeader5 + kCrLf + kCrLf + u'[' + RegKeyOfApp(sApp) + u']' + kCrLf + kCrLf;
+    for (const QString& section : MySettingSections(sApp)) {
+        text += u'[' + RegKeyOfApp(sApp) + u'\\' + section + u']' + kCrLf;
+        for (const QString& key : MySettingKeys(sApp, section)) {
+            const QString value = MyGetSetting(sApp, section, key, QString());
+            const bool bPlain = !value.contains(u'\r') && !value.contains(u'\n') && !value.contains(QChar(0));
+            text += Quote(key) + u'=' + (bPlain ? Quote(value) : HexText(value)) + kCrLf;
+            ++r.nValues;
+        }
+        text += kCrLf;
+    }
+    QByteArray bytes("\xFF\xFE", 2);
+    for (const QChar c : text) {
+        bytes.append(static_cast<char>(c.unicode() & 0xFF));
+        bytes.append(static_cast<char>(c.unicode() >> 8));
+    }
+    QSaveFile f(sFile);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) return {};
+    r.bOK = true;
+    return r;
+}
+
+RegFileResult ImportRegFile(const QString& sFile, const QString& sApp) {
+    QFile f(sFile);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxFileBytes) return {};
+    const QStringList lines = LogicalLines(DecodeFile(f.readAll()));
+    f.close();
+    Importer imp{sApp, {}, false, {}};
+    bool bHeader = false;
+    for (const QString& line : lines) {
+        if (line.isEmpty() || line.startsWith(u';')) continue;
+        if (!bHeader) {
+            // The registry editor refuses a file that does not begin with its header.
+            if (line != kHeader5 && line != kHeader4) return {};
+            bHeader = true;
+            continue;
+        }
+        if (line.startsWith(u'[') && line.endsWith(u']'))
+            imp.Key(line);
+        else
+            imp.Value(line);
+    }
+    if (!bHeader) return {};
+    imp.r.bOK = true;
+    return imp.r;
+}
+
+}  // namespace mdlFunLib

@@ -1,0 +1,47 @@
+#include "common/platform/Instance.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QStandardPaths>
+
+#include "common/platform/Paths.h"
+
+namespace platform {
+
+QString RuntimeFolder() {
+    QString dir = qEnvironmentVariable("CALVORA_RUNTIME_DIR");
+    if (dir.isEmpty()) {
+        QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (base.isEmpty()) base = QDir::tempPath();
+        const QByteArray store = QFileInfo(ConfigFolder()).absoluteFilePath().toUtf8();
+        const QByteArray hash = QCryptographicHash::hash(store, QCryptographicHash::Sha1).toHex().left(12);
+        dir = JoinPath(base, QStringLiteral("calvora-") + QString::fromLatin1(hash));
+    }
+    if (!QFileInfo::exists(dir) && QDir().mkpath(dir))
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return dir;
+}
+
+InstanceLock::InstanceLock(const QString& sProgram)
+    : m_sFile(JoinPath(RuntimeFolder(), sProgram + QStringLiteral(".lock"))),
+      m_lock(std::make_unique<QLockFile>(m_sFile)) {
+    // A running program holds its lock for hours: only a lock whose process has gone is stale.
+    m_lock->setStaleLockTime(0);
+}
+
+InstanceLock::~InstanceLock() = default;
+
+InstanceLock::Result InstanceLock::TryLock() {
+    if (m_lock->isLocked()) return Result::Acquired;
+    if (m_lock->tryLock(0)) return Result::Acquired;
+    return m_lock->error() == QLockFile::LockFailedError ? Result::HeldByOther : Result::Unavailable;
+}
+
+void InstanceLock::Unlock() {
+    if (m_lock->isLocked()) m_lock->unlock();
+}
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+#pragma once
+// The runtime folder of this settings store, and the lock that keeps one instance of a program
+// running. Programs that share a settings store (the same user, or the same $CALVORA_CONFIG_DIR)
+// share one runtime folder; a test with a settings folder of its own gets a runtime folder of its
+// own and never meets a running program.
+#include <QString>
+#include <memory>
+
+class QLockFile;
+
+namespace platform {
+
+// $CALVORA_RUNTIME_DIR, else a folder named after the settings folder inside the user's runtime
+// folder. Created (owner-only) when missing.
+[[nodiscard]] QString RuntimeFolder();
+
+// The lock of one program in the runtime folder ("<name>.lock").
+class InstanceLock {
+public:
+    explicit InstanceLock(const QString& sProgram);
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    enum class Result { Acquired, HeldByOther, Unavailable };
+    // Takes the lock without waiting. HeldByOther only when a running process holds it; a lock
+    // left behind by a process that ended is taken over. Unavailable when the lock file cannot be
+    // written at all (the program then runs without the guard rather than not at all).
+    [[nodiscard]] Result TryLock();
+    void Unlock();
+    [[nodiscard]] QString FileName() const { return m_sFile; }
+
+private:
+    QString m_sFile;
+    std::unique_ptr<QLockFile> m_lock;
+};
+
+}  // namespace platform

@@ -1,0 +1,135 @@
+#include "common/platform/WindowTitles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include "common/platform/Instance.h"
+#include "common/platform/Paths.h"
+
+namespace platform {
+
+namespace {
+
+const QString kPrefix = QStringLiteral("win-");
+const QString kTitleExt = QStringLiteral(".title");
+constexpr qint64 kMaxTitleBytes = 4096;
+constexpr int kConnectMs = 500;
+
+QByteArray RequestText(WindowRequest r) {
+    return r == WindowRequest::Close ? "close\n" : "show\n";
+}
+
+struct Registered {
+    WindowHandle handle;
+    QString sTitle;
+};
+
+// Every window registered in the runtime folder whose server still answers; stale entries of a
+// program that ended without removing them are cleared on the way.
+template <typename Match>
+WindowHandle FindFirst(Match match) {
+    const QDir dir(RuntimeFolder());
+    const QStringList files =
+        dir.entryList({kPrefix + QStringLiteral("*") + kTitleExt}, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& file : files) {
+        QFile f(dir.filePath(file));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QString title = QString::fromUtf8(f.read(kMaxTitleBytes));
+        f.close();
+        if (!match(title)) continue;
+        const QString server = dir.filePath(file.left(file.size() - kTitleExt.size()));
+        QLocalSocket probe;
+        probe.connectToServer(server);
+        if (probe.waitForConnected(kConnectMs)) {
+            probe.disconnectFromServer();
+            return server;
+        }
+        if (probe.error() == QLocalSocket::ServerNotFoundError ||
+            probe.error() == QLocalSocket::ConnectionRefusedError) {
+            QFile::remove(f.fileName());
+            QLocalServer::removeServer(server);
+        }
+    }
+    return {};
+}
+
+int g_counter = 0;
+
+}  // namespace
+
+TitledWindow::TitledWindow(const QString& sTitle, QObject* parent) : QObject(parent), m_sTitle(sTitle) {
+    const QString name =
+        JoinPath(RuntimeFolder(), kPrefix + QString::number(QCoreApplication::applicationPid()) + u'-' +
+                                      QString::number(++g_counter));
+    QLocalServer::removeServer(name);
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(name)) return;
+    connect(m_server, &QLocalServer::newConnection, this, &TitledWindow::OnConnection);
+    // The title goes beside the server only once the server answers, so a title without a live
+    // server is always a leftover.
+    QFile f(name + kTitleExt);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        f.write(sTitle.toUtf8());
+        m_sTitleFile = f.fileName();
+    }
+}
+
+TitledWindow::~TitledWindow() {
+    if (!m_sTitleFile.isEmpty()) QFile::remove(m_sTitleFile);
+    if (m_server) m_server->close();
+}
+
+bool TitledWindow::IsRegistered() const {
+    return m_server && m_server->isListening() && !m_sTitleFile.isEmpty();
+}
+
+WindowHandle TitledWindow::Handle() const {
+    return IsRegistered() ? m_server->fullServerName() : WindowHandle();
+}
+
+void TitledWindow::OnConnection() {
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadRequests(socket); });
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+            ReadRequests(socket);
+            socket->deleteLater();
+        });
+        ReadRequests(socket);
+    }
+}
+
+void TitledWindow::ReadRequests(QLocalSocket* socket) {
+    while (socket->canReadLine()) {
+        const QByteArray line = socket->readLine(64).trimmed();
+        if (line == "close") emit closeRequested();
+        if (line == "show") emit showRequested();
+    }
+    // Anything else that is not a whole short request is dropped.
+    if (socket->bytesAvailable() > 64) socket->readAll();
+}
+
+WindowHandle FindWindowByTitle(const QString& sText) {
+    return FindFirst([&](const QString& title) { return title.contains(sText, Qt::CaseInsensitive); });
+}
+
+bool PostWindowRequest(const WindowHandle& hWnd, WindowRequest request) {
+    if (hWnd.isEmpty()) return false;
+    QLocalSocket socket;
+    socket.connectToServer(hWnd);
+    if (!socket.waitForConnected(kConnectMs)) return false;
+    socket.write(RequestText(request));
+    const bool ok = socket.waitForBytesWritten(kConnectMs);
+    socket.disconnectFromServer();
+    return ok;
+}
+
+void CloseWindowByTitle(const QString& sTitle) {
+    if (sTitle.isEmpty()) return;
+    PostWindowRequest(FindFirst([&](const QString& title) { return title == sTitle; }), WindowRequest::Close);
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+// Finding and closing another program's window by its title. A window that others may look for
+// registers a TitledWindow: a local server in the runtime folder with the title written beside it.
+// "Find" reads the titles and checks that the server still answers; "close" and "show" send a
+// request that the owner turns into its own close or raise. Only the same user reaches the runtime
+// folder.
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace platform {
+
+// A found window: the name of its local server; empty for none.
+using WindowHandle = QString;
+
+enum class WindowRequest { Close, Show };
+
+class TitledWindow : public QObject {
+    Q_OBJECT
+public:
+    explicit TitledWindow(const QString& sTitle, QObject* parent = nullptr);
+    ~TitledWindow() override;
+
+    [[nodiscard]] bool IsRegistered() const;
+    [[nodiscard]] QString Title() const { return m_sTitle; }
+    [[nodiscard]] WindowHandle Handle() const;
+
+signals:
+    void closeRequested();
+    void showRequested();
+
+private:
+    void OnConnection();
+    void ReadRequests(QLocalSocket* socket);
+
+    QString m_sTitle;
+    QString m_sTitleFile;
+    QLocalServer* m_server = nullptr;
+};
+
+// The first registered window whose title contains sText, letter case ignored; empty when none.
+[[nodiscard]] WindowHandle FindWindowByTitle(const QString& sText);
+// Sends a request to a found window without waiting for it to act. False when it is gone.
+bool PostWindowRequest(const WindowHandle& hWnd, WindowRequest request);
+// Asks the window with exactly this title to close; nothing when sTitle is empty or no such
+// window exists.
+void CloseWindowByTitle(const QString& sTitle);
+
+}  // namespace platform

@@ -1,0 +1,223 @@
+// Serial-port discovery: the port list, the next port, the port choice and test, event texts.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSerialPort>
+
+#include "common/funlib/CommPorts.h"
+#include "common/funlib/ErrorLog.h"
+#include "common/funlib/Settings.h"
+#include "tests/common/AppTestEnv.h"
+#include "tests/support/FakeClock.h"
+
+using namespace mdlFunLib;
+
+namespace {
+
+class FakePorts final : public CommPortSource {
+public:
+    explicit FakePorts(QStringList devices) : list(std::move(devices)) { SetCommPortSource(this); }
+    ~FakePorts() override { SetCommPortSource(nullptr); }
+    QStringList PresentDevices() override { return list; }
+    QStringList list;
+};
+
+class FakeComm final : public CommControl {
+public:
+    [[nodiscard]] int32_t CommPort() const override { return port; }
+    void SetCommPort(int32_t n) override { port = n; }
+    int32_t SetPortOpen(bool bOpen) override {
+        if (bOpen) ++opens;
+        return bOpen ? openError : 0;
+    }
+    [[nodiscard]] QString LastErrorText() const override { return "fake"; }
+    int32_t port = 1;
+    int32_t openError = 0;
+    int opens = 0;
+};
+
+TEST(CommPortMap, NumbersAndDevicesMapBothWaysAndSettingsOverride) {
+    apptest::AppTestEnv t;
+    const std::pair<int, const char*> fixed[] = {{1, "/dev/ttyS0"},    {4, "/dev/ttyS3"},
+                                                 {5, "/dev/ttyUSB0"},  {12, "/dev/ttyUSB7"},
+                                                 {13, "/dev/ttyACM0"}, {16, "/dev/ttyACM3"}};
+    for (const auto& [n, dev] : fixed) {
+        EXPECT_EQ(CommPortDevice(n), dev);
+        EXPECT_EQ(CommPortNumber(dev), n);
+    }
+    EXPECT_EQ(CommPortDevice(0), "");
+    EXPECT_EQ(CommPortDevice(17), "");
+    EXPECT_EQ(CommPortNumber("/dev/ttyS4"), 0);
+    MySaveSetting("Calvora", "CommPorts", "COM2", " /dev/serial/by-id/usb-FTDI-port0 ");
+    EXPECT_EQ(CommPortDevice(2), "/dev/serial/by-id/usb-FTDI-port0");
+    EXPECT_EQ(CommPortNumber("/dev/serial/by-id/usb-FTDI-port0"), 2);
+    EXPECT_EQ(CommPortNumber("/dev/ttyS1"), 0);
+}
+
+struct EnumCase {
+    const char* what;
+    QStringList devices;
+    std::vector<int32_t> ports;
+};
+
+class EnumPorts : public ::testing::TestWithParam<EnumCase> {};
+
+TEST_P(EnumPorts, ListsKnownPortsAscending) {
+    apptest::AppTestEnv t;
+    FakePorts fake(GetParam().devices);
+    EXPECT_EQ(EnumCommPorts(), GetParam().ports) << GetParam().what;
+}
+
+QStringList ManyPorts() {
+    QStringList l;
+    for (int i = 7; i >= 0; --i) l << QString("/dev/ttyUSB%1").arg(i) << QString("/dev/ttyUSB%1").arg(i);
+    l << "/dev/ttyS0";
+    return l;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, EnumPorts,
+    ::testing::Values(EnumCase{"none", {}, {}},
+                      EnumCase{"sorted", {"/dev/ttyS3", "/dev/ttyS0", "/dev/ttyS2"}, {1, 3, 4}},
+                      EnumCase{"devices without a number are left out",
+                               {"/dev/ttyACM3", "/dev/ttyS9", "/dev/pts/4", "/dev/ttyUSB1"},
+                               {6, 16}},
+                      EnumCase{"duplicates stay", {"/dev/ttyS1", "/dev/ttyS1"}, {2, 2}},
+                      EnumCase{"at most sixteen, in the system's order",
+                               ManyPorts(),
+                               {5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12}}));
+
+TEST(NextCommPort, TakesTheNextPresentPortAndWraps) {
+    apptest::AppTestEnv t;
+    FakePorts fake({"/dev/ttyS0", "/dev/ttyS2", "/dev/ttyS3"});  // COM1, COM3, COM4
+    FakeComm comm;
+    const std::pair<int, int> steps[] = {{3, 4}, {4, 1}, {2, 3}, {0, 1}, {16, 1}};
+    for (const auto& [from, to] : steps) {
+        comm.port = from;
+        EXPECT_EQ(NextCommPort(comm), to) << from;
+        EXPECT_EQ(comm.port, to);
+    }
+    fake.list.clear();
+    comm.port = 3;
+    EXPECT_EQ(NextCommPort(comm), 0);
+    EXPECT_EQ(comm.port, 3);
+}
+
+TEST(SelectCommPort, WithoutPortsStoresPortOneAndOpensNothing) {
+    apptest::AppTestEnv t;
+    FakePorts fake({});
+    FakeComm comm;
+    comm.port = 7;
+    EXPECT_FALSE(SelectCommPort(comm, 0, true));
+    EXPECT_EQ(comm.port, 1);
+    EXPECT_EQ(comm.opens, 0);
+    EXPECT_EQ(MyGetSetting("Calvora", "AppAttr", "nCommPortUsing", ""), "1");
+    EXPECT_TRUE(t.env.msgBox.shown.empty());
+}
+
+TEST(SelectCommPort, AGivenOrFoundPortIsStoredBeforeItIsTested) {
+    apptest::AppTestEnv t;
+    testsupport::FakeClock clock;
+    clock.SetStep(1);
+    FakePorts fake({"/dev/ttyUSB0", "/dev/ttyS1"});  // COM5, COM2
+    FakeComm comm;
+    comm.port = 2;
+    EXPECT_TRUE(SelectCommPort(comm, 0, false));
+    EXPECT_EQ(comm.port, 5);
+    EXPECT_EQ(comm.opens, 1);
+    EXPECT_EQ(MyGetSetting("Calvora", "AppAttr", "nCommPortUsing", ""), "5");
+    comm.openError = kCommErrPortOpen;
+    EXPECT_FALSE(SelectCommPort(comm, 9, false));
+    EXPECT_EQ(comm.port, 9);
+    EXPECT_EQ(MyGetSetting("Calvora", "AppAttr", "nCommPortUsing", ""), "9");
+}
+
+struct UseableCase {
+    int32_t error;
+    int text;
+};
+
+class CommUseable : public ::testing::TestWithParam<UseableCase> {};
+
+TEST_P(CommUseable, AFailureIsLoggedAndShownWithItsReason) {
+    apptest::AppTestEnv t;
+    FakeComm comm;
+    comm.port = 3;
+    comm.openError = GetParam().error;
+    EXPECT_FALSE(Comm_Useable(comm, false));
+    EXPECT_TRUE(t.env.msgBox.shown.empty());
+    EXPECT_FALSE(Comm_Useable(comm, true));
+    ASSERT_EQ(t.env.msgBox.shown.size(), 1u);
+    const QString expect = "COM3\r\n" + LangStr(GetParam().text) + "\r\n" + LangStr(732);
+    EXPECT_TRUE(t.env.msgBox.shown[0].sPrompt.endsWith(expect + "\r\n"));
+    EXPECT_TRUE(t.env.msgBox.shown[0].sPrompt.contains("Source : mdlFunLib.Comm_Useable"));
+    EXPECT_TRUE(t.env.msgBox.shown[0].sPrompt.contains(QString("Number : %1").arg(GetParam().error)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, CommUseable,
+                         ::testing::Values(UseableCase{kCommErrPortOpen, 730},
+                                           UseableCase{kCommErrInvalidPort, 731},
+                                           UseableCase{kCommErrOther, 4}));
+
+TEST(CommEventText, NamesTheControlsEvents) {
+    const std::pair<int, const char*> cases[] = {
+        {1001, "comEventBreak(1001)"},  {1002, "comEventCTSTO(1002)"},  {1003, "comEventDSRTO(1003)"},
+        {1004, "comEventFrame(1004)"},  {1005, "unknown error(1005)"},  {1006, "comEventOverrun(1006)"},
+        {1007, "comEventCDTO(1007)"},   {1008, "comEventRxOver(1008)"}, {1009, "comEventRxParity(1009)"},
+        {1010, "comEventTxFull(1010)"}, {1011, "comEventDCB(1011)"},    {1012, "unknown error(1012)"},
+        {99999, "unknown error(99999)"}};
+    for (const auto& [code, text] : cases) EXPECT_EQ(CommEventText(code), text);
+}
+
+// A pseudo-terminal pair from socat, one end mapped to a port number in the settings.
+class SerialPair : public ::testing::Test {
+protected:
+    void SetUp() override {
+        socat.setProcessChannelMode(QProcess::MergedChannels);
+        socat.start("socat", {"-d", "-d", "pty,raw,echo=0", "pty,raw,echo=0"});
+        if (!socat.waitForStarted()) GTEST_SKIP() << "socat is not available";
+        static const QRegularExpression rx("PTY is (\\S+)");
+        QString out;
+        while (ends.size() < 2 && socat.waitForReadyRead(5000)) {
+            out += QString::fromLocal8Bit(socat.readAll());
+            ends.clear();
+            for (auto m = rx.globalMatch(out); m.hasNext();) ends << m.next().captured(1);
+        }
+        ASSERT_EQ(ends.size(), 2) << out.toStdString();
+        MySaveSetting("Calvora", "CommPorts", "COM5", ends[0]);
+    }
+    void TearDown() override {
+        socat.kill();
+        socat.waitForFinished();
+    }
+    apptest::AppTestEnv t;
+    QProcess socat;
+    QStringList ends;
+};
+
+TEST_F(SerialPair, ARealPortOpensAndAPortInUseGivesText730) {
+    testsupport::FakeClock clock;
+    clock.SetStep(1);
+    SerialCommControl comm;
+    comm.SetCommPort(5);
+    EXPECT_TRUE(Comm_Useable(comm, true));
+    EXPECT_FALSE(comm.IsOpen());
+    const std::vector<int32_t> present = EnumCommPorts();
+    EXPECT_NE(std::find(present.begin(), present.end(), 5), present.end());
+
+    QSerialPort holder(ends[0]);
+    ASSERT_TRUE(holder.open(QIODevice::ReadWrite));
+    EXPECT_FALSE(Comm_Useable(comm, true));
+    ASSERT_EQ(t.env.msgBox.shown.size(), 1u);
+    EXPECT_TRUE(t.env.msgBox.shown[0].sPrompt.contains("COM5\r\n" + LangStr(730)));
+    holder.close();
+
+    comm.SetCommPort(6);  // /dev/ttyUSB1: not on this machine
+    MySaveSetting("Calvora", "CommPorts", "COM6", t.env.Root() + "/no-such-tty");
+    EXPECT_FALSE(Comm_Useable(comm, true));
+    ASSERT_EQ(t.env.msgBox.shown.size(), 2u);
+    EXPECT_TRUE(t.env.msgBox.shown[1].sPrompt.contains("COM6\r\n" + LangStr(731)));
+}
+
+}  // namespace
