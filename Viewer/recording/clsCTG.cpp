@@ -57,12 +57,17 @@ int32_t clsCTG::AddData(uint8_t nFHR1, uint8_t nFHR2, uint8_t nUA, uint8_t nAFM,
                         uint8_t nMSpO2) {
     if (m_nCount >= m_nCapacity) return 0;
     const auto i = static_cast<size_t>(m_nCount);
-    m_ch[FHR1][i] = nFHR1;
-    m_ch[FHR2][i] = nFHR2;
-    m_ch[UA][i] = nUA;
-    m_ch[AFM][i] = nAFM;
-    m_ch[MHR][i] = nMHR;
-    m_ch[MSpO2][i] = nMSpO2;
+    // Every channel address first: a byte store may alias anything, so addresses read between the
+    // stores would be read again after each of them.
+    const std::array<uint8_t*, kChannels> at{m_ch[FHR1].data() + i, m_ch[FHR2].data() + i,
+                                             m_ch[UA].data() + i,   m_ch[AFM].data() + i,
+                                             m_ch[MHR].data() + i,  m_ch[MSpO2].data() + i};
+    *at[FHR1] = nFHR1;
+    *at[FHR2] = nFHR2;
+    *at[UA] = nUA;
+    *at[AFM] = nAFM;
+    *at[MHR] = nMHR;
+    *at[MSpO2] = nMSpO2;
     ++m_nCount;
     bSaveFlag = true;
     return 1;
