@@ -1,39 +1,14 @@
 #include "common/LangFile.h"
 
-#include <QStringDecoder>
 #include <QStringList>
 #include <algorithm>
 
+#include "common/funlib/UnicodeText.h"
 #include "common/vb/Convert.h"
 
 namespace mdlLang {
 
 namespace {
-
-QString Utf16(const QByteArray& b, qsizetype from, bool bLittle) {
-    QString s;
-    s.reserve((b.size() - from) / 2);
-    for (qsizetype i = from; i + 1 < b.size(); i += 2) {
-        const auto first = static_cast<uint8_t>(b[i]);
-        const auto second = static_cast<uint8_t>(b[i + 1]);
-        s += QChar(static_cast<char16_t>(bLittle ? (first | (second << 8)) : ((first << 8) | second)));
-    }
-    return s;
-}
-
-QString Decode(const QByteArray& b) {
-    if (b.startsWith("\xFF\xFE")) return Utf16(b, 2, true);
-    if (b.startsWith("\xFE\xFF")) return Utf16(b, 2, false);
-    if (b.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(b.mid(3));
-    // Without a byte-order mark the file is UTF-16LE, unless it has no NUL byte at all and reads as
-    // UTF-8: then it was saved by an editor that chose UTF-8.
-    if (!b.contains('\0')) {
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString s = utf8.decode(b);
-        if (!utf8.hasError()) return s;
-    }
-    return Utf16(b, 0, true);
-}
 
 QStringList Lines(const QString& text) {
     QString t = text;
@@ -62,7 +37,7 @@ Entry ParseLine(const QString& line) {
 LangFileResult ParseLangFile(const QByteArray& bytes, int32_t nMaxLoadStr) {
     LangFileResult r;
     r.table.assign(static_cast<size_t>(std::max(nMaxLoadStr, 0)), QString());
-    const QStringList lines = Lines(Decode(bytes));
+    const QStringList lines = Lines(mdlFunLib::DecodeUnicodeText(bytes, mdlFunLib::Unmarked::Utf16));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (lines[i].isEmpty()) continue;
         const Entry e = ParseLine(lines[i]);
@@ -78,7 +53,7 @@ LangFileResult ParseLangFile(const QByteArray& bytes, int32_t nMaxLoadStr) {
 
 std::map<int32_t, QString> ReadLangEntries(const QByteArray& bytes) {
     std::map<int32_t, QString> out;
-    for (const QString& line : Lines(Decode(bytes))) {
+    for (const QString& line : Lines(mdlFunLib::DecodeUnicodeText(bytes, mdlFunLib::Unmarked::Utf16))) {
         const Entry e = ParseLine(line);
         if (e.bOK) out[e.nIndex] = e.sText;
     }
@@ -89,13 +64,7 @@ QByteArray EncodeLangFile(const std::map<int32_t, QString>& texts) {
     QString text;
     for (const auto& [n, s] : texts)
         text += QString::number(n) + QStringLiteral(", \"") + s + QStringLiteral("\"\r\n");
-    QByteArray out("\xFF\xFE", 2);
-    out.reserve(2 + text.size() * 2);
-    for (const QChar c : text) {
-        out.append(static_cast<char>(c.unicode() & 0xFF));
-        out.append(static_cast<char>(c.unicode() >> 8));
-    }
-    return out;
+    return mdlFunLib::EncodeUtf16Le(text);
 }
 
 }  // namespace mdlLang

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "common/funlib/Settings.h"
-#include "common/vb/CodePage.h"
+#include "common/funlib/UnicodeText.h"
 
 namespace mdlFunLib {
 
@@ -29,29 +29,9 @@ QString Quote(const QString& s) {
 
 // hex(1): the text as UTF-16LE bytes with its terminating NUL.
 QString HexText(const QString& s) {
-    QByteArray bytes;
-    for (const QChar c : s) {
-        bytes.append(static_cast<char>(c.unicode() & 0xFF));
-        bytes.append(static_cast<char>(c.unicode() >> 8));
-    }
+    QByteArray bytes = EncodeUtf16Le(s).mid(2);
     bytes.append(2, '\0');
     return QStringLiteral("hex(1):") + QString::fromLatin1(bytes.toHex(','));
-}
-
-QString DecodeFile(const QByteArray& raw) {
-    if (raw.startsWith("\xFF\xFE") || raw.startsWith("\xFE\xFF")) {
-        const bool le = raw.startsWith("\xFF\xFE");
-        QString s;
-        s.reserve(raw.size() / 2);
-        for (qsizetype i = 2; i + 1 < raw.size(); i += 2) {
-            const auto lo = static_cast<uint8_t>(raw[le ? i : i + 1]);
-            const auto hi = static_cast<uint8_t>(raw[le ? i + 1 : i]);
-            s += QChar(static_cast<char16_t>(lo | (hi << 8)));
-        }
-        return s;
-    }
-    if (raw.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(raw.mid(3));
-    return vb::FromAnsi(raw);
 }
 
 // A quoted text at pos (just after the opening quote); pos ends after the closing quote.
@@ -78,10 +58,7 @@ std::optional<QString> HexToText(const QString& hex) {
         if (!ok || v > 0xFF) return std::nullopt;
         bytes.append(static_cast<char>(v));
     }
-    QString s;
-    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
-        s += QChar(static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) |
-                                         (static_cast<uint8_t>(bytes[i + 1]) << 8)));
+    QString s = DecodeUnicodeText(QByteArray("\xFF\xFE", 2) + bytes, Unmarked::Utf16);
     while (s.endsWith(QChar(0))) s.chop(1);
     return s;
 }
@@ -188,11 +165,7 @@ RegFileResult ExportRegFile(const QString& sFile, const QString& sApp) {
         }
         text += kCrLf;
     }
-    QByteArray bytes("\xFF\xFE", 2);
-    for (const QChar c : text) {
-        bytes.append(static_cast<char>(c.unicode() & 0xFF));
-        bytes.append(static_cast<char>(c.unicode() >> 8));
-    }
+    const QByteArray bytes = EncodeUtf16Le(text);
     QSaveFile f(sFile);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) return {};
     r.bOK = true;
@@ -202,7 +175,7 @@ RegFileResult ExportRegFile(const QString& sFile, const QString& sApp) {
 RegFileResult ImportRegFile(const QString& sFile, const QString& sApp) {
     QFile f(sFile);
     if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxFileBytes) return {};
-    const QStringList lines = LogicalLines(DecodeFile(f.readAll()));
+    const QStringList lines = LogicalLines(DecodeUnicodeText(f.readAll(), Unmarked::Ansi));
     f.close();
     Importer imp{sApp, {}, false, {}};
     bool bHeader = false;

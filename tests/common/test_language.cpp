@@ -9,6 +9,7 @@
 #include "common/clsAppEx.h"
 #include "common/funlib/ErrorLog.h"
 #include "common/funlib/Settings.h"
+#include "common/funlib/UnicodeText.h"
 #include "tests/common/AppTestEnv.h"
 #include "tests/support/FakeClock.h"
 
@@ -17,12 +18,8 @@ using mdlFunLib::MySaveSetting;
 namespace {
 
 QByteArray Utf16Le(const QString& s, bool bom = true) {
-    QByteArray b = bom ? QByteArray("\xFF\xFE", 2) : QByteArray();
-    for (const QChar c : s) {
-        b.append(static_cast<char>(c.unicode() & 0xFF));
-        b.append(static_cast<char>(c.unicode() >> 8));
-    }
-    return b;
+    const QByteArray b = mdlFunLib::EncodeUtf16Le(s);
+    return bom ? b : b.mid(2);
 }
 
 QByteArray Utf16Be(const QString& s) {

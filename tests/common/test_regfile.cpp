@@ -6,6 +6,7 @@
 #include "common/clsConfig.h"
 #include "common/funlib/RegFile.h"
 #include "common/funlib/Settings.h"
+#include "common/funlib/UnicodeText.h"
 #include "common/vb/CodePage.h"
 #include "tests/common/AppTestEnv.h"
 
@@ -16,12 +17,7 @@ namespace {
 const QString kApp = QStringLiteral("Calvora");
 
 QByteArray Utf16Le(const QString& s) {
-    QByteArray b("\xFF\xFE", 2);
-    for (const QChar c : s) {
-        b.append(static_cast<char>(c.unicode() & 0xFF));
-        b.append(static_cast<char>(c.unicode() >> 8));
-    }
-    return b;
+    return EncodeUtf16Le(s);
 }
 
 std::map<QString, QString> Store() {

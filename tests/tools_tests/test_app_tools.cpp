@@ -1,0 +1,111 @@
+// The application object from outside: a second Calvora refuses to run, and the probes of the
+// language table, the .reg files and the language-file editor.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include "common/LangFile.h"
+#include "common/clsAppEx.h"
+#include "common/funlib/Settings.h"
+#include "tests/common/AppTestEnv.h"
+
+namespace {
+
+struct ProcessRun {
+    int exitCode;
+    QByteArray out, err;
+};
+
+ProcessRun Start(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(120000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+ProcessRun Probe(const QStringList& args) {
+    return Start(testsupport::ProbePath(), args);
+}
+
+QString EnglishText(int n) {
+    QFile f(testsupport::SourceDir() + "/data/oeminfo/English(US).lan");
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return mdlLang::ReadLangEntries(f.readAll())[n];
+}
+
+TEST(SecondCalvora, EndsWithText52WhileOneRuns) {
+    apptest::AppTestEnv t;
+    const QString calvora = testsupport::BuiltProgramDir() + "/Calvora";
+    ASSERT_TRUE(QFile::exists(calvora));
+    {
+        // This test stands in for the Calvora already running with the same settings store.
+        platform::SetExeName("Calvora");
+        clsAppEx running;
+        ASSERT_TRUE(running.Init(false, false));
+        const ProcessRun second = Start(calvora, {});
+        EXPECT_NE(second.exitCode, 0);
+        EXPECT_TRUE(QString::fromUtf8(second.err).contains(EnglishText(52))) << second.err.constData();
+        EXPECT_EQ(mdlFunLib::MyGetSetting("Calvora", "AppEx", "sVersion", "none"), "none");
+    }
+    // Once the first has ended, Calvora starts (and records its first run).
+    mdlFunLib::MyDeleteSetting("Calvora", "AppAttr", "tFirstRun");
+    const ProcessRun alone = Start(calvora, {});
+    EXPECT_EQ(alone.exitCode, 0) << alone.err.constData();
+    EXPECT_FALSE(QString::fromUtf8(alone.err).contains(EnglishText(52)));
+    EXPECT_NE(mdlFunLib::MyGetSetting("Calvora", "AppAttr", "tFirstRun", ""), "");
+}
+
+TEST(ProbeLang, GivesTheTextOfTheLanguageOrOfEnglish) {
+    apptest::AppTestEnv t;
+    const QString prog = testsupport::BuiltProgramDir();
+    for (const char* id : {"1033", "1031", "0"}) {
+        const ProcessRun r = Probe({"lang", prog, id, "52"});
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        EXPECT_EQ(QJsonDocument::fromJson("[" + r.out + "]")[0].toString(), EnglishText(52)) << id;
+    }
+    t.env.WriteProgramFile("oeminfo/German(Standard).lan", mdlLang::EncodeLangFile({{52, "Läuft bereits."}}));
+    const ProcessRun german = Probe({"lang", t.env.ProgramDir(), "1031", "52"});
+    ASSERT_EQ(german.exitCode, 0) << german.err.constData();
+    EXPECT_EQ(QJsonDocument::fromJson("[" + german.out + "]")[0].toString(), "Läuft bereits.");
+
+    const ProcessRun none = Probe({"lang", t.env.Root() + "/empty", "1033", "52"});
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_TRUE(none.err.contains("File not found!"));
+}
+
+TEST(ProbeReg, ExportThenImportIntoAnEmptyStoreRestoresTheStore) {
+    apptest::AppTestEnv t;
+    mdlFunLib::MySaveSetting("Calvora", "AppEx", "sOrganize", "Ward \"B\", 2nd floor");
+    mdlFunLib::MySaveSetting("Calvora", "RS485", "fmsPerByte", "0.2");
+    const QString file = t.env.Root() + "/saved.reg";
+    const ProcessRun out = Probe({"regexport", file});
+    ASSERT_EQ(out.exitCode, 0) << out.err.constData();
+    EXPECT_EQ(QJsonDocument::fromJson(out.out).object()["values"].toInt(), 2);
+    for (const QString& s : mdlFunLib::MySettingSections("Calvora")) mdlFunLib::MyDeleteSetting("Calvora", s);
+    const ProcessRun in = Probe({"regimport", file});
+    ASSERT_EQ(in.exitCode, 0) << in.err.constData();
+    EXPECT_EQ(QJsonDocument::fromJson(in.out).object()["values"].toInt(), 2);
+    EXPECT_EQ(mdlFunLib::MyGetSetting("Calvora", "AppEx", "sOrganize", ""), "Ward \"B\", 2nd floor");
+    EXPECT_EQ(mdlFunLib::MyGetSetting("Calvora", "RS485", "fmsPerByte", ""), "0.2");
+    EXPECT_EQ(Probe({"regimport", t.env.Root() + "/none.reg"}).exitCode, 2);
+}
+
+TEST(ProbeLanSet, AddsAndReplacesTextsKeepingTheFileForm) {
+    apptest::AppTestEnv t;
+    const QString file = t.env.Root() + "/Test.lan";
+    ASSERT_EQ(Probe({"lan-set", file, "52", "First"}).exitCode, 0);
+    ASSERT_EQ(Probe({"lan-set", file, "7", "Seven, with a comma"}).exitCode, 0);
+    const ProcessRun r = Probe({"lan-set", file, "52", "Second"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(QJsonDocument::fromJson(r.out).object()["entries"].toInt(), 2);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_EQ(bytes, mdlLang::EncodeLangFile({{7, "Seven, with a comma"}, {52, "Second"}}));
+}
+
+}  // namespace
