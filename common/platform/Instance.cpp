@@ -13,6 +13,11 @@ namespace platform {
 
 QString RuntimeFolder() {
     QString dir = qEnvironmentVariable("CALVORA_RUNTIME_DIR");
+    if (dir.isEmpty() && !qEnvironmentVariableIsEmpty("CALVORA_CONFIG_DIR")) {
+        // A settings folder of its own (a test's, a second installation's) keeps its runtime files
+        // with it, and they go when it goes.
+        dir = JoinPath(ConfigFolder(), QStringLiteral(".runtime"));
+    }
     if (dir.isEmpty()) {
         QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
         if (base.isEmpty()) base = QDir::tempPath();

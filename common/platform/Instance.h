@@ -10,8 +10,9 @@ class QLockFile;
 
 namespace platform {
 
-// $CALVORA_RUNTIME_DIR, else a folder named after the settings folder inside the user's runtime
-// folder. Created (owner-only) when missing.
+// $CALVORA_RUNTIME_DIR; else, with a settings folder given by $CALVORA_CONFIG_DIR, its subfolder
+// .runtime; else a folder named after the settings folder inside the user's runtime folder
+// ($XDG_RUNTIME_DIR). Created (owner-only) when missing.
 [[nodiscard]] QString RuntimeFolder();
 
 // The lock of one program in the runtime folder ("<name>.lock").

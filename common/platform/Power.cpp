@@ -38,4 +38,8 @@ void SetPowerPort(PowerPort* port) {
     g_port = port;
 }
 
+PowerPort* InstalledPowerPort() {
+    return g_port;
+}
+
 }  // namespace platform

@@ -21,5 +21,7 @@ public:
 [[nodiscard]] PowerPort& power();
 // Installs a port (the caller keeps ownership); nullptr goes back to the real one.
 void SetPowerPort(PowerPort* port);
+// The installed port; nullptr while the real one is in use.
+[[nodiscard]] PowerPort* InstalledPowerPort();
 
 }  // namespace platform

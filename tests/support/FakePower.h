@@ -1,6 +1,7 @@
 #pragma once
 // Stands in for the machine's power-off and for the end of the program, so that a test can ask for
-// both and go on. Installed for the object's lifetime.
+// both and go on. Installed for the object's lifetime; the port it replaced comes back after it (the
+// shared test main keeps one installed for the whole run, so no test ever reaches the machine).
 #include <vector>
 
 #include "common/platform/Power.h"
@@ -9,8 +10,8 @@ namespace testsupport {
 
 class FakePower final : public platform::PowerPort {
 public:
-    FakePower() { platform::SetPowerPort(this); }
-    ~FakePower() override { platform::SetPowerPort(nullptr); }
+    FakePower() : m_previous(platform::InstalledPowerPort()) { platform::SetPowerPort(this); }
+    ~FakePower() override { platform::SetPowerPort(m_previous); }
     FakePower(const FakePower&) = delete;
     FakePower& operator=(const FakePower&) = delete;
 
@@ -22,6 +23,9 @@ public:
 
     std::vector<bool> shutDowns;  // one entry per request: true = restart
     std::vector<int> exitCodes;   // one entry per end of the program
+
+private:
+    platform::PowerPort* m_previous;
 };
 
 }  // namespace testsupport

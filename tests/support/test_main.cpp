@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 
+#include "tests/support/FakePower.h"
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    testsupport::FakePower noMachine;  // no test powers the machine off or ends the test program
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
