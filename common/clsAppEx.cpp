@@ -34,10 +34,11 @@ clsAppEx::clsAppEx()
           platform::JoinPath(platform::ProgramFolder(), platform::ExeName() + QStringLiteral(".log"))) {}
 
 clsAppEx::~clsAppEx() {
-    if (platform::GetAppPort() == this) platform::SetAppPort(nullptr);
+    if (platform::GetAppPort() == this) platform::SetAppPort(m_previousPort);
 }
 
 bool clsAppEx::Init(bool bReEnterEn, bool bShowMsg) {
+    if (platform::GetAppPort() != this) m_previousPort = platform::GetAppPort();
     platform::SetAppPort(this);
     LoadAttr();
     Language_Init();

@@ -96,4 +96,5 @@ private:
     QString m_sVersion;
     int32_t m_nLastHelpTick = 0;
     std::unique_ptr<platform::InstanceLock> m_lock;
+    platform::AppPort* m_previousPort = nullptr;  // given back when this object goes (tests)
 };

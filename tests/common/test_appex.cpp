@@ -42,6 +42,16 @@ TEST(AppExInit, LoadsTextsIdentityAndRegistersItself) {
     EXPECT_TRUE(t.power.exitCodes.empty());
 }
 
+TEST(AppExInit, GivesThePortBackWhenItGoes) {
+    apptest::AppTestEnv t;
+    {
+        clsAppEx app;
+        ASSERT_TRUE(app.Init(false, false));
+        EXPECT_EQ(platform::GetAppPort(), &app);
+    }
+    EXPECT_EQ(platform::GetAppPort(), &t.env.app);
+}
+
 struct FirstRunCase {
     const char* stored;  // nullptr: missing
     bool kept;
