@@ -38,7 +38,7 @@ void clsVarCtrl::InitNumber(const QString& sName, const QString& sFormat, const 
     m_vNull = NumberOf(vNull);
     m_nMaxLen = 0;
     m_bCanBeNull = bCanBeNull;
-    sTips = LangStr(sFormat.contains(u'.') ? 26 : 27) + vb::FormatNumber(*m_vMin, sFormat) +
+    sTips = (sFormat.contains(u'.') ? LangStr(26) : LangStr(27)) + vb::FormatNumber(*m_vMin, sFormat) +
             QStringLiteral(" - ") + vb::FormatNumber(*m_vMax, sFormat);
     m_vCurrent = m_vNull;
 }
