@@ -104,34 +104,38 @@ TEST(NextCommPort, TakesTheNextPresentPortAndWraps) {
     EXPECT_EQ(comm.port, 3);
 }
 
-TEST(SelectCommPort, WithoutPortsStoresPortOneAndOpensNothing) {
-    apptest::AppTestEnv t;
-    FakePorts fake({});
-    FakeComm comm;
-    comm.port = 7;
-    EXPECT_FALSE(SelectCommPort(comm, 0, true));
-    EXPECT_EQ(comm.port, 1);
-    EXPECT_EQ(comm.opens, 0);
-    EXPECT_EQ(MyGetSetting("Calvora", "AppAttr", "nCommPortUsing", ""), "1");
-    EXPECT_TRUE(t.env.msgBox.shown.empty());
-}
+struct SelectCase {
+    const char* what;
+    QStringList devices;
+    int32_t from, nPort, openError;
+    bool result;
+    int32_t port, opens;
+};
 
-TEST(SelectCommPort, AGivenOrFoundPortIsStoredBeforeItIsTested) {
+class SelectCommPortCases : public ::testing::TestWithParam<SelectCase> {};
+
+TEST_P(SelectCommPortCases, StoresThePortBeforeItIsTested) {
     apptest::AppTestEnv t;
     testsupport::FakeClock clock;
     clock.SetStep(1);
-    FakePorts fake({"/dev/ttyUSB0", "/dev/ttyS1"});  // COM5, COM2
+    const SelectCase& c = GetParam();
+    FakePorts fake(c.devices);
     FakeComm comm;
-    comm.port = 2;
-    EXPECT_TRUE(SelectCommPort(comm, 0, false));
-    EXPECT_EQ(comm.port, 5);
-    EXPECT_EQ(comm.opens, 1);
-    EXPECT_EQ(MyGetSetting("Calvora", "AppAttr", "nCommPortUsing", ""), "5");
-    comm.openError = kCommErrPortOpen;
-    EXPECT_FALSE(SelectCommPort(comm, 9, false));
-    EXPECT_EQ(comm.port, 9);
-    EXPECT_EQ(MyGetSetting("Calvora", "AppAttr", "nCommPortUsing", ""), "9");
+    comm.port = c.from;
+    comm.openError = c.openError;
+    EXPECT_EQ(SelectCommPort(comm, c.nPort, false), c.result) << c.what;
+    EXPECT_EQ(comm.port, c.port) << c.what;
+    EXPECT_EQ(comm.opens, c.opens) << c.what;
+    EXPECT_EQ(MyGetSetting("Calvora", "AppAttr", "nCommPortUsing", ""), QString::number(c.port)) << c.what;
+    EXPECT_TRUE(t.env.msgBox.shown.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, SelectCommPortCases,
+    ::testing::Values(
+        SelectCase{"no port present: port 1, nothing opened", {}, 7, 0, 0, false, 1, 0},
+        SelectCase{"the next present port", {"/dev/ttyUSB0", "/dev/ttyS1"}, 2, 0, 0, true, 5, 1},
+        SelectCase{"a given port that fails", {"/dev/ttyS1"}, 2, 9, kCommErrPortOpen, false, 9, 1}));
 
 struct UseableCase {
     int32_t error;
