@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace vb {
@@ -23,13 +24,44 @@ QByteArray& CurrentName() {
     return name;
 }
 
+// Opening a converter costs far more than converting a field, and the recording files convert
+// thousands of short fields per save: the two converters of the current code page are kept open.
+class Converter {
+public:
+    Converter() = default;
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    ~Converter() { Close(); }
+    // An open converter from "from" to "to", reset to its initial state; (iconv_t)-1 when none.
+    iconv_t Get(const char* to, const char* from) {
+        if (m_cd == reinterpret_cast<iconv_t>(-1) || m_to != to || m_from != from) {
+            Close();
+            m_to = to;
+            m_from = from;
+            m_cd = iconv_open(to, from);
+        }
+        if (m_cd != reinterpret_cast<iconv_t>(-1)) iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        return m_cd;
+    }
+
+private:
+    void Close() {
+        if (m_cd != reinterpret_cast<iconv_t>(-1)) iconv_close(m_cd);
+        m_cd = reinterpret_cast<iconv_t>(-1);
+    }
+    iconv_t m_cd = reinterpret_cast<iconv_t>(-1);
+    QByteArray m_to, m_from;
+};
+
 // Converts with iconv; an input sequence the target lacks is replaced by the replacement bytes and
 // skipped, so a text never fails to convert.
 QByteArray Convert(const char* to, const char* from, const char* in, size_t inLen, size_t inUnit,
                    const QByteArray& replacement) {
     QByteArray out;
     if (inLen == 0) return out;
-    iconv_t cd = iconv_open(to, from);
+    // One kept converter per direction (and per thread, should a thread ever convert).
+    thread_local Converter toAnsi, fromAnsi;
+    iconv_t cd = (std::strcmp(from, "UTF-16LE") == 0 ? toAnsi : fromAnsi).Get(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return out;
     std::vector<char> buf(inLen * 4 + 16);
     char* src = const_cast<char*>(in);
@@ -49,7 +81,6 @@ QByteArray Convert(const char* to, const char* from, const char* in, size_t inLe
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
     }
-    iconv_close(cd);
     return out;
 }
 
