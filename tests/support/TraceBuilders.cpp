@@ -97,7 +97,7 @@ QByteArray TrcHead1(const QByteArray& magic, int32_t nHeadLen, int32_t nMajor, i
 }
 
 QByteArray BuildTrc30(const TrcContent& c) {
-    const int32_t headLen = c.nHeadLen >= 0 ? c.nHeadLen : 4096;
+    const int32_t headLen = c.nHeadLen.value_or(4096);
     QByteArray f = TrcHead1("trc ", headLen, 3, 0);
     f.append(QByteArray(3072, ' '));
     Counts(f, c);
@@ -113,7 +113,7 @@ QByteArray BuildTrc30(const TrcContent& c) {
 }
 
 QByteArray BuildTrc2627(int nVerMinor, const TrcContent& c) {
-    const int32_t headLen = c.nHeadLen >= 0 ? c.nHeadLen : 1024;
+    const int32_t headLen = c.nHeadLen.value_or(1024);
     QByteArray f = TrcHead1("trc ", headLen, 2, nVerMinor);
     Counts(f, c);
     if (c.editHead) c.editHead(f);
@@ -125,7 +125,7 @@ QByteArray BuildTrc2627(int nVerMinor, const TrcContent& c) {
 }
 
 QByteArray BuildTrcBlocks(int nVer, const TrcContent& c) {
-    const int32_t headLen = c.nHeadLen >= 0 ? c.nHeadLen : 1024;
+    const int32_t headLen = c.nHeadLen.value_or(1024);
     QByteArray f = TrcHead1("trc ", headLen, nVer / 10, nVer % 10);
     Counts(f, c);
     if (c.editHead) c.editHead(f);

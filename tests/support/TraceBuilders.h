@@ -39,9 +39,9 @@ struct TrcContent {
     std::array<QByteArray, 6> channels;
     std::vector<TrcEvent> events;
     int32_t nDotPerSecond = 1;
-    int32_t nHeadLen = -1;     // -1: the version's usual head length
-    int64_t nDotCount = -1;    // -1: the length of the channel data
-    int64_t nEventCount = -1;  // -1: the number of events
+    std::optional<int32_t> nHeadLen;  // the version's usual head length when not given
+    int64_t nDotCount = -1;           // -1: the length of the channel data
+    int64_t nEventCount = -1;         // -1: the number of events
     // Further head fields, written after the builder's own.
     std::function<void(QByteArray& file)> editHead;
 };
@@ -105,8 +105,8 @@ struct PtgRecord {
     QByteArray sContraction, sRemarks, sDoctor;
 };
 // The head's count is the number of records unless nCount is given.
-[[nodiscard]] QByteArray BuildPtg(const std::vector<PtgRecord>& records, int32_t nMajor = 1, int32_t nMinor = 0,
-                                  std::optional<int32_t> nCount = std::nullopt);
+[[nodiscard]] QByteArray BuildPtg(const std::vector<PtgRecord>& records, int32_t nMajor = 1,
+                                  int32_t nMinor = 0, std::optional<int32_t> nCount = std::nullopt);
 
 // Writes bytes to a file; false when it cannot.
 bool WriteFile(const QString& path, const QByteArray& bytes);

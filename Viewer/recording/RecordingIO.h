@@ -1,0 +1,19 @@
+#pragma once
+// Reading a recording file into memory for the pure readers, bounded so that a damaged or foreign
+// file of any size cannot exhaust memory.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+namespace recording {
+
+// The first nLimit bytes of the file (all of it when shorter) and its full length; false when it
+// cannot be opened or read. Nothing is logged: the caller logs with its own text.
+bool ReadPrefix(const QString& sFile, int64_t nLimit, QByteArray* out, int64_t* nLength);
+
+// Reads the whole file when the file check passes (a name, an existing file, not empty); false
+// without a log entry otherwise. A file that cannot be read, or is longer than nMaxBytes, logs
+// under sSource with an empty extra text (mode 0) and gives false.
+bool ReadUsableFile(const QString& sFile, int64_t nMaxBytes, QByteArray* out, const QString& sSource);
+
+}  // namespace recording

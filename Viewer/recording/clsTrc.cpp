@@ -1,0 +1,342 @@
+#include "Viewer/recording/clsTrc.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cstring>
+
+#include "Viewer/recording/RecordingFile.h"
+#include "Viewer/recording/RecordingIO.h"
+#include "Viewer/recording/TrcHead.h"
+#include "Viewer/recording/clsCTG.h"
+#include "Viewer/recording/clsExamInfo.h"
+#include "common/funlib/ErrorLog.h"
+#include "common/funlib/Files.h"
+#include "common/mdlDefine.h"
+#include "common/vb/CodePage.h"
+
+namespace {
+
+// Enough for every layout at the largest capacity with room to spare; a longer file is read only
+// this far, and a reader that needs bytes beyond it refuses the file like a truncated one.
+int64_t ReadLimit() {
+    return 16LL * 1024 * 1024 + 12LL * conMaxCTGDot +
+           trc::kEvent23Len * static_cast<int64_t>(conMaxEventCount);
+}
+
+}  // namespace
+
+clsTrc::clsTrc() : m_head(trc::DefaultHead()) {}
+
+void clsTrc::ResetInfo() {
+    m_head = trc::DefaultHead();
+}
+
+void clsTrc::SetFileInfo() {
+    if (m_ExamInfo) trc::SetFileInfo(m_head, *m_ExamInfo);
+}
+
+void clsTrc::GetFileInfo(int32_t nVer) {
+    if (m_ExamInfo) trc::GetFileInfo(m_head, nVer, *m_ExamInfo);
+}
+
+bool clsTrc::ReadFail(const QString& sSource) const {
+    mdlFunLib::LogError(sSource, sFileName + QStringLiteral(" : read fail!"), 0);
+    return false;
+}
+
+int64_t clsTrc::DotCap() const {
+    return std::min<int64_t>(conMaxCTGDot, m_CTG ? m_CTG->Capacity() : conMaxCTGDot);
+}
+
+int64_t clsTrc::EventCap() const {
+    return std::min<int64_t>(conMaxEventCount, m_EventList ? m_EventList->Capacity() : conMaxEventCount);
+}
+
+// ---- writing ----
+
+QByteArray clsTrc::Encode() {
+    SetFileInfo();
+    const int32_t n = m_CTG ? m_CTG->Count() : 0;
+    const int32_t m = m_EventList ? m_EventList->Count() : 0;
+    m_head.SetLong(trc::kDotCount, n);
+    m_head.SetLong(trc::kEventCount, m);
+
+    int present = 0;
+    for (int i = 0; i < trc::kChannels; ++i) present += m_head.Long(trc::FlagAt(i)) != 0 ? 1 : 0;
+    const qsizetype blocks = static_cast<qsizetype>(n) * present;
+    // Built in place: the blocks are copied out of the store straight into the file's bytes.
+    QByteArray out(trc::kHeadLen + blocks + trc::kEventLen * m, Qt::Uninitialized);
+    std::memcpy(out.data(), m_head.Bytes().constData(), trc::kHeadLen);
+    if (n > 0) {
+        std::vector<uint8_t> absent;  // where the channels that are not written go
+        std::array<uint8_t*, trc::kChannels> dst{};
+        auto* at = reinterpret_cast<uint8_t*>(out.data()) + trc::kHeadLen;
+        for (int i = 0; i < trc::kChannels; ++i) {
+            if (m_head.Long(trc::FlagAt(i)) != 0) {
+                dst[static_cast<size_t>(i)] = at;
+                at += n;
+            } else {
+                if (absent.empty()) absent.resize(static_cast<size_t>(n));
+                dst[static_cast<size_t>(i)] = absent.data();
+            }
+        }
+        m_CTG->GetBuf(dst[0], dst[1], dst[2], dst[3], dst[4], dst[5], n, 0);
+    }
+    if (m > 0) {
+        std::vector<EventRecord> ev(static_cast<size_t>(m));
+        m_EventList->GetBuf(ev.data(), m, 0);
+        recording::FixedRecord r(trc::kEventLen);
+        qsizetype at = trc::kHeadLen + blocks;
+        for (const EventRecord& e : ev) {
+            r.SetLong(0, e.nID);
+            r.SetDate(4, e.tTime);
+            r.SetLong(12, e.nDotPtr);
+            r.SetText(16, EventRecord::kTextLen, e.Text());
+            out.replace(at, trc::kEventLen, r.Bytes());
+            at += trc::kEventLen;
+        }
+    }
+    return out;
+}
+
+bool clsTrc::SaveAsFile(const QString& sNewFileName) {
+    sFileName = sNewFileName;
+    return SaveToFile(sNewFileName);
+}
+
+bool clsTrc::SaveToFile(const QString& sNewFileName) {
+    if (!m_CTG || !m_EventList || !m_ExamInfo) {
+        mdlFunLib::LogError(QStringLiteral("clsTrc.SaveToFile"),
+                            sNewFileName + QStringLiteral(" : write fail!"), 0);
+        return false;
+    }
+    if (!recording::RewriteFile(sNewFileName, Encode(), QStringLiteral("clsTrc.SaveToFile"))) return false;
+    m_CTG->bSaveFlag = false;
+    m_EventList->bSaveFlag = false;
+    return true;
+}
+
+// ---- version and length ----
+
+int32_t clsTrc::GetFileVer() {
+    QByteArray head;
+    int64_t length = 0;
+    if (!recording::ReadPrefix(sFileName, 16, &head, &length)) {
+        ReadFail(QStringLiteral("clsTrc.GetFileVer"));
+        return -1;
+    }
+    return trc::VersionOf(vb::AsSpan(head), length);
+}
+
+bool clsTrc::CheckFormatOf(vb::ByteSpan data, int64_t nLength, int32_t nVer) const {
+    if (nVer < 26) return true;
+    recording::FixedRecord scratch(trc::kHead1Len);
+    if (!scratch.Load(data, 0)) return ReadFail(QStringLiteral("clsTrc.CheckFormat"));
+    return trc::ExpectedLength(scratch, nVer) == nLength;
+}
+
+bool clsTrc::CheckFormat(int32_t nVer) {
+    if (nVer < 26) return true;
+    QByteArray head;
+    int64_t length = 0;
+    if (!recording::ReadPrefix(sFileName, trc::kHead1Len, &head, &length))
+        return ReadFail(QStringLiteral("clsTrc.CheckFormat"));
+    return CheckFormatOf(vb::AsSpan(head), length, nVer);
+}
+
+// ---- loading ----
+
+void clsTrc::ClearStores() {
+    if (m_CTG) m_CTG->Reset();
+    if (m_EventList) m_EventList->Reset();
+}
+
+void clsTrc::Commit(const Loaded& in) {
+    if (in.nDots > 0) {
+        auto p = [&](int i) { return in.ch[static_cast<size_t>(i)].data(); };
+        m_CTG->SetBuf(p(0), p(1), p(2), p(3), p(4), p(5), in.nDots, 0);
+        m_CTG->SetCount(in.nDots);
+    } else {
+        m_CTG->SetCount(0);
+    }
+    m_EventList->Reset();
+    const auto m = static_cast<int32_t>(in.oldEvents.empty() ? in.events.size() : in.oldEvents.size());
+    if (m > 0) {
+        if (in.oldEvents.empty())
+            m_EventList->SetBuf(in.events.data(), m, 0);
+        else
+            m_EventList->LoadBuf10(in.oldEvents.data(), m);
+        m_EventList->SetCount(m);
+    }
+}
+
+bool clsTrc::LoadFile(bool bCheckFile) {
+    bool ok = false;
+    int32_t nVer = -1;
+    Loaded in;
+    if (!m_CTG || !m_EventList || !m_ExamInfo) {
+        ResetInfo();
+        return false;
+    }
+    if (!bCheckFile || mdlFunLib::CheckFile(sFileName, true) == mdlFunLib::kFileOK) {
+        ResetInfo();
+        QByteArray bytes;
+        int64_t length = 0;
+        if (recording::ReadPrefix(sFileName, ReadLimit(), &bytes, &length)) {
+            const vb::ByteSpan data = vb::AsSpan(bytes);
+            nVer = trc::VersionOf(data, length);
+            const bool passes = nVer >= 10 ? CheckFormatOf(data, length, nVer) : nVer != -1;
+            if (passes) {
+                switch (nVer) {
+                    case 30:
+                        ok = LoadFile_Ver30(data, in);
+                        break;
+                    case 26:
+                    case 27:
+                        ok = LoadFile_Ver2627(data, nVer, in);
+                        break;
+                    case 24:
+                        ok = LoadFile_Ver24(data, in);
+                        break;
+                    case 23:
+                        ok = LoadFile_Ver23(data, in);
+                        break;
+                    case 22:
+                        ok = LoadFile_Ver22(data, in);
+                        break;
+                    case 21:
+                        ok = LoadFile_Ver21(data, in);
+                        break;
+                    case 20:
+                        ok = LoadFile_Ver20(data, in);
+                        break;
+                    case 10:
+                        ok = LoadFile_Ver10(data, in);
+                        break;
+                    case 9:
+                        ok = LoadFile_Ver09(data, length, in);
+                        break;
+                    case 0:
+                        ok = LoadFile_Ver00(data, length, in);
+                        break;
+                    default:
+                        break;
+                }
+            }
+        } else {
+            ReadFail(QStringLiteral("clsTrc.GetFileVer"));
+        }
+    }
+    if (ok) {
+        Commit(in);
+        if (nVer < 26)
+            m_EventList->InsertEvent(clsEventList::kMarkRecordStart, m_head.Date(trc::kStart2), 0,
+                                     LangStr(343));
+        GetFileInfo(nVer);
+        m_head.SetLong(trc::kHeadLenAt, static_cast<int32_t>(trc::kHeadLen));
+        m_head.SetLong(trc::kVerMajor, 3);
+        m_head.SetLong(trc::kVerMinor, 0);
+        m_head.SetLong(trc::kDotPerSecond, 1);
+    } else {
+        // Nothing of a refused file stays in the stores.
+        ResetInfo();
+        ClearStores();
+    }
+    m_CTG->bSaveFlag = false;
+    m_EventList->bSaveFlag = false;
+    return ok;
+}
+
+bool clsTrc::ReadEvents76(vb::ByteSpan data, int64_t nAt, int64_t m, Loaded& out) const {
+    const vb::ByteReader r(data);
+    if (m <= 0) return true;
+    if (!r.Has(nAt, m * trc::kEventLen)) return false;
+    out.events.resize(static_cast<size_t>(m));
+    for (int64_t i = 0; i < m; ++i) {
+        const int64_t at = nAt + i * trc::kEventLen;
+        EventRecord& e = out.events[static_cast<size_t>(i)];
+        e.nID = *r.I32(at);
+        e.tTime = *r.F64(at + 4);
+        e.nDotPtr = *r.I32(at + 12);
+        const auto text = r.Bytes(at + 16, EventRecord::kTextLen);
+        e.SetText(vb::FromAnsi(reinterpret_cast<const char*>(text->data()), EventRecord::kTextLen));
+    }
+    return true;
+}
+
+bool clsTrc::LoadFile_Ver30(vb::ByteSpan data, Loaded& out) {
+    const QString kSource = QStringLiteral("clsTrc.LoadFile_Ver30");
+    if (!m_head.Load(data, 0)) return ReadFail(kSource);
+    const vb::ByteReader r(data);
+    const int64_t dotCount = m_head.Long(trc::kDotCount);
+    const int64_t dps = m_head.Long(trc::kDotPerSecond);
+    int64_t n = std::min<int64_t>(dotCount, dps * conMaxCTGDot);
+    int64_t pos = m_head.Long(trc::kHeadLenAt);
+    // The marks follow every present block, also when no dot is taken from the blocks.
+    int64_t eventsAt = pos;
+    if (dotCount > 0)
+        for (int i = 0; i < trc::kChannels; ++i) eventsAt += m_head.Long(trc::FlagAt(i)) != 0 ? dotCount : 0;
+    if (n > 0) {
+        for (int i = 0; i < trc::kChannels; ++i) {
+            auto& ch = out.ch[static_cast<size_t>(i)];
+            if (m_head.Long(trc::FlagAt(i)) != 0) {
+                const auto block = r.Bytes(pos, n);
+                if (!block) return ReadFail(kSource);
+                ch.assign(block->begin(), block->end());
+                pos += dotCount;
+            } else {
+                ch.assign(static_cast<size_t>(n), 255);
+            }
+        }
+        if (dps == 2) {
+            n /= 2;
+            for (auto& ch : out.ch) {
+                for (int64_t i = 0; i < n; ++i) ch[static_cast<size_t>(i)] = ch[static_cast<size_t>(2 * i)];
+                ch.resize(static_cast<size_t>(n));
+            }
+        }
+        // A rate other than one or two dots a second can announce more dots than the store holds:
+        // the recording is cut at the store's capacity.
+        if (n > DotCap()) {
+            n = DotCap();
+            for (auto& ch : out.ch) ch.resize(static_cast<size_t>(n));
+        }
+    } else {
+        n = 0;
+    }
+    out.nDots = static_cast<int32_t>(n);
+    m_head.SetLong(trc::kDotCount, out.nDots);
+    const int64_t m = std::min<int64_t>(m_head.Long(trc::kEventCount), EventCap());
+    if (!ReadEvents76(data, eventsAt, m, out)) return ReadFail(kSource);
+    if (dps == 2)
+        for (auto& e : out.events) e.nDotPtr /= 2;
+    return true;
+}
+
+bool clsTrc::LoadFileHeadInfo() {
+    ResetInfo();
+    const QString source = QStringLiteral("clsTrc.LoadFileHeadInfo");
+    const auto fail = [&] {
+        mdlFunLib::LogError(source, sFileName + QStringLiteral(" : read fail!"), 1);
+        ResetInfo();
+        return false;
+    };
+    QByteArray bytes;
+    int64_t length = 0;
+    if (!recording::ReadPrefix(sFileName, trc::kHeadLen, &bytes, &length)) return fail();
+    const vb::ByteSpan data = vb::AsSpan(bytes);
+    if (length < trc::kHead1Len || !m_ExamInfo) return false;
+    if (!m_head.LoadPart(data, 0, 0, trc::kHead1Len)) return fail();
+    const int32_t major = m_head.Long(trc::kVerMajor), minor = m_head.Long(trc::kVerMinor);
+    // Only a trace file has a head to take: anything else (a stray file in the archive) is refused.
+    const bool isTrace = bytes.startsWith("trc ");
+    const bool known = major >= 0 && major <= 9 && minor >= 0 && minor <= 9 && major * 10 + minor != 23;
+    if (!isTrace || !known) {
+        ResetInfo();
+        return false;
+    }
+    if (major >= 3 && !m_head.LoadPart(data, trc::kHead1Len, trc::kHead1Len, trc::kHeadLen - trc::kHead1Len))
+        return fail();
+    GetFileInfo(major * 10 + minor);
+    return true;
+}
