@@ -26,4 +26,9 @@ bool ReadUsableFile(const QString& sFile, int64_t nMaxBytes, QByteArray* out, co
     return false;
 }
 
+bool PastEnd(const QString& sSource) {
+    mdlFunLib::LogError(sSource, QString(), 0, {62, QStringLiteral("Input past end of file")});
+    return false;
+}
+
 }  // namespace recording

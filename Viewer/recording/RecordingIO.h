@@ -16,4 +16,8 @@ bool ReadPrefix(const QString& sFile, int64_t nLimit, QByteArray* out, int64_t* 
 // under sSource with an empty extra text (mode 0) and gives false.
 bool ReadUsableFile(const QString& sFile, int64_t nMaxBytes, QByteArray* out, const QString& sSource);
 
+// Logs a file that ends before what its head announces under sSource, with an empty extra text
+// (log only), and gives false.
+bool PastEnd(const QString& sSource);
+
 }  // namespace recording

@@ -39,5 +39,5 @@ QString clsCTGPeak::ShowInfo() const {
 }
 
 clsCTGPeak* cltCTGPeak::Add(const QString& sKey) {
-    return m_col.Add(std::make_unique<clsCTGPeak>(), sKey);
+    return Base::Add(std::make_unique<clsCTGPeak>(), sKey);
 }

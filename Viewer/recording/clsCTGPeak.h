@@ -20,22 +20,19 @@ public:
     [[nodiscard]] QString ShowInfo() const;
 };
 
-class cltCTGPeak {
+// The keyed collection of the system, with a peak made by Add itself.
+class cltCTGPeak : private vb::KeyedCollection<clsCTGPeak> {
+    using Base = vb::KeyedCollection<clsCTGPeak>;
+
 public:
     // A new peak with every member 0, appended; under sKey only when it is not empty. nullptr
     // (list unchanged) when the key is already present.
     clsCTGPeak* Add(const QString& sKey = QString());
-    // 1-based position or key; nullptr when there is no such peak.
-    [[nodiscard]] clsCTGPeak* Item(int nIndex) const { return m_col.Item(nIndex); }
-    [[nodiscard]] clsCTGPeak* Item(const QString& sKey) const { return m_col.Item(sKey); }
-    [[nodiscard]] int Count() const { return m_col.Count(); }
-    bool Remove(int nIndex) { return m_col.Remove(nIndex); }
-    bool Remove(const QString& sKey) { return m_col.Remove(sKey); }
-    // Removes every peak, the last first.
-    void Clear() { m_col.Clear(); }
-    [[nodiscard]] auto begin() const { return m_col.begin(); }
-    [[nodiscard]] auto end() const { return m_col.end(); }
-
-private:
-    vb::KeyedCollection<clsCTGPeak> m_col;
+    // By 1-based position or key (nullptr when there is no such peak); Clear removes the last first.
+    using Base::begin;
+    using Base::Clear;
+    using Base::Count;
+    using Base::end;
+    using Base::Item;
+    using Base::Remove;
 };

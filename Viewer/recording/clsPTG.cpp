@@ -19,8 +19,6 @@ constexpr qsizetype kTime = 0, kDilatation = 8, kStation = 12, kBP = 16, kFHR = 
 // Files written by the system hold at most a few dozen entries.
 constexpr int64_t kMaxFile = 16LL * 1024 * 1024;
 
-const mdlFunLib::ErrInfo kPastEnd{62, QStringLiteral("Input past end of file")};
-
 }  // namespace
 
 QString clsPTG::ShowTime() const {
@@ -33,7 +31,7 @@ cltPTG::cltPTG() {
 }
 
 clsPTG* cltPTG::Add(const QString& sKey) {
-    return m_col.Add(std::make_unique<clsPTG>(), sKey);
+    return Base::Add(std::make_unique<clsPTG>(), sKey);
 }
 
 void cltPTG::ResetInfo() {
@@ -49,7 +47,7 @@ QByteArray cltPTG::Encode() {
     m_head.SetLong(kCount, Count());
     QByteArray out = m_head.Bytes();
     out.reserve(kHeadLen + static_cast<qsizetype>(kRecordLen) * Count());
-    for (const clsPTG* p : m_col) {
+    for (const clsPTG* p : *this) {
         recording::FixedRecord r(kRecordLen);
         r.SetDate(kTime, p->tTime);
         r.SetReal(kDilatation, p->fDilatation);
@@ -78,18 +76,13 @@ QString cltPTG::GetFileVer(vb::ByteSpan data) const {
 
 bool cltPTG::LoadFile_Ver10(vb::ByteSpan data) {
     recording::FixedRecord head(kHeadLen);
-    if (!head.Load(data, 0)) {
-        mdlFunLib::LogError(QStringLiteral("cltPTG.LoadFile_Ver10"), QString(), 0, kPastEnd);
-        return false;
-    }
+    if (!head.Load(data, 0)) return recording::PastEnd(QStringLiteral("cltPTG.LoadFile_Ver10"));
     m_head = head;
     const int64_t n = m_head.Long(kCount);
     if (n <= 0) return true;
     // The count comes from the head: every record it announces must be in the file.
-    if (!vb::ByteReader(data).Has(kHeadLen, n * kRecordLen)) {
-        mdlFunLib::LogError(QStringLiteral("cltPTG.LoadFile_Ver10"), QString(), 0, kPastEnd);
-        return false;
-    }
+    if (!vb::ByteReader(data).Has(kHeadLen, n * kRecordLen))
+        return recording::PastEnd(QStringLiteral("cltPTG.LoadFile_Ver10"));
     for (int64_t i = 0; i < n; ++i) {
         recording::FixedRecord r(kRecordLen);
         r.Load(data, kHeadLen + i * kRecordLen);

@@ -26,7 +26,10 @@ public:
     [[nodiscard]] QString ShowTime() const;
 };
 
-class cltPTG {
+// The observations of one exam in list order (the keyed collection of the system) and their file.
+class cltPTG : private vb::KeyedCollection<clsPTG> {
+    using Base = vb::KeyedCollection<clsPTG>;
+
 public:
     static constexpr int kHeadLen = 1024;
     static constexpr int kRecordLen = 120;
@@ -39,17 +42,15 @@ public:
     // A new entry with the creation values, under sKey when it is not empty; nullptr (list
     // unchanged) when the key is already present.
     clsPTG* Add(const QString& sKey = QString());
-    [[nodiscard]] clsPTG* Item(int nIndex) const { return m_col.Item(nIndex); }
-    [[nodiscard]] clsPTG* Item(const QString& sKey) const { return m_col.Item(sKey); }
-    [[nodiscard]] int Count() const { return m_col.Count(); }
-    bool Remove(int nIndex) { return m_col.Remove(nIndex); }
-    bool Remove(const QString& sKey) { return m_col.Remove(sKey); }
-    [[nodiscard]] auto begin() const { return m_col.begin(); }
-    [[nodiscard]] auto end() const { return m_col.end(); }
-    // Removes every entry, the last first.
-    void Clear() { m_col.Clear(); }
     // Appends the given entry itself, without key.
-    clsPTG* AddPTG(std::unique_ptr<clsPTG> NewPTG) { return m_col.Add(std::move(NewPTG)); }
+    clsPTG* AddPTG(std::unique_ptr<clsPTG> NewPTG) { return Base::Add(std::move(NewPTG)); }
+    // By 1-based position or key (nullptr when there is no such entry); Clear removes the last first.
+    using Base::begin;
+    using Base::Clear;
+    using Base::Count;
+    using Base::end;
+    using Base::Item;
+    using Base::Remove;
 
     // Magic "ptg ", head length 1024, version 1.0, count 0, reserved area blanks.
     void ResetInfo();
@@ -66,6 +67,5 @@ private:
     [[nodiscard]] QString GetFileVer(vb::ByteSpan data) const;
     bool LoadFile_Ver10(vb::ByteSpan data);
 
-    vb::KeyedCollection<clsPTG> m_col;
     recording::FixedRecord m_head{kHeadLen};
 };

@@ -67,8 +67,6 @@ constexpr int64_t kMaxTextFile = 64 * 1024;
 // A version 1.0 file of the analysis holds a few hundred peaks at most.
 constexpr int64_t kMaxFile = 16LL * 1024 * 1024;
 
-const mdlFunLib::ErrInfo kPastEnd{62, QStringLiteral("Input past end of file")};
-
 }  // namespace
 
 clsRpt1::clsRpt1() {
@@ -143,19 +141,13 @@ QString clsRpt1::GetFileVer(vb::ByteSpan data) const {
 
 bool clsRpt1::LoadFile_Ver10(vb::ByteSpan data) {
     recording::FixedRecord head(kHeadLen);
-    if (!head.Load(data, 0)) {
-        mdlFunLib::LogError(QStringLiteral("clsRpt1.LoadFile_Ver10"), QString(), 0, kPastEnd);
-        return false;
-    }
+    if (!head.Load(data, 0)) return recording::PastEnd(QStringLiteral("clsRpt1.LoadFile_Ver10"));
     m_head = head;
     const int64_t n = (static_cast<int64_t>(data.size()) - m_head.Long(kHeadLenAt)) / kPeakBytes;
     if (n <= 0) return true;
     // The blocks follow the 1024-byte head whatever the head length says: they must lie in the file.
     const vb::ByteReader r(data);
-    if (!r.Has(kHeadLen, n * kPeakBytes)) {
-        mdlFunLib::LogError(QStringLiteral("clsRpt1.LoadFile_Ver10"), QString(), 0, kPastEnd);
-        return false;
-    }
+    if (!r.Has(kHeadLen, n * kPeakBytes)) return recording::PastEnd(QStringLiteral("clsRpt1.LoadFile_Ver10"));
     for (int64_t i = 0; i < n; ++i) {
         clsCTGPeak* p = CTGPeakList->Add();
         for (size_t k = 0; k < kPeakFields.size(); ++k)
@@ -171,10 +163,7 @@ bool clsRpt1::LoadFile_Ver00(const QByteArray& data) {
     recording::SequentialInput in(vb::FromAnsi(data));
     std::array<QString, 13> item;
     for (auto& s : item) {
-        if (!in.Next(&s)) {
-            mdlFunLib::LogError(QStringLiteral("clsRpt1.LoadFile_Ver00"), QString(), 0, kPastEnd);
-            return false;
-        }
+        if (!in.Next(&s)) return recording::PastEnd(QStringLiteral("clsRpt1.LoadFile_Ver00"));
     }
     vb::Date tDoGrade = vb::kNullDate;
     if (!recording::TextToDate(item[12], &tDoGrade)) {

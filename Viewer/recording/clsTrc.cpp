@@ -7,7 +7,9 @@
 #include "Viewer/recording/RecordingFile.h"
 #include "Viewer/recording/RecordingIO.h"
 #include "Viewer/recording/TrcHead.h"
+#include "Viewer/recording/TrcRead.h"
 #include "Viewer/recording/clsCTG.h"
+#include "Viewer/recording/clsEventList.h"
 #include "Viewer/recording/clsExamInfo.h"
 #include "common/funlib/ErrorLog.h"
 #include "common/funlib/Files.h"
@@ -151,7 +153,7 @@ void clsTrc::ClearStores() {
     if (m_EventList) m_EventList->Reset();
 }
 
-void clsTrc::Commit(const Loaded& in) {
+void clsTrc::Commit(const trc::Scratch& in) {
     if (in.nDots > 0) {
         auto p = [&](int i) { return in.ch[static_cast<size_t>(i)].data(); };
         m_CTG->SetBuf(p(0), p(1), p(2), p(3), p(4), p(5), in.nDots, 0);
@@ -173,7 +175,7 @@ void clsTrc::Commit(const Loaded& in) {
 bool clsTrc::LoadFile(bool bCheckFile) {
     bool ok = false;
     int32_t nVer = -1;
-    Loaded in;
+    trc::Scratch in;
     if (!m_CTG || !m_EventList || !m_ExamInfo) {
         ResetInfo();
         return false;
@@ -247,30 +249,13 @@ bool clsTrc::LoadFile(bool bCheckFile) {
     return ok;
 }
 
-bool clsTrc::ReadEvents76(vb::ByteSpan data, int64_t nAt, int64_t m, Loaded& out) const {
-    const vb::ByteReader r(data);
-    if (m <= 0) return true;
-    if (!r.Has(nAt, m * trc::kEventLen)) return false;
-    out.events.resize(static_cast<size_t>(m));
-    for (int64_t i = 0; i < m; ++i) {
-        const int64_t at = nAt + i * trc::kEventLen;
-        EventRecord& e = out.events[static_cast<size_t>(i)];
-        e.nID = *r.I32(at);
-        e.tTime = *r.F64(at + 4);
-        e.nDotPtr = *r.I32(at + 12);
-        const auto text = r.Bytes(at + 16, EventRecord::kTextLen);
-        e.SetText(vb::FromAnsi(reinterpret_cast<const char*>(text->data()), EventRecord::kTextLen));
-    }
-    return true;
-}
-
-bool clsTrc::LoadFile_Ver30(vb::ByteSpan data, Loaded& out) {
-    const QString kSource = QStringLiteral("clsTrc.LoadFile_Ver30");
-    if (!m_head.Load(data, 0)) return ReadFail(kSource);
+bool clsTrc::LoadFile_Ver30(vb::ByteSpan data, trc::Scratch& out) {
+    const QString source = QStringLiteral("clsTrc.LoadFile_Ver30");
+    if (!m_head.Load(data, 0)) return ReadFail(source);
     const vb::ByteReader r(data);
     const int64_t dotCount = m_head.Long(trc::kDotCount);
     const int64_t dps = m_head.Long(trc::kDotPerSecond);
-    int64_t n = std::min<int64_t>(dotCount, dps * conMaxCTGDot);
+    const int64_t n = std::min<int64_t>(dotCount, dps * conMaxCTGDot);
     int64_t pos = m_head.Long(trc::kHeadLenAt);
     // The marks follow every present block, also when no dot is taken from the blocks.
     int64_t eventsAt = pos;
@@ -278,38 +263,20 @@ bool clsTrc::LoadFile_Ver30(vb::ByteSpan data, Loaded& out) {
         for (int i = 0; i < trc::kChannels; ++i) eventsAt += m_head.Long(trc::FlagAt(i)) != 0 ? dotCount : 0;
     if (n > 0) {
         for (int i = 0; i < trc::kChannels; ++i) {
-            auto& ch = out.ch[static_cast<size_t>(i)];
-            if (m_head.Long(trc::FlagAt(i)) != 0) {
-                const auto block = r.Bytes(pos, n);
-                if (!block) return ReadFail(kSource);
-                ch.assign(block->begin(), block->end());
-                pos += dotCount;
-            } else {
-                ch.assign(static_cast<size_t>(n), 255);
-            }
+            if (m_head.Long(trc::FlagAt(i)) == 0) continue;
+            const auto block = r.Bytes(pos, n);
+            if (!block) return ReadFail(source);
+            out.ch[static_cast<size_t>(i)].assign(block->begin(), block->end());
+            pos += dotCount;
         }
-        if (dps == 2) {
-            n /= 2;
-            for (auto& ch : out.ch) {
-                for (int64_t i = 0; i < n; ++i) ch[static_cast<size_t>(i)] = ch[static_cast<size_t>(2 * i)];
-                ch.resize(static_cast<size_t>(n));
-            }
-        }
-        // A rate other than one or two dots a second can announce more dots than the store holds:
-        // the recording is cut at the store's capacity.
-        if (n > DotCap()) {
-            n = DotCap();
-            for (auto& ch : out.ch) ch.resize(static_cast<size_t>(n));
-        }
-    } else {
-        n = 0;
     }
-    out.nDots = static_cast<int32_t>(n);
+    // A rate other than one or two dots a second can announce more dots than the store holds:
+    // the recording is then cut at the store's capacity.
+    trc::Settle(out, n, dps == 2, DotCap());
     m_head.SetLong(trc::kDotCount, out.nDots);
     const int64_t m = std::min<int64_t>(m_head.Long(trc::kEventCount), EventCap());
-    if (!ReadEvents76(data, eventsAt, m, out)) return ReadFail(kSource);
-    if (dps == 2)
-        for (auto& e : out.events) e.nDotPtr /= 2;
+    if (!trc::ReadEvents(data, eventsAt, m, out.events)) return ReadFail(source);
+    if (dps == 2) trc::HalveMarks(out);
     return true;
 }
 

@@ -7,16 +7,17 @@
 // gives against the length in 64-bit arithmetic: a damaged file is refused with "<file> : read
 // fail!", never read past its end, and a refused load leaves the stores empty.
 #include <QString>
-#include <array>
 #include <cstdint>
-#include <vector>
 
 #include "Viewer/recording/FixedRecord.h"
-#include "Viewer/recording/clsEventList.h"
 #include "common/vb/Bytes.h"
 
 class clsCTG;
+class clsEventList;
 class clsExamInfo;
+namespace trc {
+struct Scratch;
+}
 
 class clsTrc {
 public:
@@ -58,33 +59,23 @@ public:
     [[nodiscard]] const recording::FixedRecord& Head() const { return m_head; }
 
 private:
-    // What a reader takes from the file, handed to the stores only when the whole read succeeded.
-    struct Loaded {
-        std::array<std::vector<uint8_t>, 6> ch;
-        int32_t nDots = 0;
-        std::vector<EventRecord> events;
-        std::vector<OldEventRecord> oldEvents;  // 36-byte records, widened by the event list
-    };
-
     bool CheckFormat(int32_t nVer);
     [[nodiscard]] bool CheckFormatOf(vb::ByteSpan data, int64_t nLength, int32_t nVer) const;
-    bool LoadFile_Ver30(vb::ByteSpan data, Loaded& out);
-    bool LoadFile_Ver2627(vb::ByteSpan data, int32_t nVer, Loaded& out);
-    bool LoadFile_Ver24(vb::ByteSpan data, Loaded& out) { return LoadBlocks(data, 24, out); }
-    bool LoadFile_Ver23(vb::ByteSpan data, Loaded& out) { return LoadBlocks(data, 23, out); }
-    bool LoadFile_Ver22(vb::ByteSpan data, Loaded& out) { return LoadBlocks(data, 22, out); }
-    bool LoadFile_Ver21(vb::ByteSpan data, Loaded& out) { return LoadBlocks(data, 21, out); }
-    bool LoadFile_Ver20(vb::ByteSpan data, Loaded& out) { return LoadBlocks(data, 20, out); }
-    bool LoadFile_Ver10(vb::ByteSpan data, Loaded& out) { return LoadBlocks(data, 10, out); }
-    bool LoadFile_Ver09(vb::ByteSpan data, int64_t nLength, Loaded& out);
-    bool LoadFile_Ver00(vb::ByteSpan data, int64_t nLength, Loaded& out);
+    bool LoadFile_Ver30(vb::ByteSpan data, trc::Scratch& out);
+    bool LoadFile_Ver2627(vb::ByteSpan data, int32_t nVer, trc::Scratch& out);
+    bool LoadFile_Ver24(vb::ByteSpan data, trc::Scratch& out) { return LoadBlocks(data, 24, out); }
+    bool LoadFile_Ver23(vb::ByteSpan data, trc::Scratch& out) { return LoadBlocks(data, 23, out); }
+    bool LoadFile_Ver22(vb::ByteSpan data, trc::Scratch& out) { return LoadBlocks(data, 22, out); }
+    bool LoadFile_Ver21(vb::ByteSpan data, trc::Scratch& out) { return LoadBlocks(data, 21, out); }
+    bool LoadFile_Ver20(vb::ByteSpan data, trc::Scratch& out) { return LoadBlocks(data, 20, out); }
+    bool LoadFile_Ver10(vb::ByteSpan data, trc::Scratch& out) { return LoadBlocks(data, 10, out); }
+    bool LoadFile_Ver09(vb::ByteSpan data, int64_t nLength, trc::Scratch& out);
+    bool LoadFile_Ver00(vb::ByteSpan data, int64_t nLength, trc::Scratch& out);
     // The readers of versions 2.4 down to 1.0, which differ only in their table row.
-    bool LoadBlocks(vb::ByteSpan data, int32_t nVer, Loaded& out);
-    bool ReadEvents76(vb::ByteSpan data, int64_t nAt, int64_t m, Loaded& out) const;
-    bool ReadEvents36(vb::ByteSpan data, int64_t nAt, int64_t m, Loaded& out) const;
-    bool ReadEvents23(vb::ByteSpan data, int64_t nAt, int64_t m, Loaded& out) const;
+    bool LoadBlocks(vb::ByteSpan data, int32_t nVer, trc::Scratch& out);
+    static bool ReadEvents23(vb::ByteSpan data, int64_t nAt, int64_t m, trc::Scratch& out);
     // Hands a successful read to the stores.
-    void Commit(const Loaded& in);
+    void Commit(const trc::Scratch& in);
     void ClearStores();
     bool ReadFail(const QString& sSource) const;
 

@@ -4,10 +4,10 @@
 
 #include "Viewer/framework/mdlApp.h"
 #include "Viewer/recording/TrcHead.h"
+#include "Viewer/recording/TrcRead.h"
 #include "Viewer/recording/clsTrc.h"
 #include "common/mdlDefine.h"
 #include "common/platform/Ports.h"
-#include "common/vb/CodePage.h"
 
 namespace {
 
@@ -15,59 +15,19 @@ QString Source(int32_t nVer) {
     return QStringLiteral("clsTrc.LoadFile_Ver%1").arg(nVer, 2, 10, QLatin1Char('0'));
 }
 
-// Dot i takes the value of dot 2i: the first dot of each pair stays.
-int64_t Halve(std::array<std::vector<uint8_t>, 6>& chans, int64_t n) {
-    n /= 2;
-    for (auto& ch : chans) {
-        if (ch.empty()) continue;
-        for (int64_t i = 0; i < n; ++i) ch[static_cast<size_t>(i)] = ch[static_cast<size_t>(2 * i)];
-        ch.resize(static_cast<size_t>(n));
-    }
-    return n;
-}
-
-// Channels not read from the file hold no value.
-void FillMissing(std::array<std::vector<uint8_t>, 6>& chans, int64_t n) {
-    for (auto& ch : chans)
-        if (ch.empty()) ch.assign(static_cast<size_t>(n), 255);
-}
-
-void Cut(std::array<std::vector<uint8_t>, 6>& chans, int64_t n) {
-    for (auto& ch : chans)
-        if (static_cast<int64_t>(ch.size()) > n) ch.resize(static_cast<size_t>(n));
-}
-
 }  // namespace
 
-bool clsTrc::ReadEvents36(vb::ByteSpan data, int64_t nAt, int64_t m, Loaded& out) const {
-    const vb::ByteReader r(data);
-    if (m <= 0) return true;
-    if (!r.Has(nAt, m * trc::kOldEventLen)) return false;
-    out.oldEvents.resize(static_cast<size_t>(m));
-    for (int64_t i = 0; i < m; ++i) {
-        const int64_t at = nAt + i * trc::kOldEventLen;
-        OldEventRecord& e = out.oldEvents[static_cast<size_t>(i)];
-        e.nID = *r.I32(at);
-        e.tTime = *r.F64(at + 4);
-        e.nDotPtr = *r.I32(at + 12);
-        const auto text = r.Bytes(at + 16, OldEventRecord::kTextLen);
-        e.SetText(vb::FromAnsi(reinterpret_cast<const char*>(text->data()), OldEventRecord::kTextLen));
-    }
-    return true;
-}
-
-bool clsTrc::ReadEvents23(vb::ByteSpan data, int64_t nAt, int64_t m, Loaded& out) const {
+bool clsTrc::ReadEvents23(vb::ByteSpan data, int64_t nAt, int64_t m, trc::Scratch& out) {
     const vb::ByteReader r(data);
     if (m <= 0) return true;
     if (!r.Has(nAt, m * trc::kEvent23Len)) return false;
     out.events.resize(static_cast<size_t>(m));
     for (int64_t i = 0; i < m; ++i) {
         const vb::ByteSpan rec = *r.Bytes(nAt + i * trc::kEvent23Len, trc::kEvent23Len);
-        const vb::ByteReader rr(rec);
         EventRecord& e = out.events[static_cast<size_t>(i)];
-        e.nID = *rr.I32(0);
+        e.nID = *vb::ByteReader(rec).I32(0);
         e.tTime = mdlApp::ByteToDate(rec, 4);
-        e.nDotPtr = *rr.I32(12);
+        e.nDotPtr = *vb::ByteReader(rec).I32(12);
         switch (e.nID) {
             case 1:
                 e.SetText(LangStr(340));
@@ -86,7 +46,7 @@ bool clsTrc::ReadEvents23(vb::ByteSpan data, int64_t nAt, int64_t m, Loaded& out
     return true;
 }
 
-bool clsTrc::LoadFile_Ver2627(vb::ByteSpan data, int32_t nVer, Loaded& out) {
+bool clsTrc::LoadFile_Ver2627(vb::ByteSpan data, int32_t nVer, trc::Scratch& out) {
     const QString source = QStringLiteral("clsTrc.LoadFile_Ver2627");
     if (!m_head.LoadPart(data, 0, 0, trc::kHead1Len)) return ReadFail(source);
     m_head.SetLong(trc::FlagAt(4), 0);
@@ -95,7 +55,7 @@ bool clsTrc::LoadFile_Ver2627(vb::ByteSpan data, int32_t nVer, Loaded& out) {
     const int64_t dotCount = m_head.Long(trc::kDotCount);
     const int64_t dps = m_head.Long(trc::kDotPerSecond);
     const int64_t headLen = m_head.Long(trc::kHeadLenAt);
-    int64_t c = std::min<int64_t>(dotCount, dps * conMaxCTGDot);
+    const int64_t c = std::min<int64_t>(dotCount, dps * conMaxCTGDot);
     // The marks follow every present block, also when no dot is taken from the blocks.
     int64_t eventsAt = headLen;
     if (dotCount > 0)
@@ -109,24 +69,18 @@ bool clsTrc::LoadFile_Ver2627(vb::ByteSpan data, int32_t nVer, Loaded& out) {
             out.ch[static_cast<size_t>(i)].assign(block->begin(), block->end());
             pos += dotCount;
         }
-        FillMissing(out.ch, c);
-        if (dps == 2) c = Halve(out.ch, c);
-        c = std::min<int64_t>(c, DotCap());
-        Cut(out.ch, c);
-        out.nDots = static_cast<int32_t>(c);
     }
-    const int64_t m = std::min<int64_t>(m_head.Long(trc::kEventCount), EventCap());
-    const bool ok = nVer == 27 ? ReadEvents76(data, eventsAt, m, out) : ReadEvents36(data, eventsAt, m, out);
-    if (!ok) return ReadFail(source);
-    if (dps == 2) {
-        for (auto& e : out.events) e.nDotPtr /= 2;
-        for (auto& e : out.oldEvents) e.nDotPtr /= 2;
-    }
+    trc::Settle(out, c, dps == 2, DotCap());
     m_head.SetLong(trc::kDotCount, out.nDots);
+    const int64_t m = std::min<int64_t>(m_head.Long(trc::kEventCount), EventCap());
+    const bool ok = nVer == 27 ? trc::ReadEvents(data, eventsAt, m, out.events)
+                               : trc::ReadEvents(data, eventsAt, m, out.oldEvents);
+    if (!ok) return ReadFail(source);
+    if (dps == 2) trc::HalveMarks(out);
     return true;
 }
 
-bool clsTrc::LoadBlocks(vb::ByteSpan data, int32_t nVer, Loaded& out) {
+bool clsTrc::LoadBlocks(vb::ByteSpan data, int32_t nVer, trc::Scratch& out) {
     const QString source = Source(nVer);
     if (nVer == 23 ? !trc::ConvertHead23(data, m_head) : !m_head.LoadPart(data, 0, 0, trc::kHead1Len))
         return ReadFail(source);
@@ -141,7 +95,8 @@ bool clsTrc::LoadBlocks(vb::ByteSpan data, int32_t nVer, Loaded& out) {
     const int64_t dotCount = m_head.Long(trc::kDotCount);
     const int64_t headLen = m_head.Long(trc::kHeadLenAt);
     const int64_t dps = nVer == 24 ? m_head.Long(trc::kDotPerSecond) : 1;
-    int64_t c = std::min<int64_t>(dotCount, dps * conMaxCTGDot);
+    const int64_t cap = nVer == 24 ? dps * conMaxCTGDot : conMaxCTGDot;
+    int64_t c = std::min<int64_t>(dotCount, cap);
     // Without dots these versions do not load, whatever marks they carry.
     if (c <= 0) return false;
     for (size_t k = 0; k < chans.size(); ++k) {
@@ -151,26 +106,20 @@ bool clsTrc::LoadBlocks(vb::ByteSpan data, int32_t nVer, Loaded& out) {
         out.ch[static_cast<size_t>(chans[k])].assign(block->begin(), block->end());
     }
     const bool halve = nVer == 10 || (nVer == 24 && dps == 2);
-    if (halve) c = Halve(out.ch, c);
-    c = std::min<int64_t>(c, DotCap());
-    Cut(out.ch, c);
-    FillMissing(out.ch, c);
-    out.nDots = static_cast<int32_t>(c);
+    c = trc::Settle(out, c, halve, DotCap());
+    m_head.SetLong(trc::kDotCount, out.nDots);
 
     // One place is left for the record-start mark LoadFile puts in front.
     const int64_t m = std::min<int64_t>(m_head.Long(trc::kEventCount), EventCap() - 1);
     const int64_t eventsAt = headLen + static_cast<int64_t>(chans.size()) * dotCount;
-    const bool ok = nVer == 23 ? ReadEvents23(data, eventsAt, m, out) : ReadEvents36(data, eventsAt, m, out);
+    const bool ok =
+        nVer == 23 ? ReadEvents23(data, eventsAt, m, out) : trc::ReadEvents(data, eventsAt, m, out.oldEvents);
     if (!ok) return ReadFail(source);
-    if (halve) {
-        for (auto& e : out.events) e.nDotPtr /= 2;
-        for (auto& e : out.oldEvents) e.nDotPtr /= 2;
-    }
-    m_head.SetLong(trc::kDotCount, out.nDots);
+    if (halve) trc::HalveMarks(out);
     return c > 0;
 }
 
-bool clsTrc::LoadFile_Ver09(vb::ByteSpan data, int64_t nLength, Loaded& out) {
+bool clsTrc::LoadFile_Ver09(vb::ByteSpan data, int64_t nLength, trc::Scratch& out) {
     const QString source = Source(9);
     if (!m_head.LoadPart(data, 0, 0, trc::kHead1Len)) return ReadFail(source);
     for (int i = 0; i < trc::kChannels; ++i) m_head.SetLong(trc::FlagAt(i), i == 0 || i == 2 ? 1 : 0);
@@ -178,25 +127,20 @@ bool clsTrc::LoadFile_Ver09(vb::ByteSpan data, int64_t nLength, Loaded& out) {
     if (k > 0) {
         const auto pairs = vb::ByteReader(data).Bytes(trc::kHead1Len, 2 * k);
         if (!pairs) return ReadFail(source);
-        auto& fhr1 = out.ch[0];
-        auto& ua = out.ch[2];
-        fhr1.resize(static_cast<size_t>(k));
-        ua.resize(static_cast<size_t>(k));
-        for (int64_t j = 0; j < k; ++j) {
-            fhr1[static_cast<size_t>(j)] = (*pairs)[static_cast<size_t>(2 * j)];
-            ua[static_cast<size_t>(j)] = (*pairs)[static_cast<size_t>(2 * j + 1)];
+        for (int c = 0; c < 2; ++c) {
+            auto& ch = out.ch[static_cast<size_t>(2 * c)];  // FHR1, then UA
+            ch.resize(static_cast<size_t>(k));
+            for (int64_t j = 0; j < k; ++j)
+                ch[static_cast<size_t>(j)] = (*pairs)[static_cast<size_t>(2 * j + c)];
         }
-        k = std::min<int64_t>(Halve(out.ch, k), DotCap());
-        Cut(out.ch, k);
-        FillMissing(out.ch, k);
-        out.nDots = static_cast<int32_t>(k);
+        k = trc::Settle(out, k, true, DotCap());
     }
     m_head.SetLong(trc::kDotCount, static_cast<int32_t>(k));
     m_head.SetLong(trc::kEventCount, 0);
     return k > 0;
 }
 
-bool clsTrc::LoadFile_Ver00(vb::ByteSpan data, int64_t nLength, Loaded& out) {
+bool clsTrc::LoadFile_Ver00(vb::ByteSpan data, int64_t nLength, trc::Scratch& out) {
     const QString source = Source(0);
     ResetInfo();
     for (int i = 0; i < trc::kChannels; ++i) m_head.SetLong(trc::FlagAt(i), i <= 2 ? 1 : 0);
@@ -215,10 +159,7 @@ bool clsTrc::LoadFile_Ver00(vb::ByteSpan data, int64_t nLength, Loaded& out) {
             for (int64_t j = 0; j < n; ++j)
                 ch[static_cast<size_t>(j)] = (*triplets)[static_cast<size_t>(3 * j + c)];
         }
-        n = std::min<int64_t>(Halve(out.ch, n), DotCap());
-        Cut(out.ch, n);
-        FillMissing(out.ch, n);
-        out.nDots = static_cast<int32_t>(n);
+        n = trc::Settle(out, n, true, DotCap());
     }
     m_head.SetLong(trc::kDotCount, static_cast<int32_t>(n));
     m_head.SetLong(trc::kEventCount, 0);

@@ -1,0 +1,72 @@
+#pragma once
+// What the trace readers share: the scratch copy a reader fills before anything reaches the
+// stores, the settling of its channels (halving, capacity, empty channels) and the reading of
+// event records of the 76- and 36-byte layouts.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "Viewer/recording/clsEventList.h"
+#include "common/vb/Bytes.h"
+#include "common/vb/CodePage.h"
+
+namespace trc {
+
+struct Scratch {
+    std::array<std::vector<uint8_t>, 6> ch;  // channels read from the file; empty when not in it
+    int32_t nDots = 0;
+    std::vector<EventRecord> events;
+    std::vector<OldEventRecord> oldEvents;  // 36-byte records, widened by the event list
+};
+
+// Brings the n dots read into their final form: every second dot dropped when bHalve (dot i takes
+// dot 2i), cut at nCap, the channels not read filled with 255. Returns the dot count.
+inline int64_t Settle(Scratch& s, int64_t n, bool bHalve, int64_t nCap) {
+    if (n <= 0) {
+        s.nDots = 0;
+        for (auto& ch : s.ch) ch.clear();
+        return n;
+    }
+    if (bHalve) {
+        n /= 2;
+        for (auto& ch : s.ch)
+            for (int64_t i = 0; i < n && !ch.empty(); ++i)
+                ch[static_cast<size_t>(i)] = ch[static_cast<size_t>(2 * i)];
+    }
+    n = n < nCap ? n : nCap;
+    for (auto& ch : s.ch) {
+        if (ch.empty()) ch.assign(static_cast<size_t>(n), 255);
+        ch.resize(static_cast<size_t>(n));
+    }
+    s.nDots = static_cast<int32_t>(n);
+    return n;
+}
+
+// The marks' dot pointers of a recording at two dots per second.
+inline void HalveMarks(Scratch& s) {
+    for (auto& e : s.events) e.nDotPtr /= 2;
+    for (auto& e : s.oldEvents) e.nDotPtr /= 2;
+}
+
+// m records of id, time, dot and a code-page text of Rec::kTextLen bytes from nAt; false when
+// they are not all in data.
+template <typename Rec>
+bool ReadEvents(vb::ByteSpan data, int64_t nAt, int64_t m, std::vector<Rec>& out) {
+    constexpr int64_t kLen = 16 + Rec::kTextLen;
+    const vb::ByteReader r(data);
+    if (m <= 0) return true;
+    if (!r.Has(nAt, m * kLen)) return false;
+    out.resize(static_cast<size_t>(m));
+    for (int64_t i = 0; i < m; ++i) {
+        const int64_t at = nAt + i * kLen;
+        Rec& e = out[static_cast<size_t>(i)];
+        e.nID = *r.I32(at);
+        e.tTime = *r.F64(at + 4);
+        e.nDotPtr = *r.I32(at + 12);
+        const auto text = r.Bytes(at + 16, Rec::kTextLen);
+        e.SetText(vb::FromAnsi(reinterpret_cast<const char*>(text->data()), Rec::kTextLen));
+    }
+    return true;
+}
+
+}  // namespace trc
