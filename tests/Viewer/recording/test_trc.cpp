@@ -462,4 +462,25 @@ TEST_F(TraceTest, TwoSavesInOneSecondLeaveNoBackup) {
     EXPECT_EQ(Log(), QString());
 }
 
+TEST_F(TraceTest, CodePageTextsLoadAndSaveByteForByte) {
+    testsupport::TrcContent c;
+    c.flags = {1, 0, 0, 0, 0, 0};
+    c.channels[0] = testsupport::Pattern(4, 1);
+    c.events = {{3, 45000.0, 1, "Caf\xe9 \x80 5"}};
+    c.editHead = [](QByteArray& f) {
+        testsupport::PutText(f, 136, 60, "Zo\xeb M\xfcller");
+        testsupport::PutText(f, 1024, 800, "\xc9tat normal");
+    };
+    const QByteArray file = testsupport::BuildTrc30(c);
+    ASSERT_TRUE(Load(file));
+    EXPECT_EQ(exam.sName, QStringLiteral("Zo\u00eb M\u00fcller"));
+    EXPECT_EQ(exam.sDiagnose, QStringLiteral("\u00c9tat normal"));
+    EXPECT_EQ(Event(0).sText, Text60(QStringLiteral("Caf\u00e9 \u20ac 5")));
+    ASSERT_TRUE(trc.SaveToFile(Path("cp.trc")));
+    const QByteArray back = testsupport::ReadFile(Path("cp.trc"));
+    EXPECT_EQ(back.mid(136, 60), file.mid(136, 60));
+    EXPECT_EQ(back.mid(1024, 800), file.mid(1024, 800));
+    EXPECT_EQ(back.right(60), file.right(60));
+}
+
 }  // namespace
