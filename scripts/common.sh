@@ -6,7 +6,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev qt6-multimedia-dev libgl-dev
   libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc
   libgtest-dev libgmock-dev libbenchmark-dev
-  socat mariadb-server
+  socat mariadb-server xdg-utils
 )
 
 install_packages() {
