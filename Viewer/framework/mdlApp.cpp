@@ -76,7 +76,7 @@ QString AlarmLevelText(int32_t nLevel) {
 }
 
 QString AlarmStyleText(int32_t nStyle) {
-    return LangStr(nStyle == 0 ? 430 : 431);
+    return nStyle == 0 ? LangStr(430) : LangStr(431);
 }
 
 }  // namespace mdlApp

@@ -12,6 +12,21 @@
 
 namespace {
 
+// The program sources, by their path below the source tree.
+std::map<QString, QString> Sources() {
+    const QString root = testsupport::SourceDir();
+    std::map<QString, QString> out;
+    for (const char* dir : {"common", "Viewer", "Vido", "launcher", "pdfexport"}) {
+        QDirIterator it(root + "/" + dir, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (f.open(QIODevice::ReadOnly))
+                out[f.fileName().mid(root.size() + 1)] = QString::fromUtf8(f.readAll());
+        }
+    }
+    return out;
+}
+
 TEST(EnglishLanguageFile, HoldsEveryTextNumberTheSourcesUse) {
     const QString root = testsupport::SourceDir();
     QFile lan(root + "/data/oeminfo/English(US).lan");
@@ -24,21 +39,14 @@ TEST(EnglishLanguageFile, HoldsEveryTextNumberTheSourcesUse) {
 
     static const QRegularExpression use(QStringLiteral(R"(\bLangStr\(\s*(\d+)\s*\))"));
     std::map<int, QStringList> missing;
-    int files = 0;
-    for (const char* dir : {"common", "Viewer", "Vido", "launcher", "pdfexport"}) {
-        QDirIterator it(root + "/" + dir, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile f(it.next());
-            if (!f.open(QIODevice::ReadOnly)) continue;
-            ++files;
-            const QString text = QString::fromUtf8(f.readAll());
-            for (auto m = use.globalMatch(text); m.hasNext();) {
-                const int n = m.next().captured(1).toInt();
-                if (!entries.contains(n)) missing[n] << f.fileName().mid(root.size() + 1);
-            }
+    const auto sources = Sources();
+    for (const auto& [file, text] : sources) {
+        for (auto m = use.globalMatch(text); m.hasNext();) {
+            const int n = m.next().captured(1).toInt();
+            if (!entries.contains(n)) missing[n] << file;
         }
     }
-    EXPECT_GT(files, 0);
+    EXPECT_FALSE(sources.empty());
     QStringList report;
     for (const auto& [n, where] : missing)
         report << QString::number(n) + " (" + QStringList(where).join(", ") + ")";
@@ -46,6 +54,17 @@ TEST(EnglishLanguageFile, HoldsEveryTextNumberTheSourcesUse) {
                                  << report.join("; ").toStdString();
     for (const auto& [n, text] : entries)
         EXPECT_FALSE(text.trimmed().isEmpty()) << "text " << n << " is empty";
+}
+
+// A text number worked out at run time escapes the check above, so a missing text would only show
+// as an empty caption on the ward.
+TEST(EnglishLanguageFile, EveryTextIsAskedForByItsWrittenNumber) {
+    static const QRegularExpression computed(QStringLiteral(R"(\bLangStr\((?!\s*\d+\s*\)|int\b)([^;\n]*))"));
+    QStringList found;
+    for (const auto& [file, text] : Sources())
+        for (auto m = computed.globalMatch(text); m.hasNext();)
+            found << file + ": LangStr(" + m.next().captured(1).trimmed();
+    EXPECT_TRUE(found.isEmpty()) << "write the text number itself: " << found.join("; ").toStdString();
 }
 
 }  // namespace
