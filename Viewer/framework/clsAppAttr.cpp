@@ -2,6 +2,9 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTime>
 
 #include "common/funlib/Tick.h"
 #include "common/vb/Format.h"
@@ -38,6 +41,45 @@ bool ReadDateTime(const QString& sText, vb::Date* out) {
         if (dt.isValid()) {
             *out = vb::FromQDateTime(dt);
             return true;
+        }
+    }
+    return false;
+}
+
+// A time in one of the given display formats, as the program itself showed it (the backup window
+// hands the shown text back). Its numbers are tried as year-month-day, day-month-year and
+// month-day-year, and only a reading that shows again as the very same text in one of the formats
+// is taken, the first format first, so the day-month order is the format's own and not the
+// locale's.
+bool ReadShownDateTime(const QString& sText, const QStringList& formats, vb::Date* out) {
+    static const QRegularExpression number(QStringLiteral("\\d+"));
+    QStringList parts;
+    for (auto it = number.globalMatch(sText); it.hasNext();) parts << it.next().captured();
+    if (parts.size() < 3 || parts.size() > 6) return false;
+    auto year = [](const QString& digits) {
+        const int y = digits.toInt();
+        if (digits.size() > 2) return y;
+        return y < 30 ? 2000 + y : 1900 + y;
+    };
+    const int hour = parts.size() > 3 ? parts[3].toInt() : 0;
+    const int minute = parts.size() > 4 ? parts[4].toInt() : 0;
+    const int second = parts.size() > 5 ? parts[5].toInt() : 0;
+    if (!QTime::isValid(hour, minute, second)) return false;
+    const QDate candidates[] = {
+        QDate(year(parts[0]), parts[1].toInt(), parts[2].toInt()),
+        QDate(year(parts[2]), parts[1].toInt(), parts[0].toInt()),
+        QDate(year(parts[2]), parts[0].toInt(), parts[1].toInt()),
+    };
+    // The formats in their order of preference: the user's own before the system's short date.
+    for (const QString& f : formats) {
+        if (f.isEmpty()) continue;
+        for (const QDate& date : candidates) {
+            if (!date.isValid()) continue;
+            const vb::Date d = vb::FromQDateTime(QDateTime(date, QTime(hour, minute, second)));
+            if (vb::FormatDate(d, f) == sText) {
+                *out = d;
+                return true;
+            }
         }
     }
     return false;
@@ -103,8 +145,17 @@ QString clsAppAttr::BackupTime() const {
 }
 
 void clsAppAttr::SetBackupTime(const QString& sText) {
+    // The internal stamp first, then the forms this program shows times in, then the locale's.
+    const QStringList shown = {sDateFormat_hhmmss,
+                               sDateFormat_hhmm,
+                               sDateFormat,
+                               QStringLiteral("ddddd hh:mm:ss"),
+                               QStringLiteral("ddddd hh:mm"),
+                               QStringLiteral("ddddd")};
+    const QString s = sText.trimmed();
     vb::Date d = 0.0;
-    m_sBackupTime = ReadDateTime(sText, &d) ? mdlFunLib::DateTimeToStr(d) : QString();
+    const bool ok = vb::ParseIsoDate(s, &d) || ReadShownDateTime(s, shown, &d) || ReadDateTime(s, &d);
+    m_sBackupTime = ok ? mdlFunLib::DateTimeToStr(d) : QString();
 }
 
 void clsAppAttr::SetDateFormat(int32_t n) {

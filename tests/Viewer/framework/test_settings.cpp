@@ -12,6 +12,7 @@
 #include "Viewer/framework/clsMOMAttr.h"
 #include "Viewer/framework/clsRpt1Attr.h"
 #include "common/funlib/Settings.h"
+#include "common/vb/Format.h"
 #include "tests/support/SettingsDump.h"
 #include "tests/support/TestEnv.h"
 
@@ -257,6 +258,31 @@ TEST_F(SettingsTest, BackupTimeKeepsOnlyDates) {
     EXPECT_EQ(app.BackupTime(), "");
     app.SetBackupTime(QStringLiteral("2024-02-30 10:00:00"));
     EXPECT_EQ(app.BackupTime(), "");
+}
+
+// The backup window shows the last backup time as the property gives it and sets the property from
+// that text when it closes: in every date format and locale the same time comes back, with day and
+// month in the format's own order.
+TEST_F(LocaleTest, BackupTimeShownInTheUsersFormatReadsBackUnchanged) {
+    const vb::Date t = vb::MakeDate(2024, 3, 5, 14, 7, 0);
+    for (const QLocale& loc :
+         {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::English, QLocale::UnitedKingdom),
+          QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::Chinese, QLocale::China)}) {
+        UseLocale(loc);
+        for (int32_t n = 0; n <= 3; ++n) {
+            clsAppAttr app;
+            app.SetDateFormat(n);
+            app.SetBackupTime(vb::FormatDate(t, app.sDateFormat_hhmm));
+            app.SaveAttr();
+            EXPECT_EQ(Stored("AppAttr", "sBackupTime"), "2024-03-05 14:07:00")
+                << loc.name().toStdString() << " format " << n;
+            // Seconds and the date alone read the same way.
+            app.SetBackupTime(vb::FormatDate(t + 9.0 / 86400.0, app.sDateFormat_hhmmss));
+            EXPECT_EQ(app.BackupTime(), vb::FormatDate(t, app.sDateFormat_hhmm));
+            app.SetBackupTime(vb::FormatDate(t, app.sDateFormat));
+            EXPECT_EQ(app.BackupTime(), vb::FormatDate(vb::MakeDate(2024, 3, 5), app.sDateFormat_hhmm));
+        }
+    }
 }
 
 }  // namespace
