@@ -29,6 +29,12 @@ Date FromLinearMs(int64_t ms) {
     return days >= 0 ? static_cast<double>(days) + frac : static_cast<double>(days) - frac;
 }
 
+// Dates the calendar arithmetic can hold; a stored value beyond them (a damaged file) has no
+// millisecond count and is passed through unchanged rather than overflowing.
+bool InCalendarRange(Date d) {
+    return std::isfinite(d) && std::fabs(d) <= 3.0e6;
+}
+
 QDateTime Split(Date d) {
     return ToQDateTime(d);
 }
@@ -59,7 +65,7 @@ Date FromQDateTime(const QDateTime& dt) {
 }
 
 QDateTime ToQDateTime(Date d) {
-    if (!std::isfinite(d) || std::fabs(d) > 3.0e6) return {};
+    if (!InCalendarRange(d)) return {};
     const int64_t ms = ToLinearMs(d);
     int64_t days = ms / kMsPerDay;
     int64_t rest = ms % kMsPerDay;
@@ -100,12 +106,14 @@ double TimePart(Date d) {
 }
 
 Date RoundToSecond(Date d) {
+    if (!InCalendarRange(d)) return d;
     const int64_t ms = ToLinearMs(d);
     const int64_t s = (ms >= 0 ? ms + 500 : ms - 500) / 1000;
     return FromLinearMs(s * 1000);
 }
 
 Date AddSeconds(Date d, int64_t seconds) {
+    if (!InCalendarRange(d)) return d;
     return FromLinearMs(ToLinearMs(d) + seconds * 1000);
 }
 

@@ -10,6 +10,7 @@
 #include "Viewer/recording/clsMVSTrend.h"
 #include "Viewer/recording/clsNIBPList.h"
 #include "common/mdlFunLib.h"
+#include "common/vb/Date.h"
 #include "tests/tools/probe.h"
 
 namespace {
@@ -26,7 +27,9 @@ QJsonObject Dump(const QStringList& columns, const std::vector<Entry>& entries) 
     QJsonArray list;
     for (const Entry& e : entries) {
         QJsonObject o;
-        o.insert(QStringLiteral("time"), mdlFunLib::DateTimeToStr(e.tCheck));
+        // A time outside the calendar (a damaged file) has no text.
+        o.insert(QStringLiteral("time"),
+                 vb::ToQDateTime(e.tCheck).isValid() ? mdlFunLib::DateTimeToStr(e.tCheck) : QString());
         for (qsizetype c = 0; c < columns.size(); ++c) o.insert(columns[c], e.values[static_cast<size_t>(c)]);
         list.append(o);
     }

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <limits>
 
 #include "tests/support/TestEnv.h"
 
@@ -87,6 +88,27 @@ TEST_F(ProbeListFiles, NibpWrittenIsReadBackAndDamageIsRefused) {
     EXPECT_EQ(Probe({"nbp-write", f, R"([{"time":"yesterday"}])"}).exitCode, 2);
     EXPECT_EQ(Probe({"nbp-write", f, R"([{"time":"2024-03-05 09:00:00","SYS":300}])"}).exitCode, 2);
     EXPECT_EQ(QFileInfo(f).size(), 22);  // refused input leaves the file alone
+}
+
+TEST_F(ProbeListFiles, TimesOutsideTheCalendarLoadWithoutText) {
+    // Two entries: a NaN and a far-future check time, then the HR column and seven more.
+    QByteArray bytes;
+    const double times[] = {std::numeric_limits<double>::quiet_NaN(), 1e12};
+    for (double t : times) bytes.append(reinterpret_cast<const char*>(&t), sizeof t);
+    bytes.append("\x50\x51", 2);
+    bytes.append(QByteArray(14, '\x07'));
+    const QString f = Path("damaged.mvs");
+    QFile file(f);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    const ProbeOutput r = Probe({"mvs", f});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QJsonArray list = QJsonDocument::fromJson(r.out).object()["entries"].toArray();
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].toObject()["time"].toString(), "");
+    EXPECT_EQ(list[1].toObject()["time"].toString(), "");
+    EXPECT_EQ(list[1].toObject()["HR"].toInt(), 0x51);
 }
 
 }  // namespace

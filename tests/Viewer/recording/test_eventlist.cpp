@@ -2,6 +2,7 @@
 // the wall-clock time of a dot from the time anchors.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "Viewer/recording/clsEventList.h"
@@ -243,6 +244,23 @@ TEST(EventList, RealTimeFollowsTheMarksAfterEveryChange) {
     list.AddData(10, At(6, 0, 0), 1, "");
     EXPECT_EQ(list.GetRealTime(230, 0), At(6, 3, 49));
     EXPECT_EQ(list.GetRealTime(3, 0), At(7, 59, 58));
+}
+
+// Mark times come from trace files as they are: a time outside the calendar gives a time outside
+// the calendar, never a wrapped-around date or a fault in the arithmetic.
+TEST(EventList, RealTimeOfAnAnchorOutsideTheCalendarStaysOutside) {
+    const vb::Date bad[] = {std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::infinity(),
+                            1e300,
+                            -1e300,
+                            1e12,
+                            -4e6};
+    for (vb::Date t : bad) {
+        clsEventList list(4);
+        list.AddData(10, t, 100, "");
+        EXPECT_FALSE(vb::ToQDateTime(list.GetRealTime(160, 0)).isValid()) << t;
+        EXPECT_FALSE(vb::ToQDateTime(list.GetRealTime(40, 0)).isValid()) << t;
+    }
 }
 
 }  // namespace
