@@ -2,6 +2,10 @@
 
 #include <utility>
 
+#include "Viewer/framework/Globals.h"
+#include "Viewer/framework/clsAppAttr.h"
+#include "common/Globals.h"
+#include "common/clsAppEx.h"
 #include "common/mdlDefine.h"
 #include "common/mdlFunLib.h"
 #include "common/vb/Format.h"
@@ -13,18 +17,23 @@ ExamInfoContext& Context() {
     return c;
 }
 
+// Without a registered provider the application object and the application settings answer,
+// once the start-up has created them.
 QString Organize() {
-    return Context().organize ? Context().organize() : QString();
+    if (Context().organize) return Context().organize();
+    return gAppEx ? gAppEx->sOrganize : QString();
 }
 QString Station() {
-    return Context().station ? Context().station() : QString();
+    if (Context().station) return Context().station();
+    return gAppEx ? gAppEx->sComputerName : QString();
 }
 QString DateFormat() {
-    if (Context().dateFormat) {
-        QString f = Context().dateFormat();
-        if (!f.isEmpty()) return f;
-    }
-    return QStringLiteral("ddddd");
+    QString f;
+    if (Context().dateFormat)
+        f = Context().dateFormat();
+    else if (gAppAttr)
+        f = gAppAttr->sDateFormat;
+    return f.isEmpty() ? QStringLiteral("ddddd") : f;
 }
 
 // Empty for the null date, else the date in the given pattern.

@@ -9,14 +9,14 @@
 
 // What a record takes from the application: a new record's organisation and station names
 // (the application object) and the user's date format for the formatters (the application
-// settings). The start-up registers providers once those objects exist; until then a record
-// gets empty names and the system's short date ("ddddd").
+// settings). Without providers a record reads gAppEx and gAppAttr, and while those do not exist
+// it gets empty names and the system's short date ("ddddd").
 struct ExamInfoContext {
     std::function<QString()> organize;    // the organisation name of the application object
     std::function<QString()> station;     // the computer name of the application object
     std::function<QString()> dateFormat;  // "ddddd", "mm/dd/yyyy", "dd/mm/yyyy" or "yyyy-mm-dd"
 };
-// Replaces the providers; an empty function falls back to the default above.
+// Replaces the providers; an empty function falls back to the defaults above.
 void SetExamInfoContext(ExamInfoContext context);
 
 class clsExamInfo {

@@ -1,9 +1,14 @@
 // The exam record: its empty state, Reset and Equal, and the display texts at their bounds.
 #include <gtest/gtest.h>
 
+#include "Viewer/framework/Globals.h"
+#include "Viewer/framework/clsAppAttr.h"
 #include "Viewer/recording/clsExamInfo.h"
+#include "common/Globals.h"
+#include "common/clsAppEx.h"
 #include "common/mdlDefine.h"
 #include "common/vb/Format.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -200,6 +205,34 @@ TEST_F(ExamInfo, DiagnosisLineCutsLongTextsAndLeavesOutEmptySignatures) {
     EXPECT_EQ(r.ShowDiagnoseInfo(), "Diagnosis : " + QString(50, u'y') + "..." + kSep);
     r.sDiagnose = QString(80, u'z');
     EXPECT_EQ(r.ShowDiagnoseInfo(), "Diagnosis : " + QString(50, u'z') + "..." + kSep);
+}
+
+// With no providers registered, a new record takes the names of the application object and the
+// user's date format from the application settings, as soon as the start-up has created them.
+TEST(ExamInfoDefaults, ComeFromTheApplicationObjectAndSettings) {
+    testsupport::TestEnv env;
+    SetExamInfoContext({});
+    clsAppEx app;
+    app.sOrganize = QStringLiteral("City Hospital");
+    app.sComputerName = QStringLiteral("station-3");
+    clsAppAttr attr;
+    attr.SetDateFormat(3);  // yyyy-mm-dd
+    gAppEx = &app;
+    gAppAttr = &attr;
+    clsExamInfo r;
+    r.tEDC = vb::MakeDate(2024, 9, 30);
+    r.tStart = vb::MakeDate(2024, 3, 5, 7, 8, 9);
+    const QString organize = r.sOrganize, station = r.sStation, edc = r.ShowEDC(), start = r.ShowStartTime();
+    gAppEx = nullptr;
+    gAppAttr = nullptr;
+    EXPECT_EQ(organize, "City Hospital");
+    EXPECT_EQ(station, "station-3");
+    EXPECT_EQ(edc, "2024-09-30");
+    EXPECT_EQ(start, "2024-03-05 07:08:09");
+
+    const clsExamInfo none;  // neither object exists
+    EXPECT_EQ(none.sOrganize, "");
+    EXPECT_EQ(none.sStation, "");
 }
 
 }  // namespace
