@@ -58,7 +58,9 @@ Date MakeDate(int year, int month, int day, int hour, int minute, int second) {
 }
 
 Date FromQDateTime(const QDateTime& dt) {
-    if (!dt.isValid()) return 0.0;
+    // Only the fields count: a local date and time in the hour the clock skips in spring is not a
+    // valid local moment, but it is still the wall-clock reading the caller means.
+    if (!dt.date().isValid() || !dt.time().isValid()) return 0.0;
     const int64_t days = kEpoch.daysTo(dt.date());
     const int64_t ms = days * kMsPerDay + dt.time().msecsSinceStartOfDay();
     return FromLinearMs(ms);
@@ -73,7 +75,12 @@ QDateTime ToQDateTime(Date d) {
         rest += kMsPerDay;
         days -= 1;
     }
-    return QDateTime(kEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(rest)));
+    const QDate date = kEpoch.addDays(days);
+    const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(rest));
+    // A stored value is a wall-clock reading without a zone; one that falls in the hour the local
+    // clock skips keeps its fields in UTC rather than becoming an invalid local time.
+    const QDateTime local(date, time);
+    return local.isValid() ? local : QDateTime(date, time, Qt::UTC);
 }
 
 int Year(Date d) {

@@ -14,7 +14,8 @@ inline constexpr Date kNullDate = 2.0;
 [[nodiscard]] Date TimeSerial(int hour, int minute, int second);
 [[nodiscard]] Date MakeDate(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 
-// Conversion to and from Qt, to the millisecond. A date outside Qt's range gives an invalid QDateTime.
+// Conversion to and from Qt, to the millisecond, by the date and time fields. A date outside Qt's
+// range gives an invalid QDateTime; a time in the hour the local clock skips comes back in UTC.
 [[nodiscard]] Date FromQDateTime(const QDateTime& dt);
 [[nodiscard]] QDateTime ToQDateTime(Date d);
 

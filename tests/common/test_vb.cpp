@@ -3,6 +3,7 @@
 
 #include <QLocale>
 
+#include "common/funlib/Tick.h"
 #include "common/vb/Bytes.h"
 #include "common/vb/CodePage.h"
 #include "common/vb/Convert.h"
@@ -10,6 +11,7 @@
 #include "common/vb/Format.h"
 #include "common/vb/KeyedCollection.h"
 #include "common/vb/Tick.h"
+#include "tests/support/ScopedTimeZone.h"
 
 namespace {
 
@@ -74,6 +76,36 @@ TEST(OleDate, RoundsAndAddsWholeSeconds) {
     EXPECT_EQ(parsed, vb::MakeDate(2024, 3, 5, 7, 8, 9));
     EXPECT_FALSE(vb::ParseIsoDate("2024-02-30 00:00:00", &parsed));
     EXPECT_FALSE(vb::ParseIsoDate("yesterday", &parsed));
+}
+
+// A stored date-time is a wall-clock reading without a zone: the hour a local clock skips when it
+// springs forward (dots counted on from a start before it, a monitor's own clock) is an hour like
+// any other and must neither vanish nor turn into day 0.
+TEST(OleDate, TheHourALocalClockSkipsIsAnOrdinaryHour) {
+    const testsupport::ScopedTimeZone zone(testsupport::kSpringForwardZone);
+    const struct {
+        int h, m, s;
+        const char* stamp;
+    } cases[] = {{2, 0, 0, "2024-03-31 02:00:00"},
+                 {2, 30, 15, "2024-03-31 02:30:15"},
+                 {2, 59, 59, "2024-03-31 02:59:59"}};
+    for (const auto& c : cases) {
+        const vb::Date d = vb::DateSerial(2024, 3, 31) + vb::TimeSerial(c.h, c.m, c.s);
+        EXPECT_EQ(vb::MakeDate(2024, 3, 31, c.h, c.m, c.s), d) << c.stamp;
+        EXPECT_EQ(vb::Hour(d) * 10000 + vb::Minute(d) * 100 + vb::Second(d), c.h * 10000 + c.m * 100 + c.s)
+            << c.stamp;
+        EXPECT_EQ(vb::DatePart(d), vb::DateSerial(2024, 3, 31)) << c.stamp;
+        EXPECT_EQ(vb::FromQDateTime(vb::ToQDateTime(d)), d) << c.stamp;
+        vb::Date parsed = 0;
+        EXPECT_TRUE(vb::ParseIsoDate(QString::fromLatin1(c.stamp), &parsed)) << c.stamp;
+        EXPECT_EQ(parsed, d) << c.stamp;
+        EXPECT_EQ(vb::FormatDate(d, "yyyymmdd hhnnss"),
+                  QString::fromLatin1(c.stamp).remove(u'-').remove(u':'))
+            << c.stamp;
+        EXPECT_EQ(mdlFunLib::DateTimeToStr(d), c.stamp);
+        EXPECT_EQ(mdlFunLib::DateToSec(d - vb::DateSerial(2024, 3, 31)), c.h * 3600 + c.m * 60 + c.s)
+            << c.stamp;
+    }
 }
 
 class FormatTest : public ::testing::Test {

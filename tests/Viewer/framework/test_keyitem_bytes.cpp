@@ -7,6 +7,7 @@
 #include "Viewer/framework/mdlApp.h"
 #include "common/mdlDefine.h"
 #include "common/mdlFunLib.h"
+#include "tests/support/ScopedTimeZone.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -75,6 +76,12 @@ TEST_F(ByteDecoders, DatesOnlyBetween1950And2100) {
     for (const auto& c : cases) EXPECT_EQ(mdlApp::ByteToDate(c.bytes, 0), c.expected);
     EXPECT_EQ(mdlApp::ByteToDate(cases[0].bytes, 1), vb::kNullDate);
     EXPECT_TRUE(LoggedOverflow("mdlDown.ByteToDate"));
+}
+
+TEST_F(ByteDecoders, AMonitorsClockInTheHourLocalClocksSkipIsKept) {
+    const testsupport::ScopedTimeZone zone(testsupport::kSpringForwardZone);
+    const auto bytes = Bytes({0, 15, 30, 2, 31, 3, 0xE8, 0x07});  // 2024-03-31 02:30:15
+    EXPECT_EQ(mdlApp::ByteToDate(bytes, 0), vb::DateSerial(2024, 3, 31) + vb::TimeSerial(2, 30, 15));
 }
 
 TEST_F(ByteDecoders, LongsAreLittleEndianAndBounded) {
