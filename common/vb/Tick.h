@@ -6,10 +6,11 @@
 namespace vb {
 
 [[nodiscard]] constexpr int32_t TickDiff(int32_t nNow, int32_t nThen) {
-    return (nNow + 65536 - nThen) & 0xFFFF;
+    // In 64 bits, so that values outside the tick range a caller may hold cannot overflow.
+    return static_cast<int32_t>((static_cast<int64_t>(nNow) + 65536 - nThen) & 0xFFFF);
 }
 [[nodiscard]] constexpr int32_t TickAdd(int32_t nTick, int32_t nMs) {
-    return (nTick + nMs) & 0xFFFF;
+    return static_cast<int32_t>((static_cast<int64_t>(nTick) + nMs) & 0xFFFF);
 }
 
 }  // namespace vb

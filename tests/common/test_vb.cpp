@@ -183,6 +183,11 @@ TEST(Tick, WrapsAt65536) {
     EXPECT_EQ(vb::TickDiff(0, 65535), 1);
     EXPECT_EQ(vb::TickAdd(65530, 10), 4);
     EXPECT_EQ(vb::TickAdd(0, 65536), 0);
+    // Whatever a caller holds in its 32-bit integers, the answer is a tick and nothing overflows.
+    EXPECT_EQ(vb::TickDiff(INT32_MAX, 0), 65535);
+    EXPECT_EQ(vb::TickDiff(0, INT32_MIN), 0);
+    EXPECT_EQ(vb::TickAdd(INT32_MAX, 1), 0);
+    EXPECT_EQ(vb::TickAdd(INT32_MIN, -1), 65535);
 }
 
 TEST(CodePage, AnsiRoundTripAndReplacement) {
