@@ -49,6 +49,13 @@ double ParseNumber(const QString& s) {
     return v;
 }
 
+int32_t ParseInt32(const QString& s) {
+    const double v = ParseNumber(s);
+    if (std::trunc(v) != v || v < INT32_MIN || v > INT32_MAX)
+        throw Error("not a whole 32-bit number: " + s.toStdString());
+    return static_cast<int32_t>(v);
+}
+
 }  // namespace probe
 
 int main(int argc, char* argv[]) {

@@ -2,6 +2,7 @@
 // Subcommands of the probe register themselves here; each file adds the checks of its area.
 #include <QJsonValue>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 
@@ -21,6 +22,8 @@ struct Registrar {
 // Whole-number doubles print as integers.
 [[nodiscard]] QJsonValue Number(double v);
 [[nodiscard]] double ParseNumber(const QString& s);
+// A whole number in the signed 32-bit range; anything else is a usage error, not a wrapped value.
+[[nodiscard]] int32_t ParseInt32(const QString& s);
 
 }  // namespace probe
 

@@ -16,14 +16,14 @@ PROBE_COMMAND("lang", 3, "PROGDIR LANGID N") {
     platform::SetProgramFolder(args[0]);
     mdlDefine::LoadConst();
     clsAppEx app;
-    app.SetLanguage(static_cast<int32_t>(probe::ParseNumber(args[1])));
+    app.SetLanguage(probe::ParseInt32(args[1]));
     app.Language_Init();
     const QString file =
         platform::JoinPath(args[0], QStringLiteral("oeminfo/") + app.sLangName + QStringLiteral(".lan"));
     if (!QFileInfo(file).isFile())
         throw probe::Error((file + QStringLiteral(": File not found!")).toStdString());
     app.LoadAllStr();
-    return LangStr(static_cast<int>(probe::ParseNumber(args[2])));
+    return LangStr(probe::ParseInt32(args[2]));
 }
 
 PROBE_COMMAND("regexport", 1, "FILE") {
@@ -48,7 +48,7 @@ PROBE_COMMAND("lan-set", 3, "FILE N TEXT") {
         texts = mdlLang::ReadLangEntries(in.readAll());
     }
     if (args[2].contains(u'\r') || args[2].contains(u'\n')) throw probe::Error("a text is one line");
-    texts[static_cast<int32_t>(probe::ParseNumber(args[1]))] = args[2];
+    texts[probe::ParseInt32(args[1])] = args[2];
     QSaveFile out(args[0]);
     const QByteArray bytes = mdlLang::EncodeLangFile(texts);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())

@@ -36,18 +36,16 @@ PROBE_COMMAND("round", 1, "X") {
 }
 
 PROBE_COMMAND("tick-diff", 2, "A B") {
-    return mdlFunLib::TickDiff(static_cast<int32_t>(probe::ParseNumber(args[0])),
-                               static_cast<int32_t>(probe::ParseNumber(args[1])));
+    return mdlFunLib::TickDiff(probe::ParseInt32(args[0]), probe::ParseInt32(args[1]));
 }
 
 PROBE_COMMAND("tick-add", 2, "A B") {
-    return mdlFunLib::TickAdd(static_cast<int32_t>(probe::ParseNumber(args[0])),
-                              static_cast<int32_t>(probe::ParseNumber(args[1])));
+    return mdlFunLib::TickAdd(probe::ParseInt32(args[0]), probe::ParseInt32(args[1]));
 }
 
 PROBE_COMMAND("errlog", 4, "DIR SOURCE NUMBER TEXT") {
     platform::SetProgramFolder(args[0]);
-    const auto number = static_cast<int32_t>(probe::ParseNumber(args[2]));
+    const int32_t number = probe::ParseInt32(args[2]);
     mdlFunLib::LogError(args[1], args[3], 0, {number, QString()});
     return mdlFunLib::ErrorLogFile();
 }

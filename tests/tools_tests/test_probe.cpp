@@ -52,6 +52,7 @@ TEST(Probe, SmallConversions) {
         {{"round", "3.5"}, "4"},
         {{"tick-diff", "5", "65530"}, "11"},
         {{"tick-add", "65530", "10"}, "4"},
+        {{"tick-diff", "2147483647", "0"}, "65535"},
         {{"ini", ini, "s", "k", "d"}, "\"v\""},
         {{"ini", ini, "S", "none", "d"}, "\"d\""},
     };
@@ -74,6 +75,11 @@ TEST(Probe, ErrorLogEntryAndBadUse) {
     EXPECT_EQ(Probe({"no-such-command"}).exitCode, 2);
     EXPECT_EQ(Probe({"round", "abc"}).exitCode, 2);
     EXPECT_EQ(Probe({"val"}).exitCode, 2);
+    // Numbers that do not fit the 32-bit arguments are refused, not wrapped into some other answer.
+    for (const QStringList& args :
+         {QStringList{"tick-diff", "1e20", "0"}, QStringList{"tick-add", "2.7", "0"},
+          QStringList{"errlog", env.ProgramDir(), "s", "4294967296", "t"}})
+        EXPECT_EQ(Probe(args).exitCode, 2) << args.join(' ').toStdString();
 }
 
 TEST(Programs, StartAndExitCleanly) {
