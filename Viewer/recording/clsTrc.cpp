@@ -257,6 +257,9 @@ bool clsTrc::LoadFile_Ver30(vb::ByteSpan data, trc::Scratch& out) {
     const int64_t dps = m_head.Long(trc::kDotPerSecond);
     const int64_t n = std::min<int64_t>(dotCount, dps * conMaxCTGDot);
     int64_t pos = m_head.Long(trc::kHeadLenAt);
+    // A head length inside the head, or a negative dot count, can balance the length check while
+    // putting the blocks or the marks where the head lies: no file has either.
+    if (pos < trc::kHeadLen || dotCount < 0) return ReadFail(source);
     // The marks follow every present block, also when no dot is taken from the blocks.
     int64_t eventsAt = pos;
     if (dotCount > 0)

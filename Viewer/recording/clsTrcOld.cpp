@@ -56,6 +56,8 @@ bool clsTrc::LoadFile_Ver2627(vb::ByteSpan data, int32_t nVer, trc::Scratch& out
     const int64_t dps = m_head.Long(trc::kDotPerSecond);
     const int64_t headLen = m_head.Long(trc::kHeadLenAt);
     const int64_t c = std::min<int64_t>(dotCount, dps * conMaxCTGDot);
+    // As in version 3.0: a head length inside the head or a negative dot count is a damaged head.
+    if (headLen < trc::kHead1Len || dotCount < 0) return ReadFail(source);
     // The marks follow every present block, also when no dot is taken from the blocks.
     int64_t eventsAt = headLen;
     if (dotCount > 0)

@@ -315,6 +315,30 @@ INSTANTIATE_TEST_SUITE_P(
                     return testsupport::BuildTrc30(c).left(1024);
                 },
                 true},
+        // The head length and the counts balance the length check, but the blocks would be read
+        // from inside the head.
+        Damaged{"head_length_inside_the_head",
+                [] {
+                    testsupport::TrcContent c;
+                    c.flags = {1, 0, 0, 0, 0, 0};
+                    c.channels[0] = testsupport::Pattern(100, 1);
+                    c.nHeadLen = 1024;
+                    c.nDotCount = 3072 + 100;
+                    return testsupport::BuildTrc30(c);
+                },
+                true},
+        // A negative dot count balanced by more marks than the list takes: the marks would be read
+        // from the blocks' place.
+        Damaged{"negative_dot_count_balanced_by_marks",
+                [] {
+                    testsupport::TrcContent c;
+                    c.flags = {1, 0, 0, 0, 0, 0};
+                    c.events.assign(1024, {3, 45000.0, 1, "m"});
+                    c.nEventCount = 1034;
+                    c.editHead = [](QByteArray& f) { testsupport::PutLong(f, 444, -760); };
+                    return testsupport::BuildTrc30(c);
+                },
+                true},
         Damaged{"no_reader_for_version", [] { return WithHead("trc ", 2, 5, 2048); }, false},
         Damaged{"undeterminable_version", [] { return WithHead("trc ", 3, 12, 4096); }, false},
         Damaged{"headerless_all_zero", [] { return QByteArray(300, '\0'); }, false}),

@@ -65,6 +65,85 @@ TEST_F(TraceTest, Version24AtTwoDotsPerSecondIsHalved) {
     EXPECT_EQ(Event(1).nDotPtr, 3);
 }
 
+TEST_F(TraceTest, Version27FlaggedBlocksAtTwoDotsPerSecondWith76ByteMarks) {
+    TrcContent c;
+    c.flags = {0, 1, 1, 0, 1, 1};  // the maternal flags of a 2.7 file mean nothing
+    c.channels[1] = QByteArray("\x01\x02\x03\x04\x05\x06\x07", 7);
+    c.channels[2] = QByteArray("\x11\x12\x13\x14\x15\x16\x17", 7);
+    c.nDotPerSecond = 2;
+    const QByteArray text = QByteArray("a mark text of more than twenty characters").leftJustified(60, '.');
+    c.events = {{3, 45000.0, 5, text}};
+    const QByteArray file = testsupport::BuildTrc2627(7, c);
+    ASSERT_EQ(file.size(), 1024 + 14 + 76);
+    ASSERT_TRUE(Load(file));
+    EXPECT_EQ(Channel(1), QByteArray("\x01\x03\x05", 3));
+    EXPECT_EQ(Channel(2), QByteArray("\x11\x13\x15", 3));
+    EXPECT_EQ(Channel(0), QByteArray(3, '\xff'));
+    ASSERT_EQ(events->Count(), 1);  // no record-start mark from version 2.6 on
+    EXPECT_EQ(Event(0).nDotPtr, 2);
+    EXPECT_EQ(Event(0).sText, QString::fromLatin1(text));
+    EXPECT_EQ(exam.nFHR1Exist, 0);
+    EXPECT_EQ(exam.nFHR2Exist, 1);
+    EXPECT_EQ(exam.nMHRExist, 0);
+    EXPECT_EQ(exam.nMSpO2Exist, 0);
+    EXPECT_FALSE(Load(file.chopped(40)));  // 36-byte marks do not make a 2.7 file
+}
+
+// The cap on dots is taken from the file before halving: recordings at two dots per second keep
+// twice the capacity's worth of file dots, and halve down to it.
+struct CapCase {
+    const char* name;
+    std::function<QByteArray()> build;
+    int32_t dots;
+};
+
+class DotCap : public TraceTest, public ::testing::WithParamInterface<CapCase> {};
+
+TEST_P(DotCap, IsTakenBeforeHalving) {
+    conMaxCTGDot = 10;
+    Bind();
+    ASSERT_TRUE(Load(GetParam().build()));
+    ASSERT_EQ(ctg->Count(), GetParam().dots);
+    QByteArray every2nd;
+    for (int i = 0; i < GetParam().dots; ++i) every2nd.append(static_cast<char>(1 + 2 * i));
+    EXPECT_EQ(Channel(0), every2nd);
+}
+
+TrcContent AtTwoDotsPerSecond(int n, std::array<int32_t, 6> flags) {
+    TrcContent c;
+    c.flags = flags;
+    for (int i = 0; i < 4; ++i) c.channels[static_cast<size_t>(i)] = Pattern(n, 1);
+    c.nDotPerSecond = 2;
+    return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, DotCap,
+    ::testing::Values(
+        CapCase{"v30",
+                [] {
+                    return testsupport::BuildTrc30(AtTwoDotsPerSecond(30, {1, 0, 0, 0, 0, 0}));
+                },
+                10},
+        CapCase{"v27",
+                [] {
+                    return testsupport::BuildTrc2627(7, AtTwoDotsPerSecond(30, {1, 0, 0, 0, 0, 0}));
+                },
+                10},
+        CapCase{"v24", [] { return testsupport::BuildTrcBlocks(24, AtTwoDotsPerSecond(30, {})); }, 10},
+        // The oldest versions are always halved, but their cap is the capacity itself.
+        CapCase{"v10",
+                [] {
+                    TrcContent c = AtTwoDotsPerSecond(30, {});
+                    c.nDotPerSecond = 1;
+                    return testsupport::BuildTrcBlocks(10, c);
+                },
+                5},
+        CapCase{"v09", [] { return testsupport::BuildTrc09(Pattern(30, 1), Pattern(30, 2)); }, 5},
+        CapCase{"headerless",
+                [] { return testsupport::BuildTrc00(Pattern(30, 1), Pattern(30, 2), Pattern(30, 3)); }, 5}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 TEST_F(TraceTest, Version10IsAlwaysHalved) {
     TrcContent c;
     c.channels[0] = Pattern(10, 0);
@@ -296,6 +375,16 @@ INSTANTIATE_TEST_SUITE_P(
                   return testsupport::BuildTrc23({}, {}, testsupport::PackedDate(2005, 1, 1, 0, 0, 0), 0, ch,
                                                  {{3, QByteArray(8, '\0'), 0, "x"}})
                       .chopped(1);
+              }},
+        // Head length and dot count balance the length check; the block would start inside the head.
+        Lying{"v27_head_length_inside_the_head",
+              [] {
+                  TrcContent c;
+                  c.flags = {1, 0, 0, 0, 0, 0};
+                  c.channels[0] = Pattern(24, 1);
+                  c.nHeadLen = 1000;
+                  c.nDotCount = 48;
+                  return testsupport::BuildTrc2627(7, c);
               }},
         // A head length below 1024 makes the pair count exceed what follows the head.
         Lying{"v09_head_length_below_the_head",
