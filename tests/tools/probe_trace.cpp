@@ -15,13 +15,14 @@
 #include "Viewer/recording/clsRpt1.h"
 #include "Viewer/recording/clsTrc.h"
 #include "common/mdlFunLib.h"
+#include "common/vb/Date.h"
 #include "tests/tools/probe.h"
 
 namespace {
 
-// "yyyy-mm-dd hh:mm:ss"; the null date as "".
+// "yyyy-mm-dd hh:mm:ss"; the null date, and a time outside the calendar (a damaged file), as "".
 QJsonValue Stamp(vb::Date t) {
-    return t == vb::kNullDate ? QString() : mdlFunLib::DateTimeToStr(t);
+    return t == vb::kNullDate || !vb::ToQDateTime(t).isValid() ? QString() : mdlFunLib::DateTimeToStr(t);
 }
 
 QJsonObject ExamJson(const clsExamInfo& e) {

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <limits>
 
 #include "tests/support/ProbeRun.h"
 #include "tests/support/TestEnv.h"
@@ -66,6 +67,23 @@ TEST(ProbeTrace, OlderFileLoadsAndSavesAsVersion30) {
     EXPECT_EQ(probe({"trc-save", env.DataDir() + "/none.trc", out}).exitCode, 2);
     QFile log(env.ProgramDir() + "/err-" + QDate::currentDate().toString("yyyyMM") + ".log");
     EXPECT_TRUE(log.exists());  // the refused file is logged in the program folder given
+}
+
+TEST(ProbeTrace, MarkTimesOutsideTheCalendarHaveNoText) {
+    testsupport::TestEnv env;
+    const Probe probe{env};
+    testsupport::TrcContent c;
+    c.events = {
+        {3, std::numeric_limits<double>::quiet_NaN(), 0, "nan"}, {3, 1e12, 1, "far"}, {3, 45000.5, 2, "ok"}};
+    const QString f = env.DataDir() + "/marks.trc";
+    ASSERT_TRUE(testsupport::WriteFile(f, testsupport::BuildTrc30(c)));
+    const testsupport::ProbeRun r = probe({"trc", f});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QJsonArray ev = r.Json()["events"].toArray();
+    ASSERT_EQ(ev.size(), 3);
+    EXPECT_EQ(ev[0].toObject()["time"].toString(), "");
+    EXPECT_EQ(ev[1].toObject()["time"].toString(), "");
+    EXPECT_EQ(ev[2].toObject()["time"].toString(), "2023-03-15 12:00:00");
 }
 
 TEST(ProbeTrace, ResultAndPartogramFiles) {
