@@ -58,6 +58,13 @@ int64_t clsTrc::EventCap() const {
 
 QByteArray clsTrc::Encode() {
     SetFileInfo();
+    // The bytes below are the version 3.0 layout at one dot a second, whatever head the object last
+    // read (a head-only read keeps the file's own length, version and rate).
+    m_head.SetText(trc::kMagic, 4, QStringLiteral("trc "));
+    m_head.SetLong(trc::kHeadLenAt, static_cast<int32_t>(trc::kHeadLen));
+    m_head.SetLong(trc::kVerMajor, 3);
+    m_head.SetLong(trc::kVerMinor, 0);
+    m_head.SetLong(trc::kDotPerSecond, 1);
     const int32_t n = m_CTG ? m_CTG->Count() : 0;
     const int32_t m = m_EventList ? m_EventList->Count() : 0;
     m_head.SetLong(trc::kDotCount, n);

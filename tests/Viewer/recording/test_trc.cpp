@@ -405,6 +405,29 @@ INSTANTIATE_TEST_SUITE_P(
                       HeadCase{"version_out_of_range", WithHead("trc ", 10, 0, 4096), false, false}),
     [](const auto& p) { return std::string(p.param.name); });
 
+TEST_F(TraceTest, SaveAfterAHeadOnlyReadWritesTheVersion30Layout) {
+    // The head of a version 2.4 file at two dots a second, taken by the object that then saves.
+    QByteArray old = Head24WithOldFields();
+    testsupport::PutLong(old, 502, 2);
+    testsupport::WriteFile(Path("old.trc"), old);
+    trc.SetFileName(Path("old.trc"));
+    ASSERT_TRUE(trc.LoadFileHeadInfo());
+    exam.nFHR1Exist = 1;
+    for (int i = 0; i < 10; ++i) ctg->AddData(static_cast<uint8_t>(120 + i), 0, 0, 0, 0, 0);
+    ASSERT_TRUE(trc.SaveToFile(Path("new.trc")));
+    const QByteArray b = testsupport::ReadFile(Path("new.trc"));
+    EXPECT_EQ(b.left(4), "trc ");
+    EXPECT_EQ(GetLong(b, 4), 4096);
+    EXPECT_EQ(GetLong(b, 8), 3);
+    EXPECT_EQ(GetLong(b, 12), 0);
+    EXPECT_EQ(GetLong(b, 502), 1);
+    const QByteArray dots = Channel(0);
+    Bind();
+    trc.SetFileName(Path("new.trc"));
+    ASSERT_TRUE(trc.LoadFile(false));
+    EXPECT_EQ(Channel(0), dots);
+}
+
 // ---- the copy between head and record, by version ----
 
 struct InfoCase {
