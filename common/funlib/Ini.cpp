@@ -4,6 +4,7 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include "common/funlib/UnicodeText.h"
 #include "common/vb/CodePage.h"
 
 namespace mdlFunLib {
@@ -12,22 +13,41 @@ namespace {
 
 constexpr qsizetype kMaxValue = 255;
 
-QStringList ReadLines(const QString& path, bool* exists) {
+// How a file's text was stored, so that a rewrite keeps it.
+enum class IniEncoding { Ansi, Utf16Le, Utf8Bom };
+
+QStringList ReadLines(const QString& path, bool* exists, IniEncoding* encoding = nullptr) {
     QFile f(path);
     *exists = f.open(QIODevice::ReadOnly);
     if (!*exists) return {};
     const QByteArray raw = f.readAll();
     QString text;
+    IniEncoding enc = IniEncoding::Ansi;
     if (raw.startsWith("\xFF\xFE")) {
+        enc = IniEncoding::Utf16Le;
         text = QString(reinterpret_cast<const QChar*>(raw.constData() + 2), (raw.size() - 2) / 2);
     } else if (raw.startsWith("\xEF\xBB\xBF")) {
+        enc = IniEncoding::Utf8Bom;
         text = QString::fromUtf8(raw.mid(3));
     } else {
         text = vb::FromAnsi(raw);
     }
+    if (encoding) *encoding = enc;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     return text.split(u'\n');
+}
+
+QByteArray Encode(const QString& text, IniEncoding enc) {
+    switch (enc) {
+        case IniEncoding::Utf16Le:
+            return EncodeUtf16Le(text);
+        case IniEncoding::Utf8Bom:
+            return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+        case IniEncoding::Ansi:
+            break;
+    }
+    return vb::ToAnsi(text);
 }
 
 // The section name of a "[name]" line, or a null text for any other line.
@@ -74,7 +94,8 @@ QString ReadIni(const QString& sFile, const QString& sSection, const QString& sK
 
 bool WriteIni(const QString& sFile, const QString& sSection, const QString& sKey, const QString& sValue) {
     bool exists = false;
-    QStringList lines = ReadLines(sFile, &exists);
+    IniEncoding enc = IniEncoding::Ansi;
+    QStringList lines = ReadLines(sFile, &exists, &enc);
     if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
     const QString entry = sKey.trimmed() + u'=' + sValue;
     qsizetype sectionAt = -1, lastOfSection = -1;
@@ -89,7 +110,8 @@ bool WriteIni(const QString& sFile, const QString& sSection, const QString& sKey
         if (sectionAt < 0) continue;
         if (!lines[i].trimmed().isEmpty()) lastOfSection = i;
         if (KeyMatches(lines[i], sKey, nullptr)) {
-            lines[i] = entry;
+            // The key stays as the file has it; only the value changes.
+            lines[i] = lines[i].left(lines[i].indexOf(u'=')) + u'=' + sValue;
             written = true;
         }
     }
@@ -102,7 +124,7 @@ bool WriteIni(const QString& sFile, const QString& sSection, const QString& sKey
     }
     QSaveFile f(sFile);
     if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(vb::ToAnsi(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    f.write(Encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), enc));
     return f.commit();
 }
 

@@ -59,25 +59,30 @@ std::optional<QString> HexToText(const QString& hex) {
         bytes.append(static_cast<char>(v));
     }
     QString s = DecodeUnicodeText(QByteArray("\xFF\xFE", 2) + bytes, Unmarked::Utf16);
-    while (s.endsWith(QChar(0))) s.chop(1);
+    // Only the terminator goes: a NUL the value itself ends in stays.
+    if (s.endsWith(QChar(0))) s.chop(1);
     return s;
 }
 
-// Logical lines: hexadecimal values may go on over lines ending in "\".
+// Logical lines: hexadecimal values may go on over lines ending in "\". Each physical line is
+// appended once, so a long value costs its length, not its length times its line count.
 QStringList LogicalLines(const QString& text) {
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(u'\r', u'\n');
     QStringList out;
     QString pending;
+    bool bHex = false;  // the pending line is a hexadecimal value, which may go on
     for (const QString& raw : t.split(u'\n')) {
-        const QString line = pending.isEmpty() ? raw.trimmed() : pending + raw.trimmed();
-        pending.clear();
-        if (line.endsWith(u'\\') && line.contains(QStringLiteral("=hex"), Qt::CaseInsensitive)) {
-            pending = line.left(line.size() - 1);
+        const QStringView part = QStringView(raw).trimmed();
+        if (pending.isEmpty()) bHex = part.contains(QStringLiteral("=hex"), Qt::CaseInsensitive);
+        pending += part;
+        if (bHex && pending.endsWith(u'\\')) {
+            pending.chop(1);
             continue;
         }
-        out << line;
+        out << pending;
+        pending.clear();
     }
     if (!pending.isEmpty()) out << pending;
     return out;
@@ -85,6 +90,7 @@ QStringList LogicalLines(const QString& text) {
 
 struct Importer {
     QString sApp;
+    SettingsStore& store;
     RegFileResult r;
     bool bInApp = false;  // the current key is a section of the application
     QString sSection;
@@ -99,13 +105,13 @@ struct Importer {
         if (parts.first().compare(sApp, Qt::CaseInsensitive) != 0 || parts.size() > 2) return Skip();
         if (parts.size() == 1) {
             if (bRemove)
-                for (const QString& s : MySettingSections(sApp)) MyDeleteSetting(sApp, s);
+                for (const QString& s : store.Sections()) store.Delete(s);
             return;
         }
         // The store's sections are one level deep; a "/" would open a deeper one.
         if (parts[1].isEmpty() || parts[1].contains(u'/')) return Skip();
         if (bRemove) {
-            MyDeleteSetting(sApp, parts[1]);
+            store.Delete(parts[1]);
             return;
         }
         bInApp = true;
@@ -123,7 +129,7 @@ struct Importer {
         const QString data = line.mid(pos + 1).trimmed();
         std::optional<QString> value;
         if (data == QStringLiteral("-")) {
-            MyDeleteSetting(sApp, sSection, *name);
+            store.Delete(sSection, *name);
             return;
         }
         if (data.startsWith(u'"')) {
@@ -139,7 +145,7 @@ struct Importer {
             value = HexToText(data.mid(7));
         }
         if (!value) return Skip();
-        MySaveSetting(sApp, sSection, *name, *value);
+        store.Save(sSection, *name, *value);
         ++r.nValues;
     }
 
@@ -155,10 +161,11 @@ QString RegKeyOfApp(const QString& sApp) {
 RegFileResult ExportRegFile(const QString& sFile, const QString& sApp) {
     RegFileResult r;
     QString text = kHeader5 + kCrLf + kCrLf + u'[' + RegKeyOfApp(sApp) + u']' + kCrLf + kCrLf;
-    for (const QString& section : MySettingSections(sApp)) {
+    SettingsStore store(sApp);
+    for (const QString& section : store.Sections()) {
         text += u'[' + RegKeyOfApp(sApp) + u'\\' + section + u']' + kCrLf;
-        for (const QString& key : MySettingKeys(sApp, section)) {
-            const QString value = MyGetSetting(sApp, section, key, QString());
+        for (const QString& key : store.Keys(section)) {
+            const QString value = store.Value(section, key).value_or(QString());
             const bool bPlain = !value.contains(u'\r') && !value.contains(u'\n') && !value.contains(QChar(0));
             text += Quote(key) + u'=' + (bPlain ? Quote(value) : HexText(value)) + kCrLf;
             ++r.nValues;
@@ -177,7 +184,8 @@ RegFileResult ImportRegFile(const QString& sFile, const QString& sApp) {
     if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxFileBytes) return {};
     const QStringList lines = LogicalLines(DecodeUnicodeText(f.readAll(), Unmarked::Ansi));
     f.close();
-    Importer imp{sApp, {}, false, {}};
+    SettingsStore store(sApp);
+    Importer imp{sApp, store, {}, false, {}};
     bool bHeader = false;
     for (const QString& line : lines) {
         if (line.isEmpty() || line.startsWith(u';')) continue;
@@ -193,6 +201,7 @@ RegFileResult ImportRegFile(const QString& sFile, const QString& sApp) {
             imp.Value(line);
     }
     if (!bHeader) return {};
+    store.Sync();
     imp.r.bOK = true;
     return imp.r;
 }

@@ -1,6 +1,7 @@
 #include "common/funlib/Settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 
 #include "common/platform/Paths.h"
@@ -10,16 +11,218 @@ namespace mdlFunLib {
 
 namespace {
 
-void LogStoreError(const char* source, QSettings::Status status) {
+void LogStoreError(const char* source, int status) {
     platform::AppPort* app = platform::GetAppPort();
     if (!app || app->DebugLevel() == 0) return;
     const QString desc =
         status == QSettings::AccessError ? QStringLiteral("Access error") : QStringLiteral("Format error");
     app->LogEvent(QStringLiteral("Error"), QString::fromLatin1(source),
-                  QStringLiteral("Error %1, %2").arg(static_cast<int>(status)).arg(desc));
+                  QStringLiteral("Error %1, %2").arg(status).arg(desc));
+}
+
+// --- The text of a value as the file holds it -------------------------------------------------
+// The ini reader behind the store splits a value at every unquoted comma into a list, which reads
+// back as an empty text. A value someone typed into the file ("Ward 3, east") is one text: it is
+// taken again from the file, with the same quotes and escapes but commas kept.
+
+// Section and key names in the file: %XX and %UXXXX stand for other characters, "\" for "/".
+QString UnescapeName(QStringView s) {
+    QString out;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == u'\\') {
+            out += u'/';
+        } else if (c == u'%' && i + 5 < s.size() && s[i + 1] == u'U') {
+            bool ok = false;
+            const uint v = s.mid(i + 2, 4).toUInt(&ok, 16);
+            if (!ok) return QString();
+            out += QChar(static_cast<char16_t>(v));
+            i += 5;
+        } else if (c == u'%' && i + 2 < s.size()) {
+            bool ok = false;
+            const uint v = s.mid(i + 1, 2).toUInt(&ok, 16);
+            if (!ok) return QString();
+            out += QChar(static_cast<char16_t>(v));
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+int HexDigit(QChar c) {
+    if (c >= u'0' && c <= u'9') return c.unicode() - u'0';
+    if (c >= u'a' && c <= u'f') return c.unicode() - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c.unicode() - u'A' + 10;
+    return -1;
+}
+
+// A value as one text: quotes group and are dropped, escapes as the store writes them, spaces
+// around an unquoted value dropped, a ";" outside quotes begins a comment.
+QString UnescapeValue(QStringView s) {
+    static const char16_t kCodes[][2] = {{u'a', u'\a'}, {u'b', u'\b'},  {u'f', u'\f'}, {u'n', u'\n'},
+                                         {u'r', u'\r'}, {u't', u'\t'},  {u'v', u'\v'}, {u'"', u'"'},
+                                         {u'?', u'?'},  {u'\'', u'\''}, {u'\\', u'\\'}};
+    QString out;
+    qsizetype keep = 0;  // text up to here is quoted or followed by text, so not trimmed
+    bool quoted = false;
+    qsizetype i = 0;
+    while (i < s.size() && (s[i] == u' ' || s[i] == u'\t')) ++i;
+    while (i < s.size()) {
+        const QChar c = s[i++];
+        if (c == u'"') {
+            quoted = !quoted;
+            keep = out.size();
+        } else if (c == u';' && !quoted) {
+            break;
+        } else if (c == u'\\' && i < s.size()) {
+            const QChar e = s[i++];
+            if (e == u'x') {
+                uint v = 0;
+                while (i < s.size() && HexDigit(s[i]) >= 0) v = v * 16 + static_cast<uint>(HexDigit(s[i++]));
+                out += QChar(static_cast<char16_t>(v));
+            } else if (e >= u'0' && e <= u'7') {
+                uint v = e.unicode() - u'0';
+                while (i < s.size() && s[i] >= u'0' && s[i] <= u'7') v = v * 8 + (s[i++].unicode() - u'0');
+                out += QChar(static_cast<char16_t>(v));
+            } else {
+                for (const auto& code : kCodes)
+                    if (e == code[0]) out += QChar(code[1]);
+            }
+            keep = out.size();
+        } else {
+            out += c;
+            if (quoted || (c != u' ' && c != u'\t')) keep = out.size();
+        }
+    }
+    out.truncate(keep);
+    return out;
+}
+
+// The value of section/key as written in the file, or a null text when it is not found.
+QString FileText(const QString& sFile, const QString& sSection, const QString& sKey) {
+    QFile f(sFile);
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    QString text = QString::fromUtf8(f.readAll());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QStringLiteral("\\\n"), QString());  // a "\" at the end of a line goes on
+    QString section;
+    for (const QString& raw : text.split(u'\n')) {
+        const QStringView line = QStringView(raw).trimmed();
+        if (line.startsWith(u'[')) {
+            section = UnescapeName(line.mid(1, line.lastIndexOf(u']') - 1));
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0 || section != sSection) continue;
+        if (UnescapeName(line.left(eq).trimmed()) == sKey) return UnescapeValue(line.mid(eq + 1));
+    }
+    return QString();
 }
 
 }  // namespace
+
+// --- SettingsStore --------------------------------------------------------------------------------
+
+SettingsStore::SettingsStore(const QString& sApp)
+    : m_sFile(SettingsFile(sApp)), m_s(std::make_unique<QSettings>(m_sFile, QSettings::IniFormat)) {
+    m_s->sync();  // take up what another program wrote
+}
+
+SettingsStore::~SettingsStore() {
+    Sync();
+}
+
+bool SettingsStore::Ok() const {
+    return m_s->status() == QSettings::NoError;
+}
+
+int SettingsStore::Status() const {
+    return static_cast<int>(m_s->status());
+}
+
+bool SettingsStore::Sync() {
+    m_s->sync();
+    return Ok();
+}
+
+void SettingsStore::BuildIndex() {
+    if (m_bIndexed) return;
+    m_bIndexed = true;
+    for (const QString& path : m_s->allKeys()) {
+        const qsizetype slash = path.indexOf(u'/');
+        if (slash < 0) continue;
+        const QString section = path.left(slash);
+        const QString key = path.mid(slash + 1);
+        Section& s = m_index.try_emplace(section.toLower(), Section{section, {}}).first->second;
+        if (s.sName == section) s.keys.try_emplace(key.toLower(), key);
+    }
+}
+
+SettingsStore::Section* SettingsStore::FindSection(const QString& sSection) {
+    BuildIndex();
+    const auto it = m_index.find(sSection.toLower());
+    return it == m_index.end() ? nullptr : &it->second;
+}
+
+QString SettingsStore::StoredPath(const QString& sSection, const QString& sKey) {
+    const QString exact = sSection + u'/' + sKey;
+    if (m_s->contains(exact)) return exact;
+    const Section* s = FindSection(sSection);
+    if (!s) return exact;
+    const auto k = s->keys.find(sKey.toLower());
+    return s->sName + u'/' + (k == s->keys.end() ? sKey : k->second);
+}
+
+std::optional<QString> SettingsStore::Value(const QString& sSection, const QString& sKey) {
+    const QString path = StoredPath(sSection, sKey);
+    if (!m_s->contains(path)) return std::nullopt;
+    const QVariant v = m_s->value(path);
+    if (v.typeId() != QMetaType::QStringList) return v.toString();
+    const qsizetype slash = path.indexOf(u'/');
+    QString text = FileText(m_sFile, path.left(slash), path.mid(slash + 1));
+    return text.isNull() ? v.toStringList().join(QStringLiteral(", ")) : text;
+}
+
+void SettingsStore::Save(const QString& sSection, const QString& sKey, const QString& sValue) {
+    if (!m_bFolderMade) m_bFolderMade = QDir().mkpath(platform::ConfigFolder());
+    const QString path = StoredPath(sSection, sKey);
+    m_s->setValue(path, sValue);
+    if (!m_bIndexed) return;
+    const qsizetype slash = path.indexOf(u'/');
+    const QString section = path.left(slash);
+    const QString key = path.mid(slash + 1);
+    Section& s = m_index.try_emplace(section.toLower(), Section{section, {}}).first->second;
+    s.keys.try_emplace(key.toLower(), key);
+}
+
+void SettingsStore::Delete(const QString& sSection, const QString& sKey) {
+    if (!sKey.isEmpty()) {
+        const QString path = StoredPath(sSection, sKey);
+        m_s->remove(path);
+        if (Section* s = FindSection(path.left(path.indexOf(u'/')))) s->keys.erase(sKey.toLower());
+        return;
+    }
+    const Section* s = FindSection(sSection);
+    m_s->remove(s ? s->sName : sSection);
+    if (s) m_index.erase(sSection.toLower());
+}
+
+QStringList SettingsStore::Sections() {
+    return m_s->childGroups();
+}
+
+QStringList SettingsStore::Keys(const QString& sSection) {
+    const Section* s = FindSection(sSection);
+    if (!s) return {};
+    m_s->beginGroup(s->sName);
+    QStringList keys = m_s->childKeys();
+    m_s->endGroup();
+    return keys;
+}
+
+// --- The single-value calls -----------------------------------------------------------------------
 
 QString SettingsFile(const QString& sApp) {
     return platform::JoinPath(platform::ConfigFolder(), sApp + QStringLiteral(".ini"));
@@ -27,15 +230,12 @@ QString SettingsFile(const QString& sApp) {
 
 QString MyGetSetting(const QString& sApp, const QString& sSection, const QString& sKey,
                      const QString& vDefault) {
-    QSettings s(SettingsFile(sApp), QSettings::IniFormat);
-    s.sync();  // take up what another program wrote
-    if (s.status() != QSettings::NoError) {
-        LogStoreError("mdlFunLib.MyGetSetting", s.status());
+    SettingsStore store(sApp);
+    if (!store.Ok()) {
+        LogStoreError("mdlFunLib.MyGetSetting", store.Status());
         return QString();
     }
-    const QString path = sSection + u'/' + sKey;
-    if (!s.contains(path)) return vDefault;
-    return s.value(path).toString();
+    return store.Value(sSection, sKey).value_or(vDefault);
 }
 
 QString MyGetSetting(const QString& sApp, const QString& sSection, const QString& sKey,
@@ -48,30 +248,21 @@ QString MyGetSetting(const QString& sApp, const QString& sSection, const QString
 }
 
 void MySaveSetting(const QString& sApp, const QString& sSection, const QString& sKey, const QString& sValue) {
-    QDir().mkpath(platform::ConfigFolder());
-    QSettings s(SettingsFile(sApp), QSettings::IniFormat);
-    s.setValue(sSection + u'/' + sKey, sValue);
-    s.sync();
-    if (s.status() != QSettings::NoError) LogStoreError("mdlFunLib.MySaveSetting", s.status());
+    SettingsStore store(sApp);
+    store.Save(sSection, sKey, sValue);
+    if (!store.Sync()) LogStoreError("mdlFunLib.MySaveSetting", store.Status());
 }
 
 void MyDeleteSetting(const QString& sApp, const QString& sSection, const QString& sKey) {
-    QSettings s(SettingsFile(sApp), QSettings::IniFormat);
-    s.remove(sKey.isEmpty() ? sSection : sSection + u'/' + sKey);
-    s.sync();
+    SettingsStore(sApp).Delete(sSection, sKey);
 }
 
 QStringList MySettingSections(const QString& sApp) {
-    QSettings s(SettingsFile(sApp), QSettings::IniFormat);
-    s.sync();
-    return s.childGroups();
+    return SettingsStore(sApp).Sections();
 }
 
 QStringList MySettingKeys(const QString& sApp, const QString& sSection) {
-    QSettings s(SettingsFile(sApp), QSettings::IniFormat);
-    s.sync();
-    s.beginGroup(sSection);
-    return s.childKeys();
+    return SettingsStore(sApp).Keys(sSection);
 }
 
 }  // namespace mdlFunLib

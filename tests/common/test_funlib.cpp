@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include "common/funlib/UnicodeText.h"
 #include "common/mdlFunLib.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TestEnv.h"
@@ -87,6 +88,38 @@ TEST(SettingsStore, ValuesWrittenByAnotherProgramAreSeen) {
     EXPECT_EQ(MyGetSetting("Calvora", "Vido", "hWnd", "0"), "4242");
 }
 
+TEST(SettingsStore, AHandEditedValueWithCommasIsOneText) {
+    testsupport::TestEnv env;
+    QFile f(SettingsFile("Calvora"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(
+        "[AppEx]\r\nsOrganize=Ward 3, east wing\r\nsSpaced=  a ,b  ; typed by hand\r\n"
+        "sQuoted=\"x, y\", z\r\nsEscaped=tab\\there, then\r\n");
+    f.close();
+    const struct {
+        const char *key, *value;
+    } cases[] = {{"sOrganize", "Ward 3, east wing"},
+                 {"sSpaced", "a ,b"},  // outer blanks and the comment go, as for any value
+                 {"sQuoted", "x, y, z"},
+                 {"sEscaped", "tab\there, then"}};
+    for (const auto& c : cases) EXPECT_EQ(MyGetSetting("Calvora", "AppEx", c.key, "?"), c.value) << c.key;
+}
+
+TEST(SettingsStore, NamesAreFoundWithoutLetterCaseAndKeepTheirStoredCase) {
+    testsupport::TestEnv env;
+    MySaveSetting("Calvora", "appex", "NDEBUG", "1");
+    EXPECT_EQ(MyGetSetting("Calvora", "AppEx", "nDEBUG", "0"), "1");
+    MySaveSetting("Calvora", "AppEx", "nDebug", "2");
+    EXPECT_EQ(MyGetSetting("Calvora", "APPEX", "ndebug", "0"), "2");
+    EXPECT_EQ(MySettingSections("Calvora"), QStringList{"appex"});
+    EXPECT_EQ(MySettingKeys("Calvora", "AppEx"), QStringList{"NDEBUG"});
+    MyDeleteSetting("Calvora", "AppEx", "nDEBUG");
+    EXPECT_EQ(MyGetSetting("Calvora", "appex", "NDEBUG", "gone"), "gone");
+    MySaveSetting("Calvora", "AppEx", "sVersion", "1.0");
+    MyDeleteSetting("Calvora", "APPEX");
+    EXPECT_TRUE(MySettingSections("Calvora").isEmpty());
+}
+
 TEST(SettingsStore, NumericSettingsAreClampedLeadingNumbers) {
     testsupport::TestEnv env;
     EXPECT_EQ(GetSettingLong("AppAttr", "nTCPPort", 3300, 1000, 9900), 3300);
@@ -109,16 +142,22 @@ protected:
 TEST_F(IniTest, PrivateProfileRules) {
     const QString f = Write(
         "; comment\r\n[FM]\r\n conMaxFHR = 250abc \r\nconMinFHR=\r\nconMaxFHR=999\r\nQuoted=\"a b\"\r\n"
-        "Half=\"abc\r\nDisabled=\"'%_[]\\/:*?<>|\r\n[fm]\r\nconSOVLimit=7\r\n[Other]\r\nName=M\xFCller\r\n");
+        "Half=\"abc\r\nLone=\"\r\nTail=abc\"\r\nMixed='abc\"\r\nDisabled=\"'%_[]\\/"
+        ":*?<>|\r\n[fm]\r\nconSOVLimit=7\r\n[Other]\r\nName=M\xFCller\r\n");
     const struct {
         const char *section, *key, *def, *value;
     } cases[] = {
         {"FM", "conMaxFHR", "240", "250abc"},  // trimmed, first match wins
         {"fm", "CONMAXFHR", "240", "250abc"},  // no letter case
         {"FM", "conMinFHR", "30", "30"},       // empty value gives the default
-        {"FM", "missing", "d", "d"},          {"Nope", "conMaxFHR", "d", "d"},
+        {"FM", "missing", "d", "d"},
+        {"Nope", "conMaxFHR", "d", "d"},
         {"FM", "Quoted", "", "a b"},  // one pair of enclosing quotes removed
-        {"FM", "Half", "", "\"abc"},          {"FM", "Disabled", "", "\"'%_[]\\/:*?<>|"},
+        {"FM", "Half", "", "\"abc"},
+        {"FM", "Lone", "", "\""},
+        {"FM", "Tail", "", "abc\""},
+        {"FM", "Mixed", "", "'abc\""},
+        {"FM", "Disabled", "", "\"'%_[]\\/:*?<>|"},
         {"FM", "conSOVLimit", "2", "2"},  // only the first section of a name counts
         {"Other", "Name", "", "Müller"},  // ANSI code page
     };
@@ -145,9 +184,28 @@ TEST_F(IniTest, WriteReplacesAppendsAndKeepsTheRest) {
     QFile file(f);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
-    EXPECT_TRUE(text.startsWith("; keep me\r\n[A]\r\nK1=10\r\nk2=20\r\n"));
+    // The key keeps the letter case the file has, whatever case the caller asked with.
+    EXPECT_TRUE(text.startsWith("; keep me\r\n[A]\r\nk1=10\r\nk2=20\r\n"));
     EXPECT_TRUE(text.contains("[C]\r\nk=M\xFCller\r\n"));
     EXPECT_FALSE(WriteIni(env.ProgramDir() + "/no/such/folder/x.cfg", "A", "k", "v"));
+}
+
+TEST_F(IniTest, WriteKeepsTheFilesEncoding) {
+    const QString text = QStringLiteral("[Dev1]\r\nsName=Zoë 王\r\n");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {{"UTF-16LE", EncodeUtf16Le(text)},
+                 {"UTF-8 with BOM", QByteArray("\xEF\xBB\xBF") + text.toUtf8()}};
+    for (const auto& c : cases) {
+        const QString f = Write(c.bytes);
+        ASSERT_TRUE(WriteIni(f, "Dev1", "nPort", "3")) << c.what;
+        EXPECT_EQ(ReadIni(f, "Dev1", "sName", ""), "Zoë 王") << c.what;
+        EXPECT_EQ(ReadIni(f, "Dev1", "nPort", ""), "3") << c.what;
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().startsWith(c.bytes.left(3))) << c.what;
+    }
 }
 
 TEST(ValueHelpers, CompareClampAndRound) {

@@ -41,6 +41,7 @@ TEST(RegFile, ExportThenImportIntoAnEmptyStoreRestoresEveryKey) {
         {"AppAttr/sSpaces", "  padded  "},
         {"Event/Item1", "line one\r\nline two"},
         {"Dev12/sName", QString::fromUtf8("Bett 12 – Ωmega; 100%")},
+        {"Dev12/sTail", QStringLiteral("ends in NUL") + QChar(0)},
     };
     for (const auto& [path, value] : values) {
         const QString p = QString::fromLatin1(path);
@@ -103,6 +104,23 @@ TEST(RegFile, ImportAppliesOnlyTheApplicationsTextValues) {
     const std::map<QString, QString> expect{
         {"AppEx/nLanguage", "1049"}, {"AppEx/nCount", "31"}, {"AppEx/sMulti", "A\r\nB"}, {"Keep/stay", "1"}};
     EXPECT_EQ(Store(), expect);
+}
+
+TEST(RegFile, ImportFindsSectionsAndKeysWithoutLetterCase) {
+    apptest::AppTestEnv t;
+    MySaveSetting(kApp, "AppEx", "nDEBUG", "0");
+    const QString file = t.env.WriteProgramFile(
+        "case.reg", Utf16Le("Windows Registry Editor Version 5.00\r\n\r\n"
+                            "[HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\calvora\\appex]\r\n"
+                            "\"NDEBUG\"=\"1\"\r\n\"SORGANIZE\"=\"Ward 3\"\r\n"
+                            "[HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Calvora\\APPATTR]\r\n"
+                            "\"nTCPPort\"=\"3400\"\r\n"));
+    ASSERT_TRUE(ImportRegFile(file, kApp).bOK);
+    // The existing key takes the value under its own name; a new one is read as the program asks.
+    EXPECT_EQ(MySettingKeys(kApp, "AppEx"), (QStringList{"SORGANIZE", "nDEBUG"}));
+    EXPECT_EQ(MyGetSetting(kApp, "AppEx", "nDEBUG", ""), "1");
+    EXPECT_EQ(MyGetSetting(kApp, "AppEx", "sOrganize", ""), "Ward 3");
+    EXPECT_EQ(MyGetSetting(kApp, "AppAttr", "nTCPPort", ""), "3400");
 }
 
 struct FormatCase {
