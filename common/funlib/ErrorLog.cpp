@@ -60,7 +60,12 @@ void FatalError(const QString& sSource, const QString& sText, const ErrInfo& err
     b += QStringLiteral("Number : 0x") + vb::Hex(err.nNumber) + kCrLf;
     b += QStringLiteral("Description : ") + err.sDescription + kCrLf;
     if (!sText.isEmpty()) b += kCrLf + sText;
-    MyMsgBox(b, 16, platform::ExeName());
+    // Not the program's own box: its captions come from the language table, which is what failed.
+    if (platform::MsgBoxPort* box = platform::GetMsgBoxPort()) {
+        box->StandardBox(b, platform::ExeName());
+    } else {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(platform::ExeName()), qPrintable(b));
+    }
     std::exit(1);
 }
 

@@ -1,11 +1,17 @@
 #include "common/platform/Ports.h"
 
+#include <cstdio>
+
 namespace platform {
 
 namespace {
 MsgBoxPort* g_msgBox = nullptr;
 AppPort* g_app = nullptr;
 }  // namespace
+
+void MsgBoxPort::StandardBox(const QString& sPrompt, const QString& sTitle) {
+    std::fprintf(stderr, "%s: %s\n", qPrintable(sTitle), qPrintable(sPrompt));
+}
 
 void SetMsgBoxPort(MsgBoxPort* port) {
     g_msgBox = port;

@@ -11,6 +11,10 @@ public:
     virtual ~MsgBoxPort() = default;
     // Shows the box modally; returns 1 (OK), 6 (Yes) or 7 (No).
     virtual int MsgBoxEx(const QString& sPrompt, int nStyle, const QString& sTitle) = 0;
+    // The platform's standard box with the critical icon and an OK button, for failures that come
+    // before the language table the program's own box takes its captions from. Returns when the
+    // user has closed it. Without windows the prompt goes to the standard error.
+    virtual void StandardBox(const QString& sPrompt, const QString& sTitle);
 };
 
 class AppPort {

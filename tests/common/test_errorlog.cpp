@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cstdio>
 
 #include "common/mdlFunLib.h"
 #include "common/platform/Paths.h"
@@ -69,6 +70,29 @@ TEST_F(ErrorLogTest, AnUnwritableFileStillShowsTheBox) {
     platform::SetProgramFolder(env.ProgramDir() + "/missing/folder");
     mdlFunLib::LogError("src", "text", 1);
     EXPECT_EQ(env.msgBox.shown.size(), 1u);
+}
+
+// Names on the standard error which box a call reached, where a death test can see it.
+class NamingBox final : public platform::MsgBoxPort {
+public:
+    int MsgBoxEx(const QString& sPrompt, int, const QString&) override {
+        std::fprintf(stderr, "own box: %s\n", qPrintable(sPrompt));
+        return 1;
+    }
+    void StandardBox(const QString& sPrompt, const QString&) override {
+        std::fprintf(stderr, "standard box: %s\n", qPrintable(sPrompt));
+    }
+};
+
+TEST(FatalErrorDeathTest, ShowsTheStandardBoxWhichNeedsNoLanguageText) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            NamingBox box;
+            platform::SetMsgBoxPort(&box);
+            mdlFunLib::FatalError("clsAppEx.LoadAllStr", "English(US).lan\r\nFile not found!");
+        },
+        ::testing::ExitedWithCode(1), "standard box: Time : .*Number : 0x0.*File not found!");
 }
 
 TEST(MsgBoxWithoutWindows, GivesTheSafeAnswer) {
