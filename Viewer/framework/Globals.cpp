@@ -1,5 +1,8 @@
 #include "Viewer/framework/Globals.h"
 
+#include "Viewer/framework/clsAppAttr.h"
+#include "common/funlib/CommPorts.h"
+
 clsAppAttr* gAppAttr = nullptr;
 clsGUIAttr* gGUIAttr = nullptr;
 clsGUIAttr* gPrnGUIAttr = nullptr;
@@ -29,3 +32,17 @@ clsAlarmSetting* gAlarmSetting_SYS = nullptr;
 clsAlarmSetting* gAlarmSetting_DIA = nullptr;
 clsAlarmSetting* gAlarmSetting_MAP = nullptr;
 clsAlarmSetting* gAlarmSetting_SOV = nullptr;
+
+namespace {
+
+// The serial-port test waits as long as the viewer's application settings say, as loaded and as the
+// setup changed them since, not as the store last held them.
+const bool kCommDelaysFromAppAttr = [] {
+    mdlFunLib::SetCommDelaySource([]() -> mdlFunLib::CommDelays {
+        if (!gAppAttr) return {};
+        return {gAppAttr->nOpenCOMDelay, gAppAttr->nCloseCOMDelay};
+    });
+    return true;
+}();
+
+}  // namespace

@@ -1,5 +1,8 @@
 #include "common/forms/FormHelpers.h"
 
+#include <algorithm>
+#include <climits>
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -7,7 +10,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QScreen>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <QWidget>
 
@@ -63,6 +69,43 @@ bool IsInnerEdit(const QWidget* w) {
     return p && (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p));
 }
 
+// The input limit of a multi-line text box, which has none of its own: what is typed or pasted
+// beyond the limit is cut from the end of the insertion, so the text already there stays.
+class TextLimit final : public QObject {
+public:
+    TextLimit(QPlainTextEdit* box, int nMax) : QObject(box), m_box(box), m_nMax(nMax) {
+        setObjectName(QStringLiteral("TextLimit"));
+        connect(box->document(), &QTextDocument::contentsChange, this,
+                [this](int pos, int, int added) { m_nInsertEnd = pos + added; });
+        connect(box, &QPlainTextEdit::textChanged, this, &TextLimit::Cut);
+        Cut();
+    }
+    void SetMax(int nMax) {
+        m_nMax = nMax;
+        Cut();
+    }
+
+private:
+    void Cut() {
+        QTextDocument* doc = m_box->document();
+        const int len = doc->characterCount() - 1;  // without the closing paragraph mark
+        if (m_bCutting || len <= m_nMax) return;
+        const int excess = len - m_nMax;
+        const int end = std::clamp(m_nInsertEnd, excess, len);
+        QTextCursor c(doc);
+        c.setPosition(end - excess);
+        c.setPosition(end, QTextCursor::KeepAnchor);
+        m_bCutting = true;
+        c.removeSelectedText();
+        m_bCutting = false;
+    }
+
+    QPlainTextEdit* m_box;
+    int m_nMax;
+    int m_nInsertEnd = INT_MAX;
+    bool m_bCutting = false;
+};
+
 }  // namespace
 
 int ScreenWidthTwips() {
@@ -94,6 +137,13 @@ void SetFormFont(QWidget* frm, int nCharset) {
     const auto edits = frm->findChildren<QLineEdit*>();
     for (QLineEdit* e : edits)
         if (!IsInnerEdit(e)) e->setMaxLength(conMaxStrLen);
+    const auto boxes = frm->findChildren<QPlainTextEdit*>();
+    for (QPlainTextEdit* p : boxes) {
+        if (auto* limit = p->findChild<QObject*>(QStringLiteral("TextLimit"), Qt::FindDirectChildrenOnly))
+            static_cast<TextLimit*>(limit)->SetMax(conMaxStrLen);
+        else
+            new TextLimit(p, conMaxStrLen);
+    }
 }
 
 int FindComboItem(const QVariant& vValue, const QComboBox* cbo, bool bByItemData) {

@@ -29,9 +29,9 @@ inline constexpr int kTwipsPerPixel = 15;
 [[nodiscard]] int ScreenHeightTwips();
 
 // Font name conFontName and size conFontSize on the form and on every widget in it (bold and italic
-// stay as they are), and the input limit conMaxStrLen on every one-line text box. nCharset is the
-// character set of the chosen language; Qt draws every script from Unicode with font fallback, so
-// there is nothing to select with it and it is accepted only so callers can pass what they hold.
+// stay as they are), and the input limit conMaxStrLen on every text box, one-line or multi-line. nCharset is
+// the character set of the chosen language; Qt draws every script from Unicode with font fallback, so there
+// is nothing to select with it and it is accepted only so callers can pass what they hold.
 void SetFormFont(QWidget* frm, int nCharset = 0);
 
 // 0-based index of the first entry whose item data (bByItemData, Qt::UserRole) or text equals

@@ -17,6 +17,11 @@ namespace {
 
 const QString kApp = QStringLiteral("Calvora");
 
+std::function<CommDelays()>& DelaySource() {
+    static std::function<CommDelays()> source;
+    return source;
+}
+
 QString DefaultDevice(int32_t nPort) {
     if (nPort >= 1 && nPort <= 4) return QStringLiteral("/dev/ttyS%1").arg(nPort - 1);
     if (nPort >= 5 && nPort <= 12) return QStringLiteral("/dev/ttyUSB%1").arg(nPort - 5);
@@ -166,16 +171,17 @@ bool SelectCommPort(CommControl& comm, int32_t nPort, bool bShowMsg) {
     return bTest && Comm_Useable(comm, bShowMsg);
 }
 
+void SetCommDelaySource(std::function<CommDelays()> source) {
+    DelaySource() = std::move(source);
+}
+
 bool Comm_Useable(CommControl& comm, bool bShowMsg) {
-    const int32_t nOpenDelay =
-        vb::ValLong(MyGetSetting(kApp, QStringLiteral("AppAttr"), QStringLiteral("nOpenCOMDelay"), "5"));
-    const int32_t nCloseDelay =
-        vb::ValLong(MyGetSetting(kApp, QStringLiteral("AppAttr"), QStringLiteral("nCloseCOMDelay"), "0"));
+    const CommDelays delays = DelaySource() ? DelaySource()() : CommDelays{};
     int32_t err = comm.SetPortOpen(true);
     if (err == 0) {
-        Delay(nOpenDelay, true);
+        Delay(delays.nOpen, true);
         err = comm.SetPortOpen(false);
-        if (err == 0) Delay(nCloseDelay, true);
+        if (err == 0) Delay(delays.nClose, true);
     }
     if (err == 0) return true;
     if (!bShowMsg) return false;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -76,6 +77,16 @@ int32_t NextCommPort(CommControl& comm);
 // Sets the control's port (nPort, or with 0 the next present one, or 1 when none), stores it as
 // AppAttr/nCommPortUsing and tests it; false without a test when nPort was 0 and no port is present.
 bool SelectCommPort(CommControl& comm, int32_t nPort, bool bShowMsg);
+// The waits of the port test, in ms.
+struct CommDelays {
+    int32_t nOpen = 5;   // after opening (AppAttr/nOpenCOMDelay)
+    int32_t nClose = 0;  // after closing (AppAttr/nCloseCOMDelay)
+};
+// Where the port test takes its waits from: the running program's application settings object, as
+// it was loaded and as the setup changed it. The program that owns that object installs this; until
+// then, and with an empty function, the defaults apply.
+void SetCommDelaySource(std::function<CommDelays()> source);
+
 // True when the port opens and closes; otherwise false, and with bShowMsg logged and shown.
 bool Comm_Useable(CommControl& comm, bool bShowMsg);
 // The text of a serial event or error code (1001 and above).

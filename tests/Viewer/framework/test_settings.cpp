@@ -4,6 +4,7 @@
 
 #include <QLocale>
 
+#include "Viewer/framework/Globals.h"
 #include "Viewer/framework/Screen.h"
 #include "Viewer/framework/clsAppAttr.h"
 #include "Viewer/framework/clsCTGAttr.h"
@@ -11,8 +12,10 @@
 #include "Viewer/framework/clsGUIAttr.h"
 #include "Viewer/framework/clsMOMAttr.h"
 #include "Viewer/framework/clsRpt1Attr.h"
+#include "common/funlib/CommPorts.h"
 #include "common/funlib/Settings.h"
 #include "common/vb/Format.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/SettingsDump.h"
 #include "tests/support/TestEnv.h"
 
@@ -283,6 +286,42 @@ TEST_F(LocaleTest, BackupTimeShownInTheUsersFormatReadsBackUnchanged) {
             EXPECT_EQ(app.BackupTime(), vb::FormatDate(vb::MakeDate(2024, 3, 5), app.sDateFormat_hhmm));
         }
     }
+}
+
+// A port that opens and closes at once and notes the clock at each call.
+class ClockedComm final : public mdlFunLib::CommControl {
+public:
+    explicit ClockedComm(testsupport::FakeClock& c) : clock(c) {}
+    [[nodiscard]] int32_t CommPort() const override { return 1; }
+    void SetCommPort(int32_t) override {}
+    int32_t SetPortOpen(bool) override {
+        at.push_back(clock.Ms());
+        return 0;
+    }
+    [[nodiscard]] QString LastErrorText() const override { return {}; }
+    testsupport::FakeClock& clock;
+    std::vector<uint32_t> at;
+};
+
+TEST_F(SettingsTest, ThePortTestWaitsAsTheApplicationSettingsObjectSays) {
+    Store("AppAttr", "nOpenCOMDelay", "2000");
+    Store("AppAttr", "nCloseCOMDelay", "2000");
+    clsAppAttr app;
+    app.nOpenCOMDelay = 300;  // changed in the setup, not saved yet
+    app.nCloseCOMDelay = 40;
+    gAppAttr = &app;
+    testsupport::FakeClock clock;
+    clock.SetStep(1);
+    ClockedComm comm(clock);
+    const bool ok = mdlFunLib::Comm_Useable(comm, false);
+    const uint32_t end = clock.Ms();
+    gAppAttr = nullptr;
+    EXPECT_TRUE(ok);
+    ASSERT_EQ(comm.at.size(), 2u);
+    EXPECT_GE(comm.at[1] - comm.at[0], 300u);
+    EXPECT_LT(comm.at[1] - comm.at[0], 320u);
+    EXPECT_GE(end - comm.at[1], 40u);
+    EXPECT_LT(end - comm.at[1], 60u);
 }
 
 }  // namespace

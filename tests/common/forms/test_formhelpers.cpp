@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -73,6 +74,26 @@ TEST(SetFormFont, FontOnEveryWidgetAndLimitOnTextBoxes) {
     EXPECT_TRUE(lbl->font().bold());
     EXPECT_EQ(txt->maxLength(), conMaxStrLen);
     EXPECT_EQ(cbo->lineEdit()->maxLength(), QLineEdit().maxLength());
+}
+
+TEST(SetFormFont, MultiLineBoxesKeepTheLimitForTypedAndPastedText) {
+    QWidget frm;
+    auto* txt = new QPlainTextEdit(&frm);
+    mdlFunLib::SetFormFont(&frm);
+    mdlFunLib::SetFormFont(&frm);  // forms may call it again; one limit stays
+    const QString head(conMaxStrLen - 3, u'a');
+    txt->setPlainText(head);
+    // Typing in the middle of a nearly full box: only what fits is taken, the text after it stays.
+    QTextCursor c = txt->textCursor();
+    c.setPosition(5);
+    txt->setTextCursor(c);
+    txt->insertPlainText(QStringLiteral("XYZUV"));
+    EXPECT_EQ(txt->toPlainText(), head.left(5) + "XYZ" + head.mid(5));
+    // A paste into a full box adds nothing.
+    txt->moveCursor(QTextCursor::End);
+    txt->insertPlainText(QStringLiteral("more\nlines"));
+    EXPECT_EQ(txt->toPlainText().size(), conMaxStrLen);
+    EXPECT_EQ(txt->findChildren<QObject*>(QStringLiteral("TextLimit")).size(), 1);
 }
 
 TEST(EnterToTab, MovesOnFromTextAndComboBoxesOnly) {
