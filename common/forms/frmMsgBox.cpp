@@ -35,6 +35,35 @@ QStyle::StandardPixmap IconFor(int nIconId) {
     }
 }
 
+// A word wider than the label (a long path) may break anywhere, so that it wraps instead of
+// running past the label's edge: a zero-width space after each of its characters lets it.
+QString BreakLongWords(const QString& text, const QFontMetrics& fm, int width) {
+    QString out;
+    out.reserve(text.size());
+    qsizetype start = 0;
+    auto flush = [&](qsizetype end) {
+        const QString word = text.mid(start, end - start);
+        if (fm.horizontalAdvance(word) <= width) {
+            out += word;
+            return;
+        }
+        for (qsizetype i = 0; i < word.size(); ++i) {
+            out += word[i];
+            // Keep surrogate pairs together.
+            if (i + 1 < word.size() && !word[i + 1].isLowSurrogate()) out += QChar(0x200B);
+        }
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u' ' || text[i] == u'\n') {
+            flush(i);
+            out += text[i];
+            start = i + 1;
+        }
+    }
+    flush(text.size());
+    return out;
+}
+
 }  // namespace
 
 MsgBoxLayout MsgBoxLayoutFor(int nStyle, const MsgBoxMeasure& m) {
@@ -125,10 +154,11 @@ void frmMsgBox::Prepare(const QString& sPrompt, int nStyle, const QString& sTitl
     QString text = sPrompt;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(u'\r', u'\n');
-    lblMsg->setText(text);
-
     const int labelWidth = TwipsToPixels(kMsgLabelWidth);
     const QFontMetrics fmLabel(lblMsg->font());
+    text = BreakLongWords(text, fmLabel, labelWidth);
+    lblMsg->setText(text);
+
     const int labelHeight =
         std::max(fmLabel.boundingRect(QRect(0, 0, labelWidth, INT_MAX / 2), Qt::TextWordWrap, text).height(),
                  fmLabel.height());

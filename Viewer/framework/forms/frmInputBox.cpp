@@ -43,6 +43,8 @@ frmInputBox::frmInputBox(QWidget* parent)
     setModal(true);
     lblPrompt->setGeometry(Twips(240, 240, 3615, 495));
     lblPrompt->setWordWrap(true);
+    // From the top, as a label is drawn: a prompt longer than the label keeps its first lines.
+    lblPrompt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblPrompt->setTextFormat(Qt::PlainText);
     txtInput->setGeometry(Twips(240, 720, 3735, 285));
     cmdOK->setGeometry(Twips(4200, 240, 1455, 375));

@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QTimer>
 
 #include "common/forms/FormHelpers.h"
@@ -152,6 +156,33 @@ TEST_F(MsgBoxForm, OneWordIsTheNarrowestBoxAndLongTextGrowsDownward) {
     EXPECT_EQ(large.lblMsg->width(), mdlFunLib::TwipsToPixels(kMsgLabelWidth));
 }
 
+TEST_F(MsgBoxForm, AWordWiderThanTheTextAreaWrapsInsteadOfBeingCutOff) {
+    // A name with no character at which a line may break.
+    const QString path = QStringLiteral(
+        "fmfiles_Aufnahme_Patientin_Musterfrau_Erika_000123456789_Nachtschicht_Kreisssaal_Station3_Bett12."
+        "trc");
+    const QString prompt = "Cannot open\r\n" + path + " Check Fail!";
+    frmMsgBox box;
+    box.Prepare(prompt, 16, QString());
+    const QFontMetrics fm(box.lblMsg->font());
+    const int width = box.lblMsg->width();
+    ASSERT_GT(fm.horizontalAdvance(path), 2 * width);
+    // Laid out as the label lays out plain text: wrapped at word boundaries only.
+    QTextDocument doc;
+    doc.setDocumentMargin(0);
+    doc.setDefaultFont(box.lblMsg->font());
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WordWrap);
+    doc.setDefaultTextOption(wrap);
+    doc.setPlainText(box.lblMsg->text());
+    doc.setTextWidth(width);
+    EXPECT_LE(doc.idealWidth(), width);
+    EXPECT_LE(doc.size().height(), box.lblMsg->height() + 1);
+    EXPECT_GE(box.lblMsg->height(), 4 * fm.height());
+    // Only break chances were added: the text reads as it was given.
+    EXPECT_EQ(box.lblMsg->text().remove(QChar(0x200B)), "Cannot open\n" + path + " Check Fail!");
+}
+
 TEST_F(MsgBoxForm, PlacedOnTheLeftHalfWhenTheScreenIsSplit) {
     const int half = mdlFunLib::ScreenWidthTwips() / 2;
     mdlFunLib::MySaveSetting(QStringLiteral("Calvora"), QStringLiteral("GUIAttr"),
@@ -184,6 +215,17 @@ TEST_F(MsgBoxForm, MyMsgBoxRunsTheRegisteredBoxModally) {
     });
     EXPECT_EQ(mdlFunLib::MyMsgBox(QStringLiteral("Go on?"), 36, QString()), 6);
     EXPECT_TRUE(env.msgBox.shown.empty());
+}
+
+TEST(StandardBox, IsTheCriticalBoxWithItsOwnOKCaptionWhenNoLanguageTextIsLoaded) {
+    testsupport::ScopedLang none{};
+    const auto box = mdlFunLib::MakeStandardBox(QStringLiteral("Time : 1\r\nSource : s\r\n\r\nx.lan"),
+                                                QStringLiteral("Calvora"));
+    EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    EXPECT_EQ(box->windowTitle(), "Calvora");
+    EXPECT_EQ(box->text(), "Time : 1\nSource : s\n\nx.lan");
+    ASSERT_EQ(box->buttons().size(), 1);
+    EXPECT_EQ(box->buttons().front()->text().remove(u'&'), "OK");
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -201,6 +203,27 @@ TEST_F(InputBox, DateEntry) {
     Drive(Type(QStringLiteral("1999-12-31")), ask);
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(box.vInput.toDouble(), vb::MakeDate(2024, 1, 2));
+}
+
+// The prompt label as drawn on the form.
+QImage PromptPicture(frmInputBox& box, const QString& sPrompt) {
+    QImage img;
+    QTimer::singleShot(0, [&] {
+        img = box.lblPrompt->grab().toImage();
+        box.reject();
+    });
+    box.InputString(sPrompt, QStringLiteral("Setup"), QStringLiteral("Name"), QString(), 20, true, false,
+                    false);
+    return img;
+}
+
+TEST_F(InputBox, ALongPromptShowsItsFirstLineWhereAOneLinePromptStands) {
+    const QImage one = PromptPicture(box, QStringLiteral("Line one"));
+    const QImage three = PromptPicture(box, QStringLiteral("Line one\nLine two\nLine three"));
+    ASSERT_EQ(one.size(), three.size());
+    const int lineRows = box.lblPrompt->fontMetrics().height();
+    ASSERT_LT(lineRows, one.height());
+    EXPECT_EQ(one.copy(0, 0, one.width(), lineRows), three.copy(0, 0, three.width(), lineRows));
 }
 
 }  // namespace
