@@ -17,6 +17,7 @@
 #include "common/mdlFunLib.h"
 #include "common/vb/Date.h"
 #include "tests/tools/probe.h"
+#include "tests/tools/probe_results.h"
 
 namespace {
 
@@ -130,14 +131,9 @@ PROBE_COMMAND("trc-save", 2, "IN OUT") {
                        {QStringLiteral("bytes"), static_cast<qint64>(QFileInfo(args[1]).size())}};
 }
 
-PROBE_COMMAND("rpt1", 1, "FILE") {
-    clsCTGExpInfo info;
-    cltCTGPeak peaks;
-    clsRpt1 rpt;
-    rpt.SetCTGExpInfo(info);
-    rpt.SetCTGPeakList(peaks);
-    rpt.Init(args[0]);
-    const bool ok = rpt.LoadFile();
+namespace probe {
+
+QJsonObject ExpInfoJson(const clsCTGExpInfo& info) {
     QJsonObject rec;
     const std::pair<const char*, int32_t> longs[] = {{"nStartDotPtr", info.nStartDotPtr},
                                                      {"nTimeLen", info.nTimeLen},
@@ -184,6 +180,10 @@ PROBE_COMMAND("rpt1", 1, "FILE") {
     }
     rec.insert(QStringLiteral("results"), results);
     rec.insert(QStringLiteral("grades"), grades);
+    return rec;
+}
+
+QJsonArray PeaksJson(const cltCTGPeak& peaks) {
     QJsonArray list;
     for (const clsCTGPeak* p : peaks)
         list.append(QJsonObject{{QStringLiteral("nStyle"), p->nStyle},
@@ -193,10 +193,23 @@ PROBE_COMMAND("rpt1", 1, "FILE") {
                                 {QStringLiteral("nHeight"), p->nHeight},
                                 {QStringLiteral("nMidValPtr"), p->nMidValPtr},
                                 {QStringLiteral("nMidVal"), p->nMidVal}});
+    return list;
+}
+
+}  // namespace probe
+
+PROBE_COMMAND("rpt1", 1, "FILE") {
+    clsCTGExpInfo info;
+    cltCTGPeak peaks;
+    clsRpt1 rpt;
+    rpt.SetCTGExpInfo(info);
+    rpt.SetCTGPeakList(peaks);
+    rpt.Init(args[0]);
+    const bool ok = rpt.LoadFile();
     return QJsonObject{{QStringLiteral("result"), ok},
                        {QStringLiteral("fhrChannel"), rpt.FHRChannel()},
-                       {QStringLiteral("record"), rec},
-                       {QStringLiteral("peaks"), list}};
+                       {QStringLiteral("record"), probe::ExpInfoJson(info)},
+                       {QStringLiteral("peaks"), probe::PeaksJson(peaks)}};
 }
 
 PROBE_COMMAND("ptg", 1, "FILE") {
