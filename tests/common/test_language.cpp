@@ -75,6 +75,19 @@ TEST(LangFile, OutOfRangeIndicesAreIgnoredAndMalformedLinesSkipped) {
     EXPECT_EQ(r.badLines, (std::vector<int32_t>{4, 5}));
 }
 
+TEST(LangFile, TheLastEntryOfTheTableIsKeptAndTheOnePastItIsNot) {
+    const std::vector<QString> saved = gLangStr;
+    const auto r = mdlLang::ParseLangFile(Utf16Le("999, \"last\"\r\n1000, \"past\"\r\n"), 1000);
+    ASSERT_EQ(r.table.size(), 1000u);
+    EXPECT_EQ(r.table[999], "last");
+    EXPECT_TRUE(r.badLines.empty());
+    gLangStr = r.table;
+    EXPECT_EQ(LangStr(999), "last");
+    EXPECT_EQ(LangStr(1000), "");
+    EXPECT_EQ(LangStr(-1), "");
+    gLangStr = saved;
+}
+
 TEST(LangFile, EncodeThenReadKeepsEveryEntry) {
     const std::map<int32_t, QString> texts{
         {4, "A"}, {52, QString::fromUtf8("Ünïcode, \"quoted\"")}, {846, ""}};

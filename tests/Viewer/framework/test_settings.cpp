@@ -152,6 +152,53 @@ TEST_F(SettingsTest, SaveAttrWritesEveryKeyAndLoadsBack) {
     EXPECT_EQ(mdlFunLib::MySettingKeys(kApp, "GUIAttr").size(), 23);  // 22 keys and ScreenWidth
 }
 
+// The names under which the settings live, written out: another program (Vido, an older version,
+// a .reg file made by hand) finds them only under exactly these names.
+TEST_F(SettingsTest, EachClassWritesItsKeysUnderTheirKnownNames) {
+    const std::pair<const char*, QStringList> expected[] = {
+        {"AppAttr",
+         {"nDisableOS",      "nProtectSetup",     "nProtectArchive",   "nChalkboardEn",    "nPartogramEn",
+          "nMoveBedEn",      "nTimeConflictEn",   "nRemoveSelectedEn", "nClassifiedUser",  "nTovraAlarmSelf",
+          "nRemoteWritable", "nModifyArchive",    "sBackupPath",       "nBackupRemind",    "sBackupTime",
+          "sExportPath",     "nExportFormat",     "sCopyTo",           "nOpenFileArchive", "nAutoStart",
+          "nDateFormat",     "nDownLoadFileType", "sDownloadPath",     "nTCPPort",         "nCommProtocol",
+          "nCommPort",       "nOpenCOMDelay",     "nCloseCOMDelay"}},
+        {"Ethernet", {"nListenPort"}},
+        {"RS485",
+         {"nBaseDelay", "fmsPerByte", "nRequireInterval", "nTavolinBWaitForCloseRTS", "nTavolinBAddBaseDelay",
+          "nMaxDeviceNo"}},
+        {"GUIAttr", {"nBackColor",   "nNumAreaBackColor", "nThinGridCol",  "nBoldGridCol", "nScaleTextCol",
+                     "nFHRSafeCol",  "nTimeTextCol",      "nFHR1Col",      "nFHR2Col",     "nUACol",
+                     "nAFMCol",      "nMECGCol",          "nSpO2Col",      "nNIBPCol",     "nRRCol",
+                     "nTempCol",     "nColorStyle",       "nNumAreaAlign", "nCloseWinEn",  "nSmartShow",
+                     "nWinAlarmLED", "nScreenSplit",      "ScreenWidth"}},
+        {"CTGAttr",
+         {"nCmPerMin", "nShowFHR1", "nShowFHR2", "nShowUA", "nShowAFM", "nShowSafeFHR", "nShowGrid",
+          "nShowUAArea", "nFHR2Offset", "nPaperStyle", "nTimeScaleStyle", "nSelectTimeLen", "nSelectPos",
+          "nGridStyle", "nNSTTimer", "nShowName", "nFixTimeLen"}},
+        {"MOM", {"nNIBPUnit", "nTempUnit", "nHRSource", "nFillWave", "nShowMHR", "nShowMSpO2"}},
+        {"ExamInfoAttr",
+         {"nID", "nBirthday", "nAge", "nGP", "nEDC", "nGesWeek", "nInHospID", "nBedNo", "nClinicID", "nMemo",
+          "nStyle", "nReason"}},
+        {"Rpt1Attr", {"nCervix", "nSTV", "nDecStyle", "nUC", "nAutoFillDiagnose"}}};
+    clsAppAttr app;
+    app.SetBackupTime(QStringLiteral("2024-03-05 14:07:09"));
+    app.SaveAttr();
+    clsGUIAttr().SaveAttr();
+    clsCTGAttr().SaveAttr();
+    clsMOMAttr().SaveAttr();
+    clsExamInfoAttr().SaveAttr();
+    clsRpt1Attr().SaveAttr();
+    EXPECT_EQ(mdlFunLib::MySettingSections(kApp).size(), std::size(expected));
+    for (const auto& [section, keys] : expected) {
+        QStringList stored = mdlFunLib::MySettingKeys(kApp, section);
+        QStringList want = keys;
+        stored.sort();
+        want.sort();
+        EXPECT_EQ(stored, want) << section;
+    }
+}
+
 TEST_F(SettingsTest, DefaultAttrKeepsRemoveSelectedAndBackupTimeAndWritesNothing) {
     Store("AppAttr", "nTCPPort", "4000");
     Store("AppAttr", "nRemoveSelectedEn", "-1");
