@@ -1,13 +1,23 @@
-// probe: small checks from outside. Usage: probe SUBCOMMAND ARGS...
+// probe: small checks from outside. Usage: probe [--progdir DIR] SUBCOMMAND ARGS...
 #include "tests/tools/probe.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
+
+#include "common/Globals.h"
+#include "common/clsAppEx.h"
+#include "common/mdlDefine.h"
+#include "common/platform/Paths.h"
 
 namespace probe {
 
@@ -17,6 +27,7 @@ struct Command {
     int nArgs;
     const char* usage;
     Handler fn;
+    Options options;
 };
 
 std::map<QString, Command>& Commands() {
@@ -25,15 +36,62 @@ std::map<QString, Command>& Commands() {
 }
 
 void PrintUsage() {
-    std::fprintf(stderr, "usage: probe SUBCOMMAND ARGS...\n");
+    std::fprintf(stderr, "usage: probe [--progdir DIR] SUBCOMMAND ARGS...\n");
+    std::fprintf(stderr, "  DIR: the program folder (default $CALVORA_PROGRAM_DIR, else the build's)\n");
     for (const auto& [name, c] : Commands())
         std::fprintf(stderr, "  probe %s %s\n", qPrintable(name), c.usage);
 }
 
 }  // namespace
 
-Registrar::Registrar(const char* name, int nArgs, const char* usage, Handler fn) {
-    Commands()[QString::fromLatin1(name)] = Command{nArgs, usage, std::move(fn)};
+// The program's environment for one subcommand: the program folder (where the error log goes too),
+// the constants, the application object with its settings and language table, and a private copy of
+// the settings store for everything that does not work on the store itself.
+class ProgramEnvironment {
+public:
+    ProgramEnvironment(const QString& sProgDir, bool bRealStore) {
+        platform::SetExeName(QStringLiteral("Calvora"));
+        if (!sProgDir.isEmpty()) {
+            platform::SetProgramFolder(sProgDir);
+        } else if (qEnvironmentVariableIsEmpty("CALVORA_PROGRAM_DIR")) {
+            platform::SetProgramFolder(QStringLiteral(CALVORA_PROBE_PROGRAM_DIR));
+        }
+        m_sRealStore = platform::ConfigFolder();
+        const QDir real(m_sRealStore);
+        for (const QString& f : real.entryList({QStringLiteral("*.ini")}, QDir::Files))
+            QFile::copy(real.filePath(f), m_copy.filePath(f));
+        qputenv("CALVORA_CONFIG_DIR", m_copy.path().toLocal8Bit());
+
+        mdlDefine::LoadConst();
+        m_app = std::make_unique<clsAppEx>();
+        gAppEx = m_app.get();
+        m_app->LoadAttr();
+        m_app->Language_Init();
+        const QString lan =
+            platform::JoinPath(platform::ProgramFolder(),
+                               QStringLiteral("oeminfo/") + m_app->sLangName + QStringLiteral(".lan"));
+        // A folder without language files (a bare test folder) runs without texts rather than not at all.
+        if (QFileInfo(lan).isFile())
+            m_app->Init(true, false);
+        else
+            platform::SetAppPort(m_app.get());
+        if (bRealStore) qputenv("CALVORA_CONFIG_DIR", m_sRealStore.toLocal8Bit());
+    }
+    ~ProgramEnvironment() {
+        gAppEx = nullptr;
+        if (platform::GetAppPort() == m_app.get()) platform::SetAppPort(nullptr);
+    }
+    ProgramEnvironment(const ProgramEnvironment&) = delete;
+    ProgramEnvironment& operator=(const ProgramEnvironment&) = delete;
+
+private:
+    QTemporaryDir m_copy;
+    QString m_sRealStore;
+    std::unique_ptr<clsAppEx> m_app;
+};
+
+Registrar::Registrar(const char* name, int nArgs, const char* usage, Handler fn, Options options) {
+    Commands()[QString::fromLatin1(name)] = Command{nArgs, usage, std::move(fn), options};
 }
 
 QJsonValue Number(double v) {
@@ -65,12 +123,24 @@ int main(int argc, char* argv[]) {
         probe::PrintUsage();
         return 2;
     }
+    QString sProgDir;
+    if (args.size() >= 2 && args.first() == QLatin1String("--progdir")) {
+        args.removeFirst();
+        sProgDir = args.takeFirst();
+    }
+    if (args.isEmpty()) {
+        probe::PrintUsage();
+        return 2;
+    }
     const QString name = args.takeFirst();
     const auto it = probe::Commands().find(name);
     if (it == probe::Commands().end() || (it->second.nArgs >= 0 && args.size() != it->second.nArgs)) {
         probe::PrintUsage();
         return 2;
     }
+    const probe::Options& opt = it->second.options;
+    if (opt.nProgDirArg >= 0 && opt.nProgDirArg < args.size()) sProgDir = args[opt.nProgDirArg];
+    const probe::ProgramEnvironment env(sProgDir, opt.bRealStore);
     try {
         const QJsonValue v = it->second.fn(args);
         QJsonDocument doc = v.isArray()    ? QJsonDocument(v.toArray())

@@ -15,8 +15,17 @@ struct Error : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// What a subcommand needs of the program's environment beyond the default. Every subcommand runs as
+// the program does: program folder, constants, application object, language table. The settings
+// store it sees is a private copy unless it is a subcommand whose purpose is the store itself, so
+// that reading something never changes the store it was pointed at.
+struct Options {
+    int nProgDirArg = -1;     // the argument that names the program folder, if one does
+    bool bRealStore = false;  // works on the settings store itself (import, export)
+};
+
 struct Registrar {
-    Registrar(const char* name, int nArgs, const char* usage, Handler fn);
+    Registrar(const char* name, int nArgs, const char* usage, Handler fn, Options options = {});
 };
 
 // Whole-number doubles print as integers.
@@ -29,7 +38,8 @@ struct Registrar {
 
 #define PROBE_CONCAT2(a, b) a##b
 #define PROBE_CONCAT(a, b) PROBE_CONCAT2(a, b)
-#define PROBE_COMMAND(name, nArgs, usage) \
-    static QJsonValue PROBE_CONCAT(probe_fn_, __LINE__)(const QStringList& args); \
-    static const probe::Registrar PROBE_CONCAT(probe_reg_, __LINE__)(name, nArgs, usage, &PROBE_CONCAT(probe_fn_, __LINE__)); \
+#define PROBE_COMMAND(name, nArgs, usage, ...)                                                \
+    static QJsonValue PROBE_CONCAT(probe_fn_, __LINE__)(const QStringList& args);             \
+    static const probe::Registrar PROBE_CONCAT(probe_reg_, __LINE__)(                         \
+        name, nArgs, usage, &PROBE_CONCAT(probe_fn_, __LINE__), probe::Options{__VA_ARGS__}); \
     static QJsonValue PROBE_CONCAT(probe_fn_, __LINE__)([[maybe_unused]] const QStringList& args)

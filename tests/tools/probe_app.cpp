@@ -12,7 +12,7 @@
 #include "common/platform/Paths.h"
 #include "tests/tools/probe.h"
 
-PROBE_COMMAND("lang", 3, "PROGDIR LANGID N") {
+PROBE_COMMAND("lang", 3, "PROGDIR LANGID N", .nProgDirArg = 0) {
     platform::SetProgramFolder(args[0]);
     mdlDefine::LoadConst();
     clsAppEx app;
@@ -26,13 +26,13 @@ PROBE_COMMAND("lang", 3, "PROGDIR LANGID N") {
     return LangStr(probe::ParseInt32(args[2]));
 }
 
-PROBE_COMMAND("regexport", 1, "FILE") {
+PROBE_COMMAND("regexport", 1, "FILE", .bRealStore = true) {
     const mdlFunLib::RegFileResult r = mdlFunLib::ExportRegFile(args[0], QStringLiteral("Calvora"));
     if (!r.bOK) throw probe::Error((args[0] + QStringLiteral(": cannot be written")).toStdString());
     return QJsonObject{{QStringLiteral("values"), r.nValues}};
 }
 
-PROBE_COMMAND("regimport", 1, "FILE") {
+PROBE_COMMAND("regimport", 1, "FILE", .bRealStore = true) {
     const mdlFunLib::RegFileResult r = mdlFunLib::ImportRegFile(args[0], QStringLiteral("Calvora"));
     if (!r.bOK) throw probe::Error((args[0] + QStringLiteral(": not a settings file")).toStdString());
     return QJsonObject{{QStringLiteral("values"), r.nValues}, {QStringLiteral("skipped"), r.nSkipped}};

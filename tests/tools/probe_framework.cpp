@@ -8,7 +8,7 @@
 #include "common/vb/Convert.h"
 #include "tests/tools/probe.h"
 
-PROBE_COMMAND("const", 1, "PROGDIR") {
+PROBE_COMMAND("const", 1, "PROGDIR", .nProgDirArg = 0) {
     platform::SetProgramFolder(args[0]);
     mdlDefine::LoadConst();
     QJsonObject o;
@@ -43,7 +43,7 @@ PROBE_COMMAND("tick-add", 2, "A B") {
     return mdlFunLib::TickAdd(probe::ParseInt32(args[0]), probe::ParseInt32(args[1]));
 }
 
-PROBE_COMMAND("errlog", 4, "DIR SOURCE NUMBER TEXT") {
+PROBE_COMMAND("errlog", 4, "DIR SOURCE NUMBER TEXT", .nProgDirArg = 0) {
     platform::SetProgramFolder(args[0]);
     const int32_t number = probe::ParseInt32(args[2]);
     mdlFunLib::LogError(args[1], args[3], 0, {number, QString()});

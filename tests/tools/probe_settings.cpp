@@ -23,7 +23,6 @@ PROBE_COMMAND("bio", 2, "NAME RAW") {
     const double raw = probe::ParseNumber(args[1]);
     if (raw != std::trunc(raw) || std::fabs(raw) > 2147483647.0)
         throw probe::Error("RAW must be a whole number");
-    mdlDefine::LoadConst();
     // The descriptors in the units the settings store holds, as the start-up builds them.
     const auto list = std::make_unique<cltBioValue>();
     gBioValueList = list.get();

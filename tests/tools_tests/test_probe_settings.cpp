@@ -1,6 +1,7 @@
 // The settings and value-descriptor probes, run from outside over a settings folder of their own.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -58,6 +59,25 @@ TEST(ProbeSettings, BioFollowsTheStoredUnits) {
     EXPECT_EQ(r.out["FixValue"].toInt(), 255);
 
     EXPECT_EQ(ProbeSettings({"bio", "Nothing", "1"}).exitCode, 2);
+}
+
+TEST(ProbeSettings, RunsWithTheProgramsLanguageTableAndWritesNothingIntoTheStore) {
+    testsupport::TestEnv env;
+    mdlFunLib::MySaveSetting("Calvora", "MOM", "nTempUnit", "0");
+    QFile store(mdlFunLib::SettingsFile("Calvora"));
+    ASSERT_TRUE(store.open(QIODevice::ReadOnly));
+    const QByteArray before = store.readAll();
+    store.close();
+
+    const SettingsRun bio = ProbeSettings({"bio", "Temp1", "175"});
+    ASSERT_EQ(bio.exitCode, 0) << bio.err.constData();
+    EXPECT_EQ(bio.out["ShowText"].toString(), QString::fromUtf8("37.5 \u00b0C"));
+    // Creating the palette writes a screen width; looking at it through the probe must not.
+    const SettingsRun gui = ProbeSettings({"settings", "GUIAttr"});
+    ASSERT_EQ(gui.exitCode, 0) << gui.err.constData();
+    EXPECT_FALSE(gui.out.isEmpty());
+    ASSERT_TRUE(store.open(QIODevice::ReadOnly));
+    EXPECT_EQ(store.readAll(), before);
 }
 
 }  // namespace

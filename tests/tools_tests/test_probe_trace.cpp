@@ -3,10 +3,12 @@
 
 #include <QCryptographicHash>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSysInfo>
 #include <limits>
 
 #include "tests/support/ProbeRun.h"
@@ -67,6 +69,31 @@ TEST(ProbeTrace, OlderFileLoadsAndSavesAsVersion30) {
     EXPECT_EQ(probe({"trc-save", env.DataDir() + "/none.trc", out}).exitCode, 2);
     QFile log(env.ProgramDir() + "/err-" + QDate::currentDate().toString("yyyyMM") + ".log");
     EXPECT_TRUE(log.exists());  // the refused file is logged in the program folder given
+}
+
+TEST(ProbeTrace, AnOlderFileIsSavedWithTheProgramsTextsAndLogsIntoTheFolderGiven) {
+    testsupport::TestEnv env(true);
+    testsupport::TrcContent c;
+    c.channels[0] = testsupport::Pattern(6, 1);
+    const QString in = env.DataDir() + "/old.trc", out = env.DataDir() + "/new.trc";
+    ASSERT_TRUE(testsupport::WriteFile(in, testsupport::BuildTrcBlocks(20, c)));
+    const QString prog = env.ProgramDir();
+    const testsupport::ProbeRun s = testsupport::RunProbe({"--progdir", prog, "trc-save", in, out});
+    ASSERT_EQ(s.exitCode, 0) << s.err.constData();
+    const QJsonObject saved = testsupport::RunProbe({"--progdir", prog, "trc", out}).Json();
+    const QJsonArray ev = saved["events"].toArray();
+    ASSERT_FALSE(ev.isEmpty());
+    EXPECT_EQ(ev[0].toObject()["id"].toInt(), 10);
+    EXPECT_EQ(ev[0].toObject()["text"].toString(), "Record start");
+    EXPECT_EQ(saved["exam"].toObject()["sStation"].toString(),
+              QSysInfo::machineHostName().trimmed().toLower());
+
+    const QString logDir = env.Root() + "/other";
+    QDir().mkpath(logDir);
+    EXPECT_EQ(
+        testsupport::RunProbe({"--progdir", logDir, "trc-save", env.DataDir() + "/none.trc", out}).exitCode,
+        2);
+    EXPECT_FALSE(QDir(logDir).entryList({"err-*.log"}, QDir::Files).isEmpty());
 }
 
 TEST(ProbeTrace, MarkTimesOutsideTheCalendarHaveNoText) {
