@@ -6,6 +6,7 @@ cd "$(dirname "$0")"
 source scripts/common.sh
 
 install_packages
+make_test_locales
 configure_and_build build Debug -DCALVORA_SANITIZE=ON
 start_test_services build
 trap stop_test_services EXIT
@@ -14,4 +15,6 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_odr_violation=0"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build --output-on-failure --timeout 300 -j "$(nproc)"
+# The suite runs under a decimal-comma locale: stored numbers and dates must read the same under
+# every locale, and a test that depends on the locale sets its own (developers' runs cover C).
+LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 ctest --test-dir build --output-on-failure --timeout 300 -j "$(nproc)"

@@ -6,8 +6,12 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev qt6-multimedia-dev libgl-dev
   libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc
   libgtest-dev libgmock-dev libbenchmark-dev
-  socat mariadb-server xdg-utils
+  socat mariadb-server xdg-utils locales
 )
+
+# Locales the tests run under: a decimal comma and day-first dates (de_DE), the English (US)
+# display forms, and a right-to-left locale with its own digits (ar_SA).
+TEST_LOCALES=(de_DE en_US ar_SA)
 
 install_packages() {
   local missing=()
@@ -21,6 +25,15 @@ install_packages() {
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
   fi
+}
+
+# Makes the test locales the machine lacks (Debian generates only those named in /etc/locale.gen).
+make_test_locales() {
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  for l in "${TEST_LOCALES[@]}"; do
+    locale -a 2>/dev/null | grep -qix "$l.utf-\?8" || $sudo localedef -i "$l" -f UTF-8 "$l.UTF-8"
+  done
 }
 
 configure_and_build() {

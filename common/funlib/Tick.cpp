@@ -28,7 +28,11 @@ void Delay(int32_t nMs, bool bDoEvents) {
 }
 
 vb::Date Now() {
-    return vb::RoundToSecond(vb::FromQDateTime(platform::clock().Now()));
+    // The current second, its fraction dropped: rounding would stamp 23:59:59.6 on the last day of a
+    // month with the next month and put every stamp up to half a second ahead of the clock.
+    const QDateTime now = platform::clock().Now();
+    const QTime t = now.time();
+    return vb::FromQDateTime(QDateTime(now.date(), QTime(t.hour(), t.minute(), t.second())));
 }
 
 vb::Date SecToDate(int32_t nSecs) {
@@ -58,7 +62,8 @@ vb::Date RoundDate(vb::Date tDate) {
 }
 
 QString DateToStr(vb::Date tDate) {
-    const QDateTime dt = vb::ToQDateTime(tDate);
+    // Rounded to the second like TimeToStr, so that a date and a time of one moment agree at midnight.
+    const QDateTime dt = vb::ToQDateTime(vb::RoundToSecond(tDate));
     return QStringLiteral("%1-%2-%3")
         .arg(dt.date().year(), 4, 10, QLatin1Char('0'))
         .arg(dt.date().month(), 2, 10, QLatin1Char('0'))
@@ -71,7 +76,7 @@ QString TimeToStr(vb::Date tDate) {
 }
 
 QString DateTimeToStr(vb::Date tDate) {
-    return DateToStr(vb::RoundToSecond(tDate)) + u' ' + TimeToStr(tDate);
+    return DateToStr(tDate) + u' ' + TimeToStr(tDate);
 }
 
 }  // namespace mdlFunLib

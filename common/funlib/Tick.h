@@ -18,7 +18,7 @@ using vb::TickDiff;
 // Waits are clamped to 65,535 ms: an interval of the 16-bit tick can never reach 65,536.
 void Delay(int32_t nMs, bool bDoEvents);
 
-// The current local date-time from the clock in use.
+// The current local date-time from the clock in use, at its whole second (the fraction dropped).
 [[nodiscard]] vb::Date Now();
 
 [[nodiscard]] vb::Date SecToDate(int32_t nSecs);

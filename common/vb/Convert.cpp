@@ -1,7 +1,7 @@
 #include "common/vb/Convert.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -78,7 +78,12 @@ double Val(const QString& s) {
         }
         if (expDigits) num += e;
     }
-    const double v = std::strtod(num.c_str(), nullptr);
+    // from_chars reads the same under every locale; strtod would stop at the "." of "1.5" wherever
+    // the C library's locale has a decimal comma, as it does once the program takes the user's.
+    double v = 0.0;
+    const auto [end, ec] = std::from_chars(num.data(), num.data() + num.size(), v);
+    (void)end;
+    if (ec != std::errc()) return 0.0;
     return std::isfinite(v) ? v : 0.0;
 }
 

@@ -75,7 +75,11 @@ QString FormatNumber(double value, const QString& pattern) {
     if (!std::isfinite(value)) return QString();
     if (pattern.isEmpty()) return GeneralNumber(value);
     const QStringList sections = pattern.split(u';');
-    if (value < 0 && sections.size() > 1) {
+    if (value == 0 && sections.size() > 2 && !sections[2].isEmpty()) {
+        const NumberSection sec = ParseNumberSection(sections[2]);
+        return sec.prefix + Digits(0.0, sec) + sec.suffix;
+    }
+    if (value < 0 && sections.size() > 1 && !sections[1].isEmpty()) {
         const NumberSection sec = ParseNumberSection(sections[1]);
         return sec.prefix + Digits(-value, sec) + sec.suffix;
     }
@@ -131,6 +135,22 @@ QString LongTime(const QDateTime& dt) {
     return Pad2(dt.time().hour()) + sep + Pad2(dt.time().minute()) + sep + Pad2(dt.time().second());
 }
 
+// An AM/PM or A/P token outside quotes and escapes turns the hours of the pattern to the 12-hour clock.
+bool HasAmPm(const QString& lower) {
+    for (qsizetype i = 0; i < lower.size(); ++i) {
+        if (lower[i] == u'"') {
+            const qsizetype end = lower.indexOf(u'"', i + 1);
+            if (end < 0) return false;
+            i = end;
+        } else if (lower[i] == u'\\') {
+            ++i;
+        } else if (lower.mid(i, 5) == u"am/pm" || lower.mid(i, 3) == u"a/p") {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 QString GeneralDate(Date d) {
@@ -147,7 +167,13 @@ QString FormatDate(Date d, const QString& pattern) {
     const QDateTime dt = ToQDateTime(d);
     if (!dt.isValid()) return QString();
     const QLocale loc;
-    const QString lower = pattern.toLower();
+    // Lower-cased character by character: a whole-text lower case can be longer than the pattern
+    // ("İ" becomes two characters), and the scan indexes both with the same position.
+    QString lower = pattern;
+    for (QChar& c : lower) c = c.toLower();
+    const bool twelveHour = HasAmPm(lower);
+    const int hour12 = (dt.time().hour() + 11) % 12 + 1;
+    const int hour = twelveHour ? hour12 : dt.time().hour();
     QString out;
     bool lastWasHour = false;
     qsizetype i = 0;
@@ -225,7 +251,7 @@ QString FormatDate(Date d, const QString& pattern) {
                 out += QString::number(dt.date().day());
             lastWasHour = false;
         } else if (c == u'h') {
-            out += n >= 2 ? Pad2(dt.time().hour()) : QString::number(dt.time().hour());
+            out += n >= 2 ? Pad2(hour) : QString::number(hour);
             lastWasHour = true;
         } else if (c == u'n') {
             out += n >= 2 ? Pad2(dt.time().minute()) : QString::number(dt.time().minute());

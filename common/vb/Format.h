@@ -10,7 +10,8 @@ namespace vb {
 
 // Number pattern: '0' a digit always shown, '#' a digit shown when significant, '.' the decimal
 // mark, ',' between digits of the integer part groups thousands; other characters are copied.
-// A pattern of two sections "pos;neg" formats negative numbers (without their sign) by the second.
+// A pattern of two sections "pos;neg" formats negative numbers (without their sign) by the second,
+// a third section "pos;neg;zero" formats the value 0; an empty section falls back to the first.
 // Halves round away from zero, as the display format always did.
 [[nodiscard]] QString FormatNumber(double value, const QString& pattern);
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/mdlDefine.h"
+#include "tests/support/ScopedLocale.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -48,19 +49,22 @@ TEST_F(ConstantsTest, TheShippedFileHoldsTheBuiltInDefaults) {
 TEST_F(ConstantsTest, ValuesAreLeadingNumbersRoundedToEven) {
     env.WriteProgramFile("const.cfg",
                          "[FM]\nconMaxFHR=250abc\nconMinFHR=abc\nconMaxJumpFHR=\nconMaxSafeFHR=2.5\n"
-                         "conMinSafeFHR=3.5\n[Trend]\nconCTGDotPerSecond=2\n[Other]\n"
+                         "conMinSafeFHR=3.5\nconMaxUA=99.7\n[Trend]\nconCTGDotPerSecond=2\n[Other]\n"
                          "conSetupPassword= 0123 \nconArchivePassword=a1b2\n");
-    mdlDefine::LoadConst();
-    EXPECT_EQ(conMaxFHR, 250);
-    EXPECT_EQ(conMinFHR, 0);
-    EXPECT_EQ(conMaxJumpFHR, 32);
-    EXPECT_EQ(conMaxSafeFHR, 2);
-    EXPECT_EQ(conMinSafeFHR, 4);
-    EXPECT_EQ(conCTGDotPerMinute, 120);
-    EXPECT_EQ(conMaxCTGDot, 172800);
-    // Passwords are kept as written, not as a number.
-    EXPECT_EQ(conSetupPassword, "0123");
-    EXPECT_EQ(conArchivePassword, "a1b2");
+    testsupport::UnderEveryLocale([] {
+        mdlDefine::LoadConst();
+        EXPECT_EQ(conMaxFHR, 250);
+        EXPECT_EQ(conMinFHR, 0);
+        EXPECT_EQ(conMaxJumpFHR, 32);
+        EXPECT_EQ(conMaxSafeFHR, 2);
+        EXPECT_EQ(conMinSafeFHR, 4);
+        EXPECT_EQ(conMaxUA, 100);
+        EXPECT_EQ(conCTGDotPerMinute, 120);
+        EXPECT_EQ(conMaxCTGDot, 172800);
+        // Passwords are kept as written, not as a number.
+        EXPECT_EQ(conSetupPassword, "0123");
+        EXPECT_EQ(conArchivePassword, "a1b2");
+    });
 }
 
 TEST_F(ConstantsTest, SizesThatAllocateOrDivideStayUsable) {

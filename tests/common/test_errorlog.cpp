@@ -44,6 +44,13 @@ TEST_F(ErrorLogTest, NumbersTextsAndTheNextMonthsFile) {
         ReadAll(env.ProgramDir() + "/err-202404.log").contains("Number : -2147467259(0x80004005)\r\n"));
 }
 
+TEST_F(ErrorLogTest, TheLastSecondOfAMonthStaysInThatMonthsFile) {
+    clock.SetNow(QDateTime(QDate(2024, 3, 31), QTime(23, 59, 59, 600)));
+    mdlFunLib::LogError("src", "", 0);
+    EXPECT_TRUE(ReadAll(env.ProgramDir() + "/err-202403.log").startsWith("Time : 3/31/2024 23:59:59\r\n"));
+    EXPECT_FALSE(QFile::exists(env.ProgramDir() + "/err-202404.log"));
+}
+
 TEST_F(ErrorLogTest, ModesChooseLogShowOrExit) {
     const struct {
         int mode;

@@ -57,9 +57,31 @@ TEST(TimeHelpers, SecondsDatesAndTexts) {
     EXPECT_EQ(RoundDate(d + 0.4 / 86400), d);
 }
 
+// The date and the time of one moment are one reading: just before midnight they must not show
+// the time of one day with the date of the other.
+TEST(TimeHelpers, DateAndTimeTextsAgreeAroundMidnight) {
+    const vb::Date midnight = vb::MakeDate(2024, 4, 1);
+    const struct {
+        double msBefore;
+        const char* date;
+        const char* time;
+    } cases[] = {
+        {600, "2024-03-31", "23:59:59"}, {400, "2024-04-01", "00:00:00"}, {0, "2024-04-01", "00:00:00"}};
+    for (const auto& c : cases) {
+        const vb::Date d = midnight - c.msBefore / 86'400'000.0;
+        EXPECT_EQ(DateToStr(d), c.date) << c.msBefore;
+        EXPECT_EQ(TimeToStr(d), c.time) << c.msBefore;
+        EXPECT_EQ(DateTimeToStr(d), DateToStr(d) + ' ' + TimeToStr(d)) << c.msBefore;
+    }
+}
+
 TEST(Now, ComesFromTheClockInUse) {
     testsupport::FakeClock clock(QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)));
     EXPECT_EQ(DateTimeToStr(Now()), "2025-01-02 03:04:05");
+    // The second that has begun, never the next one.
+    clock.SetNow(QDateTime(QDate(2024, 3, 31), QTime(23, 59, 59, 999)));
+    EXPECT_EQ(DateTimeToStr(Now()), "2024-03-31 23:59:59");
+    EXPECT_EQ(Now(), vb::MakeDate(2024, 3, 31, 23, 59, 59));
 }
 
 TEST(SettingsStore, DefaultsOnlyForMissingKeys) {

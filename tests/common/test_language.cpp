@@ -12,6 +12,7 @@
 #include "common/funlib/UnicodeText.h"
 #include "tests/common/AppTestEnv.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/ScopedLocale.h"
 
 using mdlFunLib::MySaveSetting;
 
@@ -41,10 +42,12 @@ struct ParseCase {
 class LangFileParse : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(LangFileParse, ReadsTheEntry) {
-    const auto r = mdlLang::ParseLangFile(GetParam().bytes, 1000);
-    ASSERT_EQ(r.table.size(), 1000u);
-    EXPECT_EQ(r.table[static_cast<size_t>(GetParam().index)], GetParam().expect) << GetParam().what;
-    EXPECT_TRUE(r.badLines.empty()) << GetParam().what;
+    testsupport::UnderEveryLocale([this] {
+        const auto r = mdlLang::ParseLangFile(GetParam().bytes, 1000);
+        ASSERT_EQ(r.table.size(), 1000u);
+        EXPECT_EQ(r.table[static_cast<size_t>(GetParam().index)], GetParam().expect) << GetParam().what;
+        EXPECT_TRUE(r.badLines.empty()) << GetParam().what;
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -11,6 +11,7 @@
 #include "common/vb/Format.h"
 #include "common/vb/KeyedCollection.h"
 #include "common/vb/Tick.h"
+#include "tests/support/ScopedLocale.h"
 #include "tests/support/ScopedTimeZone.h"
 
 namespace {
@@ -27,7 +28,10 @@ TEST(Val, ReadsTheLeadingNumberOnly) {
         {"1D2", 100},    {"&HFF", 255}, {"&HFFFF", -1},  {"&O17", 15},  {".5", 0.5},
         {"-", 0},        {"\t9\n", 9},  {"3300 ", 3300}, {"0.2", 0.2},  {"1e999", 0},
     };
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(vb::Val(QString::fromLatin1(c.text)), c.value) << c.text;
+    // Stored numbers read the same whatever the user's decimal mark.
+    testsupport::UnderEveryLocale([&] {
+        for (const auto& c : cases) EXPECT_DOUBLE_EQ(vb::Val(QString::fromLatin1(c.text)), c.value) << c.text;
+    });
 }
 
 TEST(Rounding, HalvesGoToTheEvenNeighbour) {
@@ -134,6 +138,11 @@ TEST_F(FormatTest, NumberPatterns) {
         {-3, "0;(0)", "(3)"},
         {99.5, "0", "100"},
         {5, "0.#", "5."},
+        {0, "0.0;(0.0);zero", "zero"},
+        {2.5, "0.0;(0.0);zero", "2.5"},
+        {-2.5, "0.0;(0.0);zero", "(2.5)"},
+        {-2.5, "0.0;;zero", "-2.5"},
+        {0, "0.0;(0.0)", "0.0"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(vb::FormatNumber(c.v, c.pattern), c.text) << c.pattern << " " << c.v;
@@ -164,6 +173,28 @@ TEST_F(FormatTest, DatePatterns) {
         {"hh AM/PM", "07 AM"},
     };
     for (const auto& c : cases) EXPECT_EQ(vb::FormatDate(d, c.pattern), c.text) << c.pattern;
+}
+
+// With AM/PM or A/P anywhere in the pattern the hours run on the 12-hour clock.
+TEST_F(FormatTest, AmPmPatternsShowTwelveHourClock) {
+    struct {
+        int hour;
+        const char* pattern;
+        const char* text;
+    } cases[] = {
+        {13, "hh:mm AM/PM", "01:05 PM"}, {0, "h:mm am/pm", "12:05 am"},    {12, "h:mm A/P", "12:05 P"},
+        {23, "AM/PM h", "PM 11"},        {13, "hh:mm \\a/p", "13:05 a/p"}, {13, "hh \"AM/PM\"", "13 AM/PM"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(vb::FormatDate(vb::MakeDate(2024, 3, 5, c.hour, 5, 0), c.pattern), c.text) << c.pattern;
+}
+
+// Letters whose lower case is longer than themselves must not throw the scan off its pattern.
+TEST_F(FormatTest, PatternsWithCharactersThatGrowInLowerCaseEnd) {
+    const vb::Date d = vb::MakeDate(2024, 3, 5, 7, 8, 9);
+    EXPECT_EQ(vb::FormatDate(d, QString::fromUtf8("\u0130\"x\"")), QString::fromUtf8("\u0130x"));
+    EXPECT_EQ(vb::FormatDate(d, QString::fromUtf8("\u0130\u0130 \"at\" hh")),
+              QString::fromUtf8("\u0130\u0130 at 07"));
 }
 
 TEST_F(FormatTest, DateSeparatorsAreTheUsers) {

@@ -17,9 +17,13 @@ struct SettingsRun {
     QByteArray err;
 };
 
-// The probe inherits the test's settings folder through $CALVORA_CONFIG_DIR.
+// The probe inherits the test's settings folder through $CALVORA_CONFIG_DIR. It shows values as a
+// user under the English (US) locale sees them, whatever the machine's own locale.
 SettingsRun ProbeSettings(const QStringList& args) {
     QProcess p;
+    QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
+    pe.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+    p.setProcessEnvironment(pe);
     p.start(testsupport::ProbePath(), args);
     p.waitForFinished(60000);
     return {p.exitCode(), QJsonDocument::fromJson(p.readAllStandardOutput()).object(),

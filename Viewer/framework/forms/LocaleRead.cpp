@@ -32,7 +32,9 @@ bool OrderOf(const QString& pattern, Order* order) {
 }
 
 // A first part of three or four digits is the year; a last one of that length takes the field's or
-// the locale's day-month order; otherwise the field's order, else the locale's.
+// the locale's day-month order. Otherwise a day-first or month-first field gives its own order, and
+// a year-first field the locale's: its year is written with four digits, so a text with a short
+// first part is the locale's own short date ("3/5/24", "05.03.24"), not a year 2003.
 Order DateOrder(const QString& first, const QString& last, const QString& sFormat) {
     if (first.size() >= 3) return Order::YMD;
     Order fmt = Order::MDY;
@@ -44,7 +46,7 @@ Order DateOrder(const QString& first, const QString& last, const QString& sForma
         if (hasLoc && loc != Order::YMD) return loc;
         return Order::MDY;
     }
-    if (hasFmt) return fmt;
+    if (hasFmt && fmt != Order::YMD) return fmt;
     return hasLoc ? loc : Order::MDY;
 }
 
@@ -70,6 +72,58 @@ bool ReadTime(const QRegularExpressionMatch& m, int first, QTime* out) {
     }
     *out = QTime(h, n, s);
     return out->isValid();
+}
+
+// The number 1..12 of a month name or 1..7 of a weekday name (Monday 1), long or short, in the
+// user's language or in English, without regard to case or a closing "."; 0 when it is neither.
+int NameIndex(const QString& word, bool month) {
+    const auto bare = [](QString w) { return w.endsWith(u'.') ? w.chopped(1) : w; };
+    const QString w = bare(word);
+    for (const QLocale& loc : {QLocale(), QLocale::c()}) {
+        for (int i = 1; i <= (month ? 12 : 7); ++i) {
+            for (const auto f : {QLocale::LongFormat, QLocale::ShortFormat}) {
+                const QString names[] = {month ? loc.monthName(i, f) : loc.dayName(i, f),
+                                         month ? loc.standaloneMonthName(i, f) : loc.standaloneDayName(i, f)};
+                for (const QString& n : names)
+                    if (!n.isEmpty() && w.compare(bare(n), Qt::CaseInsensitive) == 0) return i;
+            }
+        }
+    }
+    return 0;
+}
+
+// A date written with a month name ("March 5, 2024", "5. März 2024", "Tue 5 Mar 24"), optionally
+// after the weekday, which must then be the date's own. Of the two numbers a three- or four-digit
+// one is the year; otherwise the day comes first, as in every long date form.
+bool ReadNamedDate(const QString& text, QDate* out) {
+    static const QRegularExpression token(QStringLiteral("(\\d+)|([^\\W\\d_]+\\.?)|([\\s,./\\-]+)|(.)"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
+    QStringList numbers;
+    int month = 0, weekday = 0;
+    for (auto it = token.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        if (m.hasCaptured(4)) return false;
+        if (m.hasCaptured(1)) {
+            numbers << m.captured(1);
+        } else if (m.hasCaptured(2)) {
+            if (const int mo = NameIndex(m.captured(2), true); mo && !month && numbers.size() < 2) {
+                month = mo;
+            } else if (const int wd = NameIndex(m.captured(2), false);
+                       wd && !weekday && !month && numbers.isEmpty()) {
+                weekday = wd;
+            } else {
+                return false;
+            }
+        }
+    }
+    if (!month || numbers.size() != 2 || numbers[0].size() > 4 || numbers[1].size() > 4) return false;
+    const bool yearFirst = numbers[0].size() >= 3;
+    const QString day = numbers[yearFirst ? 1 : 0], year = numbers[yearFirst ? 0 : 1];
+    if (day.size() > 2) return false;
+    const QDate d(FullYear(year), month, day.toInt());
+    if (!d.isValid() || d.year() < 100 || (weekday && d.dayOfWeek() != weekday)) return false;
+    *out = d;
+    return true;
 }
 
 }  // namespace
@@ -124,6 +178,16 @@ bool ReadLocaleDate(const QString& sText, const QString& sFormat, vb::Date* out)
         if (!ReadTime(m, 1, &tm)) return false;
         *out = vb::TimeSerial(tm.hour(), tm.minute(), tm.second());
         return true;
+    }
+    // A named month, with or without a time after it.
+    const QRegularExpression namedRe(QStringLiteral("^(.*?)(?:\\s+%1)?$").arg(time), opts);
+    if (const auto m = namedRe.match(t); m.hasMatch()) {
+        QDate date;
+        QTime tm(0, 0, 0);
+        if (ReadNamedDate(m.captured(1), &date) && (!m.hasCaptured(2) || ReadTime(m, 2, &tm))) {
+            *out = vb::FromQDateTime(QDateTime(date, tm));
+            return true;
+        }
     }
     const QLocale loc;
     for (const auto f : {QLocale::LongFormat, QLocale::ShortFormat}) {

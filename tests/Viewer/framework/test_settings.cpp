@@ -16,6 +16,7 @@
 #include "common/funlib/Settings.h"
 #include "common/vb/Format.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/ScopedLocale.h"
 #include "tests/support/SettingsDump.h"
 #include "tests/support/TestEnv.h"
 
@@ -51,7 +52,8 @@ class ClampTest : public SettingsTest, public ::testing::WithParamInterface<Clam
 TEST_P(ClampTest, LoadsTheClampedValue) {
     const ClampCase& c = GetParam();
     Store(c.section, c.key, c.stored);
-    EXPECT_EQ(testsupport::LoadedSetting(c.section, c.key), QString::fromLatin1(c.loaded));
+    testsupport::UnderEveryLocale(
+        [&] { EXPECT_EQ(testsupport::LoadedSetting(c.section, c.key), QString::fromLatin1(c.loaded)); });
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -7,6 +7,7 @@
 #include "Viewer/recording/clsCTGPeak.h"
 #include "common/funlib/Settings.h"
 #include "common/mdlDefine.h"
+#include "tests/support/ScopedLocale.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -100,13 +101,15 @@ TEST(CTGExpInfo, ShowDateUsesTheUsersFormatToTheSecond) {
     clsAppAttr attr;
     attr.SetDateFormat(3);
     gAppAttr = &attr;
-    EXPECT_EQ(clsCTGExpInfo::ShowDate(vb::MakeDate(2024, 3, 5, 10, 20, 30)), QStringLiteral("2024-03-05 10:20:30"));
+    EXPECT_EQ(clsCTGExpInfo::ShowDate(vb::MakeDate(2024, 3, 5, 10, 20, 30)),
+              QStringLiteral("2024-03-05 10:20:30"));
     EXPECT_EQ(clsCTGExpInfo::ShowDate(vb::kNullDate), QString());
     gAppAttr = nullptr;
 }
 
 TEST(CTGExpInfo, ShowSTVmsAndTimeLen) {
     testsupport::TestEnv env;
+    const testsupport::ScopedLocale english("en_US.UTF-8");  // the shown decimal mark is the user's
     clsCTGExpInfo r;
     EXPECT_EQ(r.ShowSTVms(), QString());
     r.fSTVms = 0;

@@ -7,6 +7,7 @@
 #include "Viewer/framework/forms/clsVarCtrl.h"
 #include "common/mdlDefine.h"
 #include "common/vb/Date.h"
+#include "common/vb/Format.h"
 #include "tests/support/QStringPrint.h"
 #include "tests/support/ScopedLang.h"
 #include "tests/support/TestEnv.h"
@@ -159,6 +160,52 @@ TEST_F(VarCtrl, DateShownInTheUsersOrderReadsBackInThatOrder) {
     EXPECT_EQ(s, "05/03/2024");
     EXPECT_TRUE(var.SetVar(s));
     EXPECT_EQ(var.Value().toDouble(), vb::MakeDate(2024, 3, 5));
+}
+
+// What a user types under a locale into a date field, and the date it must be (empty: refused).
+struct TypedDateCase {
+    QLocale::Language language;
+    QLocale::Territory territory;
+    const char* field;
+    const char* typed;
+    const char* date;
+};
+
+TEST_F(VarCtrl, DatesInTheLocalesOwnFormsReadAsTheLocaleReadsThem) {
+    using L = QLocale;
+    const TypedDateCase cases[] = {
+        // The locale's short date with its two-digit year, in a field that shows the year first.
+        {L::English, L::UnitedStates, "yyyy-mm-dd", "3/5/24", "2024-03-05"},
+        {L::German, L::Germany, "yyyy-mm-dd", "05.03.24", "2024-03-05"},
+        {L::German, L::Germany, "yyyy-mm-dd", "5.3.24", "2024-03-05"},
+        {L::English, L::UnitedStates, "yyyy-mm-dd", "2024-3-5", "2024-03-05"},
+        {L::English, L::UnitedStates, "dd/mm/yyyy", "05/03/24", "2024-03-05"},
+        // Month names, long or short, the user's or English, with a weekday that must fit.
+        {L::English, L::UnitedStates, "yyyy-mm-dd", "March 5, 2024", "2024-03-05"},
+        {L::English, L::UnitedStates, "yyyy-mm-dd", "5 mar 24", "2024-03-05"},
+        {L::English, L::UnitedStates, "yyyy-mm-dd", "Tuesday, March 5, 2024", "2024-03-05"},
+        {L::English, L::UnitedStates, "yyyy-mm-dd", "2024 Mar. 5 10:15 PM", "2024-03-05"},
+        {L::German, L::Germany, "dd/mm/yyyy", "5. März 2024", "2024-03-05"},
+        {L::German, L::Germany, "dd/mm/yyyy", "Dienstag, 5. März 2024", "2024-03-05"},
+        {L::German, L::Germany, "dd/mm/yyyy", "5 March 2024", "2024-03-05"},
+        {L::English, L::UnitedStates, "yyyy-mm-dd", "Monday, March 5, 2024", ""},
+        {L::English, L::UnitedStates, "yyyy-mm-dd", "February 30, 2024", ""},
+        {L::English, L::UnitedStates, "yyyy-mm-dd", "5 Marchy 2024", ""},
+        {L::English, L::UnitedStates, "yyyy-mm-dd", "March 2024", ""},
+        {L::English, L::UnitedStates, "yyyy-mm-dd", "March 5 2024 and more", ""},
+    };
+    for (const auto& c : cases) {
+        QLocale::setDefault(QLocale(c.language, c.territory));
+        clsVarCtrl var;
+        var.InitDate(QString(), QString::fromLatin1(c.field), vb::MakeDate(1950, 1, 1),
+                     vb::MakeDate(2100, 1, 1), false);
+        QString s = QString::fromUtf8(c.typed);
+        const bool expected = *c.date != 0;
+        EXPECT_EQ(var.CheckVar(s, false), expected) << c.typed;
+        if (!expected) continue;
+        EXPECT_TRUE(var.SetVar(s)) << c.typed;
+        EXPECT_EQ(vb::FormatDate(var.Value().toDouble(), "yyyy-mm-dd"), c.date) << c.typed;
+    }
 }
 
 TEST_F(VarCtrl, CheckFieldShowsItsThreeStates) {
