@@ -1,9 +1,9 @@
 #include "common/clsAppEx.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QSysInfo>
 
+#include "BuildVersion.h"
 #include "common/funlib/ErrorLog.h"
 #include "common/funlib/Settings.h"
 #include "common/funlib/Text.h"
@@ -65,8 +65,7 @@ bool clsAppEx::Init(bool bReEnterEn, bool bShowMsg) {
     // and the monotonic clock already run at that resolution.
 
     sComputerName = mdlFunLib::TrimEx(QSysInfo::machineHostName()).toLower();
-    m_sVersion = QCoreApplication::applicationVersion();
-    if (m_sVersion.isEmpty()) m_sVersion = QStringLiteral("1.0.0");
+    m_sVersion = QString::fromLatin1(calvora::kBuildVersion);
     PrjName = platform::ExeName() + QStringLiteral(" V") + m_sVersion;
 
     const QString sFirst = Get(QStringLiteral("AppAttr"), QStringLiteral("tFirstRun"), "");

@@ -1,6 +1,7 @@
 // The application object: start, single instance, first-run stamp, settings, exit, event log, help.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHostInfo>
 #include <QLockFile>
@@ -15,6 +16,7 @@
 #include "common/platform/WindowTitles.h"
 #include "tests/common/AppTestEnv.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/ScopedLocale.h"
 
 using mdlFunLib::MyGetSetting;
 using mdlFunLib::MySaveSetting;
@@ -40,6 +42,18 @@ TEST(AppExInit, LoadsTextsIdentityAndRegistersItself) {
     EXPECT_FALSE(app.bEnsureExit);
     EXPECT_FALSE(app.sOSVer.isEmpty());
     EXPECT_TRUE(t.power.exitCodes.empty());
+}
+
+// The version text is the build's own, whatever the run time was told.
+TEST(AppExInit, TheVersionTextIsTheProjectVersionOfTheBuild) {
+    apptest::AppTestEnv t;
+    const QString saved = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(QStringLiteral("0.0.1-other"));
+    clsAppEx app;
+    ASSERT_TRUE(app.Init(false, true));
+    QCoreApplication::setApplicationVersion(saved);
+    EXPECT_EQ(app.VersionText(), CALVORA_PROJECT_VERSION);
+    EXPECT_EQ(app.PrjName, platform::ExeName() + " V" + CALVORA_PROJECT_VERSION);
 }
 
 TEST(AppExInit, GivesThePortBackWhenItGoes) {
@@ -202,6 +216,7 @@ TEST(AppExAttr, SaveThenLoadRestoresAndDefaultsAreInMemoryOnly) {
 
 TEST(AppExLogEvent, AppendsOneLinePerEventAndIgnoresAnUnwritableFile) {
     apptest::AppTestEnv t;
+    const testsupport::ScopedLocale english("en_US.UTF-8");  // the line starts with the general date
     testsupport::FakeClock clock(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)));
     clsAppEx app;
     ASSERT_TRUE(app.Init(false, false));
@@ -211,8 +226,7 @@ TEST(AppExLogEvent, AppendsOneLinePerEventAndIgnoresAnUnwritableFile) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = f.readAll().split('\n');
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_TRUE(lines[0].endsWith(", Event, mdlFunLib.DelFileEx, Delete: a.trc\r"));
-    EXPECT_TRUE(lines[0].contains("2024"));
+    EXPECT_EQ(lines[0], "3/5/2024 07:08:09, Event, mdlFunLib.DelFileEx, Delete: a.trc\r");
     EXPECT_TRUE(lines[1].endsWith(", Lag, nNow=5, nStartTime=1\r"));
     f.close();
     QFile::remove(app.EventLogFile());
