@@ -62,6 +62,40 @@ TEST_F(BioValueTest, ListHoldsTheFourteenParametersInOrder) {
     EXPECT_EQ(Bio("MAP").nMin, conMinMAP);
 }
 
+// Every range constant gets a value of its own, so a descriptor built from a neighbour's constant
+// (the diastolic range on the mean pressure, the heart rate's on the SpO2) shows.
+TEST_F(BioValueTest, EachDescriptorTakesItsOwnMinimumAndMaximum) {
+    struct Constant {
+        int32_t* con;
+        int32_t value;
+    };
+    const Constant constants[] = {
+        {&conMinFHR, 1},   {&conMaxFHR, 201}, {&conMinUA, 2},   {&conMaxUA, 202},  {&conMinAFM, 3},
+        {&conMaxAFM, 203}, {&conMinHR, 4},    {&conMaxHR, 204}, {&conMinSpO2, 5},  {&conMaxSpO2, 205},
+        {&conMinSYS, 6},   {&conMaxSYS, 206}, {&conMinDIA, 7},  {&conMaxDIA, 207}, {&conMinMAP, 8},
+        {&conMaxMAP, 208}, {&conMinRR, 9},    {&conMaxRR, 209}, {&conMinTemp, 10}, {&conMaxTemp, 210},
+    };
+    std::vector<int32_t> saved;
+    for (const Constant& c : constants) {
+        saved.push_back(*c.con);
+        *c.con = c.value;
+    }
+    const cltBioValue list;
+    for (size_t i = 0; i < std::size(constants); ++i) *constants[i].con = saved[i];
+
+    const struct {
+        const char* key;
+        int32_t min, max;
+    } rows[] = {{"FHR1", 1, 201},  {"FHR2", 1, 201},  {"UA", 2, 202},     {"AFM", 3, 203},   {"MHR", 4, 204},
+                {"MSpO2", 5, 205}, {"NIBP", 6, 206},  {"SYS", 6, 206},    {"DIA", 7, 207},   {"MAP", 8, 208},
+                {"RR", 9, 209},    {"Temp", 10, 210}, {"Temp1", 10, 210}, {"Temp2", 10, 210}};
+    ASSERT_EQ(list.Count(), static_cast<int>(std::size(rows)));
+    for (const auto& r : rows) {
+        EXPECT_EQ(list.Item(r.key)->nMin, r.min) << r.key;
+        EXPECT_EQ(list.Item(r.key)->nMax, r.max) << r.key;
+    }
+}
+
 TEST_F(BioValueTest, FixValueKeepsTheRangeAndGivesTheNullOutside) {
     for (const clsBioValue* v : *gBioValueList) {
         EXPECT_EQ(v->FixValue(v->nMin), v->nMin);
