@@ -57,6 +57,7 @@ TEST_F(ConstantsTest, ValuesAreLeadingNumbersRoundedToEven) {
     EXPECT_EQ(conMaxSafeFHR, 2);
     EXPECT_EQ(conMinSafeFHR, 4);
     EXPECT_EQ(conCTGDotPerMinute, 120);
+    EXPECT_EQ(conCTGDotPerHour, 7200);
     EXPECT_EQ(conMaxCTGDot, 172800);
     // Passwords are kept as written, not as a number.
     EXPECT_EQ(conSetupPassword, "0123");
