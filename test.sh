@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Debug with AddressSanitizer and UndefinedBehaviorSanitizer into
-# build/, starts what the tests need and runs every test.
+# build/, starts what the tests need and runs every test; then builds the fuzz harnesses with clang
+# into build-fuzz/ and runs each for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
@@ -15,3 +16,4 @@ export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure --timeout 300 -j "$(nproc)"
+build_and_run_fuzzers build-fuzz
