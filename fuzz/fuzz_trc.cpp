@@ -13,9 +13,12 @@
 
 namespace {
 
+// Stores smaller than a day's capacity: each input allocates its own, and the caps are met sooner.
+constexpr int32_t kDots = 4096, kMarks = 128;
+
 struct Bound {
-    clsCTG ctg;
-    clsEventList events;
+    clsCTG ctg{kDots};
+    clsEventList events{kMarks};
     clsExamInfo exam;
     clsTrc trc;
     explicit Bound(const QString& file) {
