@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Debug with AddressSanitizer and UndefinedBehaviorSanitizer into
-# build/, starts what the tests need and runs every test.
+# build/, starts what the tests need and runs every test; then builds the fuzz harnesses with clang
+# into build-fuzz/ and runs each for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
@@ -18,3 +19,4 @@ export QT_QPA_PLATFORM=offscreen
 # The suite runs under a decimal-comma locale: stored numbers and dates must read the same under
 # every locale, and a test that depends on the locale sets its own (developers' runs cover C).
 LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 ctest --test-dir build --output-on-failure --timeout 300 -j "$(nproc)"
+build_and_run_fuzzers build-fuzz

@@ -7,6 +7,7 @@ PACKAGES=(
   libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc
   libgtest-dev libgmock-dev libbenchmark-dev
   socat mariadb-server xdg-utils locales
+  clang-14 libclang-rt-14-dev
 )
 
 # Locales the tests run under: a decimal comma and day-first dates (de_DE), the English (US)
@@ -41,6 +42,16 @@ configure_and_build() {
   shift 2
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
   cmake --build "$dir" -j "$(nproc)"
+}
+
+# The libFuzzer harnesses of fuzz/: a clang build folder of their own, each harness run for a few
+# seconds in parallel (CALVORA_FUZZ_SECONDS; the README tells how to run them longer).
+build_and_run_fuzzers() {
+  local dir=$1
+  CC=clang-14 CXX=clang++-14 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCALVORA_FUZZ=ON \
+    -DCALVORA_TESTS=OFF -DCALVORA_BENCH=OFF >/dev/null
+  cmake --build "$dir" -j "$(nproc)" --target calvora_fuzzers
+  ctest --test-dir "$dir" -L fuzz --output-on-failure -j "$(nproc)"
 }
 
 # Services the tests use run under the build folder and end with the test run.

@@ -124,12 +124,14 @@ void GetFileInfo(recording::FixedRecord& head, int32_t nVer, clsExamInfo& r) {
     }
 }
 
-bool ConvertHead23(vb::ByteSpan data, recording::FixedRecord& head) {
+bool ConvertHead23(vb::ByteSpan data, recording::FixedRecord& head, QString* sID, QString* sName) {
     const vb::ByteReader in(data);
     if (!in.Has(0, kHead1Len)) return false;
     head.SetLong(kHeadLenAt, *in.I32(4));
-    head.SetText(96, 40, mdlApp::ByteToUnicodeStr(data, 40, 96, true));
-    head.SetText(136, 60, mdlApp::ByteToUnicodeStr(data, 60, 136, true));
+    *sID = mdlApp::ByteToUnicodeStr(data, 40, 96, true);
+    *sName = mdlApp::ByteToUnicodeStr(data, 60, 136, true);
+    head.SetText(96, 40, *sID);
+    head.SetText(136, 60, *sName);
     const vb::Date tStart = mdlApp::ByteToDate(data, 316);
     head.SetDate(308, tStart);
     head.SetDate(kStart2, tStart);

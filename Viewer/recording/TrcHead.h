@@ -41,9 +41,10 @@ void SetFileInfo(recording::FixedRecord& head, const clsExamInfo& r);
 void GetFileInfo(recording::FixedRecord& head, int32_t nVer, clsExamInfo& r);
 
 // The version 2.3 head at the start of data into the fields of a default head: head length, ID
-// and name (big-endian 16-bit texts without the forbidden characters), start time, length, counts.
-// False when data holds less than 1024 bytes.
-bool ConvertHead23(vb::ByteSpan data, recording::FixedRecord& head);
+// and name, start time, length, counts. False when data holds less than 1024 bytes. The ID and the
+// name are big-endian 16-bit texts (without the forbidden characters): they are also handed back
+// as they are, since the head's code-page fields cannot hold every character they may carry.
+bool ConvertHead23(vb::ByteSpan data, recording::FixedRecord& head, QString* sID, QString* sName);
 
 // major x 10 + minor of a file of nLength bytes whose first bytes are data: 0 for a file below 1024
 // bytes or a headerless one of at most 518,400 bytes, -1 for a version outside 0.0..9.9 or a longer

@@ -113,6 +113,12 @@ void clsRpt1::GetFileInfo(int32_t /*nVer*/) {
 
 QByteArray clsRpt1::Encode() {
     SetFileInfo();
+    // The current layout whatever head was read: a reader counts the peaks from the head length,
+    // so a head length other than 1024 kept from a file would lose peaks at every save.
+    m_head.SetText(kMagic, 4, QStringLiteral("rpt1"));
+    m_head.SetLong(kHeadLenAt, kHeadLen);
+    m_head.SetLong(kVerMajor, 1);
+    m_head.SetLong(kVerMinor, 0);
     QByteArray out = m_head.Bytes();
     const int n = CTGPeakList ? CTGPeakList->Count() : 0;
     out.reserve(kHeadLen + static_cast<qsizetype>(kPeakBytes) * n);

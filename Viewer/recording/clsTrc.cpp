@@ -31,6 +31,8 @@ clsTrc::clsTrc() : m_head(trc::DefaultHead()) {}
 
 void clsTrc::ResetInfo() {
     m_head = trc::DefaultHead();
+    m_sID23.clear();
+    m_sName23.clear();
 }
 
 void clsTrc::SetFileInfo() {
@@ -38,7 +40,12 @@ void clsTrc::SetFileInfo() {
 }
 
 void clsTrc::GetFileInfo(int32_t nVer) {
-    if (m_ExamInfo) trc::GetFileInfo(m_head, nVer, *m_ExamInfo);
+    if (!m_ExamInfo) return;
+    trc::GetFileInfo(m_head, nVer, *m_ExamInfo);
+    if (nVer == 23) {
+        m_ExamInfo->sID = m_sID23;
+        m_ExamInfo->sName = m_sName23;
+    }
 }
 
 bool clsTrc::ReadFail(const QString& sSource) const {

@@ -84,6 +84,9 @@ private:
     [[nodiscard]] int64_t EventCap() const;
 
     recording::FixedRecord m_head;
+    // The patient ID and name of a version 2.3 head as the file holds them (16-bit text); the
+    // head's code-page fields keep only what the code page can say.
+    QString m_sID23, m_sName23;
     clsCTG* m_CTG = nullptr;
     clsEventList* m_EventList = nullptr;
     clsExamInfo* m_ExamInfo = nullptr;

@@ -78,13 +78,15 @@ bool clsTrc::LoadFile_Ver2627(vb::ByteSpan data, int32_t nVer, trc::Scratch& out
     const bool ok = nVer == 27 ? trc::ReadEvents(data, eventsAt, m, out.events)
                                : trc::ReadEvents(data, eventsAt, m, out.oldEvents);
     if (!ok) return ReadFail(source);
-    if (dps == 2) trc::HalveMarks(out);
+    // The marks follow the dots: a file without dots keeps its marks where they were.
+    if (dps == 2 && c > 0) trc::HalveMarks(out);
     return true;
 }
 
 bool clsTrc::LoadBlocks(vb::ByteSpan data, int32_t nVer, trc::Scratch& out) {
     const QString source = Source(nVer);
-    if (nVer == 23 ? !trc::ConvertHead23(data, m_head) : !m_head.LoadPart(data, 0, 0, trc::kHead1Len))
+    if (nVer == 23 ? !trc::ConvertHead23(data, m_head, &m_sID23, &m_sName23)
+                   : !m_head.LoadPart(data, 0, 0, trc::kHead1Len))
         return ReadFail(source);
     // The channels of the version in file order.
     std::vector<int> chans{0, 1, 2, 3};

@@ -2,7 +2,9 @@
 
 #include <iconv.h>
 
+#include <bitset>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -53,16 +55,70 @@ private:
     QByteArray m_to, m_from;
 };
 
+// The bytes a single-byte code page leaves without a character. Windows reads those of 0x80..0x9F
+// as the C1 control of the same number (0x81 <-> U+0081) and writes that control back as the
+// byte, so a text field of a recording survives a load and a save whatever bytes it holds;
+// iconv refuses them, and the conversion below does what Windows does instead.
+struct Holes {
+    bool singleByte = false;
+    std::bitset<256> hole;
+};
+
+Holes FindHoles(const QByteArray& name) {
+    Holes h;
+    iconv_t cd = iconv_open("UTF-16LE", name.constData());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return h;
+    h.singleByte = true;
+    for (int b = 0; b < 256 && h.singleByte; ++b) {
+        char in = static_cast<char>(b);
+        char out[16];
+        char* src = &in;
+        char* dst = out;
+        size_t srcLeft = 1, dstLeft = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1)) {
+            if (errno == EINVAL) h.singleByte = false;  // a lead byte: a multi-byte code page
+            h.hole[static_cast<size_t>(b)] = true;
+        }
+    }
+    iconv_close(cd);
+    return h;
+}
+
+const Holes& HolesOf(const QByteArray& name) {
+    thread_local QByteArray cachedName;
+    thread_local Holes cached;
+    if (cachedName != name || cachedName.isEmpty()) {
+        cached = FindHoles(name);
+        cachedName = name;
+    }
+    return cached;
+}
+
+// The C1 code point (decoding) or byte (encoding) that stands for the unit at src, or -1.
+int C1StandIn(const Holes& h, const char* src, size_t srcLeft, bool bDecoding) {
+    if (!h.singleByte) return -1;
+    unsigned u = static_cast<uint8_t>(src[0]);
+    if (!bDecoding) {
+        if (srcLeft < 2) return -1;
+        u |= static_cast<unsigned>(static_cast<uint8_t>(src[1])) << 8;
+    }
+    if (u < 0x80 || u > 0x9F || !h.hole[u]) return -1;
+    return static_cast<int>(u);
+}
+
 // Converts with iconv; an input sequence the target lacks is replaced by the replacement bytes and
-// skipped, so a text never fails to convert.
+// skipped, so a text never fails to convert. The C1 stand-ins above are kept instead of replaced.
 QByteArray Convert(const char* to, const char* from, const char* in, size_t inLen, size_t inUnit,
                    const QByteArray& replacement) {
     QByteArray out;
     if (inLen == 0) return out;
     // One kept converter per direction (and per thread, should a thread ever convert).
+    const bool bDecoding = std::strcmp(from, "UTF-16LE") != 0;
     thread_local Converter toAnsi, fromAnsi;
-    iconv_t cd = (std::strcmp(from, "UTF-16LE") == 0 ? toAnsi : fromAnsi).Get(to, from);
+    iconv_t cd = (bDecoding ? fromAnsi : toAnsi).Get(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return out;
+    const Holes& holes = HolesOf(QByteArray(bDecoding ? from : to));
     std::vector<char> buf(inLen * 4 + 16);
     char* src = const_cast<char*>(in);
     size_t srcLeft = inLen;
@@ -73,8 +129,14 @@ QByteArray Convert(const char* to, const char* from, const char* in, size_t inLe
         out.append(buf.data(), static_cast<qsizetype>(buf.size() - dstLeft));
         if (rc == static_cast<size_t>(-1)) {
             if (errno == E2BIG) continue;
-            // EILSEQ or EINVAL: replace one input unit and go on.
-            out.append(replacement);
+            // EILSEQ or EINVAL: keep a C1 stand-in, or replace one input unit, and go on.
+            const int c1 = C1StandIn(holes, src, srcLeft, bDecoding);
+            if (c1 < 0)
+                out.append(replacement);
+            else if (bDecoding)
+                out.append(static_cast<char>(c1)).append('\0');
+            else
+                out.append(static_cast<char>(c1));
             const size_t skip = srcLeft < inUnit ? srcLeft : inUnit;
             src += skip;
             srcLeft -= skip;

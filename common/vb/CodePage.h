@@ -1,6 +1,8 @@
 #pragma once
 // Text in the system's ANSI code page: windows-1252 unless $CALVORA_CODEPAGE names another
-// (any name iconv knows, e.g. CP1251 or GBK). Characters the code page lacks become "?".
+// (any name iconv knows, e.g. CP1251 or GBK). Characters the code page lacks become "?". The
+// bytes 0x80..0x9F that a single-byte code page leaves without a character read as the C1 controls
+// U+0080..U+009F and write back as the same bytes, as on Windows, so no byte of a file is lost.
 #include <QByteArray>
 #include <QString>
 

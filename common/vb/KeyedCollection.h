@@ -12,6 +12,12 @@ namespace vb {
 
 template <typename T>
 class KeyedCollection {
+    // Declared first: the iterator below names it.
+    struct Entry {
+        QString key;
+        std::unique_ptr<T> item;
+    };
+
 public:
     KeyedCollection() = default;
     KeyedCollection(const KeyedCollection&) = delete;
@@ -90,7 +96,7 @@ public:
     // Enumeration in order (NewEnum).
     class Iterator {
     public:
-        using Inner = typename std::vector<typename KeyedCollection::Entry>::const_iterator;
+        using Inner = typename std::vector<Entry>::const_iterator;
         explicit Iterator(Inner it) : m_it(it) {}
         T* operator*() const { return m_it->item.get(); }
         Iterator& operator++() {
@@ -106,10 +112,6 @@ public:
     [[nodiscard]] Iterator end() const { return Iterator(m_items.cend()); }
 
 private:
-    struct Entry {
-        QString key;
-        std::unique_ptr<T> item;
-    };
     static QString Fold(const QString& key) { return key.toCaseFolded(); }
     void Reindex() {
         m_index.clear();

@@ -60,6 +60,7 @@ TEST_F(ConstantsTest, ValuesAreLeadingNumbersRoundedToEven) {
         EXPECT_EQ(conMinSafeFHR, 4);
         EXPECT_EQ(conMaxUA, 100);
         EXPECT_EQ(conCTGDotPerMinute, 120);
+        EXPECT_EQ(conCTGDotPerHour, 7200);
         EXPECT_EQ(conMaxCTGDot, 172800);
         // Passwords are kept as written, not as a number.
         EXPECT_EQ(conSetupPassword, "0123");

@@ -235,6 +235,31 @@ TEST(CodePage, AnsiRoundTripAndReplacement) {
     vb::SetCodePage({});
 }
 
+TEST(CodePage, BytesWithoutACharacterSurviveARoundTrip) {
+    // As on Windows, the holes of a single-byte code page read as the C1 control of the same
+    // number and write back as the byte; a C1 control whose byte is a character stays unwritable.
+    struct Case {
+        const char* codePage;
+        QByteArray bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        {"WINDOWS-1252", QByteArray("a\x81\x8D\x8F\x90\x9Dz"),
+         QStringLiteral("a\u0081\u008D\u008F\u0090\u009Dz")},
+        {"CP1251", QByteArray("\x98\xC8"), QStringLiteral("\u0098\u0418")},
+    };
+    for (const Case& c : cases) {
+        vb::SetCodePage(c.codePage);
+        EXPECT_EQ(vb::FromAnsi(c.bytes), c.text) << c.codePage;
+        EXPECT_EQ(vb::ToAnsi(c.text), c.bytes) << c.codePage;
+    }
+    vb::SetCodePage("CP1251");
+    EXPECT_EQ(vb::ToAnsi(QStringLiteral("\u0081")), QByteArray("?"));  // 0x81 is a letter here
+    vb::SetCodePage("GBK");
+    EXPECT_EQ(vb::FromAnsi(QByteArray("\x81")), QStringLiteral("?"));  // a lone lead byte
+    vb::SetCodePage({});
+}
+
 TEST(Bytes, ReadsRefusePastTheEnd) {
     const QByteArray data("\x01\x02\x03\x04\xFF", 5);
     const vb::ByteReader r(data);
@@ -245,6 +270,12 @@ TEST(Bytes, ReadsRefusePastTheEnd) {
     EXPECT_FALSE(r.U8(-1).has_value());
     EXPECT_FALSE(r.Bytes(1, INT64_MAX).has_value());
     EXPECT_FALSE(r.F64(0).has_value());
+    // A negative width would otherwise pass an end check and hand out a span of its own making.
+    EXPECT_FALSE(r.Has(2, -1));
+    EXPECT_FALSE(r.Bytes(2, -1).has_value());
+    EXPECT_FALSE(r.Bytes(0, INT64_MIN).has_value());
+    EXPECT_FALSE(r.FixedText(1, -2).has_value());
+    EXPECT_EQ(r.Bytes(5, 0)->size(), 0U);
 }
 
 TEST(Bytes, WriterAndReaderAgree) {
@@ -292,6 +323,12 @@ TEST(KeyedCollection, OneBasedCaseInsensitiveAndRefusesDuplicates) {
     EXPECT_EQ(c.IndexOf("fil1"), 1);
     EXPECT_FALSE(c.Remove(7));
     std::unique_ptr<Named> front = std::make_unique<Named>(Named{5});
+    // Positions outside 1..Count + 1 are refused and the element stays with the caller.
+    for (const int nPos : {0, -1, c.Count() + 2, 1000}) {
+        EXPECT_EQ(c.Insert(front, QStringLiteral("Rec%1").arg(nPos), nPos), nullptr) << nPos;
+        EXPECT_NE(front, nullptr);
+    }
+    EXPECT_EQ(c.Count(), 2);
     EXPECT_EQ(c.Insert(front, "Rec1", 1)->n, 5);
     int sum = 0;
     for (Named* n : c) sum = sum * 10 + n->n;

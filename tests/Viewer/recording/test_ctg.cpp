@@ -1,6 +1,7 @@
 // The CTG channel store: capacity edges, block copies, and the join, cut, clear and remove verbs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -127,6 +128,27 @@ TEST(CTGStore, SetNullDataKeepsCountAndFlag) {
     EXPECT_EQ(ctg.Count(), 6);
 }
 
+TEST(CTGStore, SetNullDataStaysInsideTheChannels) {
+    // Ranges reaching over either end of the channels blank only the dots inside them.
+    struct Case {
+        int from, count;
+        std::vector<int> blank;  // the dots of ten that become 255
+    };
+    const Case cases[] = {{8, 100, {8, 9}}, {-3, 5, {0, 1}}, {-5, 3, {}}, {10, 4, {}}, {12, -4, {}}};
+    for (const Case& c : cases) {
+        clsCTG ctg(10);
+        Fill(ctg, 10, 0);
+        ctg.SetNullData(c.from, c.count);
+        ASSERT_EQ(ctg.Count(), 10);
+        const Dots d = Read(ctg);
+        for (int i = 0; i < 10; ++i) {
+            const bool blank = std::find(c.blank.begin(), c.blank.end(), i) != c.blank.end();
+            EXPECT_EQ(d[static_cast<size_t>(i)][0], blank ? 255 : i)
+                << c.from << "," << c.count << " dot " << i;
+        }
+    }
+}
+
 TEST(CTGStore, JoinPutsTheOtherRecordingAfterOrBefore) {
     clsCTG a(10), x(10);
     Fill(a, 2, 0);    // a, b = 0, 1
@@ -150,6 +172,10 @@ TEST(CTGStore, JoinPutsTheOtherRecordingAfterOrBefore) {
     Fill(nine, 8, 0);
     EXPECT_FALSE(nine.JoinBuf(x, true));  // 8 + 3 > 10
     EXPECT_EQ(nine.Count(), 8);
+    clsCTG seven(10);
+    Fill(seven, 7, 0);
+    EXPECT_TRUE(seven.JoinBuf(x, true));  // 7 + 3 fills the store exactly
+    EXPECT_EQ(Fhr1(seven), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 100, 101, 102}));
     EXPECT_TRUE(a.JoinBuf(a, false));  // a store joined with itself doubles
     EXPECT_EQ(Fhr1(a), (std::vector<int>{0, 1, 0, 1}));
 }
@@ -168,6 +194,17 @@ TEST(CTGStore, CutMovesTheHeadIntoTheOtherStore) {
     EXPECT_TRUE(src.CutBuf(dst, src.Count()));
     EXPECT_EQ(src.Count(), 0);
     EXPECT_EQ(Fhr1(dst), (std::vector<int>{2, 3, 4, 5}));
+
+    // A target smaller than the cut refuses it, and neither store changes.
+    clsCTG big(10), small(4);
+    Fill(big, 8, 0);
+    Fill(small, 2, 50);
+    EXPECT_FALSE(big.CutBuf(small, 5));
+    EXPECT_EQ(Fhr1(small), (std::vector<int>{50, 51}));
+    EXPECT_EQ(big.Count(), 8);
+    EXPECT_TRUE(big.CutBuf(small, 4));  // exactly the target's capacity
+    EXPECT_EQ(Fhr1(small), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(Fhr1(big), (std::vector<int>{4, 5, 6, 7}));
 }
 
 TEST(CTGStore, ClearBeforeDropsTheHead) {

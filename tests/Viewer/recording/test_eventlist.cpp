@@ -188,6 +188,21 @@ TEST(EventList, JoinCutAndClearMoveWholeRecords) {
     EXPECT_TRUE(other.ClearBefore(2));
     other.MoveDotPtr(-7);
     EXPECT_EQ(Dots(other), (std::vector<int>{0}));
+
+    // A target smaller than the cut refuses it, and neither list changes; filling exactly is fine.
+    clsEventList big(8), small(2);
+    Marks(big, {1, 2, 3});
+    Marks(small, {9});
+    EXPECT_FALSE(big.CutBuf(small, 3));
+    EXPECT_EQ(Dots(small), (std::vector<int>{9}));
+    EXPECT_EQ(big.Count(), 3);
+    EXPECT_TRUE(big.CutBuf(small, 2));
+    EXPECT_EQ(Dots(small), (std::vector<int>{1, 2}));
+    EXPECT_EQ(Dots(big), (std::vector<int>{3}));
+    clsEventList six(8);
+    Marks(six, {1, 2, 3, 4, 5, 6});
+    EXPECT_TRUE(six.JoinBuf(small, true));
+    EXPECT_EQ(six.Count(), 8);
 }
 
 TEST(EventList, RealTimeCountsFromTheLastAnchorAtOrBeforeTheDot) {

@@ -105,9 +105,24 @@ TEST(ListStore, BlockVerbsRefuseAnEmptyListAndMoveWholeEntries) {
     clsMVSTrend full(5);
     AddTrend(full, {At(1, 0), At(2, 0), At(3, 0), At(4, 0)});
     EXPECT_FALSE(full.JoinBuf(other, true));  // 4 + 2 > 5
+    clsMVSTrend three(5);
+    AddTrend(three, {At(1, 0), At(2, 0), At(3, 0)});
+    EXPECT_TRUE(three.JoinBuf(other, true));  // 3 + 2 fills the list exactly
+    EXPECT_EQ(Times(three), (std::vector<vb::Date>{At(1, 0), At(2, 0), At(3, 0), At(8, 0), At(8, 10)}));
 
     EXPECT_TRUE(trend.ClearBefore(3));
     EXPECT_EQ(Times(trend), (std::vector<vb::Date>{At(8, 0), At(8, 10)}));
+
+    // A target smaller than the cut refuses it, and neither list changes.
+    clsMVSTrend big(8), small(2);
+    AddTrend(big, {At(1, 0), At(2, 0), At(3, 0)});
+    AddTrend(small, {At(9, 0)});
+    EXPECT_FALSE(big.CutBuf(small, 3));
+    EXPECT_EQ(Times(small), (std::vector<vb::Date>{At(9, 0)}));
+    EXPECT_EQ(big.Count(), 3);
+    EXPECT_TRUE(big.CutBuf(small, 2));  // exactly the target's capacity
+    EXPECT_EQ(Times(small), (std::vector<vb::Date>{At(1, 0), At(2, 0)}));
+    EXPECT_EQ(Times(big), (std::vector<vb::Date>{At(3, 0)}));
 
     vb::Date t = 7;
     uint8_t v[8] = {1, 1, 1, 1, 1, 1, 1, 1};

@@ -54,6 +54,7 @@ protected:
         info.nFHRBaseline = 140;
         info.nAccCount = 3;
         info.nCervix = 4;
+        info.nLTVRange = 25;
         info.nLTVFreq = 6;
         info.fSTVms = 7.25F;
         info.fSTVbpm = 1.5F;
@@ -84,6 +85,7 @@ TEST_F(Rpt1File, ThreePeaksMakeTheLayoutAndLoadBackUnchanged) {
     EXPECT_EQ(GetDate(b, 20), vb::MakeDate(2024, 3, 5, 8, 0, 0));
     EXPECT_EQ(GetLong(b, 28), 1200);
     EXPECT_EQ(GetLong(b, 44), 140);
+    EXPECT_EQ(GetLong(b, 120), 25);
     EXPECT_EQ(GetLong(b, 124), 6);
     EXPECT_EQ(GetLong(b, 136), 3);
     EXPECT_EQ(b.mid(140, 20), "NST                 ");
@@ -109,6 +111,8 @@ TEST_F(Rpt1File, ThreePeaksMakeTheLayoutAndLoadBackUnchanged) {
     EXPECT_EQ(peaks2.Item(2)->nStyle, 11);
     EXPECT_EQ(peaks2.Item(3)->nMidVal, 27);
     EXPECT_EQ(info2.nStartDotPtr, 120);
+    EXPECT_EQ(info2.nLTVRange, 25);
+    EXPECT_EQ(info2.nLTVFreq, 6);
     EXPECT_FLOAT_EQ(info2.fFHRGoodRate, 0.75F);
     EXPECT_FLOAT_EQ(info2.fSTVms, 7.25F);
     EXPECT_EQ(info2.sExamResult, QStringLiteral("Reactive, a very lon"));
@@ -149,6 +153,33 @@ TEST_F(Rpt1File, PeakCountComesFromTheLength) {
     EXPECT_EQ(peaks.Item(1)->nStart, 100);
     EXPECT_EQ(peaks.Item(1)->nMidVal, 40);
     EXPECT_EQ(info.nCervix, 7);
+}
+
+TEST_F(Rpt1File, LoadedFileIsSavedInTheCurrentLayoutWithEveryPeak) {
+    // Three peaks' worth of blocks behind a head whose length field says 1052: the length gives two.
+    std::vector<testsupport::Rpt1Peak> three(3);
+    for (int i = 0; i < 3; ++i) three[static_cast<size_t>(i)].v = {i + 1, 0, 100 * i, 60, 35, 0, 0};
+    const QString f = Path("h.rpt1");
+    testsupport::WriteFile(f, testsupport::BuildRpt1(1, 0, three, [](QByteArray& h) {
+                               testsupport::PutText(h, 0, 4, "RPT?");
+                               testsupport::PutLong(h, 4, 1052);
+                           }));
+    rpt.Init(f);
+    ASSERT_TRUE(rpt.LoadFile());
+    ASSERT_EQ(peaks.Count(), 2);
+    std::vector<int32_t> styles;
+    for (int i = 1; i <= 2; ++i) styles.push_back(peaks.Item(i)->nStyle);
+    // Saved and loaded again, twice: the peaks stay.
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(rpt.SaveFile());
+        const QByteArray b = testsupport::ReadFile(f);
+        EXPECT_EQ(b.left(4), "rpt1");
+        EXPECT_EQ(GetLong(b, 4), 1024);
+        EXPECT_EQ(b.size(), 1024 + 2 * 28);
+        ASSERT_TRUE(rpt.LoadFile());
+        ASSERT_EQ(peaks.Count(), 2) << round;
+        for (int i = 1; i <= 2; ++i) EXPECT_EQ(peaks.Item(i)->nStyle, styles[static_cast<size_t>(i - 1)]);
+    }
 }
 
 TEST_F(Rpt1File, OldTextFormatLoadsAndSavesAsVersionOne) {

@@ -57,6 +57,16 @@ TEST_F(TraceTest, EmptyRecordingIsTheHeadAlone) {
     EXPECT_EQ(b.mid(1824, 2272), QByteArray(2272, ' '));
 }
 
+TEST_F(TraceTest, NewObjectHoldsTheHeadOfANewFile) {
+    // Built from the layout: blank texts, -1 for the unknown numbers (the device number too), zero
+    // counts, null dates, one dot a second, no channels, a blank part 2.
+    QByteArray expected = testsupport::TrcHead1("trc ", 4096, 3, 0);
+    testsupport::PutLong(expected, 502, 1);
+    expected.append(QByteArray(3072, ' '));
+    EXPECT_EQ(clsTrc().Head().Bytes(), expected);
+    EXPECT_EQ(GetLong(expected, 646), -1);
+}
+
 TEST_F(TraceTest, HeadFieldsLieAtTheirOffsetsCutToTheirWidths) {
     FillExam(exam);
     exam.sOrganize = QString(70, u'o');
@@ -137,6 +147,33 @@ TEST_F(TraceTest, RecordingRoundTripsByteForByte) {
     EXPECT_EQ(back.nFHR2Exist, 0);
     ASSERT_TRUE(trc.SaveToFile(Path("r2.trc")));
     EXPECT_EQ(testsupport::ReadFile(Path("r2.trc")), b);
+}
+
+TEST_F(TraceTest, MaternalBlocksFollowTheFetalOnesAndCountInTheLength) {
+    testsupport::TrcContent c;
+    c.flags = {1, 0, 0, 0, 1, 1};
+    c.channels[0] = testsupport::Pattern(30, 1);
+    c.channels[4] = testsupport::Pattern(30, 50);
+    c.channels[5] = testsupport::Pattern(30, 90);
+    c.events = {{3, 45000.0, 7, "after the blocks"}};
+    const QByteArray file = testsupport::BuildTrc30(c);
+    ASSERT_EQ(file.size(), 4096 + 3 * 30 + 76);
+    ASSERT_TRUE(Load(file));
+    EXPECT_EQ(Channel(0), testsupport::Pattern(30, 1));
+    EXPECT_EQ(Channel(4), testsupport::Pattern(30, 50));
+    EXPECT_EQ(Channel(5), testsupport::Pattern(30, 90));
+    EXPECT_EQ(Channel(1), QByteArray(30, '\xff'));
+    EXPECT_EQ(exam.nMHRExist, 1);
+    EXPECT_EQ(exam.nMSpO2Exist, 1);
+    ASSERT_EQ(events->Count(), 1);
+    EXPECT_EQ(Event(0).sText, Text60(QStringLiteral("after the blocks")));
+    ASSERT_TRUE(trc.SaveToFile(Path("mat.trc")));
+    EXPECT_EQ(testsupport::ReadFile(Path("mat.trc")), file);
+
+    // Without the maternal blocks the length no longer matches the head.
+    FillStores();
+    EXPECT_FALSE(Load(file.left(4096 + 30).append(file.right(76))));
+    ExpectNothingLoaded();
 }
 
 TEST_F(TraceTest, MarksWithoutDotsLoadBack) {
@@ -453,6 +490,7 @@ TEST_P(GetFileInfoByVersion, CopiesOnlyWhatTheVersionHolds) {
     ASSERT_TRUE(t.LoadFileHeadInfo());
     r.sName = QStringLiteral("kept");
     r.sClinicID = QStringLiteral("kept");
+    r.sInHospID = QStringLiteral("kept");
     r.sMemo = QStringLiteral("kept");
     r.sTechnologist = QStringLiteral("kept");
     r.sDiagnose = QStringLiteral("kept");
@@ -463,6 +501,7 @@ TEST_P(GetFileInfoByVersion, CopiesOnlyWhatTheVersionHolds) {
     const QString kept = QStringLiteral("kept");
     EXPECT_EQ(r.sName, GetParam().v10 ? QStringLiteral("Anna Kovacs") : kept) << v;
     EXPECT_EQ(r.sClinicID, GetParam().v22 ? QStringLiteral("C-9") : kept) << v;
+    EXPECT_EQ(r.sInHospID, GetParam().v22 ? QStringLiteral("H-77") : kept) << v;
     EXPECT_EQ(r.sMemo, GetParam().v26 ? QStringLiteral("memo") : kept) << v;
     EXPECT_EQ(r.sTechnologist, GetParam().v30 ? QStringLiteral("T. Nurse") : kept) << v;
     const QString diag =
@@ -516,6 +555,8 @@ TEST_F(TraceTest, CodePageTextsLoadAndSaveByteForByte) {
     c.events = {{3, 45000.0, 1, "Caf\xe9 \x80 5"}};
     c.editHead = [](QByteArray& f) {
         testsupport::PutText(f, 136, 60, "Zo\xeb M\xfcller");
+        // The five bytes without a character in windows-1252 come back as they were.
+        testsupport::PutText(f, 96, 40, "\x81\x8d\x8f\x90\x9d-1");
         testsupport::PutText(f, 1024, 800, "\xc9tat normal");
     };
     const QByteArray file = testsupport::BuildTrc30(c);
@@ -526,6 +567,7 @@ TEST_F(TraceTest, CodePageTextsLoadAndSaveByteForByte) {
     ASSERT_TRUE(trc.SaveToFile(Path("cp.trc")));
     const QByteArray back = testsupport::ReadFile(Path("cp.trc"));
     EXPECT_EQ(back.mid(136, 60), file.mid(136, 60));
+    EXPECT_EQ(back.mid(96, 40), file.mid(96, 40));
     EXPECT_EQ(back.mid(1024, 800), file.mid(1024, 800));
     EXPECT_EQ(back.right(60), file.right(60));
 }

@@ -3,6 +3,7 @@
 // mark, and the saving back as version 3.0.
 #include <QFileInfo>
 
+#include "common/vb/CodePage.h"
 #include "tests/Viewer/recording/TraceFixture.h"
 
 namespace {
@@ -52,6 +53,19 @@ TEST_F(TraceTest, WithoutDotsVersion24FailsButVersion27LoadsItsMarks) {
     EXPECT_EQ(ctg->Count(), 0);
     ASSERT_EQ(events->Count(), 1);  // no record-start mark from version 2.6 on
     EXPECT_EQ(Event(0).sText, Text60(QStringLiteral("m")));
+}
+
+TEST_F(TraceTest, Versions26And27WithoutDotsKeepTheirMarksInPlace) {
+    for (const int minor : {6, 7}) {
+        TrcContent c;
+        c.flags = {1, 0, 0, 0, 0, 0};
+        c.nDotPerSecond = 2;
+        c.events = {{3, 45000.0, 9, "nine"}};
+        ASSERT_TRUE(Load(testsupport::BuildTrc2627(minor, c))) << minor;
+        EXPECT_EQ(ctg->Count(), 0) << minor;
+        ASSERT_EQ(events->Count(), 1) << minor;
+        EXPECT_EQ(Event(0).nDotPtr, 9) << minor;  // no dots were halved, so neither are the marks
+    }
 }
 
 TEST_F(TraceTest, Version24AtTwoDotsPerSecondIsHalved) {
@@ -233,6 +247,17 @@ TEST_F(TraceTest, Version23HasItsOwnHeadAndMarks) {
     EXPECT_EQ(Event(2).sText, Text60(QStringLiteral("A mark text that is longer tha")));
     EXPECT_EQ(Event(3).tTime, vb::kNullDate);
     EXPECT_EQ(Event(3).sText, Text60(QStringLiteral("Mark 4")));
+}
+
+TEST_F(TraceTest, Version23IdAndNameKeepCharactersOutsideTheCodePage) {
+    vb::SetCodePage("WINDOWS-1252");
+    const std::array<QByteArray, 4> chans{Pattern(2, 1), Pattern(2, 2), Pattern(2, 3), Pattern(2, 4)};
+    ASSERT_TRUE(
+        Load(testsupport::BuildTrc23(QStringLiteral("\u738b-7"), QStringLiteral("Zo\u00eb \u738b\u82b3"),
+                                     testsupport::PackedDate(2005, 6, 7, 8, 9, 10), 0, chans, {})));
+    EXPECT_EQ(exam.sID, QStringLiteral("\u738b-7"));
+    EXPECT_EQ(exam.sName, QStringLiteral("Zo\u00eb \u738b\u82b3"));
+    vb::SetCodePage({});
 }
 
 TEST_F(TraceTest, Version23StartOutsideItsYearsIsTheNullDate) {

@@ -1,0 +1,139 @@
+// Writes the seed corpus of every harness: recording files of each layout made by the test builders,
+// the shipped configuration, language and demo files, and a few texts of the number and date forms.
+// Usage: fuzz_seeds <seed folder> <source folder>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <cstdio>
+#include <vector>
+
+#include "common/funlib/UnicodeText.h"
+#include "tests/support/ListFileBuilder.h"
+#include "tests/support/TraceBuilders.h"
+
+namespace {
+
+using namespace testsupport;
+
+QString g_out;
+int g_failed = 0;
+
+void Seed(const char* harness, const QString& name, const QByteArray& bytes) {
+    const QString dir = g_out + u'/' + QLatin1String(harness);
+    QDir().mkpath(dir);
+    QFile f(dir + u'/' + name);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) ++g_failed;
+}
+
+QByteArray Shipped(const QString& source, const QString& path) {
+    QFile f(source + QStringLiteral("/data/") + path);
+    if (!f.open(QIODevice::ReadOnly)) ++g_failed;
+    return f.readAll();
+}
+
+TrcContent Content(std::array<int32_t, 6> flags, int dots, int marks, int dotPerSecond = 1) {
+    TrcContent c;
+    c.flags = flags;
+    for (int i = 0; i < 6; ++i) c.channels[static_cast<size_t>(i)] = Pattern(dots, 20 * i + 1);
+    for (int i = 0; i < marks; ++i) c.events.push_back({3 + i, 45000.0 + i, 2 * i, "mark \x81\xe9"});
+    c.nDotPerSecond = dotPerSecond;
+    c.editHead = [](QByteArray& f) {
+        PutText(f, trcoff::kName, 60, "Zo\xeb M\xfcller");
+        PutText(f, trcoff::kInHospID, 20, "H-77");
+        PutLong(f, trcoff::kDevNo, 3);
+    };
+    return c;
+}
+
+void TraceSeeds() {
+    Seed("fuzz_trc", "v30", BuildTrc30(Content({1, 1, 1, 1, 1, 1}, 40, 3)));
+    Seed("fuzz_trc", "v30_two_dots", BuildTrc30(Content({1, 0, 1, 0, 0, 0}, 41, 2, 2)));
+    Seed("fuzz_trc", "v30_marks_only", BuildTrc30(Content({1, 0, 0, 0, 0, 0}, 0, 2)));
+    Seed("fuzz_trc", "v27", BuildTrc2627(7, Content({1, 1, 0, 1, 0, 0}, 30, 2, 2)));
+    Seed("fuzz_trc", "v26", BuildTrc2627(6, Content({1, 0, 1, 0, 0, 0}, 30, 2)));
+    for (const int v : {24, 22, 21, 20, 10})
+        Seed("fuzz_trc", QStringLiteral("v%1").arg(v),
+             BuildTrcBlocks(v, Content({}, 20, 2, v == 24 ? 2 : 1)));
+    const std::array<QByteArray, 4> four{Pattern(12, 1), Pattern(12, 2), Pattern(12, 3), Pattern(12, 4)};
+    const QByteArray start = PackedDate(2005, 6, 7, 8, 9, 10);
+    Seed("fuzz_trc", "v23",
+         BuildTrc23(QStringLiteral("ID-7"), QString::fromUtf8("Zo\u00eb \u738b\u82b3"), start, 600, four,
+                    {{2, start, 1, QStringLiteral("a")}, {3, start, 5, QStringLiteral("own text")}}));
+    Seed("fuzz_trc", "v09", BuildTrc09(Pattern(30, 1), Pattern(30, 2)));
+    Seed("fuzz_trc", "headerless", BuildTrc00(Pattern(30, 1), Pattern(30, 2), Pattern(30, 3)));
+}
+
+void ListSeeds() {
+    std::vector<ListEntry> trend, nibp;
+    for (int i = 0; i < 5; ++i) {
+        trend.push_back({45000.0 + i / 1440.0, {60, 97, 120, 80, 93, 18, 37, 255}});
+        nibp.push_back({45000.0 + i / 24.0, {120, 80, static_cast<uint8_t>(93 + i)}});
+    }
+    Seed("fuzz_mvs", "five", BuildListFile(trend));
+    Seed("fuzz_nbp", "five", BuildListFile(nibp));
+}
+
+void ResultSeeds() {
+    std::vector<Rpt1Peak> peaks(3);
+    for (int i = 0; i < 3; ++i) peaks[static_cast<size_t>(i)].v = {i + 1, 0, 100 * i, 60, 35, 130, 40};
+    Seed("fuzz_rpt1", "v10", BuildRpt1(1, 0, peaks, [](QByteArray& h) { PutText(h, 140, 20, "NST"); }));
+    Seed("fuzz_rpt1", "old_text",
+         "\"140 bpm\",\"10 bpm\",\"3\",\"0\",\"2\"\r\n2,2,1,2,2\r\n5,9,#2003-11-20 16:45:00#\r\n");
+    PtgRecord r;
+    r.tTime = 45000.5;
+    r.fDilatation = 4.5F;
+    r.sBP = "120/80";
+    r.nFHR = 140;
+    r.sRemarks = "remarks \x81";
+    Seed("fuzz_ptg", "two", BuildPtg({r, PtgRecord{}}));
+}
+
+void TextSeeds(const QString& source) {
+    Seed("fuzz_lan", "english", Shipped(source, QStringLiteral("oeminfo/English(US).lan")));
+    Seed("fuzz_lan", "utf8", "52, \"Already running.\"\r\n12.6, \"x\"\r\nbad line\r\n");
+    for (const char* cfg : {"const.cfg", "alarm.cfg", "DevName.cfg"})
+        Seed("fuzz_ini", QLatin1String(cfg), Shipped(source, QLatin1String(cfg)));
+    Seed("fuzz_ini", "fuzz_section",
+         "[FM]\r\nconMaxFHR=\"250\"\r\n[Fuzz]\r\nkey = old\r\n\r\n[Other]\r\nx=1\r\n");
+    Seed("fuzz_constcfg", "const.cfg", Shipped(source, QStringLiteral("const.cfg")));
+    Seed("fuzz_constcfg", "devname", Shipped(source, QStringLiteral("DevName.cfg")));
+    Seed("fuzz_alarmcfg", "alarm.cfg", Shipped(source, QStringLiteral("alarm.cfg")));
+    Seed("fuzz_demo", "pleth", Shipped(source, QStringLiteral("demo/PlethDemo.dat")));
+    Seed("fuzz_demo", "resp", Shipped(source, QStringLiteral("demo/RespDemo.dat")));
+    const QString key =
+        QStringLiteral("[HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\FuzzIn\\AppEx]\r\n");
+    Seed("fuzz_reg", "unicode",
+         mdlFunLib::EncodeUtf16Le(QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n") + key +
+                                  QStringLiteral("\"sOrganize\"=\"Klinikum S\u00fcd \\\"3\\\"\"\r\n"
+                                                 "\"nLanguage\"=dword:00000409\r\n"
+                                                 "\"sLines\"=hex(1):61,00,0d,00,0a,00,62,00,00,00\r\n"
+                                                 "\"sGone\"=-\r\n\r\n")));
+    Seed("fuzz_reg", "regedit4",
+         (QStringLiteral("REGEDIT4\r\n\r\n") + key +
+          QStringLiteral("\"nDEBUG\"=\"1\"\r\n\"sPath\"=\"C:\\\\fm\\\\\"\r\n"))
+             .toLatin1());
+    for (const char* v :
+         {"1.5", "&HFF", "&O17", "-2.5e3", "  12abc", "1D2", "3.5", "- 4", "1,5", "\u0661\u0662"})
+        Seed("fuzz_val", QString::fromUtf8(QByteArray(v).toHex()), QByteArray(v));
+    for (const char* d : {"2024-03-05 14:03:59", "2024-3-5 4:3:9", "2024-03-05", "#2003-11-20 16:45:00#",
+                          "\"a, b\",2,#2003-11-20#", "05.03.24", "3/5/24"})
+        Seed("fuzz_date", QString::fromUtf8(QByteArray(d).toHex()), QByteArray(d));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: fuzz_seeds <seed folder> <source folder>\n");
+        return 2;
+    }
+    g_out = QString::fromLocal8Bit(argv[1]);
+    const QString source = QString::fromLocal8Bit(argv[2]);
+    TraceSeeds();
+    ListSeeds();
+    ResultSeeds();
+    TextSeeds(source);
+    if (g_failed != 0) std::fprintf(stderr, "fuzz_seeds: %d seeds could not be written\n", g_failed);
+    return g_failed == 0 ? 0 : 1;
+}
