@@ -3,6 +3,8 @@
 namespace bed {
 namespace {
 SilencePort* g_silence = nullptr;
+DatabasePort* g_database = nullptr;
+DecoderPort* g_decoder = nullptr;
 }  // namespace
 
 void SetSilencePort(SilencePort* port) {
@@ -11,6 +13,22 @@ void SetSilencePort(SilencePort* port) {
 
 SilencePort* GetSilencePort() {
     return g_silence;
+}
+
+void SetDatabasePort(DatabasePort* port) {
+    g_database = port;
+}
+
+DatabasePort* GetDatabasePort() {
+    return g_database;
+}
+
+void SetDecoderPort(DecoderPort* port) {
+    g_decoder = port;
+}
+
+DecoderPort* GetDecoderPort() {
+    return g_decoder;
 }
 
 }  // namespace bed

@@ -4,8 +4,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Viewer/bed/BedAlarmTable.h"
 #include "Viewer/bed/BedPorts.h"
@@ -13,10 +17,12 @@
 #include "Viewer/bed/clsAlarm.h"
 #include "Viewer/bed/clsAlarmMsg.h"
 #include "Viewer/bed/clsAlarmSound.h"
+#include "Viewer/bed/clsDevice.h"
 #include "Viewer/framework/AlarmSettings.h"
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsBioValue.h"
 #include "common/clsAppEx.h"
+#include "common/funlib/Tick.h"
 #include "common/mdlDefine.h"
 #include "common/platform/Paths.h"
 #include "tests/support/FakeClock.h"
@@ -161,4 +167,100 @@ PROBE_COMMAND("alarm-run", 1, "JSON") {
     QJsonArray lines;
     for (int i = 1; i <= log.Count(); ++i) lines.append(log.GetMsgText(i));
     return QJsonObject{{QStringLiteral("steps"), steps}, {QStringLiteral("log"), lines}};
+}
+
+namespace {
+
+struct CsvSecond {
+    int32_t fhr1, fhr2, ua;
+};
+
+// The 1 Hz recording format: "#" comment lines, the header, then second,fhr1,fhr2,ua per line.
+std::vector<CsvSecond> ReadCtgCsv(const QString& sFile) {
+    QFile f(sFile);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw probe::Error((sFile + QStringLiteral(": cannot be read")).toStdString());
+    std::vector<CsvSecond> rows;
+    int nLine = 0;
+    while (!f.atEnd()) {
+        const QString line = QString::fromLatin1(f.readLine()).trimmed();
+        ++nLine;
+        if (line.isEmpty() || line.startsWith(u'#') || line.startsWith(QStringLiteral("second"))) continue;
+        const QStringList cells = line.split(u',');
+        std::array<int32_t, 4> v{};
+        bool ok = cells.size() == 4;
+        for (int i = 0; ok && i < 4; ++i) v[static_cast<size_t>(i)] = cells[i].trimmed().toInt(&ok);
+        if (!ok) throw probe::Error("line " + std::to_string(nLine) + ": expected second,fhr1,fhr2,ua");
+        // A value that is no byte is no value.
+        const auto byte = [](int32_t x) { return x >= 0 && x <= 255 ? x : 255; };
+        rows.push_back({byte(v[1]), byte(v[2]), byte(v[3])});
+    }
+    return rows;
+}
+
+QJsonValue Stamp(vb::Date t) {
+    return mdlFunLib::DateTimeToStr(t);
+}
+
+}  // namespace
+
+// A live bed run headless on a fake clock, one CSV line a second, linked and monitoring; the trace
+// is saved to OUTSTEM.trc.
+PROBE_COMMAND("bed-record", 3, "CSV SECONDS OUTSTEM") {
+    const std::vector<CsvSecond> rows = ReadCtgCsv(args[0]);
+    const int32_t nSeconds = probe::ParseInt32(args[1]);
+    if (nSeconds < 0) throw probe::Error("SECONDS must not be negative");
+    const AlarmGlobals globals;
+    // The bed's own files and log go to a folder of their own, not into the program folder.
+    QTemporaryDir work;
+    if (!work.isValid()) throw probe::Error("no temporary folder");
+    platform::SetProgramFolder(work.path());
+    testsupport::FakeClock clock(QDateTime(QDate(2025, 1, 6), QTime(8, 0, 0)), 0);
+    const vb::Date tStart = mdlFunLib::Now();
+
+    QJsonObject out;
+    {
+        clsDevice bed;
+        bed.Init(255, 0, clsDevice::kLive, true, work.path() + QStringLiteral("/dev255"), QString());
+        bed.nConfig = 1;  // the fetal module with external transducers
+        bed.GetConfig();
+        bed.GetConfigString();
+        bed.AlarmInit();
+        bed.bInitDevice = true;
+        bed.StartMonitor();
+        const size_t n = std::min(rows.size(), static_cast<size_t>(nSeconds));
+        for (size_t i = 0; i < n; ++i) {
+            clsRTNum& r = bed.RTNum;
+            r.nUS1 = static_cast<uint8_t>(rows[i].fhr1);
+            r.nUS1Cable = 1;
+            r.nUS2 = static_cast<uint8_t>(rows[i].fhr2);
+            r.nUS2Cable = 1;
+            r.nTOCO = static_cast<uint8_t>(rows[i].ua);
+            r.nTOCOCable = 1;
+            bed.CheckData(true);
+            bed.TaskRun(mdlFunLib::TickCount());
+            clock.AdvanceMs(1000);
+        }
+        QJsonArray marks;
+        for (int32_t i = 0; i < bed.EventList.Count(); ++i) {
+            int32_t id = 0, dot = 0;
+            vb::Date t = vb::kNullDate;
+            QString text;
+            (void)bed.EventList.GetData(i, id, t, dot, text);
+            marks.append(QJsonObject{{QStringLiteral("id"), id},
+                                     {QStringLiteral("dot"), dot},
+                                     {QStringLiteral("time"), Stamp(t)},
+                                     {QStringLiteral("text"), text.trimmed()}});
+        }
+        out.insert(QStringLiteral("seconds"), static_cast<int>(n));
+        out.insert(QStringLiteral("tStart"), Stamp(tStart));
+        out.insert(QStringLiteral("dotCount"), bed.CTG.Count());
+        out.insert(QStringLiteral("marks"), marks);
+        out.insert(QStringLiteral("bRecord"), bed.bRecord);
+        out.insert(QStringLiteral("nRecordDelay"), bed.nRecordDelay);
+        out.insert(QStringLiteral("bLinked"), bed.bLinked);
+        out.insert(QStringLiteral("saved"), bed.SaveToFile(args[2]));
+    }
+    platform::SetProgramFolder(QString());
+    return out;
 }

@@ -1,7 +1,17 @@
 // The bed probes run from outside with the built program folder.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonArray>
+#include <QTemporaryDir>
+#include <array>
+#include <vector>
+
+#include "Viewer/recording/clsCTG.h"
+#include "Viewer/recording/clsEventList.h"
+#include "Viewer/recording/clsExamInfo.h"
+#include "Viewer/recording/clsTrc.h"
+#include "common/vb/Date.h"
 
 #include "tests/support/ProbeRun.h"
 #include "tests/support/QStringPrint.h"
@@ -48,6 +58,66 @@ TEST(ProbeAlarmRun, ReportsEachSecondAndTheLog) {
     const testsupport::ProbeRun bad = testsupport::RunProbe(
         {"alarm-run", R"({"alarms":[{"key":"NoSuch"}],"samples":[]})"}, testsupport::BuiltProgramDir());
     EXPECT_EQ(bad.exitCode, 2);
+}
+
+// A real recording through the live bed: every dot of the saved trace is the CSV's second that
+// its marks give it, or a null dot.
+TEST(ProbeBedRecord, RealRecordingBecomesATraceOfItsOwnSeconds) {
+    const testsupport::TestEnv env;
+    const QString csv = testsupport::SharedDataDir() + "/ctg-real/train01.csv";
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text)) << csv.toStdString();
+    std::vector<std::array<int, 3>> rows;
+    while (!f.atEnd()) {
+        const QString line = QString::fromLatin1(f.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith('#') || line.startsWith("second")) continue;
+        const QStringList c = line.split(',');
+        ASSERT_EQ(c.size(), 4);
+        rows.push_back({c[1].toInt(), c[2].toInt(), c[3].toInt()});
+    }
+    const QTemporaryDir out;
+    const QString stem = out.path() + "/run";
+    const testsupport::ProbeRun r =
+        testsupport::RunProbe({"bed-record", csv, "1200", stem}, testsupport::BuiltProgramDir());
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QJsonObject o = r.Json();
+    EXPECT_EQ(o["seconds"].toInt(), 1200);
+    EXPECT_TRUE(o["saved"].toBool());
+    const QJsonArray marks = o["marks"].toArray();
+    ASSERT_FALSE(marks.isEmpty());
+    EXPECT_EQ(marks[0].toObject()["id"].toInt(), 10);
+    EXPECT_EQ(marks[0].toObject()["dot"].toInt(), 0);
+
+    clsCTG ctg;
+    clsEventList events;
+    clsExamInfo exam;
+    clsTrc trc;
+    trc.SetCTG(ctg);
+    trc.SetEventList(events);
+    trc.SetExamInfo(exam);
+    trc.SetFileName(stem + ".trc");
+    ASSERT_TRUE(trc.LoadFile(false));
+    ASSERT_EQ(ctg.Count(), o["dotCount"].toInt());
+    ASSERT_GT(ctg.Count(), 1000);
+    vb::Date tStart = 0;
+    ASSERT_TRUE(vb::ParseIsoDate(o["tStart"].toString(), &tStart));
+    const int32_t n = ctg.Count();
+    std::array<std::vector<uint8_t>, 6> ch;
+    for (auto& c : ch) c.resize(static_cast<size_t>(n));
+    ctg.GetBuf(ch[0].data(), ch[1].data(), ch[2].data(), ch[3].data(), ch[4].data(), ch[5].data(), n, 0);
+    int nNull = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const auto s = static_cast<size_t>(std::llround((events.GetRealTime(i, 0) - tStart) * 86400.0));
+        ASSERT_LT(s, rows.size());
+        const std::array<int, 3> dot{ch[0][static_cast<size_t>(i)], ch[1][static_cast<size_t>(i)],
+                                     ch[2][static_cast<size_t>(i)]};
+        if (dot == std::array<int, 3>{255, 255, 255} && rows[s] != dot) {
+            ++nNull;
+            continue;
+        }
+        ASSERT_EQ(dot, rows[s]) << "dot " << i << " at second " << s;
+    }
+    EXPECT_LT(nNull, n / 10);
 }
 
 }  // namespace
