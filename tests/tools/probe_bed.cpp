@@ -1,6 +1,5 @@
 // Checks of the bed: one alarm collection run on a fake clock.
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,7 +20,6 @@
 #include "Viewer/framework/AlarmSettings.h"
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsBioValue.h"
-#include "common/clsAppEx.h"
 #include "common/funlib/Tick.h"
 #include "common/mdlDefine.h"
 #include "common/platform/Paths.h"
@@ -77,14 +75,8 @@ struct SilenceSwitch final : bed::SilencePort {
 
 // The globals the alarms read, built as the start-up builds them and released afterwards.
 struct AlarmGlobals {
+    // The constants and the language table are the probe's program environment.
     AlarmGlobals() {
-        mdlDefine::LoadConst();
-        clsAppEx app;
-        // Texts of the program folder's language when it has one, else empty messages.
-        if (QFileInfo::exists(
-                platform::JoinPath(platform::ProgramFolder(),
-                                   QStringLiteral("oeminfo/") + app.sLangName + QStringLiteral(".lan"))))
-            app.LoadAllStr();
         mdlDefine::LoadAlarmSetting();
         gBioValueList = new cltBioValue();
         gAlarmSound = new clsAlarmSound(std::make_unique<SilentPlayer>());
@@ -214,6 +206,7 @@ PROBE_COMMAND("bed-record", 3, "CSV SECONDS OUTSTEM") {
     // The bed's own files and log go to a folder of their own, not into the program folder.
     QTemporaryDir work;
     if (!work.isValid()) throw probe::Error("no temporary folder");
+    const QString sProgramFolder = platform::ProgramFolder();
     platform::SetProgramFolder(work.path());
     testsupport::FakeClock clock(QDateTime(QDate(2025, 1, 6), QTime(8, 0, 0)), 0);
     const vb::Date tStart = mdlFunLib::Now();
@@ -261,6 +254,6 @@ PROBE_COMMAND("bed-record", 3, "CSV SECONDS OUTSTEM") {
         out.insert(QStringLiteral("bLinked"), bed.bLinked);
         out.insert(QStringLiteral("saved"), bed.SaveToFile(args[2]));
     }
-    platform::SetProgramFolder(QString());
+    platform::SetProgramFolder(sProgramFolder);
     return out;
 }
