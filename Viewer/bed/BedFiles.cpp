@@ -1,0 +1,37 @@
+#include "Viewer/bed/BedFiles.h"
+
+#include <QSysInfo>
+
+#include "common/Globals.h"
+#include "common/clsAppEx.h"
+
+namespace mdlBedFiles {
+
+const QStringList& CompanionExtensions() {
+    static const QStringList kExt{QStringLiteral(".trc"),  QStringLiteral(".mvs"),   QStringLiteral(".nbp"),
+                                  QStringLiteral(".rpt1"), QStringLiteral(".rpt12"), QStringLiteral(".ptg"),
+                                  QStringLiteral(".lock")};
+    return kExt;
+}
+
+QString SafeFilePart(const QString& s) {
+    QString out;
+    out.reserve(s.size());
+    for (const QChar c : s) {
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control) continue;
+        out += c;
+    }
+    while (out.contains(QStringLiteral(".."))) out.remove(QStringLiteral(".."));
+    return out;
+}
+
+QString ComputerName() {
+    if (gAppEx != nullptr && !gAppEx->sComputerName.isEmpty()) return gAppEx->sComputerName;
+    return QSysInfo::machineHostName().trimmed().toLower();
+}
+
+bool IsOwnLock(const QString& sFirstLine) {
+    return sFirstLine.trimmed().compare(ComputerName(), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace mdlBedFiles

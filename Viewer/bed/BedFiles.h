@@ -1,0 +1,21 @@
+#pragma once
+// What the bed's files share: the companion files of a file stem, the part of a file name that
+// comes from typed patient data, and whose lock file a lock is.
+#include <QString>
+#include <QStringList>
+
+namespace mdlBedFiles {
+
+// The extensions of a bed's files beside its stem (the bed's configuration file is not one).
+[[nodiscard]] const QStringList& CompanionExtensions();
+
+// A typed text made safe as part of a file name: path separators, ".." and control characters
+// are removed.
+[[nodiscard]] QString SafeFilePart(const QString& s);
+
+// The name this station writes into its lock files.
+[[nodiscard]] QString ComputerName();
+// True when a lock file's first line names this station.
+[[nodiscard]] bool IsOwnLock(const QString& sFirstLine);
+
+}  // namespace mdlBedFiles

@@ -1,0 +1,43 @@
+#pragma once
+// Calls the bed makes into the libraries above it. Each higher library registers its
+// implementation at start-up; tests register fakes. Without one, the calls do nothing.
+#include <cstdint>
+
+class clsDevice;
+
+namespace bed {
+
+// The main window's silence switch.
+class SilencePort {
+public:
+    virtual ~SilencePort() = default;
+    // Turns the silence switch off (and so lets every bed's alarms sound) when it is on.
+    virtual void BreakSilence() = 0;
+};
+
+// What the bed reads of the exam database.
+class DatabasePort {
+public:
+    virtual ~DatabasePort() = default;
+    // The database connection was set up at start.
+    [[nodiscard]] virtual bool bInitOK() const = 0;
+    // Minutes an unlinked live bed with data waits before it is archived; 0 switches it off.
+    [[nodiscard]] virtual int32_t nAutoArchiveTimer() const = 0;
+};
+
+// The monitor link's decoding of one data second of a bed (its frames, the supply clock, and the
+// bed's data check with the result).
+class DecoderPort {
+public:
+    virtual ~DecoderPort() = default;
+    virtual bool Decode(clsDevice& device, const uint8_t* ReceiveBuf, int32_t nFrom, int32_t nTo) = 0;
+};
+
+void SetSilencePort(SilencePort* port);
+[[nodiscard]] SilencePort* GetSilencePort();
+void SetDatabasePort(DatabasePort* port);
+[[nodiscard]] DatabasePort* GetDatabasePort();
+void SetDecoderPort(DecoderPort* port);
+[[nodiscard]] DecoderPort* GetDecoderPort();
+
+}  // namespace bed

@@ -1,0 +1,3 @@
+#include "Viewer/bed/Globals.h"
+
+clsAlarmSound* gAlarmSound = nullptr;

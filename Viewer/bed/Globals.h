@@ -1,0 +1,6 @@
+#pragma once
+// The viewer's process-wide objects of the bed tier, created and released by the start-up and the
+// shut-down in their fixed order; null until then. A test creates only those it needs.
+class clsAlarmSound;
+
+extern clsAlarmSound* gAlarmSound;

@@ -1,0 +1,169 @@
+#pragma once
+// One bed or data source: the live bed fed by the monitor link, an exam opened from the archive, or
+// a trace file opened from disk. It owns every store of one recording with its alarms, alarm log,
+// indicator, message ring and debug list, supervises the link from the data seconds it is given,
+// records one CTG dot per second by the recording rules, and saves, loads and locks its files.
+#include <QString>
+#include <array>
+#include <cstdint>
+
+#include "Viewer/bed/clsAlarm.h"
+#include "Viewer/bed/clsAlarmLED.h"
+#include "Viewer/bed/clsAlarmMsg.h"
+#include "Viewer/bed/clsRTNum.h"
+#include "Viewer/framework/cltKeyItem.h"
+#include "Viewer/recording/clsCTG.h"
+#include "Viewer/recording/clsEventList.h"
+#include "Viewer/recording/clsExamInfo.h"
+#include "Viewer/recording/clsMVSTrend.h"
+#include "Viewer/recording/clsNIBPList.h"
+#include "Viewer/recording/clsTrc.h"
+#include "Viewer/recording/clsWave.h"
+#include "common/clsMsg.h"
+#include "common/vb/Date.h"
+
+class clsDevice {
+public:
+    enum DataType : int32_t { kLive = 1, kArchive = 2, kFile = 4 };
+
+    clsDevice();
+    ~clsDevice();
+    clsDevice(const clsDevice&) = delete;
+    clsDevice& operator=(const clsDevice&) = delete;
+
+    void Init(int32_t nNewDeviceNo, int32_t nNewAreaIndex, int32_t nNewDataType, bool bNewWritable,
+              const QString& sNewFileName, const QString& sNewCaption);
+    // Saves the working trace of a writable bed; runs once, also from the destructor.
+    void Over();
+
+    [[nodiscard]] bool NSTTimer() const { return nNSTTimer != 0; }
+    void SetNSTTimer(bool bOn);
+    [[nodiscard]] bool Writable() const;
+    [[nodiscard]] bool ArchiveEn() const;
+    [[nodiscard]] bool WaitArchive() const;
+    void GetConfig();
+    void GetConfigString();
+    [[nodiscard]] QString GetExportFilename() const;
+    void GetExamInfo(const QString& sCall);
+    [[nodiscard]] QString GetAlertStatusString() const;
+
+    // Link supervision: one data second (good or not), the per-tick supply check, the link state.
+    bool Decode(const uint8_t* ReceiveBuf, int32_t nFrom, int32_t nTo);
+    void CheckData(bool bOK);
+    void CheckSupply(int32_t nNow);
+    void SetLinked(bool bNewLinked);
+
+    // The per-second task of this second's scheduled tick.
+    void TaskRun(int32_t nNow);
+
+    bool SaveFile();
+    bool SaveTRC() { return SaveFile(); }
+    bool SaveToFile(const QString& sNewFileName);
+    bool LockDevice(int64_t hWnd = 0);
+    bool UnlockDevice();
+    [[nodiscard]] bool IsLocked() const;
+    void Clear(bool bClearExamInfo, bool bDelAllFiles);
+
+    void AlarmInit();
+    void AlarmReset();
+    void StartMonitor() { bMonitoring = true; }
+    void StopMonitor() { bMonitoring = false; }
+
+    // Appends one code to a vital-sign snapshot text; a text that would pass 60 characters is stored
+    // as a mark first and the code starts the next one.
+    void AppendEventText(QString& sText, const QString& sCode, vb::Date tTime);
+
+    // The wall-clock time of dot nDot of this recording (from its start and gap marks).
+    [[nodiscard]] vb::Date DotTime(int32_t nDot) const;
+    [[nodiscard]] bool HaveData() const { return bHaveData; }
+    [[nodiscard]] int32_t TaskCount() const { return nTaskCount; }
+    [[nodiscard]] const QString& ConfigFile() const { return sConfigFile; }
+
+    int32_t nDeviceNo = 0;
+    int32_t nAreaIndex = 0;
+    int32_t nDataType = kLive;
+    bool bWritable = false;
+    QString sFileName;
+    QString sCaption;
+    int32_t nWorkMode = 0;
+    bool bInitDevice = false;
+    bool bNotify = false;
+    bool bReload = false;
+    bool bRecord = false;
+    int32_t nRecordDelay = 0;
+    bool bForceRecord = false;
+    int32_t nNSTTimer = 0;
+    int32_t nReceiveData = 0;
+    QString sHostIP;
+    QString sHostName;
+    clsMsg DevMsg;
+    uint8_t nMonitorType = 0;
+    QString sName;
+    uint8_t nConfig = 0;
+    QString sConfig;
+    bool bHaveFMAP = false;
+    bool bHaveFMIP = false;
+    bool bHaveECG = false;
+    bool bHaveSpO2 = false;
+    bool bHaveNIBP = false;
+    bool bLinked = false;
+    vb::Date tChanged = vb::kNullDate;
+    int32_t nOnlineCtr = 0;
+    int32_t nOutlineCtr = 0;
+    uint8_t nProtocolVer = 0;
+    uint8_t nBedNo = 0;
+    int32_t nPrintStatus = 0;
+    int32_t nPrintError = 0;
+    int32_t nAlarmStatus = 0;
+    uint8_t nEvent = 0;
+    clsAlarmLED LED;
+    cltAlarmMsg AlmMsgList;
+    cltAlarm AlarmList;
+    cltKeyItem DevInfo;
+    QString sInfoMsg;
+    bool bMonitoring = false;
+    clsRTNum RTNum;
+    clsWave ECGWave;
+    clsWave RespWave;
+    clsWave PlethWave;
+    clsMVSTrend MVSTrend;
+    clsNIBPList NIBPList;
+    clsCTG CTG;
+    clsEventList EventList;
+    clsExamInfo ExamInfo;
+    clsTrc MyTrc;
+    int32_t nGoodRunCount = 0;
+
+private:
+    void ResetStatus();
+    void ClearEvent() { nEvent = 0; }
+    void CheckEvent();
+    void AddEvent(int32_t nID, vb::Date tTime, const QString& sText);
+
+    void RealtimeTask(int32_t nNow);
+    void RecordWhileOn(vb::Date tNow);
+    void RecordWhileOff(vb::Date tNow);
+    void SetRecord(bool bNewRecord, vb::Date tTime);
+    bool AddCTGData(vb::Date tTime);
+    void AddVitalEvent(vb::Date tTime);
+    [[nodiscard]] static QString HexByte(int32_t n);
+    void UpdateInfoMsg();
+    void CheckAutoArchive();
+    void PeriodicSave();
+    void Reload();
+    bool AutoArchive();
+
+    void LoadFiles();
+    bool DeleteFiles();
+    void SaveTempFile();
+    [[nodiscard]] QString LockFile() const { return sFileName + QStringLiteral(".lock"); }
+    // The first line of the lock file, or an empty text when it cannot be read.
+    [[nodiscard]] QString LockOwner() const;
+
+    bool bHaveData = false;
+    int32_t nTaskCount = 0;
+    vb::Date tLastDot = vb::kNullDate;
+    QString sConfigFile;
+    std::array<int32_t, 8> nCounter{};  // entries 1..7 used
+    bool m_bOver = false;
+};

@@ -1,0 +1,206 @@
+// The per-second task of a live bed: lateness, presence and alarms with their annunciation, the
+// information line, the recording rules, the auto-archive check, the staggered save and the reload.
+#include <cmath>
+
+#include "Viewer/bed/BedPorts.h"
+#include "Viewer/bed/clsDevice.h"
+#include "Viewer/framework/Globals.h"
+#include "Viewer/framework/clsCTGAttr.h"
+#include "common/funlib/Files.h"
+#include "common/funlib/Tick.h"
+#include "common/mdlDefine.h"
+#include "common/vb/Format.h"
+
+namespace {
+
+// Whole seconds between two date-times.
+int32_t SecondsBetween(vb::Date a, vb::Date b) {
+    return mdlFunLib::DateToSec(std::fabs(a - b));
+}
+
+}  // namespace
+
+void clsDevice::TaskRun(int32_t nNow) {
+    if (nDataType == kLive) RealtimeTask(nNow);
+}
+
+void clsDevice::RealtimeTask(int32_t nNow) {
+    const vb::Date tNow = mdlFunLib::Now();
+    ++nTaskCount;
+    if (mdlFunLib::TickDiff(mdlFunLib::TickCount(), nNow) > 4000) {
+        // A task held up this long would record stale values.
+        RTNum.Reset();
+        ClearEvent();
+    }
+    RTNum.TaskRun();
+    // The alarms annunciate: the combined evaluation asks for the sound and lights the indicator.
+    AlarmList.TaskRun();
+    LED.nLevel = AlarmList.nTopLevel;
+    UpdateInfoMsg();
+    if (bRecord)
+        RecordWhileOn(tNow);
+    else
+        RecordWhileOff(tNow);
+    CheckAutoArchive();
+    PeriodicSave();
+    Reload();
+}
+
+// A stop after a recorded dot is stamped with the second after that dot, as a stop by unlinking is
+// stamped with the first second without one: the null dots of a restart then fill exactly the
+// seconds that have no dot.
+void clsDevice::RecordWhileOn(vb::Date tNow) {
+    if (SecondsBetween(tNow, tLastDot) > 60) {
+        SetRecord(false, vb::AddSeconds(tLastDot, 1));
+        return;
+    }
+    if (!bLinked || !bMonitoring) {
+        SetRecord(false, tNow);
+        return;
+    }
+    if (RTNum.nFHR1 != 255 || RTNum.nFHR2 != 255) nRecordDelay = 60;
+    if (bForceRecord) nRecordDelay = 60;
+    if (nRecordDelay <= 0) return;
+    AddCTGData(tNow);
+    tLastDot = tNow;
+    --nRecordDelay;
+    if (CTG.Count() >= conMaxCTGDot) {
+        SetRecord(false, vb::AddSeconds(tNow, 1));
+        AutoArchive();
+    } else if (nRecordDelay <= 0) {
+        SetRecord(false, vb::AddSeconds(tNow, 1));
+    }
+}
+
+void clsDevice::RecordWhileOff(vb::Date tNow) {
+    nCounter[1] = RTNum.nFHR1 == 255 ? 0 : nCounter[1] + 1;
+    nCounter[2] = RTNum.nFHR2 == 255 ? 0 : nCounter[2] + 1;
+    if (CTG.Count() < conMaxCTGDot - conCTGDotPerMinute && bLinked && bMonitoring &&
+        (bForceRecord || nCounter[1] >= 3 || nCounter[2] >= 3)) {
+        SetRecord(true, tNow);
+        AddCTGData(tNow);
+    }
+}
+
+void clsDevice::SetRecord(bool bNewRecord, vb::Date tTime) {
+    bRecord = bNewRecord;
+    if (!bNewRecord) {
+        nRecordDelay = 0;
+        CTG.tLastRecord = tTime;
+        return;
+    }
+    if (CTG.Count() <= 0) {
+        AddEvent(clsEventList::kMarkRecordStart, tTime, LangStr(343));
+    } else {
+        const int32_t g = SecondsBetween(tTime, CTG.tLastRecord);
+        if (g < 60) {
+            CTG.AddNullData(g * conCTGDotPerSecond);
+        } else {
+            AddEvent(clsEventList::kMarkGap, vb::AddSeconds(tTime, -60), QString());
+            CTG.AddNullData(60 * conCTGDotPerSecond);
+            AddEvent(clsEventList::kMarkRecordStart, tTime, LangStr(343));
+        }
+    }
+    nRecordDelay = 60;
+    tLastDot = mdlFunLib::Now();
+}
+
+bool clsDevice::AddCTGData(vb::Date tTime) {
+    const int32_t nEvery = conCTGDotPerMinute * 10;
+    if (nEvery > 0 && CTG.Count() % nEvery == 0) AddVitalEvent(tTime);
+    const int32_t r = CTG.AddData(RTNum.nFHR1, RTNum.nFHR2, RTNum.nUA, RTNum.nAFM,
+                                  static_cast<uint8_t>(RTNum.nHR), static_cast<uint8_t>(RTNum.nSpO2));
+    bHaveData = true;
+    return r != 0;
+}
+
+QString clsDevice::HexByte(int32_t n) {
+    return QStringLiteral("%1").arg(n & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+void clsDevice::AppendEventText(QString& sText, const QString& sCode, vb::Date tTime) {
+    if (sCode.size() + sText.size() <= 60) {
+        sText += sCode;
+    } else {
+        AddEvent(13, tTime, sText);
+        sText = sCode;
+    }
+}
+
+void clsDevice::AddVitalEvent(vb::Date tTime) {
+    QString sText;
+    const clsRTNum& r = RTNum;
+    if (bHaveFMAP || bHaveFMIP) {
+        if (r.FHR1Exist() != 0 && r.nFHR1Sensor == 1) AppendEventText(sText, QStringLiteral("a1"), tTime);
+        if (r.FHR2Exist() != 0 && r.nFHR2Sensor == 1)
+            AppendEventText(sText, u'b' + QString::number(r.nFHR2Source), tTime);
+        if (r.UAExist() != 0 && r.nUASensor == 1)
+            AppendEventText(sText, u'c' + QString::number(r.nUASource), tTime);
+        if (r.AFMExist.nExist != 0 && r.nFHR1Sensor == 1) AppendEventText(sText, QStringLiteral("d1"), tTime);
+    }
+    if (bHaveECG || bHaveSpO2 || bHaveNIBP) {
+        if (r.HRExist() != 0)
+            AppendEventText(sText, u'e' + QString::number(r.nHRSource) + HexByte(r.nHR), tTime);
+        if (r.SpO2Exist.nExist != 0) AppendEventText(sText, QStringLiteral("f1") + HexByte(r.nSpO2), tTime);
+        if (r.NIBPExist.nExist != 0)
+            AppendEventText(sText, QStringLiteral("g1") + HexByte(r.nSYS) + HexByte(r.nDIA) + HexByte(r.nMAP),
+                            tTime);
+        if (r.RRExist.nExist != 0) AppendEventText(sText, QStringLiteral("h1") + HexByte(r.nRR), tTime);
+        if (r.Temp1Exist.nExist != 0 || r.Temp2Exist.nExist != 0)
+            AppendEventText(sText, QStringLiteral("k1") + HexByte(r.nTemp1) + HexByte(r.nTemp2), tTime);
+    }
+    if (!sText.isEmpty()) AddEvent(13, tTime, sText);
+}
+
+void clsDevice::UpdateInfoMsg() {
+    sInfoMsg.clear();
+    if (!bLinked) {
+        sInfoMsg = LangStr(135);
+        return;
+    }
+    if (!bMonitoring) {
+        sInfoMsg = LangStr(801);
+        return;
+    }
+    if (nNSTTimer == 0) return;
+    const int32_t nPerMinute = conCTGDotPerMinute > 0 ? conCTGDotPerMinute : 60;
+    const int32_t nPerSecond = conCTGDotPerSecond > 0 ? conCTGDotPerSecond : 1;
+    const int32_t m = CTG.Count() / nPerMinute;
+    const int32_t s = (CTG.Count() / nPerSecond) % 60;
+    const int32_t nLimit = gCTGAttr != nullptr ? gCTGAttr->nNSTTimer : 0;
+    if (m < nLimit)
+        sInfoMsg = LangStr(146) + vb::FormatNumber(m, QStringLiteral("00")) + u':' +
+                   vb::FormatNumber(s, QStringLiteral("00")) + u'/' + QString::number(nLimit) +
+                   QStringLiteral(":00");
+    else
+        sInfoMsg = LangStr(139);
+}
+
+void clsDevice::CheckAutoArchive() {
+    const bed::DatabasePort* db = bed::GetDatabasePort();
+    if (db == nullptr || !db->bInitOK() || db->nAutoArchiveTimer() == 0 || !bHaveData || bLinked) return;
+    if (mdlFunLib::DateToSec(mdlFunLib::Now() - tChanged) > db->nAutoArchiveTimer() * 60) AutoArchive();
+}
+
+void clsDevice::PeriodicSave() {
+    // A timer of 0 in const.cfg would divide by zero: such a bed saves every second.
+    const int32_t nEvery = conAutoSaveTimer > 0 ? conAutoSaveTimer : 1;
+    if (!bWritable || vb::Second(mdlFunLib::Now()) % nEvery != nDeviceNo % nEvery) return;
+    bNotify = CTG.bSaveFlag || EventList.bSaveFlag || MVSTrend.bSaveFlag || NIBPList.bSaveFlag;
+    SaveTempFile();
+}
+
+void clsDevice::Reload() {
+    if (!bReload) return;
+    if (mdlFunLib::CheckFile(MyTrc.sFileName, false) != mdlFunLib::kFileOK)
+        Clear(true, false);
+    else
+        LoadFiles();
+    bReload = false;
+}
+
+bool clsDevice::AutoArchive() {
+    // The archive itself comes with the exam database; until then the bed keeps its data.
+    DevMsg.Add(QStringLiteral("clsDevice.AutoArchive"), QStringLiteral("Archive not available"));
+    return false;
+}

@@ -1,0 +1,451 @@
+// The bed: recording rules on a fake clock (start, the 59 dots after loss, restarts, forced
+// recording, every dot at its own second), marks, the information line, the staggered save, link
+// supervision, files, the lock, clearing and release.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+
+#include "Viewer/bed/BedPorts.h"
+#include "Viewer/bed/clsDevice.h"
+#include "Viewer/framework/clsAppAttr.h"
+#include "Viewer/framework/clsCTGAttr.h"
+#include "common/funlib/Files.h"
+#include "common/funlib/Ini.h"
+#include "common/funlib/Tick.h"
+#include "common/mdlDefine.h"
+#include "tests/Viewer/bed/AlarmFixture.h"
+#include "tests/support/QStringPrint.h"
+
+namespace {
+
+struct Mark {
+    int32_t nID;
+    int32_t nDot;
+    vb::Date tTime;
+    QString sText;
+};
+
+// One second of the monitor as the decoder writes it; 255 for no value.
+struct Input {
+    int32_t fhr1 = 255;
+    int32_t fhr2 = 255;
+    int32_t ua = 255;
+    int32_t hr = 255;
+};
+
+class BedTest : public bedtest::AlarmWorld {
+protected:
+    BedTest() : clockStart(clock.Now()) { stem = env.ProgramDir() + QStringLiteral("/dev255"); }
+    // A live bed with the fetal module (and the maternal ECG when asked), linked by its first data second.
+    std::unique_ptr<clsDevice> LiveBed(uint8_t nConfig = 1, bool bWritable = true) {
+        auto bed = std::make_unique<clsDevice>();
+        bed->Init(255, 0, clsDevice::kLive, bWritable, stem, QString());
+        bed->nConfig = nConfig;
+        bed->GetConfig();
+        bed->AlarmInit();
+        bed->StartMonitor();
+        return bed;
+    }
+    // One data second followed by the bed's task, then the clock moves on by a second.
+    void Second(clsDevice& bed, const Input& in) {
+        clsRTNum& r = bed.RTNum;
+        r.nUS1 = static_cast<uint8_t>(in.fhr1);
+        r.nUS1Cable = 1;
+        r.nUS2 = static_cast<uint8_t>(in.fhr2);
+        r.nUS2Cable = 1;
+        r.nTOCO = static_cast<uint8_t>(in.ua);
+        r.nTOCOCable = 1;
+        r.nECGHR = in.hr;
+        r.nLeadStatus = in.hr == 255 ? -1 : 1;
+        bed.CheckData(true);
+        bed.TaskRun(mdlFunLib::TickCount());
+        clock.AdvanceMs(1000);
+    }
+    void Seconds(clsDevice& bed, int n, const std::function<Input(int)>& at) {
+        for (int i = 0; i < n; ++i) Second(bed, at(i));
+    }
+    static std::vector<Mark> Marks(const clsDevice& bed) {
+        std::vector<Mark> out;
+        for (int32_t i = 0; i < bed.EventList.Count(); ++i) {
+            Mark m{};
+            (void)bed.EventList.GetData(i, m.nID, m.tTime, m.nDot, m.sText);
+            m.sText = m.sText.trimmed();
+            out.push_back(m);
+        }
+        return out;
+    }
+    static std::vector<uint8_t> Channel(const clsDevice& bed, int ch) {
+        const int32_t n = bed.CTG.Count();
+        std::array<std::vector<uint8_t>, 6> c;
+        for (auto& v : c) v.resize(static_cast<size_t>(n));
+        if (n > 0)
+            bed.CTG.GetBuf(c[0].data(), c[1].data(), c[2].data(), c[3].data(), c[4].data(), c[5].data(), n,
+                           0);
+        return c[static_cast<size_t>(ch)];
+    }
+    [[nodiscard]] vb::Date At(int nSecond) const { return vb::FromQDateTime(clockStart.addSecs(nSecond)); }
+
+    QDateTime clockStart;
+    QString stem;
+};
+
+TEST_F(BedTest, RecordingStartsAtTheThirdValidSecondWithItsMarksAtDotZero) {
+    auto bed = LiveBed();
+    Seconds(*bed, 3, [](int) { return Input{255, 140, 20}; });
+    ASSERT_TRUE(bed->bRecord);
+    EXPECT_EQ(bed->CTG.Count(), 1);
+    const auto marks = Marks(*bed);
+    ASSERT_EQ(marks.size(), 2U);
+    EXPECT_EQ(marks[0].nID, 10);
+    EXPECT_EQ(marks[1].nID, 13);
+    EXPECT_EQ(marks[1].sText, "b1c1");
+    for (const Mark& m : marks) {
+        EXPECT_EQ(m.nDot, 0);
+        EXPECT_EQ(m.tTime, At(2));
+    }
+    EXPECT_EQ(Channel(*bed, clsCTG::FHR2).front(), 140);
+}
+
+TEST_F(BedTest, LossOfHeartRateRecordsFiftyNineMoreDots) {
+    auto bed = LiveBed();
+    Seconds(*bed, 5, [](int) { return Input{150, 255, 20}; });  // dots of seconds 2..4
+    Seconds(*bed, 70, [](int) { return Input{255, 255, 20}; });
+    EXPECT_FALSE(bed->bRecord);
+    EXPECT_EQ(bed->CTG.Count(), 3 + 59);
+}
+
+struct RestartCase {
+    const char* name;
+    int nPause;                // seconds from the stop to the restart
+    int nNull;                 // null dots between the recordings
+    std::vector<int32_t> ids;  // marks after the first recording's marks
+};
+
+class Restart : public BedTest, public ::testing::WithParamInterface<RestartCase> {};
+
+// A recording stopped by unlinking and restarted: the null dots stand for the seconds between, and
+// every dot's time from the marks is its own second.
+TEST_P(Restart, FillsTheBreak) {
+    const RestartCase& c = GetParam();
+    auto bed = LiveBed();
+    Seconds(*bed, 10, [](int) { return Input{150, 255, 20}; });  // dots of seconds 2..9
+    bed->SetLinked(false);
+    bed->TaskRun(mdlFunLib::TickCount());  // second 10: no dot, the recording stops here
+    ASSERT_FALSE(bed->bRecord);
+    clock.AdvanceMs(static_cast<uint32_t>(c.nPause) * 1000U);
+    Second(*bed, Input{150, 255, 20});  // relinked and valid again: the recording goes on at once
+    ASSERT_TRUE(bed->bRecord);
+    const int r = 10 + c.nPause;
+    const std::vector<uint8_t> fhr = Channel(*bed, clsCTG::FHR1);
+    ASSERT_EQ(static_cast<int>(fhr.size()), 8 + c.nNull + 1);
+    for (int i = 8; i < 8 + c.nNull; ++i) EXPECT_EQ(fhr[static_cast<size_t>(i)], 255) << i;
+    std::vector<int32_t> ids;
+    const auto marks = Marks(*bed);
+    for (size_t i = 2; i < marks.size(); ++i) ids.push_back(marks[i].nID);
+    EXPECT_EQ(ids, c.ids);
+    if (!c.ids.empty()) {
+        EXPECT_EQ(marks[2].tTime, At(r - 60));
+        EXPECT_EQ(marks[2].nDot, 8);
+        EXPECT_EQ(marks[3].tTime, At(r));
+        EXPECT_EQ(marks[3].nDot, 68);
+    }
+    EXPECT_EQ(bed->DotTime(7), At(9));
+    EXPECT_EQ(bed->DotTime(8), At(r - c.nNull));
+    EXPECT_EQ(bed->DotTime(8 + c.nNull - 1), At(r - 1));
+    EXPECT_EQ(bed->DotTime(8 + c.nNull), At(r));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bed, Restart,
+                         ::testing::Values(RestartCase{"After45Seconds", 45, 45, {}},
+                                           RestartCase{"AfterTwoHours", 7200, 60, {9, 10}}),
+                         [](const auto& tp) { return std::string(tp.param.name); });
+
+// Short gaps after stops by the 59-second rule: dot i is always the second start + i.
+TEST_F(BedTest, EveryDotSitsAtItsOwnSecond) {
+    auto bed = LiveBed();
+    // Valid FHR in seconds 0..9 and 75..89, none between; UA tells the seconds apart.
+    const auto input = [](int s) { return Input{(s < 10 || (s >= 75 && s < 90)) ? 140 : 255, 255, s % 100}; };
+    int second = 0;
+    Seconds(*bed, 95, [&](int) { return input(second++); });
+    const std::vector<uint8_t> ua = Channel(*bed, clsCTG::UA);
+    ASSERT_GT(ua.size(), 80U);
+    for (size_t i = 0; i < ua.size(); ++i) {
+        const int s = 2 + static_cast<int>(i);
+        const bool recorded = s <= 9 + 59 || s >= 77;
+        EXPECT_EQ(ua[i], recorded ? s % 100 : 255) << "dot " << i;
+        EXPECT_EQ(bed->DotTime(static_cast<int32_t>(i)), At(s)) << "dot " << i;
+    }
+}
+
+TEST_F(BedTest, ForcedRecordingNeedsNoHeartRate) {
+    auto bed = LiveBed();
+    bed->bForceRecord = true;
+    Seconds(*bed, 130, [](int) { return Input{}; });
+    EXPECT_TRUE(bed->bRecord);
+    EXPECT_EQ(bed->CTG.Count(), 130);
+}
+
+TEST_F(BedTest, MonitoringOffStopsAtThatSecond) {
+    auto bed = LiveBed();
+    Seconds(*bed, 5, [](int) { return Input{150, 255, 20}; });
+    bed->StopMonitor();
+    Second(*bed, Input{150, 255, 20});
+    EXPECT_FALSE(bed->bRecord);
+    EXPECT_EQ(bed->CTG.tLastRecord, At(5));
+    EXPECT_EQ(bed->CTG.Count(), 3);
+}
+
+TEST_F(BedTest, FirstDotCarriesTheVitalSignSnapshot) {
+    auto bed = LiveBed(1 | 4);  // fetal ultrasound and maternal ECG
+    Seconds(*bed, 3, [](int) { return Input{150, 255, 255, 80}; });
+    const auto marks = Marks(*bed);
+    ASSERT_EQ(marks.size(), 2U);
+    EXPECT_EQ(marks[1].nID, 13);
+    EXPECT_EQ(marks[1].sText, "a1e150");
+}
+
+TEST_F(BedTest, SnapshotPastSixtyCharactersGoesOnInANewMark) {
+    auto bed = LiveBed();
+    bed->bForceRecord = true;
+    Second(*bed, Input{});
+    const int32_t nBefore = bed->EventList.Count();
+    QString sText(58, u'x');
+    bed->AppendEventText(sText, QStringLiteral("ab"), mdlFunLib::Now());
+    EXPECT_EQ(bed->EventList.Count(), nBefore);  // 60 characters still fit
+    bed->AppendEventText(sText, QStringLiteral("g1"), mdlFunLib::Now());
+    ASSERT_EQ(bed->EventList.Count(), nBefore + 1);
+    EXPECT_EQ(Marks(*bed).back().sText, QString(58, u'x') + "ab");
+    EXPECT_EQ(sText, "g1");
+}
+
+TEST_F(BedTest, NSTLineCountsWholeSeconds) {
+    gCTGAttr = new clsCTGAttr();
+    gCTGAttr->nNSTTimer = 20;
+    auto bed = LiveBed();
+    bed->SetNSTTimer(true);
+    bed->bForceRecord = true;
+    Seconds(*bed, 75, [](int) { return Input{}; });
+    Second(*bed, Input{});  // the line is made before the second's dot
+    EXPECT_EQ(bed->sInfoMsg, LangStr(146) + "01:15/20:00");
+    delete gCTGAttr;
+    gCTGAttr = nullptr;
+    EXPECT_EQ(mdlFunLib::ReadIni(bed->ConfigFile(), "Monitor", "nNSTTimer", "0"), "-1");
+}
+
+TEST_F(BedTest, WorkingTraceIsSavedAtSecondFifteenOnly) {
+    auto bed = LiveBed();
+    bed->bForceRecord = true;
+    int saves = 0;
+    for (int i = 0; i < 120; ++i) {
+        Second(*bed, Input{});
+        if (!bed->CTG.bSaveFlag) {
+            ++saves;
+            EXPECT_EQ(vb::Second(vb::FromQDateTime(clock.Now().addSecs(-1))), 15);
+        }
+    }
+    EXPECT_EQ(saves, 2);
+    EXPECT_TRUE(QFileInfo::exists(stem + ".trc"));
+}
+
+TEST_F(BedTest, LinkIsLostAfterThreeMissedSecondsOfSupply) {
+    auto bed = LiveBed();
+    bed->nReceiveData = mdlFunLib::TickAdd(mdlFunLib::TickCount(), -1000);
+    bed->CheckData(true);
+    ASSERT_TRUE(bed->bLinked);
+    bed->nReceiveData = mdlFunLib::TickCount();
+    int msUntilUnlinked = 0;
+    for (int t = 100; t <= 8000 && bed->bLinked; t += 100) {
+        clock.AdvanceMs(100);
+        bed->CheckSupply(mdlFunLib::TickCount());
+        msUntilUnlinked = t;
+    }
+    EXPECT_EQ(msUntilUnlinked, 5000);  // misses at 3000, 4000 and 5000 ms
+    EXPECT_FALSE(bed->LED.bLinked);
+    EXPECT_EQ(bed->RTNum.nFHR1, 255);
+}
+
+TEST_F(BedTest, EventBitsBecomeMarksOnlyWhileRecording) {
+    auto bed = LiveBed();
+    bed->nEvent = 5;
+    Second(*bed, Input{150, 255, 20});
+    EXPECT_EQ(bed->EventList.Count(), 0);
+    EXPECT_EQ(bed->nEvent, 0);
+    Seconds(*bed, 3, [](int) { return Input{150, 255, 20}; });
+    const int32_t nBefore = bed->EventList.Count();
+    bed->nEvent = 5 | 0x80;
+    Second(*bed, Input{150, 255, 20});
+    const auto marks = Marks(*bed);
+    ASSERT_EQ(static_cast<int32_t>(marks.size()), nBefore + 2);
+    EXPECT_EQ(marks[static_cast<size_t>(nBefore)].nID, 4);
+    EXPECT_EQ(marks[static_cast<size_t>(nBefore) + 1].nID, 2);
+    EXPECT_EQ(marks[static_cast<size_t>(nBefore)].nDot, marks[static_cast<size_t>(nBefore) + 1].nDot);
+}
+
+TEST_F(BedTest, ActiveAlarmLightsTheBedsIndicator) {
+    auto bed = LiveBed();
+    bed->AlarmList.Item("FHR1")->nKeep = 0;
+    Seconds(*bed, 6, [](int) { return Input{200, 255, 20}; });
+    EXPECT_EQ(bed->AlarmList.nTopLevel, bed->AlarmList.Item("FHR1")->nLevel);
+    EXPECT_EQ(bed->LED.nLevel, bed->AlarmList.nTopLevel);
+    EXPECT_FALSE(played->empty());
+    bed->SetLinked(false);
+    EXPECT_EQ(bed->LED.nLevel, 0);
+}
+
+class BedFilesTest : public BedTest {
+protected:
+    void Touch(const QString& path, const QByteArray& content = "x") {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+};
+
+TEST_F(BedFilesTest, ForeignLockIsShownKeptAndRefused) {
+    Touch(stem + ".lock", "other-station\r\n2024-01-01 10:00:00\r\n");
+    auto bed = LiveBed();
+    EXPECT_TRUE(bed->IsLocked());  // another station's lock survives the bed's start
+    EXPECT_FALSE(bed->LockDevice());
+    ASSERT_EQ(env.msgBox.shown.size(), 1U);
+    EXPECT_TRUE(env.msgBox.shown[0].sPrompt.contains("other-station"));
+    EXPECT_TRUE(env.msgBox.shown[0].sPrompt.contains("2024-01-01 10:00:00"));
+    EXPECT_TRUE(bed->UnlockDevice());
+    EXPECT_FALSE(bed->IsLocked());
+    EXPECT_TRUE(bed->UnlockDevice());  // nothing to remove
+    EXPECT_TRUE(bed->LockDevice());
+    EXPECT_FALSE(bed->LockDevice());  // the second taker is refused
+    EXPECT_TRUE(bed->UnlockDevice());
+}
+
+TEST_F(BedFilesTest, OwnStaleLockIsRemovedAtStart) {
+    auto first = LiveBed();
+    ASSERT_TRUE(first->LockDevice());
+    first.reset();
+    auto bed = LiveBed();
+    EXPECT_FALSE(bed->IsLocked());
+    // A read-only bed leaves it.
+    ASSERT_TRUE(bed->LockDevice());
+    auto reader = LiveBed(1, false);
+    EXPECT_TRUE(reader->IsLocked());
+}
+
+TEST_F(BedFilesTest, ClearWithFilesKeepsOnlyTheConfiguration) {
+    auto bed = LiveBed();
+    bed->bForceRecord = true;
+    Seconds(*bed, 5, [](int) { return Input{150, 255, 20}; });
+    ASSERT_TRUE(bed->SaveFile());
+    for (const char* ext : {".mvs", ".nbp", ".rpt1", ".rpt12", ".ptg", ".lock", ".txt"}) Touch(stem + ext);
+    Touch(env.ProgramDir() + "/dev2551.trc");
+    bed->SetNSTTimer(true);  // writes dev255.cfg
+    bed->Clear(true, true);
+    QStringList left = QDir(env.ProgramDir()).entryList({"dev255*"}, QDir::Files, QDir::Name);
+    EXPECT_EQ(left, (QStringList{"dev255.cfg", "dev255.txt", "dev2551.trc"}));
+    EXPECT_EQ(bed->CTG.Count(), 0);
+    EXPECT_FALSE(bed->bRecord);
+    EXPECT_FALSE(bed->HaveData());
+    EXPECT_EQ(bed->AlmMsgList.Count(), 0);
+}
+
+TEST_F(BedFilesTest, LoadedRecordingCountsAsDataAndRestartsWithAGap) {
+    {
+        auto bed = LiveBed();
+        bed->bForceRecord = true;
+        Seconds(*bed, 5, [](int) { return Input{150, 255, 20}; });
+        ASSERT_TRUE(bed->SaveFile());
+    }
+    auto bed = LiveBed();
+    EXPECT_EQ(bed->CTG.Count(), 5);
+    EXPECT_TRUE(bed->HaveData());
+    EXPECT_TRUE(bed->WaitArchive());
+    Seconds(*bed, 3, [](int) { return Input{150, 255, 20}; });
+    EXPECT_EQ(bed->CTG.Count(), 5 + 60 + 1);
+}
+
+TEST_F(BedFilesTest, ClosingAReadOnlyBedWritesNothing) {
+    {
+        auto bed = LiveBed(1, false);
+        bed->bForceRecord = true;
+        bed->EventList.AddData(1, mdlFunLib::Now(), 0, "x");
+    }
+    EXPECT_FALSE(QFileInfo::exists(stem + ".trc"));
+    {
+        auto bed = LiveBed();
+        bed->EventList.AddData(1, mdlFunLib::Now(), 0, "x");
+    }
+    EXPECT_TRUE(QFileInfo::exists(stem + ".trc"));
+}
+
+TEST_F(BedTest, ExportNameCarriesNoPath) {
+    auto bed = LiveBed();
+    bed->ExamInfo.sName = QStringLiteral("../../etc/pa\nss");
+    bed->ExamInfo.sID = QStringLiteral("a\\b/c");
+    EXPECT_EQ(bed->GetExportFilename(), "etcpass#abc#20240305070809");
+}
+
+TEST_F(BedTest, ConfigurationBitsAndText) {
+    auto bed = LiveBed(29);
+    bed->GetConfigString();
+    EXPECT_EQ(bed->sConfig, "+FM(AP)+MECG+MSpO2+NIBP");
+    EXPECT_FALSE(bed->RTNum.bIPExist);
+    bed->nMonitorType = 100;
+    bed->GetConfig();
+    EXPECT_TRUE(bed->RTNum.bDualTemp);
+}
+
+// What the application settings allow each kind of bed.
+TEST_F(BedTest, SettingsDecideStartMonitoringWritingAndArchiving) {
+    gAppAttr = new clsAppAttr();
+    gAppAttr->nAutoStart = 0;
+    gAppAttr->nRemoteWritable = -1;
+    gAppAttr->nOpenFileArchive = 1;
+    clsDevice live;
+    live.Init(255, 0, clsDevice::kLive, false, stem, QString());
+    EXPECT_FALSE(live.bMonitoring);
+    for (int i = 0; i < 61; ++i) {
+        EXPECT_FALSE(live.Writable()) << i;
+        live.TaskRun(mdlFunLib::TickCount());
+    }
+    EXPECT_TRUE(live.Writable());
+    EXPECT_TRUE(live.ArchiveEn());
+    clsDevice file;
+    gAppAttr->nAutoStart = -1;
+    file.Init(3, 0, clsDevice::kFile, false, env.ProgramDir() + "/f", QString());
+    EXPECT_FALSE(file.bMonitoring);  // only a live bed starts monitoring
+    EXPECT_FALSE(file.ArchiveEn());
+    gAppAttr->nOpenFileArchive = -1;
+    EXPECT_TRUE(file.ArchiveEn());
+    file.TaskRun(mdlFunLib::TickCount());
+    EXPECT_EQ(file.TaskCount(), 0);  // only a live bed runs the per-second task
+    delete gAppAttr;
+    gAppAttr = nullptr;
+}
+
+struct FakeDatabase final : bed::DatabasePort {
+    [[nodiscard]] bool bInitOK() const override { return true; }
+    [[nodiscard]] int32_t nAutoArchiveTimer() const override { return 10; }
+};
+
+// An unlinked bed with data is handed to the archive once its monitor has been gone long enough.
+TEST_F(BedTest, AutoArchiveAfterTheMonitorIsGoneForItsTime) {
+    FakeDatabase db;
+    bed::SetDatabasePort(&db);
+    auto bed = LiveBed();
+    Seconds(*bed, 5, [](int) { return Input{150, 255, 20}; });
+    bed->SetLinked(false);
+    const auto archiveAsked = [&] {
+        const int32_t n = bed->DevMsg.nWP();
+        return bed->DevMsg.Entry(n - 1).sSource == "clsDevice.AutoArchive";
+    };
+    clock.AdvanceMs(600U * 1000U);
+    bed->TaskRun(mdlFunLib::TickCount());
+    EXPECT_FALSE(archiveAsked());  // exactly ten minutes is not yet more
+    clock.AdvanceMs(1000);
+    bed->TaskRun(mdlFunLib::TickCount());
+    EXPECT_TRUE(archiveAsked());
+    bed::SetDatabasePort(nullptr);
+}
+
+}  // namespace
