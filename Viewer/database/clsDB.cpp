@@ -154,9 +154,8 @@ void clsDB::CloseConnect() {
     if (m_link && m_link->IsOpen()) m_link->Close();
 }
 
-void clsDB::Fail(const QString& sSource, int nText) const {
-    mdlFunLib::LogError(sSource, nText > 0 ? LangStr(nText) : QString(), 1,
-                        {0, m_link ? m_link->LastError() : QString()});
+void clsDB::Fail(const QString& sSource, const QString& sText) const {
+    mdlFunLib::LogError(sSource, sText, 1, {0, m_link ? m_link->LastError() : QString()});
 }
 
 bool clsDB::GetDBVersion() {
@@ -168,7 +167,7 @@ bool clsDB::GetDBVersion() {
     const bool ok = m_link->Exec(QStringLiteral("Select sVersion From ") + table, {}, &rows, 1) &&
                     !rows.empty() && !rows.front().value(0).isNull();
     if (ok) m_sDBVersion = rows.front().value(0).toString();
-    if (!ok) Fail(QStringLiteral("clsDB.GetDBVersion"), 281);
+    if (!ok) Fail(QStringLiteral("clsDB.GetDBVersion"), LangStr(281));
     CloseConnect();
     return ok;
 }

@@ -148,7 +148,7 @@ private:
     // A page of the embedded file by row offset.
     int32_t EmbeddedPage(db::ListSink& lsv, int32_t nOffset, int32_t nRows, int32_t nCount);
     // Logs and shows a failure of the work connection's last statement.
-    void Fail(const QString& sSource, int nText) const;
+    void Fail(const QString& sSource, const QString& sText) const;
 
     bool Trc2Exam(const QString& sPath, int32_t nCount);
     bool SearchTrcFiles(const QString& sFolder, int32_t& nCount, const db::Progress& lblMsg);

@@ -256,7 +256,7 @@ int32_t clsDB::AddLocked(clsExamInfo& e, bool bNewExamID, const AddForm& f) {
     }
     ok = ok && ExamInsert(e) && m_link->Exec(f.done);
     if (!ok) {
-        Fail(f.source, 282);
+        Fail(f.source, LangStr(282));
         (void)m_link->Exec(f.undo);
     }
     CloseConnect();
@@ -291,7 +291,7 @@ int32_t clsDB::Exam_Del(int32_t nExamID) {
     const bool ok =
         m_link->Exec(QStringLiteral("Select sFilePath From Exam Where nExamID=?"), {nExamID}, &rows, 1) &&
         m_link->Exec(QStringLiteral("Delete From Exam Where nExamID=?"), {nExamID});
-    if (!ok) Fail(QStringLiteral("clsDB.Exam_Del"), 283);
+    if (!ok) Fail(QStringLiteral("clsDB.Exam_Del"), LangStr(283));
     CloseConnect();
     if (!ok) return 0;
     // The row is gone; now its files, by their exact names. A stored path that would lead out of
@@ -324,7 +324,7 @@ int32_t clsDB::Exam_Update(const clsExamInfo& ExamInfo) {
     values << ExamInfo.nExamID;
     const bool ok =
         m_link->Exec(QStringLiteral("Update Exam Set %1 Where nExamID=?").arg(sets.join(u',')), values);
-    if (!ok) Fail(QStringLiteral("clsDB.Exam_Update"), 284);
+    if (!ok) Fail(QStringLiteral("clsDB.Exam_Update"), LangStr(284));
     CloseConnect();
     return ok ? 1 : 0;
 }
@@ -338,7 +338,7 @@ bool clsDB::Exam_GetOne(int32_t nExamID, clsExamInfo& ExamInfo) {
         ok = Record2ExamInfo(rows.front(), ExamInfo);
         found = ok;
     }
-    if (!ok) Fail(QStringLiteral("clsDB.Exam_GetOne"), 281);
+    if (!ok) Fail(QStringLiteral("clsDB.Exam_GetOne"), LangStr(281));
     CloseConnect();
     return found;
 }
@@ -350,7 +350,7 @@ QString clsDB::AutoCreateID() {
         db::Rows rows;
         if (!m_link->Exec(QStringLiteral("Select nExamID From Exam Where sBaseID=?"), {candidate}, &rows,
                           1)) {
-            Fail(QStringLiteral("clsDB.AutoCreateID"), 281);
+            Fail(QStringLiteral("clsDB.AutoCreateID"), LangStr(281));
             CloseConnect();
             return QString();
         }

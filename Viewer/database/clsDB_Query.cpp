@@ -84,7 +84,7 @@ int32_t clsDB::Exam_GetOnePage(db::ListSink& lsv, int32_t& nRecPtr, int32_t nRec
     const QString sCount = bEmbedded ? QStringLiteral("Select Count(*) From Exam")
                                      : QStringLiteral("Select nExamID From Exam Order By nExamID Desc");
     if (!m_link->Exec(sCount, {}, &rows, 1)) {
-        Fail(sSource, 281);
+        Fail(sSource, LangStr(281));
         CloseConnect();
         return 0;
     }
@@ -101,7 +101,7 @@ int32_t clsDB::Exam_GetOnePage(db::ListSink& lsv, int32_t& nRecPtr, int32_t nRec
             n = FillList(sql, {nRecPtr}, std::max(0, nRecPerPage), lsv);
         }
         if (n < 0) {
-            Fail(sSource, 281);
+            Fail(sSource, LangStr(281));
             n = 0;
         }
     }
@@ -138,7 +138,7 @@ int32_t clsDB::Exam_Query(const QString& sField, const QString& sKey, int32_t nD
     if (nDBType != 1) sql += QStringLiteral(" Limit %1").arg(conMaxReturnRec);
     int32_t n = FillList(sql, binds, conMaxReturnRec, lsv);
     if (n < 0) {
-        Fail(sSource, 281);
+        Fail(sSource, LangStr(281));
         n = 0;
     }
     CloseConnect();
@@ -188,7 +188,7 @@ int32_t clsDB::Exam_FollowQuery(const QString& sField, const QString& sKey, db::
         cbo.AddItem(value, e.nExamID);
         ++added;
     }
-    if (!ok) Fail(sSource, 281);
+    if (!ok) Fail(sSource, LangStr(281));
     CloseConnect();
     return added;
 }
@@ -200,7 +200,7 @@ int32_t clsDB::Exam_QueryFile(const QString& sFullFileName) {
     db::Rows rows;
     const bool ok =
         m_link->Exec(QStringLiteral("Select nExamID From Exam Where sFilePath=?"), {rel}, &rows, 1);
-    if (!ok) Fail(QStringLiteral("clsDB.Exam_QueryFile"), 281);
+    if (!ok) Fail(QStringLiteral("clsDB.Exam_QueryFile"), LangStr(281));
     CloseConnect();
     return ok && !rows.empty() ? rows.front().value(0).toInt() : 0;
 }
@@ -224,7 +224,7 @@ int32_t clsDB::Exam_GetInfo(int32_t& nRecordCount, int32_t& nPatientCount, int32
         nPatientCount = value(b);
         nTimeLen = value(c);
     } else {
-        Fail(QStringLiteral("clsDB.Exam_GetInfo"), 281);
+        Fail(QStringLiteral("clsDB.Exam_GetInfo"), LangStr(281));
     }
     CloseConnect();
     return ok ? 1 : 0;
@@ -237,7 +237,7 @@ int32_t clsDB::Exam_Statistic(vb::Date tStartDate, vb::Date tEndDate, db::ListSi
     int32_t n = FillList(sql, {DateValue(vb::DatePart(tStartDate)), DateValue(vb::DatePart(tEndDate) + 1.0)},
                          conMaxReturnRec, lsv);
     if (n < 0) {
-        Fail(QStringLiteral("clsDB.Exam_Statistic"), 281);
+        Fail(QStringLiteral("clsDB.Exam_Statistic"), LangStr(281));
         n = 0;
     }
     CloseConnect();
@@ -268,7 +268,7 @@ int32_t clsDB::Exam_GetHistory(const QString& sField, const QString& sKey, db::C
         cbo.AddItem(vb::GeneralDate(t), r.value(0).toInt());
         ++n;
     }
-    if (!ok) Fail(QStringLiteral("clsDB.Exam_GetHistory"), 281);
+    if (!ok) Fail(QStringLiteral("clsDB.Exam_GetHistory"), LangStr(281));
     CloseConnect();
     return n;
 }

@@ -55,7 +55,7 @@ bool clsDB::RebuildDB(const db::Progress& lblMsg) {
     ok = ok && m_link->Exec(QStringLiteral("Delete From Exam Where nExamID <= 0")) &&
          m_link->Exec(CommitText(nDBType));
     if (!ok) {
-        Fail(QStringLiteral("clsDB.RebuildDB"), 0);
+        Fail(QStringLiteral("clsDB.RebuildDB"), QString());
         (void)m_link->Exec(RollbackText(nDBType));
         CloseConnect();
         return false;
@@ -99,7 +99,7 @@ bool clsDB::Trc2Exam(const QString& sPath, int32_t nCount) {
     e.nExamID = -nCount;
     e.sFilePath = sPath.mid(sDBPath.size() + 1).chopped(4);
     if (!ExamInsert(e)) {
-        Fail(QStringLiteral("clsDB.Trc2Exam"), 0);
+        Fail(QStringLiteral("clsDB.Trc2Exam"), QString());
         return false;
     }
     return true;
