@@ -124,7 +124,7 @@ clsExamInfo FromJson(const QString& json) {
 
 }  // namespace
 
-PROBE_COMMAND("db-init", 1, "PROGDIR") {
+PROBE_COMMAND("db-init", 1, "PROGDIR", .nProgDirArg = 0) {
     platform::SetProgramFolder(args[0]);
     clsDB d;
     return QJsonObject{
@@ -133,28 +133,28 @@ PROBE_COMMAND("db-init", 1, "PROGDIR") {
         {QStringLiteral("sDBPath"), d.sDBPath},           {QStringLiteral("bInitOK"), d.bInitOK}};
 }
 
-PROBE_COMMAND("db-add", 2, "PROGDIR JSON") {
+PROBE_COMMAND("db-add", 2, "PROGDIR JSON", .nProgDirArg = 0) {
     auto d = Open(args[0]);
     clsExamInfo e = FromJson(args[1]);
     if (d->Exam_Add(e, true) != 1) throw probe::Error("the exam was not added");
     return QJsonObject{{QStringLiteral("nExamID"), e.nExamID}, {QStringLiteral("sFilePath"), e.sFilePath}};
 }
 
-PROBE_COMMAND("db-get", 2, "PROGDIR ID") {
+PROBE_COMMAND("db-get", 2, "PROGDIR ID", .nProgDirArg = 0) {
     auto d = Open(args[0]);
     clsExamInfo e;
     if (!d->Exam_GetOne(probe::ParseInt32(args[1]), e)) throw probe::Error("no such exam");
     return ToJson(e);
 }
 
-PROBE_COMMAND("db-query", 3, "PROGDIR FIELD KEY") {
+PROBE_COMMAND("db-query", 3, "PROGDIR FIELD KEY", .nProgDirArg = 0) {
     auto d = Open(args[0]);
     db::ListRows list;
     const int32_t n = d->Exam_Query(args[1], args[2], args[1].startsWith(u't') ? 2 : 1, list);
     return QJsonObject{{QStringLiteral("count"), n}, {QStringLiteral("rows"), Rows(list)}};
 }
 
-PROBE_COMMAND("db-page", 3, "PROGDIR MODE POINTER") {
+PROBE_COMMAND("db-page", 3, "PROGDIR MODE POINTER", .nProgDirArg = 0) {
     auto d = Open(args[0]);
     db::ListRows list;
     int32_t ptr = probe::ParseInt32(args[2]);

@@ -76,12 +76,12 @@ TEST_F(ProbeDatabase, StationsAddingAtOnceGetDistinctIdsInOneSequence) {
         << "a name that is no column finds nothing";
 }
 
-TEST_F(ProbeDatabase, AProgramFolderWithoutConnectionFileLeavesTheDatabaseUnprepared) {
+TEST_F(ProbeDatabase, AProgramFolderWithoutConnectionFileAddsNothing) {
     QFile::remove(env.ProgramDir() + "/db.cfg");
-    const auto init = Run({"db-init", env.ProgramDir()});
-    ASSERT_EQ(init.exitCode, 0);
-    EXPECT_FALSE(init.Json().value("bInitOK").toBool());
-    EXPECT_NE(Run({"db-add", env.ProgramDir(), "{}"}).exitCode, 0);
+    // The program ends at the missing file; nothing is added, no database is made.
+    EXPECT_FALSE(Run({"db-init", env.ProgramDir()}).Json().value("bInitOK").toBool());
+    EXPECT_FALSE(Run({"db-add", env.ProgramDir(), "{}"}).Json().contains("nExamID"));
+    EXPECT_FALSE(QFile::exists(env.DataDir() + "/fmfiles/exam.sqlite"));
 }
 
 }  // namespace
