@@ -78,6 +78,7 @@ clsDB::clsDB(const db::Progress& lblMsg) {
     }
     while (sDBPath.size() > 1 && sDBPath.endsWith(u'/')) sDBPath.chop(1);
 
+    m_sUserFile = sDBPath + QStringLiteral("/Users.100");
     sSignatureFolder = sDBPath + QStringLiteral("/Signature");
     if (!sSignatureFolder.startsWith(QStringLiteral("//")) && !QFileInfo(sSignatureFolder).isDir())
         mdlFunLib::MakeDirEx(sSignatureFolder);
@@ -99,7 +100,8 @@ clsDB::clsDB(const db::Progress& lblMsg) {
     if (!GetDBVersion()) return;
     if (m_sDBVersion != kCurrentVersion) (void)RebuildDB(lblMsg);
 
-    m_sUserFile = sDBPath + QStringLiteral("/Users.100");
+    HashClearPasswords();
+    if (!QFileInfo::exists(m_sUserFile) && IsLocalDB(nDBType)) (void)User_SaveFile();
 }
 
 clsDB::~clsDB() {

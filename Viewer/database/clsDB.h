@@ -12,9 +12,11 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "Viewer/database/DBLink.h"
 #include "Viewer/database/ListSinks.h"
+#include "Viewer/database/UserRecord.h"
 #include "Viewer/framework/AttrTable.h"
 #include "common/vb/Date.h"
 
@@ -22,7 +24,6 @@ class clsExamInfo;
 class QSqlRecord;
 
 namespace db {
-struct UserRecord;
 // Progress texts of a rebuild (the splash line or a progress window); may be empty.
 using Progress = std::function<void(const QString&)>;
 }  // namespace db
@@ -102,6 +103,21 @@ public:
     [[nodiscard]] bool IsLocalDB(int32_t nKind) const;
     bool ChangeDBType(int32_t nNewDBType, const db::Progress& lblMsg);
 
+    // --- users (the user list is the only caller) ---
+    int32_t User_GetNameList(db::ComboSink& cbo, int32_t nProfession);
+    // Rows of name, abbreviation, profession name, class name.
+    int32_t User_GetAllList(db::ListSink& lsv, const std::function<QString(int32_t)>& professionName,
+                            const std::function<QString(int32_t)>& className);
+    int32_t User_Add(const db::UserRecord& user);
+    int32_t User_Update(const db::UserRecord& user, QString& sOldUserName);
+    int32_t User_Del(const QString& sUserName);
+    // 1 found (the other fields filled), 0 not found, -1 no connection or failure.
+    int32_t User_Query(db::UserRecord& user);
+    bool User_SaveFile();
+    bool User_LoadFile();
+    // The whole 88-byte records of a Users.100 file; a shorter tail is dropped.
+    [[nodiscard]] static std::vector<db::UserRecord> ReadUserFile(const QByteArray& bytes);
+
     // --- rebuild ---
     bool RebuildDB(const db::Progress& lblMsg);
     [[nodiscard]] bool FileInDB(const QString& sFileName) const;
@@ -151,6 +167,8 @@ private:
     void Fail(const QString& sSource, const QString& sText) const;
 
     bool Trc2Exam(const QString& sPath, int32_t nCount);
+    // Hashes any clear password an older table still holds.
+    void HashClearPasswords();
     bool SearchTrcFiles(const QString& sFolder, int32_t& nCount, const db::Progress& lblMsg);
 
     QString m_sDBCfgFile;

@@ -62,6 +62,8 @@ bool clsDB::RebuildDB(const db::Progress& lblMsg) {
     }
     CloseConnect();
     m_sUserFile = sDBPath + QStringLiteral("/Users.100");
+    // The users come back from their mirror; a failure there leaves the exams rebuilt.
+    (void)User_LoadFile();
     return true;
 }
 
