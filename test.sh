@@ -9,8 +9,8 @@ source scripts/common.sh
 install_packages
 make_test_locales
 configure_and_build build Debug -DCALVORA_SANITIZE=ON
-start_test_services build
 trap stop_test_services EXIT
+start_test_services build
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_odr_violation=0"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"

@@ -55,10 +55,35 @@ build_and_run_fuzzers() {
 }
 
 # Services the tests use run under the build folder and end with the test run.
+# A private MariaDB for the MySQL-kind database tests: its socket is exported as
+# CALVORA_TEST_MYSQL_SOCKET (user root, no password, no network).
 start_test_services() {
-  :
+  local dir="$PWD/$1/test-services/mariadb"
+  # A Unix socket path must stay below 108 bytes.
+  ((${#dir} < 80)) || dir=$(mktemp -d /tmp/calvora-mariadb.XXXXXX)
+  rm -rf "$dir" && mkdir -p "$dir"
+  local sock="$dir/mysqld.sock" user
+  user=$(id -un)
+  mariadb-install-db --no-defaults --user="$user" --datadir="$dir/data" \
+    --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1 ||
+    { cat "$dir/install.log"; return 1; }
+  mariadbd --no-defaults --user="$user" --datadir="$dir/data" --socket="$sock" --skip-networking \
+    --pid-file="$dir/mysqld.pid" --log-error="$dir/error.log" >/dev/null 2>&1 &
+  CALVORA_MARIADB_PID=$!
+  local i
+  for ((i = 0; i < 120; i++)); do
+    mariadb-admin --no-defaults --socket="$sock" -uroot ping >/dev/null 2>&1 && break
+    kill -0 "$CALVORA_MARIADB_PID" 2>/dev/null || { cat "$dir/error.log"; return 1; }
+    sleep 0.5
+  done
+  mariadb-admin --no-defaults --socket="$sock" -uroot ping >/dev/null 2>&1 || { cat "$dir/error.log"; return 1; }
+  export CALVORA_TEST_MYSQL_SOCKET="$sock"
 }
 
 stop_test_services() {
-  :
+  if [ -n "${CALVORA_MARIADB_PID:-}" ]; then
+    kill "$CALVORA_MARIADB_PID" 2>/dev/null || true
+    wait "$CALVORA_MARIADB_PID" 2>/dev/null || true
+    CALVORA_MARIADB_PID=
+  fi
 }

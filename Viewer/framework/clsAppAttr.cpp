@@ -144,7 +144,7 @@ QString clsAppAttr::BackupTime() const {
     return vb::FormatDate(d, sDateFormat_hhmm);
 }
 
-void clsAppAttr::SetBackupTime(const QString& sText) {
+bool clsAppAttr::ReadDateText(const QString& sText, vb::Date* out) const {
     // The internal stamp first, then the forms this program shows times in, then the locale's.
     const QStringList shown = {sDateFormat_hhmmss,
                                sDateFormat_hhmm,
@@ -153,9 +153,12 @@ void clsAppAttr::SetBackupTime(const QString& sText) {
                                QStringLiteral("ddddd hh:mm"),
                                QStringLiteral("ddddd")};
     const QString s = sText.trimmed();
+    return vb::ParseIsoDate(s, out) || ReadShownDateTime(s, shown, out) || ReadDateTime(s, out);
+}
+
+void clsAppAttr::SetBackupTime(const QString& sText) {
     vb::Date d = 0.0;
-    const bool ok = vb::ParseIsoDate(s, &d) || ReadShownDateTime(s, shown, &d) || ReadDateTime(s, &d);
-    m_sBackupTime = ok ? mdlFunLib::DateTimeToStr(d) : QString();
+    m_sBackupTime = ReadDateText(sText, &d) ? mdlFunLib::DateTimeToStr(d) : QString();
 }
 
 void clsAppAttr::SetDateFormat(int32_t n) {

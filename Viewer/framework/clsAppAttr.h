@@ -8,6 +8,7 @@
 #include <span>
 
 #include "Viewer/framework/AttrTable.h"
+#include "common/vb/Date.h"
 
 class clsAppAttr : public attr::Settings<clsAppAttr> {
 public:
@@ -23,6 +24,9 @@ public:
     [[nodiscard]] QString BackupTime() const;
     // Stores a text that reads as a date-time as the internal stamp, anything else as empty.
     void SetBackupTime(const QString& sText);
+    // A date or date-time as typed or shown: the internal stamp, the user's date format, the
+    // locale's short date. False when the text reads as none of them.
+    [[nodiscard]] bool ReadDateText(const QString& sText, vb::Date* out) const;
 
     [[nodiscard]] int32_t DateFormat() const { return m_nDateFormat; }
     // 0 system short date, 1 mm/dd/yyyy, 2 dd/mm/yyyy, 3 and any other value yyyy-mm-dd.

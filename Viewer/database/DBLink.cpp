@@ -1,0 +1,187 @@
+#include "Viewer/database/DBLink.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <atomic>
+
+namespace db {
+
+namespace {
+
+LinkFactory& Factory() {
+    static LinkFactory factory;
+    return factory;
+}
+
+QString DriverOfKind(int nKind) {
+    switch (nKind) {
+        case 1:
+            return QStringLiteral("QODBC");
+        case 2:
+            return QStringLiteral("QMYSQL");
+        default:
+            return QStringLiteral("QSQLITE");
+    }
+}
+
+class QtLink final : public DBLink {
+public:
+    explicit QtLink(int nKind) : m_nKind(nKind) {
+        static std::atomic<int> serial{0};
+        m_sName = QStringLiteral("calvora-db-%1").arg(serial.fetch_add(1));
+    }
+    ~QtLink() override {
+        Close();
+        if (m_bAdded) QSqlDatabase::removeDatabase(m_sName);
+    }
+    QtLink(const QtLink&) = delete;
+    QtLink& operator=(const QtLink&) = delete;
+
+    bool Open(const QString& sConnect, int nTimeoutSec) override {
+        Close();
+        if (m_bAdded) QSqlDatabase::removeDatabase(m_sName);
+        const ConnectParts p = ParseConnect(sConnect, m_nKind);
+        if (!QSqlDatabase::isDriverAvailable(p.sDriver)) {
+            m_sError = QStringLiteral("The database driver %1 is not installed").arg(p.sDriver);
+            return false;
+        }
+        QSqlDatabase db = QSqlDatabase::addDatabase(p.sDriver, m_sName);
+        m_bAdded = true;
+        QStringList options;
+        if (p.sDriver == QLatin1String("QSQLITE")) {
+            db.setDatabaseName(p.sDatabase);
+            options << QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(nTimeoutSec * 1000);
+        } else if (p.sDriver == QLatin1String("QMYSQL")) {
+            db.setHostName(p.sHost);
+            db.setDatabaseName(p.sDatabase);
+            db.setUserName(p.sUser);
+            db.setPassword(p.sPassword);
+            if (p.nPort > 0) db.setPort(p.nPort);
+            if (!p.sSocket.isEmpty()) options << QStringLiteral("UNIX_SOCKET=") + p.sSocket;
+            options << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(nTimeoutSec);
+        } else {
+            // The driver manager takes one string; the password goes in it and nowhere else.
+            QStringList parts = p.odbcExtra;
+            if (!p.sHost.isEmpty()) parts << QStringLiteral("Server=") + p.sHost;
+            if (p.nPort > 0) parts << QStringLiteral("Port=%1").arg(p.nPort);
+            if (!p.sDatabase.isEmpty()) parts << QStringLiteral("Database=") + p.sDatabase;
+            if (!p.sUser.isEmpty()) parts << QStringLiteral("UID=") + p.sUser;
+            if (!p.sPassword.isEmpty()) parts << QStringLiteral("PWD=") + p.sPassword;
+            db.setDatabaseName(parts.join(u';'));
+            options << QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(nTimeoutSec)
+                    << QStringLiteral("SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(nTimeoutSec);
+        }
+        db.setConnectOptions(options.join(u';'));
+        if (!db.open()) {
+            m_sError = db.lastError().text();
+            return false;
+        }
+        return true;
+    }
+
+    [[nodiscard]] bool IsOpen() const override {
+        return m_bAdded && QSqlDatabase::database(m_sName, false).isOpen();
+    }
+
+    void Close() override {
+        if (!m_bAdded) return;
+        QSqlDatabase db = QSqlDatabase::database(m_sName, false);
+        if (db.isOpen()) db.close();
+    }
+
+    bool Exec(const QString& sSql, const QVariantList& binds, Rows* rows, int nMaxRows) override {
+        if (!IsOpen()) {
+            m_sError = QStringLiteral("The connection is not open");
+            return false;
+        }
+        QSqlQuery q(QSqlDatabase::database(m_sName, false));
+        q.setForwardOnly(true);
+        bool ok = false;
+        if (binds.isEmpty()) {
+            // Statements without values run as plain text: some servers refuse to prepare
+            // table locks and database commands.
+            ok = q.exec(sSql);
+        } else {
+            ok = q.prepare(sSql);
+            for (const QVariant& v : binds) q.addBindValue(v);
+            ok = ok && q.exec();
+        }
+        if (!ok) {
+            m_sError = q.lastError().text();
+            return false;
+        }
+        if (rows) {
+            while (q.next()) {
+                rows->push_back(q.record());
+                if (nMaxRows > 0 && static_cast<int>(rows->size()) >= nMaxRows) break;
+            }
+            if (q.lastError().isValid()) {
+                m_sError = q.lastError().text();
+                return false;
+            }
+        }
+        return true;
+    }
+
+    [[nodiscard]] QStringList Tables() const override {
+        return m_bAdded ? QSqlDatabase::database(m_sName, false).tables() : QStringList();
+    }
+    [[nodiscard]] QString LastError() const override { return m_sError; }
+
+private:
+    int m_nKind;
+    QString m_sName;
+    bool m_bAdded = false;
+    QString m_sError;
+};
+
+}  // namespace
+
+ConnectParts ParseConnect(const QString& sConnect, int nKind) {
+    ConnectParts p;
+    p.sDriver = DriverOfKind(nKind);
+    for (const QString& item : sConnect.split(u';', Qt::SkipEmptyParts)) {
+        const qsizetype eq = item.indexOf(u'=');
+        if (eq < 0) continue;
+        const QString key = item.left(eq).trimmed().toLower();
+        const QString value = item.mid(eq + 1).trimmed();
+        if (key == QLatin1String("provider")) {
+            p.sDriver = value.toUpper();
+        } else if (key == QLatin1String("data source") || key == QLatin1String("server")) {
+            p.sHost = value;
+        } else if (key == QLatin1String("database") || key == QLatin1String("initial catalog")) {
+            p.sDatabase = value;
+        } else if (key == QLatin1String("user id") || key == QLatin1String("uid") ||
+                   key == QLatin1String("user")) {
+            p.sUser = value;
+        } else if (key == QLatin1String("password") || key == QLatin1String("pwd")) {
+            p.sPassword = value;
+        } else if (key == QLatin1String("port")) {
+            p.nPort = value.toInt();
+        } else if (key == QLatin1String("socket")) {
+            p.sSocket = value;
+        } else {
+            p.odbcExtra << item.trimmed();
+        }
+    }
+    // The embedded kind's data source is its file.
+    if (p.sDriver == QLatin1String("QSQLITE")) p.sDatabase = p.sHost;
+    return p;
+}
+
+void SetLinkFactory(LinkFactory factory) {
+    Factory() = std::move(factory);
+}
+
+std::unique_ptr<DBLink> MakeLink(int nKind) {
+    if (Factory()) return Factory()(nKind);
+    return MakeQtLink(nKind);
+}
+
+std::unique_ptr<DBLink> MakeQtLink(int nKind) {
+    return std::make_unique<QtLink>(nKind);
+}
+
+}  // namespace db

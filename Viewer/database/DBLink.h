@@ -1,0 +1,57 @@
+#pragma once
+// One connection the database object sends its statements through. The real one runs on Qt SQL
+// (SQLite, ODBC, MySQL/MariaDB); the server kind a test cannot reach gets one that records what
+// it is sent. Every value travels as a bound parameter, never inside the statement text.
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+using Rows = std::vector<QSqlRecord>;
+
+class DBLink {
+public:
+    virtual ~DBLink() = default;
+    // Opens the connection the connection string names, waiting at most nTimeoutSec seconds.
+    virtual bool Open(const QString& sConnect, int nTimeoutSec) = 0;
+    [[nodiscard]] virtual bool IsOpen() const = 0;
+    virtual void Close() = 0;
+    // Runs one statement with its values bound to the "?" places in order. A query's rows go to
+    // *rows (nMaxRows > 0 stops reading after that many). False on any failure (LastError).
+    virtual bool Exec(const QString& sSql, const QVariantList& binds = {}, Rows* rows = nullptr,
+                      int nMaxRows = 0) = 0;
+    // The tables the open connection sees.
+    [[nodiscard]] virtual QStringList Tables() const = 0;
+    [[nodiscard]] virtual QString LastError() const = 0;
+};
+
+// The Qt SQL driver and its settings, read from an ADO-style "key=value;..." connection string.
+// Keys are compared without case: Provider (QSQLITE, QODBC, QMYSQL), Data Source or Server, Port,
+// Database, User ID (or UID, User), Password (or PWD), Socket; for ODBC every other key is passed
+// on to the driver manager.
+struct ConnectParts {
+    QString sDriver;
+    QString sHost;      // Data Source / Server
+    QString sDatabase;  // the database name, or the file for SQLite
+    QString sUser;
+    QString sPassword;
+    int nPort = 0;
+    QString sSocket;
+    QStringList odbcExtra;  // "key=value" pairs for the ODBC driver manager
+};
+[[nodiscard]] ConnectParts ParseConnect(const QString& sConnect, int nKind);
+
+// Makes the connections of a kind (0 SQLite, 1 ODBC, 2 MySQL). Tests replace it.
+using LinkFactory = std::function<std::unique_ptr<DBLink>(int nKind)>;
+void SetLinkFactory(LinkFactory factory);
+[[nodiscard]] std::unique_ptr<DBLink> MakeLink(int nKind);
+
+// The link over Qt SQL.
+[[nodiscard]] std::unique_ptr<DBLink> MakeQtLink(int nKind);
+
+}  // namespace db

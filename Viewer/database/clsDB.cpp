@@ -1,0 +1,246 @@
+#include "Viewer/database/clsDB.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+
+#include "common/Globals.h"
+#include "common/clsAppEx.h"
+#include "common/mdlDefine.h"
+#include "common/mdlFunLib.h"
+#include "common/platform/Paths.h"
+#include "common/platform/Ports.h"
+
+clsDB* gDB = nullptr;
+
+namespace {
+
+constexpr int kTimeoutSec = 5;
+constexpr int kCritical = 16;
+const QString kCurrentVersion = QStringLiteral("1.2");
+
+// The key that holds a kind's data source in its connection strings.
+QString SourceKey(int32_t nKind) {
+    return nKind == 0 || nKind == 1 ? QStringLiteral("Data Source") : QStringLiteral("Server");
+}
+
+// Where the value of "key=" begins in a connection string, and where it ends; -1 when absent.
+std::pair<qsizetype, qsizetype> FindValue(const QString& sConnect, const QString& sKey) {
+    const qsizetype at = sConnect.indexOf(sKey + u'=', 0, Qt::CaseInsensitive);
+    if (at < 0) return {-1, -1};
+    const qsizetype from = at + sKey.size() + 1;
+    qsizetype to = sConnect.indexOf(u';', from);
+    if (to < 0) to = sConnect.size();
+    return {from, to};
+}
+
+// The data source of a connection string as written (letter case kept: it may be a file path).
+QString SourceOf(const QString& sConnect, int32_t nKind) {
+    const auto [from, to] = FindValue(sConnect, SourceKey(nKind));
+    return from < 0 ? QString() : sConnect.mid(from, to - from);
+}
+
+// The same string with its data source replaced (added when it had none).
+QString WithSource(const QString& sConnect, int32_t nKind, const QString& sSource) {
+    const auto [from, to] = FindValue(sConnect, SourceKey(nKind));
+    if (from < 0) {
+        QString s = sConnect;
+        if (!s.isEmpty() && !s.endsWith(u';')) s += u';';
+        return s + SourceKey(nKind) + u'=' + sSource;
+    }
+    QString s = sConnect;
+    s.replace(from, to - from, sSource);
+    return s;
+}
+
+QString ComputerName() {
+    if (gAppEx && !gAppEx->sComputerName.isEmpty()) return gAppEx->sComputerName.toLower();
+    return QSysInfo::machineHostName().toLower();
+}
+
+}  // namespace
+
+clsDB::clsDB() : clsDB(db::Progress()) {}
+
+clsDB::clsDB(const db::Progress& lblMsg) {
+    bInitOK = false;
+    LoadAttr();
+    m_sDBTypeName = {QStringLiteral("Access"), QStringLiteral("SQLServer"), QStringLiteral("MySQL"),
+                     QStringLiteral("Custom")};
+
+    // The archive folder: a Windows-style setting ("d:\fmfiles") lands under the data root.
+    sDBPath = mdlFunLib::MyGetSetting(attr::App(), QStringLiteral("Database"), QStringLiteral("sDBPath"), "");
+    if (sDBPath.isEmpty()) {
+        sDBPath = platform::MapWindowsPath(QStringLiteral("d:\\fmfiles"));
+        mdlFunLib::MySaveSetting(attr::App(), QStringLiteral("Database"), QStringLiteral("sDBPath"), sDBPath);
+    } else {
+        sDBPath = platform::MapWindowsPath(sDBPath);
+    }
+    while (sDBPath.size() > 1 && sDBPath.endsWith(u'/')) sDBPath.chop(1);
+
+    m_sUserFile = sDBPath + QStringLiteral("/Users.100");
+    sSignatureFolder = sDBPath + QStringLiteral("/Signature");
+    if (!sSignatureFolder.startsWith(QStringLiteral("//")) && !QFileInfo(sSignatureFolder).isDir())
+        mdlFunLib::MakeDirEx(sSignatureFolder);
+
+    m_sDBCfgFile = platform::JoinPath(platform::ProgramFolder(), QStringLiteral("db.cfg"));
+    if (mdlFunLib::CheckFile(m_sDBCfgFile, true) != mdlFunLib::kFileOK) {
+        if (platform::AppPort* app = platform::GetAppPort()) app->Over();
+        return;
+    }
+
+    m_sDBSource = GetDBSource(nDBType);
+    (void)SetDBPath(sDBPath);
+
+    m_link = db::MakeLink(nDBType);
+    m_sConnectString = ReadCfg(nDBType, QStringLiteral("Init"));
+
+    if (!InitDB(nDBType, false)) return;
+    bInitOK = true;
+    if (!GetDBVersion()) return;
+    if (m_sDBVersion != kCurrentVersion) (void)RebuildDB(lblMsg);
+
+    HashClearPasswords();
+    if (!QFileInfo::exists(m_sUserFile) && IsLocalDB(nDBType)) (void)User_SaveFile();
+}
+
+clsDB::~clsDB() {
+    CloseConnect();
+}
+
+std::span<const attr::Key<clsDB>> clsDB::Keys() {
+    using C = clsDB;
+    static const attr::Key<C> keys[] = {
+        {"Database", "sDBPath", "", &C::sDBPath, {}, attr::kNoLoad},
+        {"Database", "nQueryOption", "0", &C::nQueryOption},
+        {"Database", "sQueryItem", "sBaseID", &C::sQueryItem},
+        {"Database", "nAutoCreateID", "0", &C::nAutoCreateID},
+        {"Database", "nMaxFollowQuery", "10", &C::nMaxFollowQuery, {10, 30}},
+        {"Database", "nDBType", "0", &C::nDBType, {0, 1}},
+        {"Database", "nAutoArchiveTimer", "30", &C::nAutoArchiveTimer, {0, 60, 10}},
+    };
+    return keys;
+}
+
+void clsDB::DefaultAttr() {
+    attr::Settings<clsDB>::DefaultAttr();
+    sDBPath.clear();
+}
+
+QString clsDB::DBTypeStr(int32_t nKind) const {
+    return nKind >= 0 && nKind < 4 ? m_sDBTypeName[static_cast<size_t>(nKind)] : QString();
+}
+
+QString clsDB::ReadCfg(int32_t nKind, const QString& sKey) const {
+    return mdlFunLib::ReadIni(m_sDBCfgFile, DBTypeStr(nKind), sKey, QString());
+}
+
+bool clsDB::WriteCfg(int32_t nKind, const QString& sKey, const QString& sValue) const {
+    if (!mdlFunLib::WriteIni(m_sDBCfgFile, DBTypeStr(nKind), sKey, sValue)) return false;
+    // Connection strings may carry server credentials: only the owner reads the file.
+    return QFile::setPermissions(m_sDBCfgFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+bool clsDB::OpenConnect() {
+    if (!bInitOK || !m_link) return false;
+    if (m_link->IsOpen()) return true;
+    if (!m_link->Open(m_sConnectString, kTimeoutSec)) {
+        // The driver's text names the server and user at most; the connection string is never shown.
+        mdlFunLib::LogError(QStringLiteral("clsDB.OpenConnect"), LangStr(280), 1, {0, m_link->LastError()});
+        return false;
+    }
+    return true;
+}
+
+void clsDB::CloseConnect() {
+    if (m_link && m_link->IsOpen()) m_link->Close();
+}
+
+void clsDB::Fail(const QString& sSource, const QString& sText) const {
+    mdlFunLib::LogError(sSource, sText, 1, {0, m_link ? m_link->LastError() : QString()});
+}
+
+bool clsDB::GetDBVersion() {
+    if (!OpenConnect()) return false;
+    QString table = QStringLiteral("DBInfo");
+    if (nDBType == 0 && m_link->Tables().contains(QStringLiteral("Version")))
+        table = QStringLiteral("Version");
+    db::Rows rows;
+    const bool ok = m_link->Exec(QStringLiteral("Select sVersion From ") + table, {}, &rows, 1) &&
+                    !rows.empty() && !rows.front().value(0).isNull();
+    if (ok) m_sDBVersion = rows.front().value(0).toString();
+    if (!ok) Fail(QStringLiteral("clsDB.GetDBVersion"), LangStr(281));
+    CloseConnect();
+    return ok;
+}
+
+// --- data source and archive folder ---
+
+QString clsDB::GetDBSource(int32_t nKind) const {
+    return SourceOf(ReadCfg(nKind, QStringLiteral("Init")), nKind).toLower();
+}
+
+bool clsDB::ReplaceDBSource(const QString& sKey, const QString& sNewDBSource) {
+    const QString sOld = ReadCfg(nDBType, sKey);
+    const bool ok = WriteCfg(nDBType, sKey, WithSource(sOld, nDBType, sNewDBSource));
+    if (!ok)
+        mdlFunLib::MyMsgBox(
+            QStringLiteral("clsDB.ReplaceDBSource\r\n") + m_sDBCfgFile + QStringLiteral(" write error!"),
+            kCritical);
+    return ok;
+}
+
+bool clsDB::SetDBSource(const QString& sNewDBSource) {
+    const QString s = sNewDBSource.toLower();
+    if (s == m_sDBSource || nDBType == 0) return false;
+    const bool a = ReplaceDBSource(QStringLiteral("BasicInit"), s);
+    const bool b = ReplaceDBSource(QStringLiteral("Init"), s);
+    if (!(a && b)) return false;
+    m_sDBSource = s;
+    return true;
+}
+
+bool clsDB::SetDBPath(const QString& sNewDBPath) {
+    sDBPath = sNewDBPath;
+    if (nDBType != 0) return false;
+    const QString sOld = ReadCfg(0, QStringLiteral("Init"));
+    const QString sNew = WithSource(sOld, 0, platform::JoinPath(sNewDBPath, EmbeddedFileName()));
+    // Unchanged: nothing to write (the program folder need not be writable).
+    bool ok = sNew == sOld || WriteCfg(0, QStringLiteral("Init"), sNew);
+    if (ok) {
+        m_sConnectString = ReadCfg(0, QStringLiteral("Init"));
+    } else {
+        mdlFunLib::MyMsgBox(
+            QStringLiteral("clsDB.SetDBPath\r\n") + m_sDBCfgFile + QStringLiteral(" write error!"),
+            kCritical);
+    }
+    return ok;
+}
+
+bool clsDB::IsLocalDB(int32_t nKind) const {
+    if (nKind == 0) return true;
+    if (nKind != 1 && nKind != 2) return false;
+    const QString s = GetDBSource(nKind);
+    return s == QLatin1String("(local)") || s == QLatin1String("localhost") ||
+           s == QLatin1String("127.0.0.1") || (!s.isEmpty() && s == ComputerName());
+}
+
+bool clsDB::ChangeDBType(int32_t nNewDBType, const db::Progress& lblMsg) {
+    const int32_t nOld = nDBType;
+    CloseConnect();
+    nDBType = nNewDBType;
+    m_link = db::MakeLink(nDBType);
+    m_sConnectString = ReadCfg(nDBType, QStringLiteral("Init"));
+    const bool ok = RebuildDB(lblMsg);
+    if (!ok) {
+        CloseConnect();
+        nDBType = nOld;
+        m_link = db::MakeLink(nDBType);
+        m_sConnectString = ReadCfg(nDBType, QStringLiteral("Init"));
+    }
+    return ok;
+}
+
+bool clsDB::FileInDB(const QString& sFileName) const {
+    return !sDBPath.isEmpty() && sFileName.startsWith(sDBPath + u'/');
+}

@@ -1,0 +1,184 @@
+#pragma once
+// The exam and user database and the archive folder. One instance, gDB, made by the start-up
+// after the protocol decoders. Kinds: 0 an SQLite file in the archive folder (named "Access" in
+// db.cfg and the settings, the embedded default), 1 SQL Server through ODBC, 2 MySQL/MariaDB.
+// Every operation opens the work connection at its start and closes it at its end; every value
+// reaches a statement as a bound parameter.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "Viewer/database/DBLink.h"
+#include "Viewer/database/ListSinks.h"
+#include "Viewer/database/UserRecord.h"
+#include "Viewer/framework/AttrTable.h"
+#include "common/vb/Date.h"
+
+class clsExamInfo;
+class QSqlRecord;
+
+namespace db {
+// Progress texts of a rebuild (the splash line or a progress window); may be empty.
+using Progress = std::function<void(const QString&)>;
+}  // namespace db
+
+class clsDB : public attr::Settings<clsDB> {
+public:
+    clsDB();
+    // lblMsg shows the progress of a rebuild at start-up (the splash line).
+    explicit clsDB(const db::Progress& lblMsg);
+    ~clsDB();
+    clsDB(const clsDB&) = delete;
+    clsDB& operator=(const clsDB&) = delete;
+
+    // Settings of section "Database" (sDBPath is read by the constructor only).
+    void DefaultAttr();
+    [[nodiscard]] static std::span<const attr::Key<clsDB>> Keys();
+
+    QString sDBPath;
+    int32_t nQueryOption = 0;
+    QString sQueryItem = QStringLiteral("sBaseID");
+    int32_t nAutoCreateID = 0;
+    int32_t nMaxFollowQuery = 10;
+    int32_t nDBType = 0;
+    QString sSignatureFolder;
+    int32_t nAutoArchiveTimer = 30;
+    bool bInitOK = false;
+
+    // The kind's name as db.cfg and the settings write it ("Access", "SQLServer", "MySQL", "Custom").
+    [[nodiscard]] QString DBTypeStr(int32_t nKind) const;
+    // The data source as db.cfg held it at construction, in lower case.
+    [[nodiscard]] QString DBSource() const { return m_sDBSource; }
+    [[nodiscard]] QString DBVersion() const { return m_sDBVersion; }
+    [[nodiscard]] QString DBCfgFile() const { return m_sDBCfgFile; }
+    [[nodiscard]] QString UserFile() const { return m_sUserFile; }
+    // The file of the embedded kind, in the archive folder.
+    [[nodiscard]] static QString EmbeddedFileName() { return QStringLiteral("exam.sqlite"); }
+
+    bool OpenConnect();
+    void CloseConnect();
+    bool GetDBVersion();
+
+    // --- exam rows ---
+    int32_t Exam_Add(clsExamInfo& ExamInfo, bool bNewExamID);
+    int32_t Exam_Del(int32_t nExamID);
+    int32_t Exam_Update(const clsExamInfo& ExamInfo);
+    bool Exam_GetOne(int32_t nExamID, clsExamInfo& ExamInfo);
+
+    // --- exam queries ---
+    int32_t Exam_GetOnePage(db::ListSink& lsv, int32_t& nRecPtr, int32_t nRecPerPage, int32_t& nRecCount,
+                            int32_t nGetRecFrom);
+    int32_t Exam_Query(const QString& sField, const QString& sKey, int32_t nDataType, db::ListSink& lsv);
+    int32_t Exam_FollowQuery(const QString& sField, const QString& sKey, db::ComboSink& cbo);
+    int32_t Exam_QueryFile(const QString& sFullFileName);
+    int32_t Exam_GetInfo(int32_t& nRecordCount, int32_t& nPatientCount, int32_t& nTimeLen);
+    int32_t Exam_Statistic(vb::Date tStartDate, vb::Date tEndDate, db::ListSink& lsv);
+    int32_t Exam_GetHistory(const QString& sField, const QString& sKey, db::ComboSink& cbo);
+
+    // --- mapping and paths ---
+    // The row's 24 columns into the record. False (members up to the bad column set) on a
+    // missing or null column.
+    static bool Record2ExamInfo(const QSqlRecord& rs, clsExamInfo& ExamInfo);
+    // A date-time column's value (a date-time from the servers, ISO text from the embedded file).
+    static bool ReadDate(const QVariant& v, vb::Date* out);
+    // The 22-cell list row of a record; nothing when the list already holds more than
+    // conMaxReturnRec rows.
+    static void Exam_ShowInList(db::ListSink& lsv, const clsExamInfo& ExamInfo, bool bAppend);
+    [[nodiscard]] static QString SQLDateStr(vb::Date tDate);
+    [[nodiscard]] static QString SQLTimeStr(vb::Date tDate);
+    [[nodiscard]] static QString DateTimeStr(vb::Date tDate);
+    // Doubles every backslash (kept for texts a MySQL statement must carry literally).
+    static void EscapeBackslash(QString& sText);
+    // A patient ID no exam holds yet; empty on failure.
+    [[nodiscard]] QString AutoCreateID();
+    [[nodiscard]] QString GetDBSource(int32_t nKind) const;
+    bool SetDBSource(const QString& sNewDBSource);
+    bool SetDBPath(const QString& sNewDBPath);
+    [[nodiscard]] bool IsLocalDB(int32_t nKind) const;
+    bool ChangeDBType(int32_t nNewDBType, const db::Progress& lblMsg);
+
+    // --- users (the user list is the only caller) ---
+    int32_t User_GetNameList(db::ComboSink& cbo, int32_t nProfession);
+    // Rows of name, abbreviation, profession name, class name.
+    int32_t User_GetAllList(db::ListSink& lsv, const std::function<QString(int32_t)>& professionName,
+                            const std::function<QString(int32_t)>& className);
+    int32_t User_Add(const db::UserRecord& user);
+    int32_t User_Update(const db::UserRecord& user, QString& sOldUserName);
+    int32_t User_Del(const QString& sUserName);
+    // 1 found (the other fields filled), 0 not found, -1 no connection or failure.
+    int32_t User_Query(db::UserRecord& user);
+    bool User_SaveFile();
+    bool User_LoadFile();
+    // The whole 88-byte records of a Users.100 file; a shorter tail is dropped.
+    [[nodiscard]] static std::vector<db::UserRecord> ReadUserFile(const QByteArray& bytes);
+
+    // --- rebuild ---
+    bool RebuildDB(const db::Progress& lblMsg);
+    [[nodiscard]] bool FileInDB(const QString& sFileName) const;
+
+    // The columns of table Exam in order, with their text widths (0 for numbers and dates).
+    struct Column {
+        const char* name;
+        int width;
+        char type;  // 'n' whole number, 's' text, 't' date-time
+    };
+    [[nodiscard]] static std::span<const Column> ExamColumns();
+    [[nodiscard]] static bool IsExamColumn(const QString& sField);
+
+private:
+    friend struct ClsDBAccess;
+
+    bool ReplaceDBSource(const QString& sKey, const QString& sNewDBSource);
+    [[nodiscard]] QString ReadCfg(int32_t nKind, const QString& sKey) const;
+    bool WriteCfg(int32_t nKind, const QString& sKey, const QString& sValue) const;
+
+    // Schema.
+    bool InitDB(int32_t nKind, bool bReCreate);
+    bool InitDB_Access(bool bReCreate);
+    bool InitDB_SQLServer(bool bReCreate);
+    bool CreateDB_SQLServer();
+    bool InitDB_MySQL(bool bReCreate);
+    bool CreateDB_MySQL();
+    [[nodiscard]] QString ServerDatabaseName(int32_t nKind) const;
+
+    // The values of a record in the order of ExamColumns, cut to their widths.
+    [[nodiscard]] QVariantList ExamValues(const clsExamInfo& e) const;
+    [[nodiscard]] QVariant DateValue(vb::Date d) const;
+    bool ExamInsert(const clsExamInfo& e);
+    struct AddForm {
+        QString lock, nextID, done, undo, source;
+    };
+    int32_t AddLocked(clsExamInfo& e, bool bNewExamID, const AddForm& f);
+    int32_t Exam_Add_Access(clsExamInfo& e, bool bNewExamID);
+    int32_t Exam_Add_SQLServer(clsExamInfo& e, bool bNewExamID);
+    int32_t Exam_Add_MySQL(clsExamInfo& e, bool bNewExamID);
+    void NewFilePath(clsExamInfo& e) const;
+    // Runs a row query and fills the list; the count of rows, or -1 on failure.
+    int32_t FillList(const QString& sSql, const QVariantList& binds, int nMaxRows, db::ListSink& lsv);
+    // A page of the embedded file by row offset.
+    int32_t EmbeddedPage(db::ListSink& lsv, int32_t nOffset, int32_t nRows, int32_t nCount);
+    // Logs and shows a failure of the work connection's last statement.
+    void Fail(const QString& sSource, const QString& sText) const;
+
+    bool Trc2Exam(const QString& sPath, int32_t nCount);
+    // Hashes any clear password an older table still holds.
+    void HashClearPasswords();
+    bool SearchTrcFiles(const QString& sFolder, int32_t& nCount, const db::Progress& lblMsg);
+
+    QString m_sDBCfgFile;
+    QString m_sDBSource;
+    QString m_sConnectString;
+    QString m_sDBVersion;
+    QString m_sUserFile;
+    std::array<QString, 4> m_sDBTypeName;
+    std::unique_ptr<db::DBLink> m_link;
+};
+
+// The one database object of the viewer; null until the start-up makes it.
+extern clsDB* gDB;

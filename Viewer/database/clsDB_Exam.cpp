@@ -1,0 +1,362 @@
+// Exam rows: the mapping between a row and the exam record, adding with a new exam ID, deleting
+// with the exam's files, writing back and reading one exam.
+#include <QDateTime>
+#include <QFile>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <array>
+#include <variant>
+
+#include "Viewer/database/clsDB.h"
+#include "Viewer/framework/Globals.h"
+#include "Viewer/framework/clsAppAttr.h"
+#include "Viewer/recording/clsExamInfo.h"
+#include "common/mdlDefine.h"
+#include "common/mdlFunLib.h"
+#include "common/vb/Format.h"
+
+namespace {
+
+// The longest archive path a row holds (the width of sFilePath).
+constexpr int kFilePathWidth = 100;
+
+const clsDB::Column kExam[] = {
+    {"nExamID", 0, 'n'},
+    {"sBaseID", 40, 's'},
+    {"sName", 60, 's'},
+    {"tBirthday", 0, 't'},
+    {"nAge", 0, 'n'},
+    {"nFetationTimes", 0, 'n'},
+    {"nLaborTimes", 0, 'n'},
+    {"tEDC", 0, 't'},
+    {"nGesWeek", 0, 'n'},
+    {"nGesDay", 0, 'n'},
+    {"sInHospID", 20, 's'},
+    {"sBedNo", 10, 's'},
+    {"sClinicID", 20, 's'},
+    {"sStyle", 40, 's'},
+    {"tStart", 0, 't'},
+    {"nTimeLen", 0, 'n'},
+    {"sFilePath", kFilePathWidth, 's'},
+    {"sDoctor", 60, 's'},
+    {"tDoctorSignature", 0, 't'},
+    {"sTechnologist", 60, 's'},
+    {"tTechSignature", 0, 't'},
+    {"sDevName", 40, 's'},
+    {"nDevNo", 0, 'n'},
+    {"sStation", 40, 's'},
+};
+
+// The record's members in the column order of kExam.
+template <class E>
+auto MemberList(E& e) {
+    using V = std::variant<std::conditional_t<std::is_const_v<E>, const int32_t*, int32_t*>,
+                           std::conditional_t<std::is_const_v<E>, const QString*, QString*>,
+                           std::conditional_t<std::is_const_v<E>, const vb::Date*, vb::Date*>>;
+    return std::array<V, 24>{
+        &e.nExamID,        &e.sID,         &e.sName,     &e.tBirthday,        &e.nAge,
+        &e.nFetationTimes, &e.nLaborTimes, &e.tEDC,      &e.nGesWeek,         &e.nGesDay,
+        &e.sInHospID,      &e.sBedNo,      &e.sClinicID, &e.sStyle,           &e.tStart,
+        &e.nTimeLen,       &e.sFilePath,   &e.sDoctor,   &e.tDoctorSignature, &e.sTechnologist,
+        &e.tTechSignature, &e.sDevName,    &e.nDevNo,    &e.sStation};
+}
+
+// A patient name as it may stand in a file name: no folder separators, no "..", no control
+// characters, whatever was typed or downloaded.
+QString FileNamePart(const QString& sName) {
+    QString s;
+    for (const QChar c : sName)
+        if (c != u'/' && c != u'\\' && c.unicode() >= 0x20 && c.unicode() != 0x7F) s += c;
+    while (s.contains(QStringLiteral(".."))) s.replace(QStringLiteral(".."), QStringLiteral("."));
+    return s;
+}
+
+}  // namespace
+
+bool clsDB::ReadDate(const QVariant& v, vb::Date* out) {
+    // The servers give date-times, the embedded file its ISO text.
+    if (v.isNull()) return false;
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = v.toDateTime();
+        if (!dt.isValid()) return false;
+        *out = vb::FromQDateTime(dt);
+        return true;
+    }
+    return vb::ParseIsoDate(v.toString().left(19), out);
+}
+
+std::span<const clsDB::Column> clsDB::ExamColumns() {
+    return kExam;
+}
+
+bool clsDB::IsExamColumn(const QString& sField) {
+    for (const Column& c : kExam)
+        if (sField.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+bool clsDB::Record2ExamInfo(const QSqlRecord& rs, clsExamInfo& ExamInfo) {
+    const auto members = MemberList(ExamInfo);
+    for (size_t i = 0; i < members.size(); ++i) {
+        const int at = rs.indexOf(QLatin1String(kExam[i].name));
+        if (at < 0 || rs.isNull(at)) return false;
+        const QVariant v = rs.value(at);
+        bool ok = true;
+        std::visit(
+            [&](auto* m) {
+                using T = std::remove_pointer_t<decltype(m)>;
+                if constexpr (std::is_same_v<T, int32_t>) {
+                    *m = vb::CLng(v.toDouble(&ok));
+                } else if constexpr (std::is_same_v<T, QString>) {
+                    *m = v.toString();
+                } else {
+                    ok = ReadDate(v, m);
+                }
+            },
+            members[i]);
+        if (!ok) return false;
+    }
+    return true;
+}
+
+void clsDB::Exam_ShowInList(db::ListSink& lsv, const clsExamInfo& e, bool bAppend) {
+    if (lsv.Count() > conMaxReturnRec) return;
+    lsv.AddRow({QString::number(e.nExamID),
+                e.sID,
+                e.sName,
+                e.ShowBirthday(),
+                e.ShowAge(),
+                e.ShowFetationTimes_LaborTimes(),
+                e.ShowEDC(),
+                e.ShowGesWeek(),
+                e.sInHospID,
+                e.sBedNo,
+                e.sClinicID,
+                e.sStyle,
+                e.ShowStartTime(),
+                e.ShowTimeLen(),
+                e.sFilePath,
+                e.sDoctor,
+                e.ShowDoctorSignatureTime(),
+                e.sTechnologist,
+                e.ShowTechSignatureTime(),
+                e.sDevName,
+                e.ShowDevNo(),
+                e.sStation},
+               bAppend);
+}
+
+QString clsDB::SQLDateStr(vb::Date tDate) {
+    return QStringLiteral("%1/%2/%3")
+        .arg(vb::Month(tDate), 2, 10, QLatin1Char('0'))
+        .arg(vb::Day(tDate), 2, 10, QLatin1Char('0'))
+        .arg(vb::Year(tDate), 4, 10, QLatin1Char('0'));
+}
+
+QString clsDB::SQLTimeStr(vb::Date tDate) {
+    return QStringLiteral("%1:%2:%3")
+        .arg(vb::Hour(tDate), 2, 10, QLatin1Char('0'))
+        .arg(vb::Minute(tDate), 2, 10, QLatin1Char('0'))
+        .arg(vb::Second(tDate), 2, 10, QLatin1Char('0'));
+}
+
+QString clsDB::DateTimeStr(vb::Date tDate) {
+    const QString fmt = gAppAttr ? gAppAttr->sDateFormat : QStringLiteral("ddddd");
+    return vb::FormatDate(tDate, fmt) + u' ' + SQLTimeStr(tDate);
+}
+
+void clsDB::EscapeBackslash(QString& sText) {
+    sText.replace(u'\\', QStringLiteral("\\\\"));
+}
+
+QVariant clsDB::DateValue(vb::Date d) const {
+    const vb::Date r = vb::RoundToSecond(d);
+    // ODBC takes a timestamp; the others read the ISO text the same under every server language.
+    if (nDBType == 1) return vb::ToQDateTime(r);
+    return mdlFunLib::DateTimeToStr(r);
+}
+
+QVariantList clsDB::ExamValues(const clsExamInfo& e) const {
+    QVariantList out;
+    const auto members = MemberList(e);
+    for (size_t i = 0; i < members.size(); ++i) {
+        std::visit(
+            [&](const auto* m) {
+                using T = std::remove_cv_t<std::remove_pointer_t<decltype(m)>>;
+                if constexpr (std::is_same_v<T, int32_t>) {
+                    out << *m;
+                } else if constexpr (std::is_same_v<T, QString>) {
+                    // A text longer than its column is cut, as the fixed-width file fields are;
+                    // an unset text is stored empty, never as a null the reading would refuse.
+                    const QString cut = m->left(kExam[i].width);
+                    out << (cut.isNull() ? QStringLiteral("") : cut);
+                } else {
+                    out << DateValue(*m);
+                }
+            },
+            members[i]);
+    }
+    return out;
+}
+
+bool clsDB::ExamInsert(const clsExamInfo& e) {
+    QStringList names, marks;
+    for (const Column& c : kExam) {
+        names << QLatin1String(c.name);
+        marks << QStringLiteral("?");
+    }
+    return m_link->Exec(
+        QStringLiteral("Insert Into Exam (%1) Values (%2)").arg(names.join(u','), marks.join(u',')),
+        ExamValues(e));
+}
+
+void clsDB::NewFilePath(clsExamInfo& e) const {
+    const QString head = e.sFilePath + u'/' + QString::number(e.nExamID) + u'-';
+    const QString tail = QStringLiteral("-") + vb::FormatDate(mdlFunLib::Now(), QStringLiteral("yyyymmdd"));
+    // The name gives way when the whole path would not fit its column.
+    const QString name =
+        FileNamePart(e.sName).left(std::max<qsizetype>(0, kFilePathWidth - head.size() - tail.size()));
+    e.sFilePath = head + name + tail;
+}
+
+int32_t clsDB::Exam_Add(clsExamInfo& ExamInfo, bool bNewExamID) {
+    switch (nDBType) {
+        case 0:
+            return Exam_Add_Access(ExamInfo, bNewExamID);
+        case 1:
+            return Exam_Add_SQLServer(ExamInfo, bNewExamID);
+        case 2:
+            return Exam_Add_MySQL(ExamInfo, bNewExamID);
+        default:
+            return 0;
+    }
+}
+
+namespace {
+
+// The highest exam ID + 1 from a one-value query; 1 for an empty table.
+bool NextID(db::DBLink& link, const QString& sSql, int32_t* out) {
+    db::Rows rows;
+    if (!link.Exec(sSql, {}, &rows, 1)) return false;
+    *out = rows.empty() || rows.front().isNull(0) ? 1 : rows.front().value(0).toInt() + 1;
+    return true;
+}
+
+}  // namespace
+
+// Allocating the next ID and inserting happen under one lock that other stations wait for: the
+// file's write lock (BEGIN IMMEDIATE), the SQL Server table lock inside a transaction, the MySQL
+// table lock. A failure ends the lock and leaves no row.
+int32_t clsDB::AddLocked(clsExamInfo& e, bool bNewExamID, const AddForm& f) {
+    if (!OpenConnect()) return 0;
+    bool ok = m_link->Exec(f.lock);
+    if (ok && bNewExamID) {
+        ok = NextID(*m_link, f.nextID, &e.nExamID);
+        if (ok) NewFilePath(e);
+    }
+    ok = ok && ExamInsert(e) && m_link->Exec(f.done);
+    if (!ok) {
+        Fail(f.source, LangStr(282));
+        (void)m_link->Exec(f.undo);
+    }
+    CloseConnect();
+    return ok ? 1 : 0;
+}
+
+int32_t clsDB::Exam_Add_Access(clsExamInfo& e, bool bNewExamID) {
+    return AddLocked(
+        e, bNewExamID,
+        {QStringLiteral("BEGIN IMMEDIATE"), QStringLiteral("Select Max(nExamID) From Exam"),
+         QStringLiteral("COMMIT"), QStringLiteral("ROLLBACK"), QStringLiteral("clsDB.Exam_Add_Access")});
+}
+
+int32_t clsDB::Exam_Add_SQLServer(clsExamInfo& e, bool bNewExamID) {
+    return AddLocked(e, bNewExamID,
+                     {QStringLiteral("BEGIN TRAN"),
+                      QStringLiteral("Select nExamID From Exam With (TABLOCKX) Order By nExamID Desc"),
+                      QStringLiteral("COMMIT TRAN"), QStringLiteral("ROLLBACK TRAN"),
+                      QStringLiteral("clsDB.Exam_Add_SQLServer")});
+}
+
+int32_t clsDB::Exam_Add_MySQL(clsExamInfo& e, bool bNewExamID) {
+    return AddLocked(e, bNewExamID,
+                     {QStringLiteral("LOCK TABLE Exam WRITE"),
+                      QStringLiteral("Select Max(nExamID) From Exam"), QStringLiteral("UNLOCK TABLES"),
+                      QStringLiteral("UNLOCK TABLES"), QStringLiteral("clsDB.Exam_Add_MySQL")});
+}
+
+int32_t clsDB::Exam_Del(int32_t nExamID) {
+    if (!OpenConnect()) return 0;
+    db::Rows rows;
+    const bool ok =
+        m_link->Exec(QStringLiteral("Select sFilePath From Exam Where nExamID=?"), {nExamID}, &rows, 1) &&
+        m_link->Exec(QStringLiteral("Delete From Exam Where nExamID=?"), {nExamID});
+    if (!ok) Fail(QStringLiteral("clsDB.Exam_Del"), LangStr(283));
+    CloseConnect();
+    if (!ok) return 0;
+    // The row is gone; now its files, by their exact names. A stored path that would lead out of
+    // the archive folder touches nothing.
+    if (!rows.empty()) {
+        const QString rel = rows.front().value(0).toString();
+        const bool inside = !rel.isEmpty() && !rel.startsWith(u'/') && !rel.contains(QStringLiteral("..")) &&
+                            !rel.contains(u'\\') && !rel.contains(u'*') && !rel.contains(u'?');
+        if (inside) {
+            for (const char* ext : {".trc", ".rpt1", ".rpt12", ".ptg"}) {
+                const QString f = sDBPath + u'/' + rel + QLatin1String(ext);
+                if (QFile::exists(f) && !QFile::remove(f))
+                    mdlFunLib::LogError(QStringLiteral("clsDB.Exam_Del"), f + QStringLiteral(" Delete Fail!"),
+                                        0);
+            }
+        } else {
+            mdlFunLib::LogError(QStringLiteral("clsDB.Exam_Del"),
+                                rel + QStringLiteral(" : not a path in the archive folder"), 0);
+        }
+    }
+    return 1;
+}
+
+int32_t clsDB::Exam_Update(const clsExamInfo& ExamInfo) {
+    if (!OpenConnect()) return 0;
+    QStringList sets;
+    for (size_t i = 1; i < std::size(kExam); ++i) sets << QLatin1String(kExam[i].name) + QStringLiteral("=?");
+    QVariantList values = ExamValues(ExamInfo);
+    values.removeFirst();
+    values << ExamInfo.nExamID;
+    const bool ok =
+        m_link->Exec(QStringLiteral("Update Exam Set %1 Where nExamID=?").arg(sets.join(u',')), values);
+    if (!ok) Fail(QStringLiteral("clsDB.Exam_Update"), LangStr(284));
+    CloseConnect();
+    return ok ? 1 : 0;
+}
+
+bool clsDB::Exam_GetOne(int32_t nExamID, clsExamInfo& ExamInfo) {
+    if (!OpenConnect()) return false;
+    db::Rows rows;
+    bool ok = m_link->Exec(QStringLiteral("Select * From Exam Where nExamID=?"), {nExamID}, &rows, 1);
+    bool found = false;
+    if (ok && !rows.empty()) {
+        ok = Record2ExamInfo(rows.front(), ExamInfo);
+        found = ok;
+    }
+    if (!ok) Fail(QStringLiteral("clsDB.Exam_GetOne"), LangStr(281));
+    CloseConnect();
+    return found;
+}
+
+QString clsDB::AutoCreateID() {
+    if (!OpenConnect()) return QString();
+    QString candidate = vb::FormatDate(mdlFunLib::Now(), QStringLiteral("yyyymmddhhnnss"));
+    for (;;) {
+        db::Rows rows;
+        if (!m_link->Exec(QStringLiteral("Select nExamID From Exam Where sBaseID=?"), {candidate}, &rows,
+                          1)) {
+            Fail(QStringLiteral("clsDB.AutoCreateID"), LangStr(281));
+            CloseConnect();
+            return QString();
+        }
+        if (rows.empty()) break;
+        candidate = QString::number(candidate.toLongLong() + 1);
+    }
+    CloseConnect();
+    return candidate;
+}

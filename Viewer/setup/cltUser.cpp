@@ -1,0 +1,180 @@
+#include "Viewer/setup/cltUser.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include "Viewer/database/PasswordHash.h"
+#include "Viewer/database/clsDB.h"
+#include "Viewer/framework/AttrTable.h"
+#include "Viewer/framework/Globals.h"
+#include "Viewer/framework/clsAppAttr.h"
+#include "common/mdlDefine.h"
+#include "common/mdlFunLib.h"
+#include "common/platform/Paths.h"
+#include "common/vb/CodePage.h"
+#include "common/vb/Format.h"
+
+cltUser* gUserList = nullptr;
+
+namespace {
+
+bool LoginSwitchedOn() {
+    if (gAppAttr) return gAppAttr->nClassifiedUser != 0;
+    return mdlFunLib::GetSettingLong(QStringLiteral("AppAttr"), QStringLiteral("nClassifiedUser"), 0,
+                                     INT32_MIN, INT32_MAX) != 0;
+}
+
+// Adds the signature picture of each row's user as its fifth cell.
+class WithSignature final : public db::ListSink {
+public:
+    WithSignature(db::ListSink& to, const cltUser& users) : m_to(to), m_users(users) {}
+    [[nodiscard]] int Count() const override { return m_to.Count(); }
+    void AddRow(const QStringList& cells, bool bAppend) override {
+        QStringList c = cells;
+        c << m_users.CheckSignatureFile(cells.value(0));
+        m_to.AddRow(c, bAppend);
+    }
+
+private:
+    db::ListSink& m_to;
+    const cltUser& m_users;
+};
+
+}  // namespace
+
+cltUser::cltUser() {
+    m_sClassName = {QStringLiteral("Guest"), LangStr(612), LangStr(613), QStringLiteral("Super")};
+    m_sProfessionName = {QString(), LangStr(602), LangStr(603), LangStr(604), LangStr(605), LangStr(606)};
+    m_sLogFile = platform::JoinPath(platform::ProgramFolder(), QStringLiteral("login.log"));
+    if (QFileInfo::exists(m_sLogFile)) (void)mdlFunLib::DelFileEx(m_sLogFile, true);
+    m_items[0].ResetUser();
+    if (!LoginSwitchedOn()) m_items[0].nClass = 2;
+    clsUser& service = m_items[1];
+    service.sUserName = ServiceName();
+    service.sAbbr = ServiceName();
+    // Kept in memory only, and only as a hash.
+    service.sPassword = db::HashPassword(conSetupPassword);
+    service.nClass = 3;
+    service.nProfession = 5;
+}
+
+cltUser::~cltUser() {
+    if (LoginSwitchedOn()) Logout();
+}
+
+clsUser* cltUser::Item(int nIndex) {
+    return nIndex == 1 || nIndex == 2 ? &m_items[static_cast<size_t>(nIndex - 1)] : nullptr;
+}
+
+QString cltUser::ShowClass(int32_t nNewClass) const {
+    return nNewClass >= 0 && nNewClass < 4 ? m_sClassName[static_cast<size_t>(nNewClass)] : QString();
+}
+
+QString cltUser::ShowProfession(int32_t nNewProfession) const {
+    return nNewProfession >= 0 && nNewProfession < 6 ? m_sProfessionName[static_cast<size_t>(nNewProfession)]
+                                                     : QString();
+}
+
+int32_t cltUser::GetNameList(db::ComboSink& cbo, int32_t nNewProfession, bool bService) {
+    const int32_t n = gDB ? gDB->User_GetNameList(cbo, nNewProfession) : 0;
+    if (nNewProfession == 0 && bService) cbo.AddItem(ServiceName(), 0);
+    return n;
+}
+
+int32_t cltUser::GetAllList(db::ListSink& lsv) {
+    if (!gDB) return 0;
+    WithSignature sink(lsv, *this);
+    return gDB->User_GetAllList(
+        sink, [this](int32_t n) { return ShowProfession(n); }, [this](int32_t n) { return ShowClass(n); });
+}
+
+int32_t cltUser::AddEx(const clsUser& NewUser) {
+    return gDB ? gDB->User_Add(NewUser) : 0;
+}
+
+int32_t cltUser::EditEx(const clsUser& NewUser, QString& sOldUserName) {
+    return gDB ? gDB->User_Update(NewUser, sOldUserName) : 0;
+}
+
+int32_t cltUser::DelEx(const QString& sNewUserName) {
+    return gDB ? gDB->User_Del(sNewUserName) : 0;
+}
+
+int32_t cltUser::QueryEx(clsUser& NewUser) {
+    return gDB ? gDB->User_Query(NewUser) : -1;
+}
+
+int32_t cltUser::Login(const QString& sLoginUserName, const QString& sLoginPassword) {
+    clsUser candidate;
+    int32_t found = -1;
+    if (sLoginUserName == ServiceName()) {
+        // The built-in account works without the database.
+        candidate = m_items[1];
+        found = 1;
+    } else {
+        candidate.sUserName = sLoginUserName;
+        found = QueryEx(candidate);
+    }
+    int32_t result = kLoginFailed;
+    if (found == 0) result = kUnknownUser;
+    if (found == 1)
+        result = db::CheckPassword(sLoginPassword, candidate.sPassword) ? kLoginOK : kWrongPassword;
+    if (result == kLoginOK) {
+        m_items[0].Equal(candidate);
+        SaveLog(QStringLiteral("Login"));
+        SetLastUserName(m_items[0].sUserName);
+    }
+    return result;
+}
+
+void cltUser::Logout() {
+    SaveLog(QStringLiteral("Logout"));
+    m_items[0].ResetUser();
+}
+
+void cltUser::SaveLog(const QString& sAction) {
+    const QString line = QStringLiteral("\"%1\",\"%2\",\"%3\"\r\n")
+                             .arg(vb::GeneralDate(mdlFunLib::Now()), m_items[0].sUserName, sAction);
+    QFile f(m_sLogFile);
+    const QByteArray bytes = vb::ToAnsi(line);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(bytes) != bytes.size())
+        mdlFunLib::LogError(QStringLiteral("cltUser.SaveLog"), m_sLogFile + QStringLiteral(" Write Fail!"),
+                            1);
+}
+
+void cltUser::ShowLog(db::ListSink& lsv) {
+    QFile f(m_sLogFile);
+    if (!f.open(QIODevice::ReadOnly)) {
+        mdlFunLib::LogError(QStringLiteral("cltUser.ShowLog"), m_sLogFile + QStringLiteral(" Read Fail!"), 1);
+        return;
+    }
+    const QStringList lines = vb::FromAnsi(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        QStringList fields = line.split(QStringLiteral("\",\""));
+        for (QString& s : fields) s.remove(u'"');
+        while (fields.size() < 3) fields << QString();
+        lsv.AddRow(fields.mid(0, 3), true);
+    }
+}
+
+QString cltUser::LastUserName() const {
+    return mdlFunLib::MyGetSetting(attr::App(), QStringLiteral("User"), QStringLiteral("sLastUserName"), "");
+}
+
+void cltUser::SetLastUserName(const QString& sName) {
+    mdlFunLib::MySaveSetting(attr::App(), QStringLiteral("User"), QStringLiteral("sLastUserName"), sName);
+}
+
+QString cltUser::GetSignatureFile(const QString& sNewUserName) const {
+    // A name that would lead out of the signature folder has no picture.
+    if (sNewUserName.isEmpty() || !gDB || sNewUserName.contains(u'/') || sNewUserName.contains(u'\\') ||
+        sNewUserName.contains(QStringLiteral("..")))
+        return QString();
+    return gDB->sSignatureFolder + u'/' + sNewUserName + QStringLiteral(".bmp");
+}
+
+QString cltUser::CheckSignatureFile(const QString& sNewUserName) const {
+    const QString f = GetSignatureFile(sNewUserName);
+    return !f.isEmpty() && QFileInfo(f).isFile() ? f : QString();
+}

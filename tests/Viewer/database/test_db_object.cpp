@@ -1,0 +1,220 @@
+// The database object itself: its settings and their limits, the archive folder, db.cfg and its
+// data source, the version check and the rebuild it starts.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "Viewer/recording/clsCTG.h"
+#include "Viewer/recording/clsEventList.h"
+#include "Viewer/recording/clsTrc.h"
+#include "common/funlib/Settings.h"
+#include "tests/Viewer/database/DbFixture.h"
+
+namespace {
+
+using dbtest::At;
+using dbtest::Exam;
+
+QString Setting(const char* key) {
+    return mdlFunLib::MyGetSetting("Calvora", "Database", QLatin1String(key), "<none>");
+}
+
+class DbObject : public ::testing::Test {
+protected:
+    QString Cfg() const { return env.ProgramDir() + QStringLiteral("/db.cfg"); }
+    QString Archive() const { return env.DataDir() + QStringLiteral("/fmfiles"); }
+
+    // Runs one statement on the embedded file directly.
+    void OnFile(const QString& sql) {
+        auto link = db::MakeQtLink(0);
+        ASSERT_TRUE(
+            link->Open(QStringLiteral("Data Source=") + Archive() + QStringLiteral("/exam.sqlite"), 5));
+        ASSERT_TRUE(link->Exec(sql)) << sql.toStdString() << ": " << link->LastError().toStdString();
+        link->Close();
+    }
+
+    // A trace file in the archive folder whose head holds the exam.
+    void WriteTrace(const QString& rel, const clsExamInfo& exam) {
+        clsExamInfo e = exam;
+        clsCTG ctg;
+        clsEventList events;
+        clsTrc trc;
+        trc.SetCTG(ctg);
+        trc.SetEventList(events);
+        trc.SetExamInfo(e);
+        const QString path = Archive() + u'/' + rel;
+        QDir().mkpath(QFileInfo(path).path());
+        ASSERT_TRUE(trc.SaveToFile(path)) << rel.toStdString();
+    }
+
+    testsupport::TestEnv env{true};
+    testsupport::FakeClock clock{QDateTime(QDate(2024, 6, 2), QTime(10, 0, 0))};
+};
+
+TEST_F(DbObject, SettingsAreLimitedWhenRead) {
+    const struct {
+        const char* key;
+        const char* stored;
+        int32_t clsDB::*member;
+        int32_t expected;
+    } cases[] = {
+        {"nAutoArchiveTimer", "45", &clsDB::nAutoArchiveTimer, 40},
+        {"nAutoArchiveTimer", "75", &clsDB::nAutoArchiveTimer, 60},
+        {"nAutoArchiveTimer", "-5", &clsDB::nAutoArchiveTimer, 0},
+        {"nAutoArchiveTimer", "x", &clsDB::nAutoArchiveTimer, 0},
+        {"nMaxFollowQuery", "5", &clsDB::nMaxFollowQuery, 10},
+        {"nMaxFollowQuery", "50", &clsDB::nMaxFollowQuery, 30},
+        {"nDBType", "2", &clsDB::nDBType, 1},
+        {"nDBType", "-1", &clsDB::nDBType, 0},
+        {"nQueryOption", "7", &clsDB::nQueryOption, 7},
+    };
+    for (const auto& c : cases) {
+        mdlFunLib::MySaveSetting("Calvora", "Database", QLatin1String(c.key), QLatin1String(c.stored));
+        clsDB d;
+        EXPECT_EQ(d.*c.member, c.expected) << c.key << "=" << c.stored;
+        mdlFunLib::MyDeleteSetting("Calvora", "Database", QLatin1String(c.key));
+    }
+}
+
+TEST_F(DbObject, FirstStartMakesTheArchiveFolderAndTheEmbeddedDatabase) {
+    clsDB d;
+    EXPECT_TRUE(d.bInitOK);
+    EXPECT_EQ(d.sDBPath, Archive());
+    EXPECT_EQ(Setting("sDBPath"), Archive()) << "written back at once";
+    EXPECT_TRUE(QFileInfo(Archive() + "/Signature").isDir());
+    EXPECT_TRUE(QFileInfo::exists(Archive() + "/exam.sqlite"));
+    EXPECT_EQ(d.DBVersion(), QStringLiteral("1.2"));
+    EXPECT_EQ(d.DBSource(), QStringLiteral("exam.sqlite")) << "as db.cfg held it at construction";
+    // db.cfg now names the file, readable by the owner only (it may hold server passwords).
+    EXPECT_EQ(mdlFunLib::ReadIni(Cfg(), "Access", "Init", ""),
+              "Provider=QSQLITE;Data Source=" + Archive() + "/exam.sqlite");
+    const auto ownerGroupOther = QFileDevice::Permissions(0x7077);
+    EXPECT_EQ(QFile::permissions(Cfg()) & ownerGroupOther, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    // DefaultAttr and SaveAttr: the seven keys with their factory values, the folder empty.
+    d.DefaultAttr();
+    d.SaveAttr();
+    EXPECT_EQ(Setting("sDBPath"), QString());
+    EXPECT_EQ(Setting("sQueryItem"), QStringLiteral("sBaseID"));
+    EXPECT_EQ(Setting("nMaxFollowQuery"), QStringLiteral("10"));
+    EXPECT_EQ(Setting("nAutoArchiveTimer"), QStringLiteral("30"));
+}
+
+TEST_F(DbObject, AWindowsStyleFolderSettingLandsUnderTheDataRoot) {
+    mdlFunLib::MySaveSetting("Calvora", "Database", "sDBPath", "e:\\Ward\\Archive");
+    clsDB d;
+    EXPECT_EQ(d.sDBPath, env.DataDir() + "/Ward/Archive");
+    EXPECT_TRUE(QFileInfo::exists(env.DataDir() + "/Ward/Archive/exam.sqlite"));
+}
+
+TEST_F(DbObject, AMissingOrEmptyConnectionFileEndsTheProgram) {
+    for (const bool empty : {true, false}) {
+        QFile::remove(Cfg());
+        if (empty) env.WriteProgramFile("db.cfg", QByteArray());
+        env.app.overCalls = 0;
+        env.msgBox.shown.clear();
+        clsDB d;
+        EXPECT_FALSE(d.bInitOK);
+        EXPECT_EQ(env.app.overCalls, 1);
+        EXPECT_EQ(env.msgBox.shown.size(), 1U);
+        EXPECT_FALSE(QFileInfo::exists(Archive() + "/exam.sqlite")) << "no database is touched";
+        clsExamInfo e = Exam("Anna");
+        EXPECT_EQ(d.Exam_Add(e, true), 0) << "every operation stops quietly";
+        EXPECT_EQ(env.msgBox.shown.size(), 1U);
+    }
+}
+
+TEST_F(DbObject, DataSourceOfEachKindAndWhetherItIsLocal) {
+    const struct {
+        int kind;
+        QString init;
+        QString source;
+        bool local;
+    } cases[] = {
+        {1, "Provider=QODBC;Data Source=C:\\FMFiles\\Exam.mdb;Database=Exam", "c:\\fmfiles\\exam.mdb", false},
+        {1, "Provider=QODBC;data source=(LOCAL)", "(local)", true},
+        {1, "Provider=QODBC;Server=(local)", "", false},
+        {2, "Provider=QMYSQL;Server=LocalHost;Database=Exam", "localhost", true},
+        {2, "Provider=QMYSQL;Server=wardserver", "wardserver", false},
+    };
+    clsDB d;
+    for (const auto& c : cases) {
+        mdlFunLib::WriteIni(Cfg(), d.DBTypeStr(c.kind), "Init", c.init);
+        EXPECT_EQ(d.GetDBSource(c.kind), c.source) << c.init.toStdString();
+        EXPECT_EQ(d.IsLocalDB(c.kind), c.local) << c.init.toStdString();
+    }
+    EXPECT_TRUE(d.IsLocalDB(0));
+    EXPECT_FALSE(d.IsLocalDB(3));
+    EXPECT_FALSE(d.SetDBSource("elsewhere")) << "the embedded kind has no server to change";
+}
+
+TEST_F(DbObject, VersionDecidesWhetherTheDatabaseIsRebuiltFromTheTraceFiles) {
+    {
+        clsDB first;
+        clsExamInfo e = Exam("Kept");
+        ASSERT_EQ(first.Exam_Add(e, true), 1);
+    }
+    // Traces started 3, 1 and 2 May (scanned in that order); one beside a wave file, one in a
+    // real-time folder and a hidden one are not exams of the archive.
+    WriteTrace("2024/05/c.trc", Exam("Cora", At(2024, 5, 3, 8, 0, 0)));
+    WriteTrace("2024/05/d.trc", Exam("Anna", At(2024, 5, 1, 8, 0, 0)));
+    WriteTrace("2024/06/a.trc", Exam("Bert", At(2024, 5, 2, 8, 0, 0)));
+    WriteTrace("2024/05/w.trc", Exam("Wave", At(2024, 5, 4, 8, 0, 0)));
+    QFile(Archive() + "/2024/05/w.wav").open(QIODevice::WriteOnly);
+    WriteTrace("RealTime/r.trc", Exam("Live", At(2024, 5, 5, 8, 0, 0)));
+    WriteTrace(".hidden/h.trc", Exam("Hidden", At(2024, 5, 6, 8, 0, 0)));
+
+    {
+        clsDB same;  // version 1.2: nothing rebuilt
+        clsExamInfo back;
+        EXPECT_TRUE(same.Exam_GetOne(1, back));
+        EXPECT_EQ(back.sName, QStringLiteral("Kept"));
+    }
+    OnFile("Update DBInfo Set sVersion='1.1'");
+    std::vector<QString> progress;
+    clsDB rebuilt([&](const QString& s) { progress.push_back(s); });
+    EXPECT_TRUE(rebuilt.bInitOK);
+    const struct {
+        int32_t id;
+        const char* name;
+        const char* path;
+    } expected[] = {{1, "Anna", "2024/05/d"}, {2, "Bert", "2024/06/a"}, {3, "Cora", "2024/05/c"}};
+    for (const auto& x : expected) {
+        clsExamInfo back;
+        ASSERT_TRUE(rebuilt.Exam_GetOne(x.id, back)) << x.id;
+        EXPECT_EQ(back.sName, QLatin1String(x.name));
+        EXPECT_EQ(back.sFilePath, QLatin1String(x.path));
+    }
+    clsExamInfo none;
+    EXPECT_FALSE(rebuilt.Exam_GetOne(4, none));
+    EXPECT_FALSE(rebuilt.Exam_GetOne(0, none));
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.front(), QStringLiteral("Creating Database..."));
+    EXPECT_EQ(progress.back(), QStringLiteral("Exam : Add Records = 3 (100.0%)"));
+    EXPECT_EQ(rebuilt.DBVersion(), QStringLiteral("1.1")) << "the version read before the rebuild";
+    clsDB after;
+    EXPECT_EQ(after.DBVersion(), QStringLiteral("1.2"));
+}
+
+TEST_F(DbObject, VersionTableAndAnEmptyVersionRow) {
+    { clsDB first; }
+    // An older file that keeps its version in a table named Version: that one is read.
+    OnFile("CREATE TABLE Version (sVersion TEXT)");
+    OnFile("INSERT INTO Version VALUES ('1.2')");
+    OnFile("Update DBInfo Set sVersion='0.9'");
+    {
+        clsDB d;
+        EXPECT_EQ(d.DBVersion(), QStringLiteral("1.2"));
+    }
+    // No version row: reported, not rebuilt, still usable.
+    OnFile("DROP TABLE Version");
+    OnFile("DELETE FROM DBInfo");
+    clsDB d;
+    EXPECT_TRUE(d.bInitOK);
+    EXPECT_EQ(env.msgBox.shown.size(), 1U);
+    EXPECT_TRUE(dbtest::ErrorLogText().contains("clsDB.GetDBVersion"));
+    clsExamInfo e = Exam("Anna");
+    EXPECT_EQ(d.Exam_Add(e, true), 1);
+}
+
+}  // namespace
