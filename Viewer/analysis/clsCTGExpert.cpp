@@ -91,7 +91,8 @@ void clsCTGExpert::ReadThresholds(const QString& sFile) {
     // no number (nan) must not let every span through.
     t.nMinAcHeight = std::max(t.nMinAcHeight, 1);
     t.nMinDcHeight = std::max(t.nMinDcHeight, 1);
-    t.nUCOffset = std::max(t.nUCOffset, 0);
+    // UA is a byte: an offset beyond 254 already rules out every contraction.
+    t.nUCOffset = std::clamp(t.nUCOffset, 0, 254);
     if (t.nMinUCHeight <= t.nUCOffset) t.nMinUCHeight = t.nUCOffset + 1;
     t.nFMAccDelay = std::max(t.nFMAccDelay, 0);
     if (!(t.fMinGoodRate >= 0.0F)) t.fMinGoodRate = d.fMinGoodRate;
@@ -349,7 +350,7 @@ void clsCTGExpert::ClassifyPeaks() {
         if (lag >= 0 && lag <= m_t.nEDDelay) {
             d->nStyleEx = 64;
             ++r.nEDCount;
-        } else if (lag >= m_t.nEDDelay + 1 && lag <= m_t.nLDDelay) {
+        } else if (lag >= int64_t{m_t.nEDDelay} + 1 && lag <= m_t.nLDDelay) {
             d->nStyleEx = 128;
             ++r.nLDCount;
         } else {

@@ -1,5 +1,7 @@
 #include "Viewer/analysis/clsGradeStd.h"
 
+#include <algorithm>
+
 #include "common/funlib/Ini.h"
 #include "common/mdlDefine.h"
 #include "common/vb/Convert.h"
@@ -33,9 +35,13 @@ void clsGradeStd::Init(const QString& sFileName) {
         {"nLTVRange0", 5, &nLTVRange0},         {"nLTVRange1", 10, &nLTVRange1}};
     all.push_back({"nLTVRange2", m_nLTVRange2Default, &nLTVRange2});
     for (const Threshold& t : OwnThresholds()) all.push_back(t);
+    // Limits far beyond any rate or count keep the "x - 1" of the rules and texts inside 32 bits.
+    constexpr int32_t kLimit = 1000000;
     for (const Threshold& t : all)
-        *t.member = vb::ValLong(
-            mdlFunLib::ReadIni(sFileName, m_sSection, QString::fromLatin1(t.key), QString::number(t.def)));
+        *t.member =
+            std::clamp(vb::ValLong(mdlFunLib::ReadIni(sFileName, m_sSection, QString::fromLatin1(t.key),
+                                                      QString::number(t.def))),
+                       -kLimit, kLimit);
 
     for (int c = 0; c < 4; ++c)
         for (auto& cell : m_sItem[static_cast<size_t>(c)]) cell.clear();

@@ -145,8 +145,9 @@ bool NormalTrace(const QByteArray& ch) {
     return nAll > 0 && nIn * 10 >= nAll * 9;
 }
 
-// The recordings in six parts, each its own test so that they run side by side.
-constexpr qsizetype kParts = 6;
+// The recordings in eleven parts, each its own test that ctest runs beside the others; one probe at
+// a time within a part, so the parts never crowd out the rest of the suite.
+constexpr qsizetype kParts = 11;
 
 class RealRecordings : public ProbeAnalyse, public ::testing::WithParamInterface<int> {};
 
@@ -157,8 +158,7 @@ TEST_P(RealRecordings, EveryOneIsAnalysed) {
     const qsizetype nPart = (all.size() + kParts - 1) / kParts;
     const QStringList files = all.mid(GetParam() * nPart, nPart);
     int nAnalysed = 0;
-    // A few probes at a time: each recording is its own process.
-    constexpr qsizetype kBatch = 4;
+    constexpr qsizetype kBatch = 1;
     for (qsizetype from = 0; from < files.size(); from += kBatch) {
         std::vector<Recording> recs;
         std::vector<std::unique_ptr<QProcess>> procs;

@@ -19,6 +19,10 @@ struct DotCase {
     float rate;
 };
 
+void PrintTo(const DotCase& c, std::ostream* os) {
+    *os << "dot 60 at " << c.value;
+}
+
 class UsableDotTest : public AnalyserTest, public ::testing::WithParamInterface<DotCase> {};
 
 TEST_P(UsableDotTest, JumpOfTheLimitMakesADotUnusable) {
@@ -95,6 +99,10 @@ struct ExcursionCase {
     int32_t nStart, nKeep;
 };
 
+void PrintTo(const ExcursionCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class ExcursionTest : public AnalyserTest, public ::testing::WithParamInterface<ExcursionCase> {};
 
 TEST_P(ExcursionTest, AccelerationIsMeasuredFromItsCrossings) {
@@ -151,6 +159,10 @@ struct PADelayCase {
     int32_t style;
 };
 
+void PrintTo(const PADelayCase& c, std::ostream* os) {
+    *os << "acceleration at " << c.accStart;
+}
+
 class AccClassTest : public AnalyserTest, public ::testing::WithParamInterface<PADelayCase> {};
 
 TEST_P(AccClassTest, ContractionStartingWithinTheDelayMakesItPeriodic) {
@@ -174,6 +186,10 @@ struct DecCase {
     bool deep;  // 65 bpm instead of 25
     int32_t style;
 };
+
+void PrintTo(const DecCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class DecClassTest : public AnalyserTest, public ::testing::WithParamInterface<DecCase> {};
 
@@ -212,6 +228,10 @@ struct IntervalCase {
     int minutes, contractions;
     int32_t interval;
 };
+
+void PrintTo(const IntervalCase& c, std::ostream* os) {
+    *os << c.contractions << " in " << c.minutes << " min";
+}
 
 class IntervalTest : public AnalyserTest, public ::testing::WithParamInterface<IntervalCase> {};
 
@@ -314,10 +334,10 @@ TEST(CTGExpertThresholds, ShippedFileHoldsTheBuiltInValues) {
 
 TEST(CTGExpertThresholds, ValuesThatWouldBreakTheScanAreBroughtIntoRange) {
     testsupport::TestEnv env;
-    env.WriteProgramFile(
-        "CTGExpert.cfg",
-        "[Arithmetic]\nfMinGoodRate=abc\nnMinAcHeight=0\nnMinDcHeight=-5\n"
-        "nUCOffset=20\nnMinUCHeight=10\nnFMAccDelay=-3\nnEDDelay=25\n[NST]\nnFMovCount0=4\n");
+    env.WriteProgramFile("CTGExpert.cfg",
+                         "[Arithmetic]\nfMinGoodRate=abc\nnMinAcHeight=0\nnMinDcHeight=-5\n"
+                         "nUCOffset=20\nnMinUCHeight=10\nnFMAccDelay=-3\nnEDDelay=99999999999\n"
+                         "[NST]\nnFMovCount0=4\nnFHRBaseline0=-99999999999\n");
     clsCTGExpert x;
     const clsCTGExpert::Thresholds& t = x.GetThresholds();
     EXPECT_FLOAT_EQ(t.fMinGoodRate, 0.0F);  // no number: 0, every span analysed
@@ -326,9 +346,10 @@ TEST(CTGExpertThresholds, ValuesThatWouldBreakTheScanAreBroughtIntoRange) {
     EXPECT_EQ(t.nUCOffset, 20);
     EXPECT_EQ(t.nMinUCHeight, 21);
     EXPECT_EQ(t.nFMAccDelay, 0);
-    EXPECT_EQ(t.nEDDelay, 25);
+    EXPECT_EQ(t.nEDDelay, 2147483647);  // any lag is early; a lag of -1 is still variable
     x.SetGradeStandard(3);
-    EXPECT_EQ(x.GetGradeItem(2, 4), "1 - 3");  // the standards read the same file
+    EXPECT_EQ(x.GetGradeItem(2, 4), "1 - 3");               // the standards read the same file
+    EXPECT_EQ(x.GetGradeItem(1, 0), "< -1000000 , > 180");  // kept where "x - 1" cannot wrap
     // The lowest start height still finds every dip, and the scan ends.
     Span s(300);
     s.Fhr(100, 120, 139).Fhr(200, 220, 141);

@@ -2,6 +2,8 @@
 // centre and median helpers.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "Viewer/analysis/clsCTGExpert.h"
 #include "Viewer/recording/clsEventList.h"
 #include "common/vb/Date.h"
@@ -72,6 +74,10 @@ struct GapCase {
     int32_t nVAStart, nLTVFreq;
 };
 
+void PrintTo(const GapCase& c, std::ostream* os) {
+    *os << "gap at " << c.gap;
+}
+
 class RiseGapTest : public AnalyserTest, public ::testing::WithParamInterface<GapCase> {};
 
 TEST_P(RiseGapTest, RiseRunningIntoAGapIsNotCounted) {
@@ -90,6 +96,10 @@ struct StvCase {
     int dot;  // the one dot at 141 in a span of 140
     float bpm;
 };
+
+void PrintTo(const StvCase& c, std::ostream* os) {
+    *os << "141 at dot " << c.dot;
+}
 
 class StvPositionTest : public AnalyserTest, public ::testing::WithParamInterface<StvCase> {};
 

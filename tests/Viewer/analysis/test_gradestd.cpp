@@ -43,6 +43,10 @@ struct SharedCase {
     int32_t grade;
 };
 
+void PrintTo(const SharedCase& c, std::ostream* os) {
+    *os << "standard " << c.standard << (c.item == 0 ? " baseline " : " amplitude ") << c.value;
+}
+
 class SharedItemTest : public ::testing::TestWithParam<SharedCase> {};
 
 TEST_P(SharedItemTest, GradesAtTheDefaultThresholds) {
@@ -109,6 +113,10 @@ struct MaskCase {
     int32_t mask;
     int32_t fischerAcc, fischerDec, fischerExDec;
 };
+
+void PrintTo(const MaskCase& c, std::ostream* os) {
+    *os << "mask " << c.mask;
+}
 
 class MaskTest : public ::testing::TestWithParam<MaskCase> {};
 
