@@ -1,12 +1,19 @@
 #pragma once
 // Aligned text and lines on a painter, as the charts, panes and tables place their labels.
 // Coordinates are the painter's logical units.
+#include <QColor>
 #include <QPointF>
 #include <QString>
+#include <cstdint>
 
 class QPainter;
 
 namespace mdlFunLib {
+
+// A colour as the settings store it: red + 256 x green + 65536 x blue.
+[[nodiscard]] inline QColor ColorOf(int32_t nColor) {
+    return QColor(nColor & 0xFF, (nColor >> 8) & 0xFF, (nColor >> 16) & 0xFF);
+}
 
 // Where a text of width w and height h starts for the alignment codes: horizontal 0 starts at x,
 // 1 ends at x, 2 is centred on x; vertical 0 starts at y, 1 is centred on y, 2 ends at y. Any other

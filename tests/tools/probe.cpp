@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -116,9 +117,27 @@ int32_t ParseInt32(const QString& s) {
 
 }  // namespace probe
 
+namespace {
+
+// Whether the subcommand named by the arguments draws.
+bool NeedsGui(const QStringList& args) {
+    const qsizetype at = args.size() >= 2 && args.first() == QLatin1String("--progdir") ? 2 : 0;
+    if (at >= args.size()) return false;
+    const auto it = probe::Commands().find(args[at]);
+    return it != probe::Commands().end() && it->second.options.bGui;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
-    QStringList args = QCoreApplication::arguments().mid(1);
+    // Taken before the application object, which would take options of its own ("--style") away.
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    // Drawing needs fonts, which only a GUI application provides; headless unless told otherwise.
+    const bool bGui = NeedsGui(args);
+    if (bGui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app =
+        bGui ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     if (args.isEmpty()) {
         probe::PrintUsage();
         return 2;

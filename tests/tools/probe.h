@@ -22,6 +22,7 @@ struct Error : std::runtime_error {
 struct Options {
     int nProgDirArg = -1;     // the argument that names the program folder, if one does
     bool bRealStore = false;  // works on the settings store itself (import, export)
+    bool bGui = false;        // draws (fonts, images): runs under a headless GUI application
 };
 
 struct Registrar {

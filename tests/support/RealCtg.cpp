@@ -1,0 +1,55 @@
+#include "tests/support/RealCtg.h"
+
+#include <QFile>
+#include <QList>
+
+#include "common/vb/Date.h"
+#include "tests/support/TestEnv.h"
+
+namespace testsupport {
+
+RealCtg ReadRealCtg(const QString& name) {
+    RealCtg r;
+    QFile f(SharedDataDir() + QStringLiteral("/ctg-real/") + name + QStringLiteral(".csv"));
+    if (!f.open(QIODevice::ReadOnly)) return r;
+    while (!f.atEnd()) {
+        const QByteArray line = f.readLine().trimmed();
+        if (line.isEmpty() || line.startsWith('#') || line.startsWith("second")) continue;
+        const QList<QByteArray> cols = line.split(',');
+        if (cols.size() < 4) continue;
+        const auto byte = [](const QByteArray& s) {
+            bool ok = false;
+            const int v = s.toInt(&ok);
+            return static_cast<char>(ok && v >= 0 && v <= 255 ? v : 255);
+        };
+        r.fhr1.append(byte(cols[1]));
+        r.fhr2.append(byte(cols[2]));
+        r.ua.append(byte(cols[3]));
+    }
+    return r;
+}
+
+QByteArray RealCtgTrace(const RealCtg& ctg, double tStart, const std::vector<TrcEvent>& marks) {
+    TrcContent c;
+    c.flags = {1, 1, 1, 0, 0, 0};
+    c.channels[0] = ctg.fhr1;
+    c.channels[1] = ctg.fhr2;
+    c.channels[2] = ctg.ua;
+    c.events.push_back(TrcEvent{10, tStart, 0, QByteArray()});
+    c.events.insert(c.events.end(), marks.begin(), marks.end());
+    return BuildTrc30(c);
+}
+
+QByteArray GoldenChartTrace() {
+    const RealCtg rec = ReadRealCtg(QStringLiteral("train01"));
+    if (rec.Empty()) return {};
+    const double t0 = vb::MakeDate(2026, 3, 14, 8, 0, 0);
+    const auto mark = [t0](int32_t nID, int minute, const char* text) {
+        return TrcEvent{nID, t0 + minute / 1440.0, minute * 60, QByteArray(text)};
+    };
+    return RealCtgTrace(rec, t0,
+                        {mark(2, 32, ""), mark(3, 35, "Position change"), mark(4, 40, ""),
+                         mark(13, 41, "e064g0785064"), mark(1, 44, ""), mark(11, 47, "Bed 2")});
+}
+
+}  // namespace testsupport
