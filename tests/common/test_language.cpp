@@ -42,7 +42,7 @@ struct ParseCase {
 class LangFileParse : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(LangFileParse, ReadsTheEntry) {
-    testsupport::UnderEveryLocale([this] {
+    testsupport::UnderEveryLocale([] {
         const auto r = mdlLang::ParseLangFile(GetParam().bytes, 1000);
         ASSERT_EQ(r.table.size(), 1000u);
         EXPECT_EQ(r.table[static_cast<size_t>(GetParam().index)], GetParam().expect) << GetParam().what;
