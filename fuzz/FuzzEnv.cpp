@@ -1,5 +1,6 @@
 #include "fuzz/FuzzEnv.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -59,6 +60,14 @@ QString Env::Write(const QString& name, const uint8_t* data, size_t size) const 
 
 void Env::ClearLog() const {
     QFile::remove(mdlFunLib::ErrorLogFile());
+}
+
+void Env::NeedApp() const {
+    if (QCoreApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
 }
 
 QByteArray Bytes(const uint8_t* data, size_t size) {

@@ -20,6 +20,9 @@ public:
     QString Write(const QString& name, const uint8_t* data, size_t size) const;
     // Removes the error log, so that a long run does not fill the disk with it.
     void ClearLog() const;
+    // A QCoreApplication, made on first call, for readers that need one (Qt SQL's driver plugins,
+    // sockets).
+    void NeedApp() const;
 
 private:
     Env();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/funlib/UnicodeText.h"
+#include "fuzz/ExamRowCodec.h"
 #include "tests/support/ListFileBuilder.h"
 #include "tests/support/TraceBuilders.h"
 
@@ -121,6 +122,82 @@ void TextSeeds(const QString& source) {
         Seed("fuzz_date", QString::fromUtf8(QByteArray(d).toHex()), QByteArray(d));
 }
 
+// Rows of table Exam as the database object writes them (the embedded kind: date-times as ISO
+// text), and one as an older writer might have left it (numbers as texts, a null signature date).
+void DatabaseSeeds() {
+    const auto row = [](qint64 id, const QString& name) {
+        return QVariantList{id,
+                            QStringLiteral("P-") + name,
+                            name,
+                            QStringLiteral("1990-02-03 00:00:00"),
+                            34,
+                            2,
+                            1,
+                            QStringLiteral("2024-08-01 00:00:00"),
+                            30,
+                            2,
+                            QStringLiteral("H77"),
+                            QStringLiteral("12"),
+                            QStringLiteral("C5"),
+                            QStringLiteral("NST"),
+                            QStringLiteral("2024-05-20 09:30:00"),
+                            1200,
+                            QStringLiteral("2024/05/1-") + name + QStringLiteral("-20240602"),
+                            QStringLiteral("Dr. Who"),
+                            QStringLiteral("2024-05-21 08:00:00"),
+                            QStringLiteral("Tech"),
+                            QStringLiteral("2024-05-21 08:05:00"),
+                            QStringLiteral("FM-20"),
+                            3,
+                            QStringLiteral("ward-pc")};
+    };
+    Seed("fuzz_examrow", "full", fuzz::EncodeExamRow(row(1, QStringLiteral("Anna"))));
+    Seed("fuzz_examrow", "non_latin",
+         fuzz::EncodeExamRow(row(7, QString::fromUtf8("Zo\u00eb \u738b\u82b3"))));
+    QVariantList older = row(2147483647, QStringLiteral("Old"));
+    older[4] = QStringLiteral("34");
+    older[15] = QStringLiteral("1200.4");
+    older[18] = QVariant();
+    Seed("fuzz_examrow", "older", fuzz::EncodeExamRow(older));
+
+    // Users.100: name 40, abbreviation 20, password 20 bytes blank-filled, profession, class.
+    const auto user = [](const QByteArray& name, const QByteArray& abbr, const QByteArray& password,
+                         int32_t prof, int32_t cls) {
+        QByteArray r =
+            name.leftJustified(40, ' ') + abbr.leftJustified(20, ' ') + password.leftJustified(20, ' ');
+        for (const int32_t v : {prof, cls})
+            for (int k = 0; k < 4; ++k) r += static_cast<char>((static_cast<uint32_t>(v) >> (8 * k)) & 0xFF);
+        return r;
+    };
+    Seed("fuzz_users", "hashed", user("Anna", "AN", "$AbCdEfGh0123456789_", 1, 2));
+    Seed("fuzz_users", "three_hashed",
+         user("Bert", "0123456789ABCDEFGHIJ", "$AAAAAAAA-_-_-_-_zzz", 2, 0) +
+             user(" Zo\xeb\x81", "x", "$0000000000000000000", 1, 1) +
+             user("Carl", "", "$aaaaaaaaaaaaaaaaaaa", 3, 9));
+    Seed("fuzz_users", "older_clear",
+         user("Zo\xeb M\xfcller", "0123456789ABCDEFGHIJ", "secret", 2, 0) + user("Bert", "", "", 1, 1) +
+             "tail");
+
+    // Reply heads: the device number the record waits for, then the head of each version.
+    const auto head = [](std::initializer_list<int> bytes) {
+        QByteArray b;
+        for (const int v : bytes) b += static_cast<char>(v);
+        return b;
+    };
+    Seed("fuzz_rs485", "v10", head({255, 1, 0x10, 1, 0, 11, 0, 0}));
+    Seed("fuzz_rs485", "v11", head({1, 1, 0x11, 2, 31, 0, 0, 0}));
+    Seed("fuzz_rs485", "v12", head({3, 3, 0x12, 11, 29, 0, 0, 0}));
+    // Station requests: the sender (0 this PC), the length the socket gave, the device numbers.
+    Seed("fuzz_stationrequest", "three", head({0, 3, 0, 0, 0, 1, 2, 255}));
+    Seed("fuzz_stationrequest", "elsewhere", head({2, 2, 0, 0, 0, 4, 5}));
+}
+
+void ChartSeeds(const QString& source) {
+    Seed("fuzz_ctgexpert", "shipped", Shipped(source, QStringLiteral("CTGExpert.cfg")));
+    Seed("fuzz_vitalcode", "codes", QByteArray("\0e064g0785064a3", 15));
+    Seed("fuzz_vitalcode", "row", QByteArray(1, '\0') + "6461785064123705ffff");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,6 +211,8 @@ int main(int argc, char** argv) {
     ListSeeds();
     ResultSeeds();
     TextSeeds(source);
+    DatabaseSeeds();
+    ChartSeeds(source);
     if (g_failed != 0) std::fprintf(stderr, "fuzz_seeds: %d seeds could not be written\n", g_failed);
     return g_failed == 0 ? 0 : 1;
 }

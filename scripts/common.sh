@@ -45,12 +45,14 @@ configure_and_build() {
 }
 
 # The libFuzzer harnesses of fuzz/: a clang build folder of their own, each harness run for a few
-# seconds in parallel (CALVORA_FUZZ_SECONDS; the README tells how to run them longer).
+# seconds in parallel (CALVORA_FUZZ_SECONDS; the README tells how to run them longer). The build
+# takes every library and program too (not the tests), so the tree stays free of clang errors and
+# warnings as well as gcc ones.
 build_and_run_fuzzers() {
   local dir=$1
   CC=clang-14 CXX=clang++-14 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCALVORA_FUZZ=ON \
     -DCALVORA_TESTS=OFF -DCALVORA_BENCH=OFF >/dev/null
-  cmake --build "$dir" -j "$(nproc)" --target calvora_fuzzers
+  cmake --build "$dir" -j "$(nproc)"
   ctest --test-dir "$dir" -L fuzz --output-on-failure -j "$(nproc)"
 }
 
