@@ -22,6 +22,12 @@ int32_t clsWave::SetNewBuf(const uint8_t* NewBuf) {
     return nDataRate;
 }
 
+bool clsWave::SetNewBuf(std::span<const uint8_t> NewBuf) {
+    if (NewBuf.size() < m_stage.size()) return false;
+    if (!m_stage.empty()) std::memcpy(m_stage.data(), NewBuf.data(), m_stage.size());
+    return true;
+}
+
 int32_t clsWave::AddBuf(bool bDecodeOK) {
     // Sizes come from what Init allocated, so a rate or index changed from outside cannot make
     // the copy leave the ring.
