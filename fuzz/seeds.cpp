@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/funlib/UnicodeText.h"
+#include "tests/support/FetalFrames.h"
 #include "tests/support/ListFileBuilder.h"
 #include "tests/support/TraceBuilders.h"
 
@@ -121,6 +122,24 @@ void TextSeeds(const QString& source) {
         Seed("fuzz_date", QString::fromUtf8(QByteArray(d).toHex()), QByteArray(d));
 }
 
+void LinkSeeds() {
+    const QByteArray head = V11Payload(101, 0x1F, {});
+    const QByteArray full =
+        V11Payload(101, 0x1F,
+                   {FMAPPackage(140, 150, 30, 5, 0x5E), ECGPackage(125, 60, 10, 72, 18, 165, 170, 0x7A),
+                    SpO2Package(60, 5, 97, 88, 1), NIBPPackage(120, 75, 92), FMIPPackage(135, 44, 0xBD)});
+    Seed("fuzz_fetal", "v11_head", head);
+    Seed("fuzz_fetal", "v11_all_packages", full);
+    Seed("fuzz_fetal", "v10_type6", QByteArray::fromHex("0110010006"));
+    Seed("fuzz_fetal", "v12_head", QByteArray::fromHex("0112050903000000"));
+    const QByteArray second = Outer(Inner(full));
+    Seed("fuzz_linkstream", "identify_then_decode", Outer(Inner(head)) + second + second);
+    Seed("fuzz_linkstream", "other_device_and_tail", Outer(Inner(head), 7) + second + second.left(9));
+    Seed("fuzz_linkstream", "maternal", Outer(Inner(QByteArray(30, '\x0E'), 18)));
+    Seed("fuzz_datagram", "live_bed", QByteArray(1, '\xFF'));
+    Seed("fuzz_datagram", "frame", second);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,6 +153,7 @@ int main(int argc, char** argv) {
     ListSeeds();
     ResultSeeds();
     TextSeeds(source);
+    LinkSeeds();
     if (g_failed != 0) std::fprintf(stderr, "fuzz_seeds: %d seeds could not be written\n", g_failed);
     return g_failed == 0 ? 0 : 1;
 }

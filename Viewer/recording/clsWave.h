@@ -30,8 +30,11 @@ public:
     // Corrects an index by one ring size into the ring.
     [[nodiscard]] int32_t FixNum(int32_t nNum) const;
     [[nodiscard]] int32_t RingSize() const { return static_cast<int32_t>(m_ring.size()); }
+    // Samples staged since the last commit of a good second (0 or a whole second).
+    [[nodiscard]] int32_t StagedLength() const { return m_bStaged ? static_cast<int32_t>(m_stage.size()) : 0; }
 
 private:
     std::vector<uint8_t> m_ring;
     std::vector<uint8_t> m_stage;
+    bool m_bStaged = false;
 };
