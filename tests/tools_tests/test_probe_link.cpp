@@ -19,20 +19,21 @@ TEST(ProbeDecode, IdentifiesThenDecodesTheFrame) {
     const ProbeRun r = RunProbe({"decode", QString::fromLatin1(frame.toHex())}, BuiltProgramDir());
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     const QJsonObject o = r.Json();
-    EXPECT_EQ(o["identity"]["nMonitorType"].toInt(), 101);
-    EXPECT_EQ(o["identity"]["sConfig"].toString(), "+FM(AP)+FM(IP)+MECG+MSpO2+NIBP");
-    EXPECT_EQ(o["values"]["US1"].toInt(), 140);
-    EXPECT_EQ(o["values"]["NewMAP"].toInt(), 92);
-    EXPECT_EQ(o["waves"]["Pleth"].toInt(), 60);
-    EXPECT_EQ(o["waves"]["ECG"].toInt(), 0);
+    EXPECT_EQ(o["identity"].toObject()["nMonitorType"].toInt(), 101);
+    EXPECT_EQ(o["identity"].toObject()["sConfig"].toString(), "+FM(AP)+FM(IP)+MECG+MSpO2+NIBP");
+    EXPECT_EQ(o["values"].toObject()["US1"].toInt(), 140);
+    EXPECT_EQ(o["values"].toObject()["NewMAP"].toInt(), 92);
+    EXPECT_EQ(o["waves"].toObject()["Pleth"].toInt(), 60);
+    EXPECT_EQ(o["waves"].toObject()["ECG"].toInt(), 0);
     EXPECT_EQ(o["passes"].toArray().size(), 2);
 
     QByteArray bad = frame;
     bad[4] = static_cast<char>(bad[4] + 1);
     const ProbeRun b = RunProbe({"decode", QString::fromLatin1(bad.toHex())}, BuiltProgramDir());
     ASSERT_EQ(b.exitCode, 0) << b.err.constData();
-    EXPECT_EQ(b.Json()["passes"][0]["message"].toString(), "Head package : Checksum invaild");
-    EXPECT_FALSE(b.Json()["identity"]["bInitDevice"].toBool());
+    EXPECT_EQ(b.Json()["passes"].toArray()[0].toObject()["message"].toString(),
+              "Head package : Checksum invaild");
+    EXPECT_FALSE(b.Json()["identity"].toObject()["bInitDevice"].toBool());
     EXPECT_EQ(RunProbe({"decode", "zz"}, BuiltProgramDir()).exitCode, 2);
 }
 
