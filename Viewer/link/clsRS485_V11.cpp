@@ -13,6 +13,9 @@
 #include "common/vb/Convert.h"
 #include "common/vb/Format.h"
 
+#include <initializer_list>
+#include <utility>
+
 namespace {
 
 using linkdec::Key;
@@ -29,6 +32,11 @@ void Limits(int16_t& nUpper, int16_t& nLower, int16_t& nLevel, const clsAlarmSet
     nUpper = static_cast<int16_t>(setting->Upper.nDef);
     nLower = static_cast<int16_t>(setting->Lower.nDef);
     nLevel = static_cast<int16_t>(setting->Level.nDef);
+}
+
+// A package's debug keys with their values, in order.
+void Keys(clsDevice& d, std::initializer_list<std::pair<const char*, int64_t>> keys) {
+    for (const auto& [sKey, nValue] : keys) Key(d, QLatin1String(sKey), nValue);
 }
 
 int32_t Bit(uint8_t b, int n) {
@@ -55,15 +63,15 @@ void FMAP(clsDevice& d, const PayloadReader& in, int64_t p, bool bDebug) {
     r.nTOCOCable = Bit(f, 6);
     Limits(r.nFHRAlarmUpper, r.nFHRAlarmLower, r.nFHRAlarmLevel, gAlarmSetting_FHR);
     if (!bDebug) return;
-    Key(d, QStringLiteral("(AP)US1"), r.nUS1);
-    Key(d, QStringLiteral("(AP)US2"), r.nUS2);
-    Key(d, QStringLiteral("(AP)TOCO"), r.nTOCO);
-    Key(d, QStringLiteral("(AP)AFM"), r.nAFM);
-    Key(d, QStringLiteral("(AP)US1Quality"), r.nUS1Quality);
-    Key(d, QStringLiteral("(AP)US2Quality"), r.nUS2Quality);
-    Key(d, QStringLiteral("(AP)US1Cable"), r.nUS1Cable);
-    Key(d, QStringLiteral("(AP)US2Cable"), r.nUS2Cable);
-    Key(d, QStringLiteral("(AP)TOCOCable"), r.nTOCOCable);
+    Keys(d, {{"(AP)US1", r.nUS1},
+             {"(AP)US2", r.nUS2},
+             {"(AP)TOCO", r.nTOCO},
+             {"(AP)AFM", r.nAFM},
+             {"(AP)US1Quality", r.nUS1Quality},
+             {"(AP)US2Quality", r.nUS2Quality},
+             {"(AP)US1Cable", r.nUS1Cable},
+             {"(AP)US2Cable", r.nUS2Cable},
+             {"(AP)TOCOCable", r.nTOCOCable}});
 }
 
 void ECG(clsDevice& d, const PayloadReader& in, int64_t p, bool bDebug,
@@ -90,14 +98,14 @@ void ECG(clsDevice& d, const PayloadReader& in, int64_t p, bool bDebug,
     Limits(r.nTemp1AlarmUpper, r.nTemp1AlarmLower, r.nTemp1AlarmLevel, gAlarmSetting_Temp1);
     Limits(r.nTemp2AlarmUpper, r.nTemp2AlarmLower, r.nTemp2AlarmLevel, gAlarmSetting_Temp2);
     if (!bDebug) return;
-    Key(d, QStringLiteral("(ECG)ECGHR"), r.nECGHR);
-    Key(d, QStringLiteral("(ECG)RR"), r.nRR);
-    Key(d, QStringLiteral("(ECG)Temp1"), r.nTemp1);
-    Key(d, QStringLiteral("(ECG)Temp2"), r.nTemp2);
-    Key(d, QStringLiteral("(ECG)LeadName"), r.nLeadName);
-    Key(d, QStringLiteral("(ECG)LeadStatus"), r.nLeadStatus);
-    Key(d, QStringLiteral("(ECG)Temp1Sensor"), r.nTemp1Sensor);
-    Key(d, QStringLiteral("(ECG)Temp2Sensor"), r.nTemp2Sensor);
+    Keys(d, {{"(ECG)ECGHR", r.nECGHR},
+             {"(ECG)RR", r.nRR},
+             {"(ECG)Temp1", r.nTemp1},
+             {"(ECG)Temp2", r.nTemp2},
+             {"(ECG)LeadName", r.nLeadName},
+             {"(ECG)LeadStatus", r.nLeadStatus},
+             {"(ECG)Temp1Sensor", r.nTemp1Sensor},
+             {"(ECG)Temp2Sensor", r.nTemp2Sensor}});
 }
 
 void MSpO2(clsDevice& d, const PayloadReader& in, int64_t p, bool bDebug) {
@@ -110,9 +118,7 @@ void MSpO2(clsDevice& d, const PayloadReader& in, int64_t p, bool bDebug) {
     Limits(r.nSpO2AlarmUpper, r.nSpO2AlarmLower, r.nSpO2AlarmLevel, gAlarmSetting_MSpO2);
     Limits(r.nPRAlarmUpper, r.nPRAlarmLower, r.nPRAlarmLevel, gAlarmSetting_MHR);
     if (!bDebug) return;
-    Key(d, QStringLiteral("(SpO2)SpO2"), r.nSpO2);
-    Key(d, QStringLiteral("(SpO2)PR"), r.nPR);
-    Key(d, QStringLiteral("(SpO2)SpO2Sensor"), r.nSpO2Sensor);
+    Keys(d, {{"(SpO2)SpO2", r.nSpO2}, {"(SpO2)PR", r.nPR}, {"(SpO2)SpO2Sensor", r.nSpO2Sensor}});
 }
 
 void NIBP(clsDevice& d, const PayloadReader& in, int64_t p, bool bDebug) {
@@ -124,9 +130,7 @@ void NIBP(clsDevice& d, const PayloadReader& in, int64_t p, bool bDebug) {
     Limits(r.nDIAAlarmUpper, r.nDIAAlarmLower, r.nDIAAlarmLevel, gAlarmSetting_DIA);
     Limits(r.nMAPAlarmUpper, r.nMAPAlarmLower, r.nMAPAlarmLevel, gAlarmSetting_MAP);
     if (!bDebug) return;
-    Key(d, QStringLiteral("(NIBP)SYS"), r.nNewSYS);
-    Key(d, QStringLiteral("(NIBP)DIA"), r.nNewDIA);
-    Key(d, QStringLiteral("(NIBP)MAP"), r.nNewMAP);
+    Keys(d, {{"(NIBP)SYS", r.nNewSYS}, {"(NIBP)DIA", r.nNewDIA}, {"(NIBP)MAP", r.nNewMAP}});
 }
 
 void FMIP(clsDevice& d, const PayloadReader& in, int64_t p, bool bDebug) {
@@ -142,28 +146,28 @@ void FMIP(clsDevice& d, const PayloadReader& in, int64_t p, bool bDebug) {
     r.nIUPTOCOType = Bit(f, 7);
     Limits(r.nFHRAlarmUpper, r.nFHRAlarmLower, r.nFHRAlarmLevel, gAlarmSetting_FHR);
     if (!bDebug) return;
-    Key(d, QStringLiteral("(IP)DECG"), r.nDECG);
-    Key(d, QStringLiteral("(IP)IUPTOCO"), r.nIUPTOCO);
-    Key(d, QStringLiteral("(IP)DECGQuality"), r.nDECGQuality);
-    Key(d, QStringLiteral("(IP)DECGCable"), r.nDECGCable);
-    Key(d, QStringLiteral("(IP)IUPTOCOCable"), r.nIUPTOCOCable);
-    Key(d, QStringLiteral("(IP)DECGType"), r.nDECGType);
-    Key(d, QStringLiteral("(IP)DECGLeadStatus"), r.nDECGLeadStatus);
-    Key(d, QStringLiteral("(IP)IUPTOCOType"), r.nIUPTOCOType);
+    Keys(d, {{"(IP)DECG", r.nDECG},
+             {"(IP)IUPTOCO", r.nIUPTOCO},
+             {"(IP)DECGQuality", r.nDECGQuality},
+             {"(IP)DECGCable", r.nDECGCable},
+             {"(IP)IUPTOCOCable", r.nIUPTOCOCable},
+             {"(IP)DECGType", r.nDECGType},
+             {"(IP)DECGLeadStatus", r.nDECGLeadStatus},
+             {"(IP)IUPTOCOType", r.nIUPTOCOType}});
 }
 
 void HeadKeys(clsDevice& d) {
     Key(d, QStringLiteral("(Info)DeviceNo"), d.nDeviceNo);
     Key(d, QStringLiteral("(Info)DecodeTime"), vb::GeneralDate(mdlFunLib::Now()));
     Key(d, QStringLiteral("(Info)HostIP"), d.sHostIP);
-    Key(d, QStringLiteral("(Info)ProtocolVer"), d.nProtocolVer);
-    Key(d, QStringLiteral("(Info)MonitorType"), d.nMonitorType);
-    Key(d, QStringLiteral("(Info)Config"), d.nConfig);
-    Key(d, QStringLiteral("(Info)BedNo"), d.nBedNo);
-    Key(d, QStringLiteral("(Info)nPrintStatus"), d.nPrintStatus);
-    Key(d, QStringLiteral("(Info)PrintError"), d.nPrintError);
-    Key(d, QStringLiteral("(Info)AlarmStatus"), d.nAlarmStatus);
-    Key(d, QStringLiteral("(Info)Event"), d.nEvent);
+    Keys(d, {{"(Info)ProtocolVer", d.nProtocolVer},
+             {"(Info)MonitorType", d.nMonitorType},
+             {"(Info)Config", d.nConfig},
+             {"(Info)BedNo", d.nBedNo},
+             {"(Info)nPrintStatus", d.nPrintStatus},
+             {"(Info)PrintError", d.nPrintError},
+             {"(Info)AlarmStatus", d.nAlarmStatus},
+             {"(Info)Event", d.nEvent}});
 }
 
 }  // namespace
