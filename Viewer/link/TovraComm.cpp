@@ -78,15 +78,20 @@ bool TovraComm::Listen() {
 }
 
 bool TovraComm::BindUDP() {
-    if (UdpBound()) return true;
-    if (m_sckUDP.state() != QAbstractSocket::UnconnectedState) m_sckUDP.abort();
-    return m_sckUDP.bind(QHostAddress::LocalHost, static_cast<quint16>(m_nTCPPort + 1));
+    return Bind(m_sckUDP, m_nTCPPort + 1);
 }
 
 bool TovraComm::BindArea() {
-    if (AreaBound()) return true;
-    if (m_sckArea.state() != QAbstractSocket::UnconnectedState) m_sckArea.abort();
-    return m_sckArea.bind(QHostAddress::LocalHost, static_cast<quint16>(m_nTCPPort + 3));
+    return Bind(m_sckArea, m_nTCPPort + 3);
+}
+
+bool TovraComm::Bind(QUdpSocket& sock, int32_t nPort) {
+    if (sock.state() == QAbstractSocket::BoundState) return true;
+    if (sock.state() != QAbstractSocket::UnconnectedState) sock.abort();
+    if (sock.bind(QHostAddress::LocalHost, static_cast<quint16>(nPort))) return true;
+    LogDebug(QStringLiteral("frmMDI.TovraComm_Init"),
+             QStringLiteral("Port %1: %2").arg(nPort).arg(sock.errorString()));
+    return false;
 }
 
 bool TovraComm::UdpBound() const {
@@ -102,12 +107,7 @@ void TovraComm::TovraComm_TaskRun() {
     m_nTaskCounter = 0;
     (void)Listen();
     (void)BindArea();
-    if (!BindUDP()) {
-        LogDebug(QStringLiteral("frmMDI.TovraComm_TaskRun"),
-                 QStringLiteral("Port %1: %2").arg(m_nTCPPort + 1).arg(m_sckUDP.errorString()));
-        return;
-    }
-    sckUDP_Broadcast();
+    if (BindUDP()) sckUDP_Broadcast();
 }
 
 void TovraComm::sckUDP_Broadcast() {

@@ -53,6 +53,7 @@ private:
     bool Listen();
     bool BindUDP();
     bool BindArea();
+    bool Bind(QUdpSocket& sock, int32_t nPort);
     void sckServer_ConnectionRequest();
     void sckServer_DataArrival(int32_t Index);
     void sckServer_Close(int32_t Index);

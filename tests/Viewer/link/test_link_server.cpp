@@ -227,11 +227,13 @@ TEST_F(LinkSockets, PortsBusyAtStartAreBoundByThePeriodicTask) {
     EXPECT_EQ(Datagrams().size(), 1);
 }
 
-TEST_F(LinkSockets, ListensOnTheLoopbackOnly) {
-    QTcpServer other;
-    // The same port is still free on the other addresses of this PC.
-    EXPECT_TRUE(other.listen(QHostAddress::AnyIPv6, static_cast<quint16>(nPort)) ||
-                other.listen(QHostAddress(QStringLiteral("127.0.0.2")), static_cast<quint16>(nPort)));
+TEST_F(LinkSockets, ListensOnTheLoopbackAddressOnly) {
+    // 127.0.0.2 reaches this PC as well, but not a server bound to 127.0.0.1.
+    QTcpSocket elsewhere;
+    elsewhere.connectToHost(QHostAddress(QStringLiteral("127.0.0.2")), static_cast<quint16>(nPort));
+    EXPECT_FALSE(elsewhere.waitForConnected(2000));
+    auto here = Connect();
+    EXPECT_TRUE(here);
 }
 
 TEST_F(LinkSockets, SecondConnectionFromTheSamePeerTakesItsSlot) {
