@@ -2,6 +2,7 @@
 // payload of the monitor so identified (with the debug key list on for odd first bytes).
 #include "Viewer/link/clsRS485.h"
 #include "common/LinkFrame.h"
+#include "common/platform/Ports.h"
 #include "fuzz/LinkBed.h"
 
 namespace {
