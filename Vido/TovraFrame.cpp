@@ -14,28 +14,10 @@ bool Fits(int32_t nFrameStyle, size_t nLen) {
     return nLen > 0 && nLen + 4 <= static_cast<size_t>(kMaxL) && nFrameStyle >= 0 && nFrameStyle <= 255;
 }
 
-void WriteHead(uint8_t* frame, int32_t nFrameStyle, int32_t nLen) {
-    const int32_t L = nLen + 4;
-    frame[0] = static_cast<uint8_t>(L & 0xFF);
-    frame[1] = static_cast<uint8_t>(L >> 8);
-    frame[2] = kLiveDeviceNo;
-    frame[3] = static_cast<uint8_t>(nFrameStyle);
-    frame[4] = static_cast<uint8_t>(
-        mdlFunLib::ByteSum(vb::ByteSpan(frame, static_cast<size_t>(nLen + kFrameHeadLen)), kFrameHeadLen,
-                           nLen + kFrameHeadLen - 1));
-    frame[5] = 0;
-}
-
 }  // namespace
 
 QByteArray Tovra_Frame(int32_t nFrameStyle, vb::ByteSpan payload) {
-    if (!Fits(nFrameStyle, payload.size())) return QByteArray();
-    const auto nLen = static_cast<int32_t>(payload.size());
-    QByteArray frame(nLen + kFrameHeadLen, '\0');
-    auto* p = reinterpret_cast<uint8_t*>(frame.data());
-    std::memcpy(p + kFrameHeadLen, payload.data(), payload.size());
-    WriteHead(p, nFrameStyle, nLen);
-    return frame;
+    return linkframe::Frame(nFrameStyle, payload);
 }
 
 void Tovra_PackData(uint8_t nDevNo, int32_t nFrameStyle, QByteArray& SourceBuf, int32_t& nSourceBufLen) {
@@ -53,7 +35,7 @@ void Tovra_PackData(uint8_t nDevNo, int32_t nFrameStyle, QByteArray& SourceBuf, 
     auto* p = reinterpret_cast<uint8_t*>(SourceBuf.data());
     if (nFrameStyle == kStyleFetal) p[0] = kLiveDeviceNo;
     std::memmove(p + kFrameHeadLen, p, static_cast<size_t>(nLen));
-    WriteHead(p, nFrameStyle, nLen);
+    linkframe::WriteHead(p, nFrameStyle, nLen);
     nSourceBufLen = nLen + kFrameHeadLen;
 }
 

@@ -5,16 +5,16 @@
 #include <QByteArray>
 #include <cstdint>
 
+#include "common/LinkFrame.h"
 #include "common/vb/Bytes.h"
 
 namespace vido {
 
-inline constexpr uint8_t kLiveDeviceNo = 255;
-inline constexpr int32_t kStyleFetal = 200;
-inline constexpr int32_t kStyleMaternal = 18;
-inline constexpr int32_t kStyleOuter = 0;
-// The head before the payload.
-inline constexpr int32_t kFrameHeadLen = 6;
+using linkframe::kFrameHeadLen;
+using linkframe::kLiveDeviceNo;
+using linkframe::kStyleFetal;
+using linkframe::kStyleMaternal;
+using linkframe::kStyleOuter;
 
 // The frame around a payload; empty when the payload is empty, its length does not fit the 16-bit
 // length field or the style is not a byte.

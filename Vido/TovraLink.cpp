@@ -1,5 +1,7 @@
 #include "Vido/TovraLink.h"
 
+#include "common/platform/SocketText.h"
+
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
@@ -29,11 +31,7 @@ void LogDebug(const QString& sSource, const QString& sText, const mdlFunLib::Err
     if (Debugging()) mdlFunLib::LogError(sSource, sText, 0, err);
 }
 
-QString AddressText(const QHostAddress& a) {
-    bool isV4 = false;
-    const quint32 v4 = a.toIPv4Address(&isV4);
-    return isV4 ? QHostAddress(v4).toString() : a.toString();
-}
+using platform::AddressText;
 
 // A request sent from one of this PC's own addresses comes from a viewer on this PC.
 bool IsOwnAddress(const QString& sIP) {
@@ -48,9 +46,7 @@ int64_t WholeSecondsSince(vb::Date tThen) {
 }
 
 QString ErrorText(int nNumber, const QString& sDescription) {
-    return QStringLiteral("Number=%1\r\nDescription=%2\r\nScode=%1(0x%3)\r\nSource=sckClient")
-        .arg(nNumber)
-        .arg(sDescription, vb::Hex(nNumber));
+    return platform::SocketErrorText(nNumber, sDescription, QStringLiteral("sckClient"));
 }
 
 }  // namespace

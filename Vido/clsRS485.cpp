@@ -1,6 +1,7 @@
 #include "Vido/clsRS485.h"
 
 #include "Vido/clsDevice.h"
+#include "common/LinkFrame.h"
 #include "common/mdlDefine.h"
 #include "common/mdlFunLib.h"
 #include "common/platform/Paths.h"
@@ -17,10 +18,6 @@ constexpr uint8_t kStopSend = 0xFE;
 void BuildOrder(uint8_t nDeviceNo, uint8_t nCode, clsRS485::BusOrder& buf) {
     buf = {0xFF, nDeviceNo, nCode, 0x00, 0};
     buf[4] = static_cast<uint8_t>(mdlFunLib::ByteSum(buf, 0, 3));
-}
-
-bool KnownVersion(uint8_t v) {
-    return v == 0x10 || v == 0x11 || v == 0x12;
 }
 
 QString ShortHead(vb::ByteSpan buf) {
@@ -45,21 +42,7 @@ clsRS485::clsRS485() {
 }
 
 void clsRS485::InitConfigTable() {
-    m_ConfigTable = {};
-    const struct {
-        std::initializer_list<int> types;
-        uint8_t bits;
-    } rows[] = {
-        {{1, 2, 21, 22, 24, 41, 43, 45, 61, 71, 72, 73, 74, 75, 76, 77}, 1},
-        {{23, 25}, 3},
-        {{7, 8}, 5},
-        {{3, 4}, 9},
-        {{9, 10}, 13},
-        {{5, 6}, 25},
-        {{11, 12, 42, 44, 46}, 29},
-    };
-    for (const auto& row : rows)
-        for (const int t : row.types) m_ConfigTable[static_cast<size_t>(t)] = row.bits;
+    m_ConfigTable = fetalproto::ConfigTable();
 }
 
 uint8_t clsRS485::GetDeviceConfig(int32_t nMonitorType) const {
@@ -85,7 +68,7 @@ void clsRS485::FixDeviceConfig(const clsDevice& Device, std::span<uint8_t> buf) 
         return;
     }
     const uint8_t ver = buf[1];
-    if (!KnownVersion(ver)) return;
+    if (!fetalproto::KnownVersion(ver)) return;
     const size_t last = ver == 0x10 ? 4 : 3;
     if (buf.size() <= last) {
         mdlFunLib::LogError(QStringLiteral("clsRS485.FixDeviceConfig"), QString(), 0,
@@ -106,7 +89,7 @@ bool clsRS485::InitDevice(clsDevice& Device, vb::ByteSpan buf) {
         sMsg = ShortHead(buf);
     } else if (buf[0] != Device.nDeviceNo && Device.nDeviceNo != 255) {
         sMsg = QStringLiteral("Head package : DeviceNo no match(%1)").arg(buf[0]);
-    } else if (!KnownVersion(buf[1])) {
+    } else if (!fetalproto::KnownVersion(buf[1])) {
         sMsg = QStringLiteral("Head package : Protocol version invaild(%1H)").arg(vb::Hex(buf[1]));
     } else if (buf.size() < (buf[1] == 0x10 ? 5u : 4u)) {
         sMsg = ShortHead(buf);
@@ -144,7 +127,7 @@ bool clsRS485::InitDeviceManual(clsDevice& Device) {
 }
 
 int32_t clsRS485::RequireLen(uint8_t nProtocolVer, const clsDevice& Device) {
-    if (!KnownVersion(nProtocolVer)) return 0;
+    if (!fetalproto::KnownVersion(nProtocolVer)) return 0;
     const Terms& t = kTerms[nProtocolVer - 0x10];
     int32_t n = kHeadLen;
     if (Device.bHaveFMAP) n += t.fmap;

@@ -10,6 +10,7 @@
 
 #include "common/funlib/UnicodeText.h"
 #include "fuzz/ExamRowCodec.h"
+#include "tests/support/FetalFrames.h"
 #include "tests/support/ListFileBuilder.h"
 #include "tests/support/TraceBuilders.h"
 
@@ -196,6 +197,22 @@ void ChartSeeds(const QString& source) {
     Seed("fuzz_ctgexpert", "shipped", Shipped(source, QStringLiteral("CTGExpert.cfg")));
     Seed("fuzz_vitalcode", "codes", QByteArray("\0e064g0785064a3", 15));
     Seed("fuzz_vitalcode", "row", QByteArray(1, '\0') + "6461785064123705ffff");
+void LinkSeeds() {
+    const QByteArray head = V11Payload(101, 0x1F, {});
+    const QByteArray full =
+        V11Payload(101, 0x1F,
+                   {FMAPPackage(140, 150, 30, 5, 0x5E), ECGPackage(125, 60, 10, 72, 18, 165, 170, 0x7A),
+                    SpO2Package(60, 5, 97, 88, 1), NIBPPackage(120, 75, 92), FMIPPackage(135, 44, 0xBD)});
+    Seed("fuzz_fetal", "v11_head", head);
+    Seed("fuzz_fetal", "v11_all_packages", full);
+    Seed("fuzz_fetal", "v10_type6", QByteArray::fromHex("0110010006"));
+    Seed("fuzz_fetal", "v12_head", QByteArray::fromHex("0112050903000000"));
+    const QByteArray second = Outer(Inner(full));
+    Seed("fuzz_linkstream", "identify_then_decode", Outer(Inner(head)) + second + second);
+    Seed("fuzz_linkstream", "other_device_and_tail", Outer(Inner(head), 7) + second + second.left(9));
+    Seed("fuzz_linkstream", "maternal", Outer(Inner(QByteArray(30, '\x0E'), 18)));
+    Seed("fuzz_datagram", "live_bed", QByteArray(1, '\xFF'));
+    Seed("fuzz_datagram", "frame", second);
 }
 
 }  // namespace
@@ -213,6 +230,7 @@ int main(int argc, char** argv) {
     TextSeeds(source);
     DatabaseSeeds();
     ChartSeeds(source);
+    LinkSeeds();
     if (g_failed != 0) std::fprintf(stderr, "fuzz_seeds: %d seeds could not be written\n", g_failed);
     return g_failed == 0 ? 0 : 1;
 }

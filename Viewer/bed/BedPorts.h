@@ -1,7 +1,10 @@
 #pragma once
 // Calls the bed makes into the libraries above it. Each higher library registers its
 // implementation at start-up; tests register fakes. Without one, the calls do nothing.
+#include <QString>
 #include <cstdint>
+
+#include "common/vb/Bytes.h"
 
 class clsDevice;
 
@@ -25,12 +28,23 @@ public:
     [[nodiscard]] virtual int32_t nAutoArchiveTimer() const = 0;
 };
 
-// The monitor link's decoding of one data second of a bed (its frames, the supply clock, and the
-// bed's data check with the result).
+// What a monitor protocol decoder says of one payload. A decoder logs its own messages in the
+// bed's message ring; sFailure is a failure that ends the whole data second there (the bed's
+// dispatch takes it as its message and counts the second as bad).
+struct DecodeResult {
+    bool bOK = false;
+    QString sFailure;
+};
+
+// The monitor protocol decoders of the link library: identification while the bed is unlinked,
+// decoding once it is linked. Each gets one payload, indexed from 0, and cannot read beyond it.
 class DecoderPort {
 public:
     virtual ~DecoderPort() = default;
-    virtual bool Decode(clsDevice& device, const uint8_t* ReceiveBuf, int32_t nFrom, int32_t nTo) = 0;
+    virtual DecodeResult FetalInit(clsDevice& device, vb::ByteSpan payload) = 0;
+    virtual DecodeResult FetalDecode(clsDevice& device, vb::ByteSpan payload) = 0;
+    virtual DecodeResult MaternalInit(clsDevice& device) = 0;
+    virtual DecodeResult MaternalDecode(clsDevice& device, vb::ByteSpan payload) = 0;
 };
 
 void SetSilencePort(SilencePort* port);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "Viewer/bed/BedPorts.h"
 #include "Viewer/bed/clsAlarm.h"
 #include "Viewer/bed/clsAlarmLED.h"
 #include "Viewer/bed/clsAlarmMsg.h"
@@ -20,6 +21,7 @@
 #include "Viewer/recording/clsTrc.h"
 #include "Viewer/recording/clsWave.h"
 #include "common/clsMsg.h"
+#include "common/vb/Bytes.h"
 #include "common/vb/Date.h"
 
 class clsDevice {
@@ -47,8 +49,10 @@ public:
     void GetExamInfo(const QString& sCall);
     [[nodiscard]] QString GetAlertStatusString() const;
 
+    // One outer frame's payload, ReceiveBuf[nFrom .. nTo]: the supply clock, the inner frames to the
+    // monitor decoders, and the data check of the second with the outcome. False with a message.
+    bool Decode(vb::ByteSpan ReceiveBuf, int32_t nFrom, int32_t nTo);
     // Link supervision: one data second (good or not), the per-tick supply check, the link state.
-    bool Decode(const uint8_t* ReceiveBuf, int32_t nFrom, int32_t nTo);
     void CheckData(bool bOK);
     void CheckSupply(int32_t nNow);
     void SetLinked(bool bNewLinked);
@@ -135,6 +139,8 @@ public:
     int32_t nGoodRunCount = 0;
 
 private:
+    bed::DecodeResult Decode_FM485(vb::ByteSpan ReceiveBuf, int32_t nFrom, int32_t nLen);
+    bed::DecodeResult Decode_PM(vb::ByteSpan ReceiveBuf, int32_t nFrom, int32_t nLen);
     void ResetStatus();
     void ClearEvent() { nEvent = 0; }
     void CheckEvent();

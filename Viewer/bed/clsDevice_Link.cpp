@@ -1,14 +1,95 @@
-// Link supervision of a bed: the data seconds it is given, the per-tick supply check, the link
-// state and its consequences, and the monitor's event bits turned into marks.
+// Link supervision of a bed: the inner frames of each data second handed to the monitor decoders,
+// the per-tick supply check, the link state and its consequences, and the monitor's event bits
+// turned into marks.
 #include "Viewer/bed/BedPorts.h"
 #include "Viewer/bed/clsDevice.h"
+#include "common/LinkFrame.h"
+#include "common/funlib/Text.h"
 #include "common/funlib/Tick.h"
 #include "common/mdlDefine.h"
 #include "common/platform/Ports.h"
 
-bool clsDevice::Decode(const uint8_t* ReceiveBuf, int32_t nFrom, int32_t nTo) {
+namespace {
+
+bed::DecodeResult NoDecoders() {
+    return {false, QStringLiteral("Monitor decoders not available")};
+}
+
+}  // namespace
+
+bool clsDevice::Decode(vb::ByteSpan ReceiveBuf, int32_t nFrom, int32_t nTo) {
+    bool bOK = true;
+    QString sMsg;
+
+    const int32_t nNow = mdlFunLib::TickCount();
+    if (mdlFunLib::TickDiff(nNow, nReceiveData) >= 1000)
+        nReceiveData = mdlFunLib::TickAdd(nReceiveData, 1000);
+    else
+        DevMsg.Add(QStringLiteral("Decode"),
+                   QStringLiteral("OverHead : Clk=%1,tLast=%2").arg(nNow).arg(nReceiveData));
+
+    // The positions are the caller's; a range outside its buffer is refused before any read.
+    if (nFrom < 0 || (nTo >= nFrom && static_cast<uint64_t>(nTo) >= ReceiveBuf.size()))
+        sMsg = QStringLiteral("Head package : Rec/Exp=%1/%2").arg(ReceiveBuf.size()).arg(nTo + 1);
+    while (sMsg.isEmpty() && nTo - nFrom + 1 >= linkframe::kMinFrameBytes) {
+        const int32_t L = linkframe::ReadL(ReceiveBuf, nFrom);
+        if (L < linkframe::kMinL || L > linkframe::kMaxL) {
+            sMsg = QStringLiteral("Head package : Invalid Frame Len (%1)").arg(L);
+            break;
+        }
+        if (nFrom + L + 2 > nTo + 1) {
+            sMsg = QStringLiteral("Head package : Rec/Exp=%1/%2").arg(nTo + 1).arg(nFrom + L + 2);
+            break;
+        }
+        const uint8_t nDev = ReceiveBuf[static_cast<size_t>(nFrom) + 2];
+        if (nDev != nDeviceNo) {
+            sMsg = QStringLiteral("Head package : Invalid Data Source (%1)!").arg(nDev);
+            break;
+        }
+        if (mdlFunLib::ByteSum(ReceiveBuf, nFrom + 6, nFrom + L + 1) !=
+            ReceiveBuf[static_cast<size_t>(nFrom) + 4]) {
+            sMsg = QStringLiteral("Head package : Checksum invaild");
+            break;
+        }
+        const uint8_t nStyle = ReceiveBuf[static_cast<size_t>(nFrom) + 3];
+        bed::DecodeResult r;
+        if (nStyle == linkframe::kStyleMaternal) {
+            r = Decode_PM(ReceiveBuf, nFrom + 6, L - 4);
+        } else if (nStyle == linkframe::kStyleFetal) {
+            r = Decode_FM485(ReceiveBuf, nFrom + 6, L - 4);
+        } else {
+            sMsg = QStringLiteral("Head package : Invalid frame style(%1)!").arg(nStyle);
+            break;
+        }
+        // A decoder's failure ends the second as a bad one: the values it wrote before failing are
+        // incomplete and must not count as a good second.
+        if (!r.sFailure.isEmpty()) {
+            sMsg = r.sFailure;
+            break;
+        }
+        bOK = bOK && r.bOK;
+        nFrom += L + 2;
+    }
+
+    bOK = bOK && sMsg.isEmpty();
+    CheckData(bOK);
+    if (sMsg.isEmpty()) return true;
+    if (platform::Debugging()) DevMsg.Add(QStringLiteral("Decode"), sMsg);
+    return false;
+}
+
+bed::DecodeResult clsDevice::Decode_FM485(vb::ByteSpan ReceiveBuf, int32_t nFrom, int32_t nLen) {
     bed::DecoderPort* port = bed::GetDecoderPort();
-    return port != nullptr && port->Decode(*this, ReceiveBuf, nFrom, nTo);
+    if (port == nullptr) return NoDecoders();
+    const vb::ByteSpan payload = ReceiveBuf.subspan(static_cast<size_t>(nFrom), static_cast<size_t>(nLen));
+    return bLinked ? port->FetalDecode(*this, payload) : port->FetalInit(*this, payload);
+}
+
+bed::DecodeResult clsDevice::Decode_PM(vb::ByteSpan ReceiveBuf, int32_t nFrom, int32_t nLen) {
+    bed::DecoderPort* port = bed::GetDecoderPort();
+    if (port == nullptr) return NoDecoders();
+    const vb::ByteSpan payload = ReceiveBuf.subspan(static_cast<size_t>(nFrom), static_cast<size_t>(nLen));
+    return bLinked ? port->MaternalDecode(*this, payload) : port->MaternalInit(*this);
 }
 
 void clsDevice::CheckSupply(int32_t nNow) {
@@ -51,8 +132,7 @@ void clsDevice::SetLinked(bool bNewLinked) {
     RTNum.Reset();
     ClearEvent();
     ResetStatus();
-    const platform::AppPort* app = platform::GetAppPort();
-    if (app != nullptr && app->DebugLevel() != 0) DevInfo.Clear();
+    if (platform::Debugging()) DevInfo.Clear();
 }
 
 void clsDevice::CheckEvent() {

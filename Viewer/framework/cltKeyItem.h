@@ -15,6 +15,8 @@ class cltKeyItem {
 public:
     // Appends a pair under sKey; nullptr (list unchanged) when the key is already present.
     clsKeyItem* Add(const QString& sKey, const QString& sItem);
+    // Replaces the text of sKey when present, else appends the pair.
+    clsKeyItem* Set(const QString& sKey, const QString& sItem);
     [[nodiscard]] clsKeyItem* Item(int nIndex) const { return m_col.Item(nIndex); }
     [[nodiscard]] clsKeyItem* Item(const QString& sKey) const { return m_col.Item(sKey); }
     [[nodiscard]] int Count() const { return m_col.Count(); }

@@ -19,7 +19,14 @@ void clsWave::Init(int32_t nNewDataRate, int32_t nNewMaxTime) {
 
 int32_t clsWave::SetNewBuf(const uint8_t* NewBuf) {
     if (!m_stage.empty()) std::memcpy(m_stage.data(), NewBuf, m_stage.size());
+    m_bStaged = true;
     return nDataRate;
+}
+
+bool clsWave::SetNewBuf(std::span<const uint8_t> NewBuf) {
+    if (NewBuf.size() < m_stage.size()) return false;
+    (void)SetNewBuf(NewBuf.data());
+    return true;
 }
 
 int32_t clsWave::AddBuf(bool bDecodeOK) {
@@ -32,6 +39,7 @@ int32_t clsWave::AddBuf(bool bDecodeOK) {
         if (bDecodeOK) {
             std::memcpy(at, m_stage.data(), m_stage.size());
             std::fill(m_stage.begin(), m_stage.end(), kNoSample);
+            m_bStaged = false;
         } else {
             std::fill(at, at + rate, kNoSample);
         }

@@ -3,6 +3,7 @@
 // at a time: a decoder stages the second it decodes, the bed commits it once per good second, the
 // sweeps read behind the write index. 255 means no sample.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class clsWave {
@@ -18,6 +19,8 @@ public:
     void Reset() { nWP = 0; }
     // Stages one second (nDataRate bytes from NewBuf); a second call before the commit replaces it.
     int32_t SetNewBuf(const uint8_t* NewBuf);
+    // The same from a span, which must hold the whole second; false (nothing staged) when shorter.
+    bool SetNewBuf(std::span<const uint8_t> NewBuf);
     // Commits one second at nWP: the staged samples when bDecodeOK (the staging second then starts
     // blank), a second of 255 otherwise (the staged samples wait for the next commit).
     int32_t AddBuf(bool bDecodeOK);
@@ -27,8 +30,11 @@ public:
     // Corrects an index by one ring size into the ring.
     [[nodiscard]] int32_t FixNum(int32_t nNum) const;
     [[nodiscard]] int32_t RingSize() const { return static_cast<int32_t>(m_ring.size()); }
+    // Samples staged since the last commit of a good second (0 or a whole second).
+    [[nodiscard]] int32_t StagedLength() const { return m_bStaged ? static_cast<int32_t>(m_stage.size()) : 0; }
 
 private:
     std::vector<uint8_t> m_ring;
     std::vector<uint8_t> m_stage;
+    bool m_bStaged = false;
 };

@@ -25,5 +25,8 @@ void SetAppPort(AppPort* port) {
 AppPort* GetAppPort() {
     return g_app;
 }
+bool Debugging() {
+    return g_app != nullptr && g_app->DebugLevel() != 0;
+}
 
 }  // namespace platform

@@ -32,5 +32,7 @@ void SetMsgBoxPort(MsgBoxPort* port);
 [[nodiscard]] MsgBoxPort* GetMsgBoxPort();
 void SetAppPort(AppPort* port);
 [[nodiscard]] AppPort* GetAppPort();
+// The debug switch is on (an application object is registered and its level is not 0).
+[[nodiscard]] bool Debugging();
 
 }  // namespace platform

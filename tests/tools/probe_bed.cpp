@@ -25,6 +25,7 @@
 #include "common/platform/Paths.h"
 #include "tests/support/FakeClock.h"
 #include "tests/tools/probe.h"
+#include "tests/tools/probe_bedenv.h"
 
 namespace {
 
@@ -51,11 +52,6 @@ int32_t IntField(const QJsonValue& v, const char* what) {
     return static_cast<int32_t>(d);
 }
 
-// Plays nothing: the probe reports the levels asked for.
-struct SilentPlayer final : AlarmSoundPlayer {
-    void Play(const QString&, int32_t) override {}
-};
-
 // The main window's silence switch over the one collection.
 struct SilenceSwitch final : bed::SilencePort {
     explicit SilenceSwitch(cltAlarm& l) : list(l) {}
@@ -71,26 +67,6 @@ struct SilenceSwitch final : bed::SilencePort {
     }
     cltAlarm& list;
     bool on = false;
-};
-
-// The globals the alarms read, built as the start-up builds them and released afterwards.
-struct AlarmGlobals {
-    // The constants and the language table are the probe's program environment.
-    AlarmGlobals() {
-        mdlDefine::LoadAlarmSetting();
-        gBioValueList = new cltBioValue();
-        gAlarmSound = new clsAlarmSound(std::make_unique<SilentPlayer>());
-        gAlarmSound->Start(platform::ProgramFolder());
-    }
-    ~AlarmGlobals() {
-        delete gAlarmSound;
-        gAlarmSound = nullptr;
-        delete gBioValueList;
-        gBioValueList = nullptr;
-        mdlDefine::FreeAlarmSetting();
-    }
-    AlarmGlobals(const AlarmGlobals&) = delete;
-    AlarmGlobals& operator=(const AlarmGlobals&) = delete;
 };
 
 void ApplyAlarmSettings(const cltAlarm& list, const QJsonArray& alarms) {
@@ -114,7 +90,7 @@ void ApplyAlarmSettings(const cltAlarm& list, const QJsonArray& alarms) {
 // its no-value code (255, or -1 for a state).
 PROBE_COMMAND("alarm-run", 1, "JSON") {
     const QJsonObject in = ReadJsonArg(args[0]);
-    const AlarmGlobals globals;
+    const probe::AlarmGlobals globals;
     testsupport::FakeClock clock;
     const QDateTime start = clock.Now();
 
@@ -202,12 +178,8 @@ PROBE_COMMAND("bed-record", 3, "CSV SECONDS OUTSTEM") {
     const std::vector<CsvSecond> rows = ReadCtgCsv(args[0]);
     const int32_t nSeconds = probe::ParseInt32(args[1]);
     if (nSeconds < 0) throw probe::Error("SECONDS must not be negative");
-    const AlarmGlobals globals;
-    // The bed's own files and log go to a folder of their own, not into the program folder.
-    QTemporaryDir work;
-    if (!work.isValid()) throw probe::Error("no temporary folder");
-    const QString sProgramFolder = platform::ProgramFolder();
-    platform::SetProgramFolder(work.path());
+    const probe::AlarmGlobals globals;
+    const probe::BedFolder work;
     testsupport::FakeClock clock(QDateTime(QDate(2025, 1, 6), QTime(8, 0, 0)), 0);
     const vb::Date tStart = mdlFunLib::Now();
 
@@ -254,6 +226,5 @@ PROBE_COMMAND("bed-record", 3, "CSV SECONDS OUTSTEM") {
         out.insert(QStringLiteral("bLinked"), bed.bLinked);
         out.insert(QStringLiteral("saved"), bed.SaveToFile(args[2]));
     }
-    platform::SetProgramFolder(sProgramFolder);
     return out;
 }

@@ -1,0 +1,64 @@
+#pragma once
+// The link frame both programs speak, and what both know of the fetal-monitor protocol's head.
+//
+// Frame: [L, 16-bit little-endian = payload length + 4][device number][style][sum of the payload]
+// [reserved, 0][payload]. The gateway wraps each monitor reply in an inner frame and sends a run of
+// inner frames as the payload of one outer frame (style 0); the viewer cuts both levels by L.
+#include <QByteArray>
+#include <array>
+#include <cstdint>
+
+#include "common/vb/Bytes.h"
+
+namespace linkframe {
+
+// The viewer's one live bed; every frame the gateway sends names it.
+inline constexpr uint8_t kLiveDeviceNo = 255;
+inline constexpr int32_t kStyleOuter = 0;
+inline constexpr int32_t kStyleMaternal = 18;
+inline constexpr int32_t kStyleFetal = 200;
+// Bytes before the payload; the L field itself is 2 of them.
+inline constexpr int32_t kFrameHeadLen = 6;
+// L as the viewer accepts it: one payload byte up to 10236.
+inline constexpr int32_t kMinL = 5;
+inline constexpr int32_t kMaxL = 10240;
+// The smallest whole frame.
+inline constexpr int32_t kMinFrameBytes = kMinL + 2;
+
+// Writes the head of a frame whose nLen payload bytes already stand at frame + 6.
+void WriteHead(uint8_t* frame, int32_t nStyle, int32_t nLen, uint8_t nDevNo = kLiveDeviceNo);
+
+// The frame around a payload; empty when the payload is empty, its L would not fit 16 bits or the
+// style is not a byte.
+[[nodiscard]] QByteArray Frame(int32_t nStyle, vb::ByteSpan payload, uint8_t nDevNo = kLiveDeviceNo);
+
+// L at position nPos; the caller has checked that two bytes are there.
+[[nodiscard]] inline int32_t ReadL(vb::ByteSpan buf, int64_t nPos) {
+    return buf[static_cast<size_t>(nPos)] + 256 * buf[static_cast<size_t>(nPos) + 1];
+}
+
+}  // namespace linkframe
+
+namespace fetalproto {
+
+// Protocol versions of fetal monitors.
+inline constexpr uint8_t kV10 = 0x10;
+inline constexpr uint8_t kV11 = 0x11;
+inline constexpr uint8_t kV12 = 0x12;
+
+[[nodiscard]] inline bool KnownVersion(uint8_t v) {
+    return v == kV10 || v == kV11 || v == kV12;
+}
+
+// Module bits of the configuration byte.
+inline constexpr uint8_t kFMAP = 1;
+inline constexpr uint8_t kFMIP = 2;
+inline constexpr uint8_t kECG = 4;
+inline constexpr uint8_t kSpO2 = 8;
+inline constexpr uint8_t kNIBP = 16;
+
+// The modules of each monitor type for version 0x10, whose replies carry no configuration byte;
+// 0 for a type without one.
+[[nodiscard]] const std::array<uint8_t, 256>& ConfigTable();
+
+}  // namespace fetalproto
