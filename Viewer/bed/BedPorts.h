@@ -1,9 +1,11 @@
 #pragma once
 // Calls the bed makes into the libraries above it. Each higher library registers its
 // implementation at start-up; tests register fakes. Without one, the calls do nothing.
+#include <QString>
 #include <cstdint>
 
 class clsDevice;
+class clsExamInfo;
 
 namespace bed {
 
@@ -23,6 +25,15 @@ public:
     [[nodiscard]] virtual bool bInitOK() const = 0;
     // Minutes an unlinked live bed with data waits before it is archived; 0 switches it off.
     [[nodiscard]] virtual int32_t nAutoArchiveTimer() const = 0;
+    // The archive folder; archived traces lie below it under the exam's sFilePath.
+    [[nodiscard]] virtual QString sDBPath() const = 0;
+    // Adds the exam's row (with a new exam number and its file path when bNewExamID); 1 on
+    // success, 0 after a failure the database has reported.
+    virtual int32_t Exam_Add(clsExamInfo& ExamInfo, bool bNewExamID) = 0;
+    // Writes the exam back to its row; 1 on success.
+    virtual int32_t Exam_Update(const clsExamInfo& ExamInfo) = 0;
+    // Removes the exam's row and its archived files; 1 on success.
+    virtual int32_t Exam_Del(int32_t nExamID) = 0;
 };
 
 // The monitor link's decoding of one data second of a bed (its frames, the supply clock, and the
