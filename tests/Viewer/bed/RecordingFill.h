@@ -14,6 +14,9 @@ namespace bedtest {
 }
 
 inline void FillRecording(clsDevice& bed, int32_t nDots, vb::Date tStart) {
+    // The trace file keeps the channels the exam says it has.
+    bed.ExamInfo.nFHR1Exist = 1;
+    bed.ExamInfo.nUAExist = 1;
     (void)bed.EventList.AddData(10, tStart, 0, QStringLiteral("Record start"));
     for (int32_t i = 0; i < nDots; ++i) {
         (void)bed.CTG.AddData(DotValue(i), 255, 20, 0, 255, 255);
