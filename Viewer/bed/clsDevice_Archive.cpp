@@ -134,6 +134,7 @@ void clsDevice::DropBefore(int32_t nCutPtr) {
 }
 
 void clsDevice::CutBeforeTo(clsDevice& NewDevice, int32_t nCutPtr) {
+    if (nCutPtr <= 0 || nCutPtr > CTG.Count() || &NewDevice == this) return;
     CopyBeforeTo(NewDevice, nCutPtr);
     DropBefore(nCutPtr);
 }
@@ -182,6 +183,8 @@ bool clsDevice::SaveArchiveBefore(int32_t nCutPtr) {
 }
 
 void clsDevice::ClearBefore(int32_t nCutPtr) {
+    // A cut point outside the recording leaves it as it is.
+    if (nCutPtr <= 0 || nCutPtr > CTG.Count()) return;
     DropBefore(nCutPtr);
     (void)SaveFile();
     DeleteAnalysisFiles();
