@@ -136,7 +136,8 @@ QString cltDevice::ParseCaption(const QString& sLine) {
     QString r = sLine.mid(p + 1);
     const qsizetype q = r.indexOf(u',');
     if (q >= 0) r = r.left(q);
-    return mdlFunLib::TrimEx(r).left(20);
+    // Cut to its width, a caption still ends with no blank or NUL (it is written and read again).
+    return mdlFunLib::TrimEx(mdlFunLib::TrimEx(r).left(20));
 }
 
 std::vector<cltDevice::DevTableLine> cltDevice::ParseDevTable(const QByteArray& bytes) {

@@ -20,15 +20,12 @@
 
 namespace {
 
+using mdlFunLib::TwipsRect;
 using mdlFunLib::TwipsToPixels;
 
 constexpr int kFormWidth = 5025;
 constexpr int kFormHeight = 4785;
 constexpr int kCritical = 16;
-
-QRect Twips(int left, int top, int width, int height) {
-    return {TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height)};
-}
 
 // A typed number as the boxes read it; false when the text is none.
 bool ReadNumber(const QString& sText, double* out) {
@@ -64,21 +61,21 @@ frmAlarmEdit::frmAlarmEdit(clsAlarm& alarm, QWidget* parent)
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     setModal(true);
     fraSetup->setFrameShape(QFrame::StyledPanel);
-    fraSetup->setGeometry(Twips(120, 120, 3015, 3855));
+    fraSetup->setGeometry(TwipsRect(120, 120, 3015, 3855));
     // Inside the frame: positions relative to it.
     const int top[] = {240, 960, 1680, 2400, 3120};
     for (size_t i = 0; i < lbls.size(); ++i) {
         lbls[i] = new QLabel(fraSetup);
-        lbls[i]->setGeometry(Twips(240, top[i], 2535, 255));
+        lbls[i]->setGeometry(TwipsRect(240, top[i], 2535, 255));
     }
-    cboAlarm->setGeometry(Twips(240, 480, 2055, 315));
-    txtLower->setGeometry(Twips(240, 1200, 2055, 285));
-    txtUpper->setGeometry(Twips(240, 1920, 2055, 285));
-    txtKeep->setGeometry(Twips(240, 2640, 2055, 285));
-    cboLevel->setGeometry(Twips(240, 3360, 2055, 315));
-    cmdOK->setGeometry(Twips(3360, 240, 1455, 375));
-    cmdCancel->setGeometry(Twips(3360, 720, 1455, 375));
-    lblTips->setGeometry(Twips(120, 4080, 3015, 495));
+    cboAlarm->setGeometry(TwipsRect(240, 480, 2055, 315));
+    txtLower->setGeometry(TwipsRect(240, 1200, 2055, 285));
+    txtUpper->setGeometry(TwipsRect(240, 1920, 2055, 285));
+    txtKeep->setGeometry(TwipsRect(240, 2640, 2055, 285));
+    cboLevel->setGeometry(TwipsRect(240, 3360, 2055, 315));
+    cmdOK->setGeometry(TwipsRect(3360, 240, 1455, 375));
+    cmdCancel->setGeometry(TwipsRect(3360, 720, 1455, 375));
+    lblTips->setGeometry(TwipsRect(120, 4080, 3015, 495));
     lblTips->setFrameShape(QFrame::Box);
     lblTips->setWordWrap(true);
     cmdOK->setDefault(true);

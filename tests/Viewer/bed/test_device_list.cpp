@@ -104,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"120,Far", 120, "Far"}, LineCase{"0,Zero", 0, "Zero"},
                       LineCase{"no number,x", 0, "x"}, LineCase{"3, Room A , spare", 3, "Room A"},
                       LineCase{"4,A caption of more than twenty", 4, "A caption of more th"},
-                      LineCase{"  9.6 ,Nine", 10, "Nine"}, LineCase{"", 0, ""}));
+                      LineCase{"  9.6 ,Nine", 10, "Nine"},
+                      LineCase{"6,Delivery room 12345 6", 6, "Delivery room 12345"}, LineCase{"", 0, ""}));
 
 TEST_F(DeviceListTest, LoadsTheTableSkippingNumbersOutOfRangeAndDuplicates) {
     const QString sFile = env.WriteProgramFile(
