@@ -49,6 +49,8 @@ TrcContent Content(std::array<int32_t, 6> flags, int dots, int marks, int dotPer
 }
 
 void TraceSeeds() {
+    Seed("fuzz_devtable", "two", QByteArray(" 5 ,Delivery room 1\r\n 12 ,B\r\n"));
+    Seed("fuzz_devtable", "odd", QByteArray("7\n120,Far\n0,Zero,spare\n  9.6 ,Nine\r\n-3 ,\xe9t\xe9"));
     Seed("fuzz_trc", "v30", BuildTrc30(Content({1, 1, 1, 1, 1, 1}, 40, 3)));
     Seed("fuzz_trc", "v30_two_dots", BuildTrc30(Content({1, 0, 1, 0, 0, 0}, 41, 2, 2)));
     Seed("fuzz_trc", "v30_marks_only", BuildTrc30(Content({1, 0, 0, 0, 0, 0}, 0, 2)));

@@ -7,6 +7,7 @@
 #include "common/vb/Bytes.h"
 
 class clsDevice;
+class clsExamInfo;
 
 namespace bed {
 
@@ -26,6 +27,15 @@ public:
     [[nodiscard]] virtual bool bInitOK() const = 0;
     // Minutes an unlinked live bed with data waits before it is archived; 0 switches it off.
     [[nodiscard]] virtual int32_t nAutoArchiveTimer() const = 0;
+    // The archive folder; archived traces lie below it under the exam's sFilePath.
+    [[nodiscard]] virtual QString sDBPath() const = 0;
+    // Adds the exam's row (with a new exam number and its file path when bNewExamID); 1 on
+    // success, 0 after a failure the database has reported.
+    virtual int32_t Exam_Add(clsExamInfo& ExamInfo, bool bNewExamID) = 0;
+    // Writes the exam back to its row; 1 on success.
+    virtual int32_t Exam_Update(const clsExamInfo& ExamInfo) = 0;
+    // Removes the exam's row and its archived files; 1 on success.
+    virtual int32_t Exam_Del(int32_t nExamID) = 0;
 };
 
 // What a monitor protocol decoder says of one payload. A decoder logs its own messages in the

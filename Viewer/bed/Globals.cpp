@@ -1,3 +1,4 @@
 #include "Viewer/bed/Globals.h"
 
 clsAlarmSound* gAlarmSound = nullptr;
+cltDevice* gDeviceList = nullptr;

@@ -68,6 +68,24 @@ public:
     [[nodiscard]] bool IsLocked() const;
     void Clear(bool bClearExamInfo, bool bDelAllFiles);
 
+    // Archiving and cutting (the callers hold the bed's lock).
+    // Makes the year and month folders of the exam's start in the archive folder.
+    void CheckArchiveDir();
+    // Archives the whole recording: its row in the database, trace, trend and NIBP list in the
+    // archive tree, analysis and partogram files copied beside them. The recording stays.
+    bool SaveArchive();
+    // Archives the dots before nCutPtr as an exam of their own, then keeps only the rest here.
+    bool SaveArchiveBefore(int32_t nCutPtr);
+    // Moves the dots before nCutPtr (with their marks, trend and NIBP entries) into NewDevice.
+    void CutBeforeTo(clsDevice& NewDevice, int32_t nCutPtr);
+    // Drops the dots before nCutPtr; the rest starts with a start mark at dot 0.
+    void ClearBefore(int32_t nCutPtr);
+    // Blanks a short section (30 s or less), removes a longer one.
+    void RemoveSect(int32_t nFrom, int32_t nTo);
+
+    // 1 puts the bed into demo mode (linked, generating its own data seconds); once only.
+    void SetWorkMode(int32_t nNewWorkMode);
+
     void AlarmInit();
     void AlarmReset();
     void StartMonitor() { bMonitoring = true; }
@@ -158,6 +176,20 @@ private:
     void PeriodicSave();
     void Reload();
     bool AutoArchive();
+
+    enum class ArchiveFailure { kDatabase, kFolder, kFile };
+    // Adds Source's exam row and writes its files under the row's path; a failed write takes the
+    // row away again. Source's exam number and path stay as they were on failure.
+    static bool ArchiveRecording(clsDevice& Source, ArchiveFailure* failure);
+    // The part before nCutPtr into NewDevice, this bed unchanged.
+    void CopyBeforeTo(clsDevice& NewDevice, int32_t nCutPtr) const;
+    // This bed's side of a cut: the part before nCutPtr goes, a start mark begins the rest.
+    void DropBefore(int32_t nCutPtr);
+    // The analysis no longer matches a cut recording.
+    void DeleteAnalysisFiles();
+
+    void InitDemo();
+    void GenerateDemoData();
 
     void LoadFiles();
     bool DeleteFiles();

@@ -27,6 +27,11 @@ void clsDevice::TaskRun(int32_t nNow) {
 void clsDevice::RealtimeTask(int32_t nNow) {
     const vb::Date tNow = mdlFunLib::Now();
     ++nTaskCount;
+    if (nWorkMode == 1) {
+        GenerateDemoData();
+        // The demo's own second keeps the supply check from missing the monitor.
+        nReceiveData = mdlFunLib::TickAdd(nReceiveData, 1000);
+    }
     if (mdlFunLib::TickDiff(mdlFunLib::TickCount(), nNow) > 4000) {
         // A task held up this long would record stale values.
         RTNum.Reset();
@@ -197,10 +202,4 @@ void clsDevice::Reload() {
     else
         LoadFiles();
     bReload = false;
-}
-
-bool clsDevice::AutoArchive() {
-    // The archive itself comes with the exam database; until then the bed keeps its data.
-    DevMsg.Add(QStringLiteral("clsDevice.AutoArchive"), QStringLiteral("Archive not available"));
-    return false;
 }

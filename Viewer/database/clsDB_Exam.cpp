@@ -301,7 +301,7 @@ int32_t clsDB::Exam_Del(int32_t nExamID) {
         const bool inside = !rel.isEmpty() && !rel.startsWith(u'/') && !rel.contains(QStringLiteral("..")) &&
                             !rel.contains(u'\\') && !rel.contains(u'*') && !rel.contains(u'?');
         if (inside) {
-            for (const char* ext : {".trc", ".rpt1", ".rpt12", ".ptg"}) {
+            for (const char* ext : {".trc", ".rpt1", ".rpt12", ".ptg", ".mvs", ".nbp"}) {
                 const QString f = sDBPath + u'/' + rel + QLatin1String(ext);
                 if (QFile::exists(f) && !QFile::remove(f))
                     mdlFunLib::LogError(QStringLiteral("clsDB.Exam_Del"), f + QStringLiteral(" Delete Fail!"),

@@ -2,6 +2,7 @@
 // Helpers every form of the viewer and the gateway uses: the configured font, searching combo
 // boxes, list boxes and list views, Enter as Tab, twips and the part of the screen dialogs centre on,
 // and the help key.
+#include <QRect>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -20,6 +21,10 @@ inline constexpr int kTwipsPerPixel = 15;
 }
 [[nodiscard]] constexpr int PixelsToTwips(int nPixels) {
     return nPixels * kTwipsPerPixel;
+}
+// A control's place and size given in twips, in pixels.
+[[nodiscard]] inline QRect TwipsRect(int left, int top, int width, int height) {
+    return {TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height)};
 }
 
 // The width in twips of the part of the screen dialogs centre on: the setting GUIAttr/ScreenWidth

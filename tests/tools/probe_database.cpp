@@ -1,10 +1,14 @@
 // Checks of the exam database over a given program folder (its db.cfg) and the data root and
 // settings folder of the environment: the object as constructed, adding, reading, searching and
 // paging exams. Rows print as JSON objects.
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "Viewer/bed/BedPorts.h"
+#include "Viewer/bed/clsDevice.h"
+#include "Viewer/database/BedDatabase.h"
 #include "Viewer/database/clsDB.h"
 #include "Viewer/recording/clsExamInfo.h"
 #include "common/funlib/Tick.h"
@@ -166,4 +170,30 @@ PROBE_COMMAND("db-page", 3, "PROGDIR MODE POINTER", .nProgDirArg = 0) {
                        {QStringLiteral("nRecCount"), count},
                        {QStringLiteral("nRecPerPage"), kPerPage},
                        {QStringLiteral("rows"), Rows(list)}};
+}
+
+// A recording archived as the bed view archives it: the trace STEM.trc with its companion files,
+// into the database and archive folder of the program folder's configuration. The source files stay.
+PROBE_COMMAND("archive", 2, "PROGDIR STEM", .nProgDirArg = 0) {
+    auto d = Open(args[0]);
+    db::BedDatabase port(*d);
+    bed::SetDatabasePort(&port);
+    clsDevice bed;
+    bed.Init(1, 0, clsDevice::kFile, false, args[1], QString());
+    if (bed.CTG.Count() == 0 && bed.MVSTrend.Count() == 0 && bed.NIBPList.Count() == 0) {
+        bed::SetDatabasePort(nullptr);
+        throw probe::Error("no recording at " + args[1].toStdString());
+    }
+    const bool ok = bed.SaveArchive();
+    bed::SetDatabasePort(nullptr);
+    if (!ok) throw probe::Error("the recording was not archived");
+    const QString t = d->sDBPath + u'/' + bed.ExamInfo.sFilePath;
+    QJsonArray files;
+    for (const char* ext : {".trc", ".rpt1", ".rpt12", ".ptg", ".mvs", ".nbp"})
+        if (QFileInfo::exists(t + QLatin1String(ext))) files.append(t + QLatin1String(ext));
+    clsExamInfo row;
+    if (!d->Exam_GetOne(bed.ExamInfo.nExamID, row)) throw probe::Error("the new row cannot be read");
+    return QJsonObject{{QStringLiteral("nExamID"), bed.ExamInfo.nExamID},
+                       {QStringLiteral("files"), files},
+                       {QStringLiteral("row"), ToJson(row)}};
 }

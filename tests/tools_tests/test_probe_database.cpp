@@ -2,6 +2,8 @@
 // processes adding to one embedded database at the same moment never share an exam ID.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -9,7 +11,9 @@
 #include <set>
 #include <vector>
 
+#include "common/vb/Date.h"
 #include "tests/support/ProbeRun.h"
+#include "tests/support/RealCtg.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -82,6 +86,40 @@ TEST_F(ProbeDatabase, AProgramFolderWithoutConnectionFileAddsNothing) {
     EXPECT_FALSE(Run({"db-init", env.ProgramDir()}).Json().value("bInitOK").toBool());
     EXPECT_FALSE(Run({"db-add", env.ProgramDir(), "{}"}).Json().contains("nExamID"));
     EXPECT_FALSE(QFile::exists(env.DataDir() + "/fmfiles/exam.sqlite"));
+}
+
+// A real recording archived from outside: the new exam's number, its files in the archive tree
+// (the analysis file copied beside the trace) and its row; the source stays where it was.
+TEST_F(ProbeDatabase, ArchivesARealRecordingWithItsAnalysis) {
+    const testsupport::RealCtg ctg = testsupport::ReadRealCtg(QStringLiteral("train01"));
+    if (ctg.Empty()) GTEST_SKIP() << "the real recordings are not available";
+    const QString stem = env.Root() + QStringLiteral("/rec/train01");
+    ASSERT_TRUE(QDir().mkpath(env.Root() + QStringLiteral("/rec")));
+    for (const auto& [ext, bytes] :
+         {std::pair{".trc", testsupport::RealCtgTrace(ctg, vb::MakeDate(2024, 4, 30, 8, 0, 0))},
+          std::pair{".rpt1", QByteArray("analysis")}}) {
+        QFile f(stem + QLatin1String(ext));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    const auto run = Run({"archive", env.ProgramDir(), stem});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject o = run.Json();
+    EXPECT_EQ(o.value("nExamID").toInt(), 1);
+    const QJsonObject row = o.value("row").toObject();
+    EXPECT_TRUE(row.value("sFilePath").toString().startsWith("2024/04/1-"));
+    EXPECT_EQ(row.value("nTimeLen").toInt(), ctg.fhr1.size());
+    EXPECT_EQ(row.value("tStart").toString(), "2024-04-30 08:00:00");
+    const QJsonArray files = o.value("files").toArray();
+    ASSERT_EQ(files.size(), 2);
+    const QString t = env.DataDir() + QStringLiteral("/fmfiles/") + row.value("sFilePath").toString();
+    EXPECT_EQ(files[0].toString(), t + ".trc");
+    EXPECT_EQ(files[1].toString(), t + ".rpt1");
+    EXPECT_TRUE(QFileInfo::exists(t + ".trc"));
+    EXPECT_TRUE(QFileInfo::exists(stem + ".trc"));
+
+    const auto missing = Run({"archive", env.ProgramDir(), env.Root() + QStringLiteral("/rec/none")});
+    EXPECT_NE(missing.exitCode, 0);
 }
 
 }  // namespace

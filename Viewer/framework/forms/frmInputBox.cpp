@@ -14,15 +14,12 @@
 
 namespace {
 
+using mdlFunLib::TwipsRect;
 using mdlFunLib::TwipsToPixels;
 
 constexpr int kFormWidth = 5880;
 constexpr int kFormHeight = 1320;
 constexpr int kFrameWidth = 90;
-
-QRect Twips(int left, int top, int width, int height) {
-    return {TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height)};
-}
 
 }  // namespace
 
@@ -41,14 +38,14 @@ frmInputBox::frmInputBox(QWidget* parent)
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     lblTips->setObjectName(QStringLiteral("lblTips"));
     setModal(true);
-    lblPrompt->setGeometry(Twips(240, 240, 3615, 495));
+    lblPrompt->setGeometry(TwipsRect(240, 240, 3615, 495));
     lblPrompt->setWordWrap(true);
     // From the top, as a label is drawn: a prompt longer than the label keeps its first lines.
     lblPrompt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblPrompt->setTextFormat(Qt::PlainText);
-    txtInput->setGeometry(Twips(240, 720, 3735, 285));
-    cmdOK->setGeometry(Twips(4200, 240, 1455, 375));
-    cmdCancel->setGeometry(Twips(4200, 720, 1455, 375));
+    txtInput->setGeometry(TwipsRect(240, 720, 3735, 285));
+    cmdOK->setGeometry(TwipsRect(4200, 240, 1455, 375));
+    cmdCancel->setGeometry(TwipsRect(4200, 720, 1455, 375));
     lblTips->hide();
     cmdOK->setDefault(true);
     setTabOrder(txtInput, cmdOK);

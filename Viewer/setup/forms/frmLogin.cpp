@@ -16,16 +16,13 @@
 
 namespace {
 
+using mdlFunLib::TwipsRect;
 using mdlFunLib::TwipsToPixels;
 
 constexpr int kFormWidth = 4545;
 constexpr int kFormHeight = 2745;
 constexpr int kMaxPassword = 10;
 constexpr int kCritical = 16;
-
-QRect Twips(int left, int top, int width, int height) {
-    return {TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height)};
-}
 
 // The combo box as the name list fills it.
 class ComboNames final : public db::ComboSink {
@@ -58,13 +55,13 @@ frmLogin::frmLogin(QWidget* parent)
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     setModal(true);
     fraUserInfo->setFrameShape(QFrame::StyledPanel);
-    fraUserInfo->setGeometry(Twips(120, 120, 4305, 1515));
-    lblUserName->setGeometry(Twips(360, 420, 1200, 255));
-    cboUserName->setGeometry(Twips(1680, 360, 2520, 315));
-    lblPassword->setGeometry(Twips(360, 1020, 1200, 255));
-    txtPassword->setGeometry(Twips(1680, 960, 2520, 315));
-    cmdOK->setGeometry(Twips(720, 1920, 1335, 420));
-    cmdCancel->setGeometry(Twips(2490, 1920, 1335, 420));
+    fraUserInfo->setGeometry(TwipsRect(120, 120, 4305, 1515));
+    lblUserName->setGeometry(TwipsRect(360, 420, 1200, 255));
+    cboUserName->setGeometry(TwipsRect(1680, 360, 2520, 315));
+    lblPassword->setGeometry(TwipsRect(360, 1020, 1200, 255));
+    txtPassword->setGeometry(TwipsRect(1680, 960, 2520, 315));
+    cmdOK->setGeometry(TwipsRect(720, 1920, 1335, 420));
+    cmdCancel->setGeometry(TwipsRect(2490, 1920, 1335, 420));
     cboUserName->setEditable(false);
     txtPassword->setEchoMode(QLineEdit::Password);
     cmdOK->setDefault(true);
@@ -104,7 +101,7 @@ void frmLogin::Prepare(bool bShowCancel) {
         cmdOK->move((width() - cmdOK->width()) / 2, cmdOK->y());
         cmdCancel->hide();
     } else {
-        cmdOK->setGeometry(Twips(720, 1920, 1335, 420));
+        cmdOK->setGeometry(TwipsRect(720, 1920, 1335, 420));
         cmdCancel->show();
     }
     move(TwipsToPixels((mdlFunLib::ScreenWidthTwips() - kFormWidth) / 2),

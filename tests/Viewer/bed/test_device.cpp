@@ -17,6 +17,7 @@
 #include "common/funlib/Tick.h"
 #include "common/mdlDefine.h"
 #include "tests/Viewer/bed/AlarmFixture.h"
+#include "tests/Viewer/bed/FakeDatabase.h"
 #include "tests/support/QStringPrint.h"
 
 namespace {
@@ -423,28 +424,26 @@ TEST_F(BedTest, SettingsDecideStartMonitoringWritingAndArchiving) {
     gAppAttr = nullptr;
 }
 
-struct FakeDatabase final : bed::DatabasePort {
-    [[nodiscard]] bool bInitOK() const override { return true; }
-    [[nodiscard]] int32_t nAutoArchiveTimer() const override { return 10; }
-};
-
-// An unlinked bed with data is handed to the archive once its monitor has been gone long enough.
+// An unlinked bed with data is archived and emptied once its monitor has been gone long enough.
 TEST_F(BedTest, AutoArchiveAfterTheMonitorIsGoneForItsTime) {
-    FakeDatabase db;
+    bedtest::FakeDatabase db;
+    db.sArchive = env.DataDir() + QStringLiteral("/fmfiles");
     bed::SetDatabasePort(&db);
     auto bed = LiveBed();
     Seconds(*bed, 5, [](int) { return Input{150, 255, 20}; });
     bed->SetLinked(false);
-    const auto archiveAsked = [&] {
-        const int32_t n = bed->DevMsg.nWP();
-        return bed->DevMsg.Entry(n - 1).sSource == "clsDevice.AutoArchive";
-    };
     clock.AdvanceMs(600U * 1000U);
     bed->TaskRun(mdlFunLib::TickCount());
-    EXPECT_FALSE(archiveAsked());  // exactly ten minutes is not yet more
+    EXPECT_EQ(db.nAdds, 0);  // exactly ten minutes is not yet more
+    EXPECT_TRUE(bed->HaveData());
     clock.AdvanceMs(1000);
     bed->TaskRun(mdlFunLib::TickCount());
-    EXPECT_TRUE(archiveAsked());
+    ASSERT_EQ(db.rows.size(), 1U);
+    EXPECT_TRUE(QFileInfo::exists(db.sArchive + u'/' + db.rows.begin()->second + QStringLiteral(".trc")));
+    EXPECT_FALSE(bed->HaveData());
+    EXPECT_EQ(bed->CTG.Count(), 0);
+    EXPECT_FALSE(QFileInfo::exists(stem + QStringLiteral(".trc")));
+    EXPECT_FALSE(bed->IsLocked());
     bed::SetDatabasePort(nullptr);
 }
 

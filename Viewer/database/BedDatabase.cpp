@@ -1,0 +1,31 @@
+#include "Viewer/database/BedDatabase.h"
+
+#include "Viewer/database/clsDB.h"
+
+namespace db {
+
+bool BedDatabase::bInitOK() const {
+    return m_db.bInitOK;
+}
+
+int32_t BedDatabase::nAutoArchiveTimer() const {
+    return m_db.nAutoArchiveTimer;
+}
+
+QString BedDatabase::sDBPath() const {
+    return m_db.sDBPath;
+}
+
+int32_t BedDatabase::Exam_Add(clsExamInfo& ExamInfo, bool bNewExamID) {
+    return m_db.Exam_Add(ExamInfo, bNewExamID);
+}
+
+int32_t BedDatabase::Exam_Update(const clsExamInfo& ExamInfo) {
+    return m_db.Exam_Update(ExamInfo);
+}
+
+int32_t BedDatabase::Exam_Del(int32_t nExamID) {
+    return m_db.Exam_Del(nExamID);
+}
+
+}  // namespace db

@@ -1,0 +1,209 @@
+// A bed's recording archived into a real database and archive folder (the embedded file and the
+// private MariaDB): the archive tree, the row, the files that go with the trace, no row left behind
+// by a failed write, archiving the part before a dot, and the automatic archive of an unlinked bed.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "Viewer/bed/BedPorts.h"
+#include "Viewer/bed/clsDevice.h"
+#include "Viewer/database/BedDatabase.h"
+#include "common/funlib/Files.h"
+#include "common/funlib/Ini.h"
+#include "common/funlib/Tick.h"
+#include "tests/Viewer/bed/RecordingFill.h"
+#include "tests/Viewer/database/DbFixture.h"
+#include "tests/support/QStringPrint.h"
+
+namespace {
+
+class ArchiveTest : public dbtest::DbKindTest {
+protected:
+    void SetUp() override {
+        DbKindTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        clock.SetNow(QDateTime(QDate(2024, 5, 6), QTime(10, 0, 0)));
+        port = std::make_unique<db::BedDatabase>(*gdb);
+        bed::SetDatabasePort(port.get());
+        stem = env.ProgramDir() + QStringLiteral("/dev255");
+        (void)mdlFunLib::WriteIni(stem + QStringLiteral(".cfg"), QStringLiteral("Monitor"),
+                                  QStringLiteral("nNSTTimer"), QStringLiteral("0"));
+    }
+    void TearDown() override {
+        bed::SetDatabasePort(nullptr);
+        DbKindTest::TearDown();
+    }
+    // The live bed as it starts with a recording of nDots seconds on disk from an earlier run.
+    std::unique_ptr<clsDevice> LiveBedWithRecording(int32_t nDots, const QString& sName) {
+        {
+            clsDevice old;
+            old.Init(255, 0, clsDevice::kLive, true, stem, QString());
+            bedtest::FillRecording(old, nDots, tStart);
+            old.ExamInfo.sName = sName;
+            old.GetExamInfo(QStringLiteral("test"));
+            EXPECT_TRUE(old.SaveFile());
+            EXPECT_TRUE(old.MVSTrend.SaveFile());
+            EXPECT_TRUE(old.NIBPList.SaveFile());
+        }
+        auto bed = std::make_unique<clsDevice>();
+        bed->Init(255, 0, clsDevice::kLive, true, stem, QString());
+        EXPECT_TRUE(bed->HaveData());
+        return bed;
+    }
+    [[nodiscard]] QString Archive(const QString& rel) const { return gdb->sDBPath + u'/' + rel; }
+    int32_t Rows() {
+        int32_t n = 0, p = 0, t = 0;
+        (void)gdb->Exam_GetInfo(n, p, t);
+        return n;
+    }
+    static void Write(const QString& sFile, const QByteArray& bytes) {
+        QFile f(sFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    const vb::Date tStart = vb::MakeDate(2024, 4, 30, 8, 0, 0);
+    std::unique_ptr<db::BedDatabase> port;
+    QString stem;
+};
+
+TEST_P(ArchiveTest, ArchivesTheRecordingIntoTheTreeAndEmptiesTheLiveBed) {
+    for (int i = 1; i <= 11; ++i) ASSERT_EQ(Add(dbtest::Exam(QStringLiteral("P%1").arg(i))), i);
+    auto bed = LiveBedWithRecording(1000, QStringLiteral("Anna"));
+    Write(stem + QStringLiteral(".rpt1"), "analysis");
+    ASSERT_TRUE(bed->LockDevice(0));
+    ASSERT_TRUE(bed->SaveArchive());
+    bed->Clear(true, true);
+    ASSERT_TRUE(bed->UnlockDevice());
+
+    const QString t = Archive(QStringLiteral("2024/04/12-Anna-20240506"));
+    for (const char* ext : {".trc", ".rpt1", ".mvs", ".nbp"})
+        EXPECT_TRUE(QFileInfo::exists(t + QLatin1String(ext))) << ext;
+    QFile rpt(t + QStringLiteral(".rpt1"));
+    ASSERT_TRUE(rpt.open(QIODevice::ReadOnly));
+    EXPECT_EQ(rpt.readAll(), "analysis");
+
+    clsExamInfo row;
+    ASSERT_TRUE(gdb->Exam_GetOne(12, row));
+    EXPECT_EQ(row.sName, "Anna");
+    EXPECT_EQ(row.sFilePath, "2024/04/12-Anna-20240506");
+    EXPECT_EQ(row.tStart, tStart);
+    EXPECT_EQ(row.nTimeLen, 1000);
+    EXPECT_EQ(row.nDevNo, 255);
+
+    clsDevice archived;
+    archived.Init(255, 0, clsDevice::kArchive, false, t, QString());
+    EXPECT_EQ(archived.CTG.Count(), 1000);
+    EXPECT_EQ(archived.MVSTrend.Count(), 10);
+    EXPECT_EQ(archived.NIBPList.Count(), 10);
+    EXPECT_EQ(archived.ExamInfo.sName, "Anna");
+
+    for (const char* ext : {".trc", ".rpt1", ".mvs", ".nbp", ".lock"})
+        EXPECT_FALSE(QFileInfo::exists(stem + QLatin1String(ext))) << ext;
+    EXPECT_TRUE(QFileInfo::exists(stem + QStringLiteral(".cfg")));
+    EXPECT_FALSE(bed->WaitArchive());
+
+    // Deleting the exam takes every file that went with it.
+    ASSERT_EQ(gdb->Exam_Del(12), 1);
+    for (const char* ext : {".trc", ".rpt1", ".mvs", ".nbp"})
+        EXPECT_FALSE(QFileInfo::exists(t + QLatin1String(ext))) << ext;
+}
+
+// The trace cannot be written where the new row points: the row goes again, on every retry, and
+// the recording stays on the bed. The typed name never leads the files out of the archive folder.
+TEST_P(ArchiveTest, AFailedWriteLeavesNoRowAndKeepsTheRecording) {
+    auto bed = LiveBedWithRecording(300, QStringLiteral("../An/na"));
+    const QString t = Archive(QStringLiteral("2024/04/1-.Anna-20240506"));
+    ASSERT_TRUE(QDir().mkpath(t + QStringLiteral(".trc")));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        EXPECT_FALSE(bed->SaveArchive());
+        EXPECT_EQ(Rows(), 0);
+    }
+    EXPECT_EQ(bed->CTG.Count(), 300);
+    EXPECT_EQ(bed->ExamInfo.nExamID, 0);
+    EXPECT_TRUE(QFileInfo::exists(stem + QStringLiteral(".trc")));
+
+    ASSERT_TRUE(QDir(t + QStringLiteral(".trc")).removeRecursively());
+    ASSERT_TRUE(bed->SaveArchive());
+    EXPECT_EQ(Rows(), 1);
+    clsExamInfo row;
+    ASSERT_TRUE(gdb->Exam_GetOne(1, row));
+    EXPECT_EQ(row.sFilePath, "2024/04/1-.Anna-20240506");
+    EXPECT_TRUE(QFileInfo::exists(t + QStringLiteral(".trc")));
+}
+
+TEST_P(ArchiveTest, ArchivesThePartBeforeADotAsAnExamOfItsOwn) {
+    auto bed = LiveBedWithRecording(1000, QStringLiteral("Anna"));
+    ASSERT_TRUE(bed->SaveArchiveBefore(600));
+    clsExamInfo row;
+    ASSERT_TRUE(gdb->Exam_GetOne(1, row));
+    EXPECT_EQ(row.nTimeLen, 600);
+    EXPECT_EQ(row.sName, "Anna");
+    clsDevice front;
+    front.Init(255, 0, clsDevice::kArchive, false, Archive(row.sFilePath), QString());
+    EXPECT_EQ(front.CTG.Count(), 600);
+    EXPECT_EQ(bedtest::Fhr1(front.CTG).back(), bedtest::DotValue(599));
+    EXPECT_EQ(front.MVSTrend.Count(), 6);
+    // The live bed keeps the rest as a new exam with an empty patient record.
+    EXPECT_EQ(bed->CTG.Count(), 400);
+    EXPECT_EQ(bed->ExamInfo.sName, "");
+    EXPECT_EQ(bed->EventList.GetStartTime(), vb::AddSeconds(tStart, 600));
+
+    // An archived exam cut the same way: its row is shortened to what it keeps.
+    clsDevice rec;
+    rec.Init(255, 0, clsDevice::kArchive, true, Archive(row.sFilePath), QString());
+    // The exam is opened from its row.
+    rec.ExamInfo.Equal(row);
+    ASSERT_TRUE(rec.SaveArchiveBefore(200));
+    ASSERT_TRUE(gdb->Exam_GetOne(1, row));
+    EXPECT_EQ(row.nTimeLen, 400);
+    EXPECT_EQ(row.tStart, vb::AddSeconds(tStart, 200));
+    clsExamInfo second;
+    ASSERT_TRUE(gdb->Exam_GetOne(2, second));
+    EXPECT_EQ(second.nTimeLen, 200);
+    EXPECT_EQ(Rows(), 2);
+}
+
+// An unlinked live bed with data is archived once its monitor has been gone for more than the
+// configured minutes, then emptied for the next patient.
+TEST_P(ArchiveTest, ArchivesAnUnlinkedBedAfterItsTime) {
+    gdb->nAutoArchiveTimer = 10;
+    auto bed = LiveBedWithRecording(120, QStringLiteral("Eve"));
+    ASSERT_FALSE(bed->bLinked);
+    clock.AdvanceMs(600U * 1000U);
+    bed->TaskRun(mdlFunLib::TickCount());
+    EXPECT_EQ(Rows(), 0);
+    clock.AdvanceMs(1000);
+    bed->TaskRun(mdlFunLib::TickCount());
+    ASSERT_EQ(Rows(), 1);
+    clsExamInfo row;
+    ASSERT_TRUE(gdb->Exam_GetOne(1, row));
+    EXPECT_EQ(row.sName, "Eve");
+    EXPECT_TRUE(QFileInfo::exists(Archive(row.sFilePath) + QStringLiteral(".trc")));
+    EXPECT_FALSE(bed->HaveData());
+    EXPECT_FALSE(bed->IsLocked());
+    EXPECT_FALSE(QFileInfo::exists(stem + QStringLiteral(".trc")));
+    // Nothing more to archive.
+    clock.AdvanceMs(1000);
+    bed->TaskRun(mdlFunLib::TickCount());
+    EXPECT_EQ(Rows(), 1);
+}
+
+TEST_P(ArchiveTest, ALockedBedIsNotArchivedAutomatically) {
+    gdb->nAutoArchiveTimer = 10;
+    auto bed = LiveBedWithRecording(120, QStringLiteral("Eve"));
+    Write(stem + QStringLiteral(".lock"), "other-station\r\n01.01.2024\r\n");
+    clock.AdvanceMs(601U * 1000U);
+    bed->TaskRun(mdlFunLib::TickCount());
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_TRUE(bed->HaveData());
+    EXPECT_TRUE(env.msgBox.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ArchiveTest, ::testing::Values(0, 2), [](const auto& p) {
+    return p.param == 0 ? std::string("Embedded") : std::string("MySQL");
+});
+
+}  // namespace
