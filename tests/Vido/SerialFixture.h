@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "common/clsMsg.h"
+#include "common/funlib/CommPorts.h"
 
 namespace serialtest {
 
@@ -51,5 +52,14 @@ inline QStringList Notes(const clsMsg& m) {
     }
     return out;
 }
+
+// The serial devices the port search finds, for as long as the object lives.
+class PresentPorts final : public mdlFunLib::CommPortSource {
+public:
+    explicit PresentPorts(QStringList d) : devices(std::move(d)) { mdlFunLib::SetCommPortSource(this); }
+    ~PresentPorts() override { mdlFunLib::SetCommPortSource(nullptr); }
+    QStringList PresentDevices() override { return devices; }
+    QStringList devices;
+};
 
 }  // namespace serialtest

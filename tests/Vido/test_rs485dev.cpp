@@ -20,6 +20,7 @@ namespace {
 
 using serialtest::Head;
 using serialtest::Notes;
+using serialtest::PresentPorts;
 using serialtest::Reply;
 using vido::clsDevice;
 using vido::cltRS485Dev;
@@ -30,14 +31,6 @@ QByteArray Order(uint8_t dev, uint8_t code) {
     o.append(static_cast<char>((0xFF + dev + code) & 0xFF));
     return o;
 }
-
-class PresentPorts final : public mdlFunLib::CommPortSource {
-public:
-    explicit PresentPorts(QStringList d) : devices(std::move(d)) { mdlFunLib::SetCommPortSource(this); }
-    ~PresentPorts() override { mdlFunLib::SetCommPortSource(nullptr); }
-    QStringList PresentDevices() override { return devices; }
-    QStringList devices;
-};
 
 class Bus : public ::testing::Test {
 protected:
