@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "common/funlib/Settings.h"
+#include "common/funlib/Tick.h"
 #include "common/funlib/Values.h"
 #include "common/vb/Convert.h"
 
@@ -33,6 +34,20 @@ int32_t OpenLinkPort(SerialPort& comm) {
     const int32_t err = comm.SetPortOpen(true);
     if (err == 0) comm.ClearBuffers();
     return err;
+}
+
+void ReleaseControls(SerialPort& comm, LinkTimer& tmr) {
+    tmr.SetEnabled(false);
+    tmr.OnTimer = nullptr;
+    comm.OnComm = nullptr;
+}
+
+bool PortHealthy(int32_t& nClk, bool bAnyLinked, int32_t nTimeoutMs) {
+    const int32_t now = mdlFunLib::TickCount();
+    if (nClk == -1 || bAnyLinked) nClk = now;
+    if (mdlFunLib::TickDiff(now, nClk) < nTimeoutMs) return true;
+    nClk = now;
+    return false;
 }
 
 bool ApplyLineSettings(QSerialPort& port, const QString& sSettings) {

@@ -132,6 +132,14 @@ void StartSearchAtPortUsing(mdlFunLib::CommControl& comm, int32_t nCommPort);
 // control's error number.
 int32_t OpenLinkPort(SerialPort& comm);
 
+// The window's hooks at shut-down, before a link is released: its timer off and the control's and
+// the timer's events unwired.
+void ReleaseControls(SerialPort& comm, LinkTimer& tmr);
+// The port-health rule of both links: true while a monitor was linked within the last nTimeoutMs.
+// The clock (nClk) starts at the first call (nClk -1), follows every call that finds a monitor
+// linked, and starts again when the time is up (false).
+bool PortHealthy(int32_t& nClk, bool bAnyLinked, int32_t nTimeoutMs);
+
 // Applies "baud,parity,data bits,stop bits" to a port; false for a text it cannot read.
 bool ApplyLineSettings(QSerialPort& port, const QString& sSettings);
 

@@ -188,13 +188,9 @@ bool cltCalvoraDev::Timer() {
 }
 
 bool cltCalvoraDev::CheckCommHealth() {
-    const int32_t now = mdlFunLib::TickCount();
-    if (m_nHealthClk == -1) m_nHealthClk = now;
-    for (int i = 1; i <= Count(); ++i)
-        if (Item(i)->bLinked) m_nHealthClk = now;
-    if (mdlFunLib::TickDiff(now, m_nHealthClk) < m_attr.nCOMHealthTimeout) return true;
-    m_nHealthClk = now;
-    return false;
+    bool bAnyLinked = false;
+    for (int i = 1; i <= Count(); ++i) bAnyLinked = bAnyLinked || Item(i)->bLinked;
+    return PortHealthy(m_nHealthClk, bAnyLinked, m_attr.nCOMHealthTimeout);
 }
 
 void cltCalvoraDev::ReceiveBytes(clsDevice& Device, const QByteArray& bytes) {
@@ -317,9 +313,7 @@ void Calvora_TaskInit(cltCalvoraDev& list, SerialPort& commCalvora, LinkTimer& t
 }
 
 void Calvora_TaskOver(SerialPort& commCalvora, LinkTimer& tmrCalvora) {
-    tmrCalvora.SetEnabled(false);
-    tmrCalvora.OnTimer = nullptr;
-    commCalvora.OnComm = nullptr;
+    ReleaseControls(commCalvora, tmrCalvora);
 }
 
 void commCalvora_OnComm(cltCalvoraDev& list, int32_t nCommEvent) {

@@ -382,13 +382,9 @@ void cltRS485Dev::MainLoop_Over() {
 }
 
 bool cltRS485Dev::CheckCommHealth() {
-    const int32_t now = Now();
-    if (m_nLastLinkedClk == 0) m_nLastLinkedClk = now;
-    for (int i = 1; i <= Count(); ++i)
-        if (Item(i)->bLinked) m_nLastLinkedClk = now;
-    if (mdlFunLib::TickDiff(now, m_nLastLinkedClk) < m_attr.nCOMHealthTimeout) return true;
-    m_nLastLinkedClk = now;
-    return false;
+    bool bAnyLinked = false;
+    for (int i = 1; i <= Count(); ++i) bAnyLinked = bAnyLinked || Item(i)->bLinked;
+    return PortHealthy(m_nLastLinkedClk, bAnyLinked, m_attr.nCOMHealthTimeout);
 }
 
 void cltRS485Dev::UpdateStatistics() {
@@ -434,9 +430,7 @@ void RS485_TaskInit(cltRS485Dev& list, SerialPort& commRS485, LinkTimer& tmrRS48
 }
 
 void RS485_TaskOver(SerialPort& commRS485, LinkTimer& tmrRS485) {
-    tmrRS485.SetEnabled(false);
-    tmrRS485.OnTimer = nullptr;
-    commRS485.OnComm = nullptr;
+    ReleaseControls(commRS485, tmrRS485);
 }
 
 void commRS485_OnComm(cltRS485Dev& list, int32_t nCommEvent) {

@@ -138,7 +138,7 @@ private:
     Measure<1001> m_ExitLoopClk;
     int32_t m_nRequirePhaseTime = 0;
     int32_t m_nStatCount = 0;
-    int32_t m_nLastLinkedClk = 0;
+    int32_t m_nLastLinkedClk = -1;
     clsMsg m_BusMsg;
 };
 
