@@ -134,6 +134,52 @@ protected:
     QByteArray got;
 };
 
+// Lets pending events run for a moment (for checks that something does NOT happen).
+void Settle(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+TEST(SerialControls, TheThresholdEventFiresOnceAndATimerOfIntervalZeroStaysSilent) {
+    testsupport::TestEnv env;
+    testsupport::SocatPair pair;
+    if (!pair.Start() && !pair.Started()) GTEST_SKIP() << "socat is not available";
+    ASSERT_EQ(pair.ends.size(), 2) << pair.output.toStdString();
+    mdlFunLib::MySaveSetting("Calvora", "CommPorts", "COM5", pair.ends[0]);
+    vido::QtSerialPort comm;
+    comm.SetCommPort(5);
+    ASSERT_EQ(vido::OpenLinkPort(comm), 0) << comm.LastErrorText().toStdString();
+    QSerialPort other(pair.ends[1]);
+    ASSERT_TRUE(other.open(QIODevice::ReadWrite));
+    std::vector<int32_t> events;
+    comm.OnComm = [&](int32_t e) { events.push_back(e); };
+    comm.SetRThreshold(5);
+    other.write("abc");
+    Settle(100);
+    EXPECT_TRUE(events.empty());
+    other.write("de");
+    ASSERT_TRUE(WaitFor([&] { return !events.empty(); }));
+    other.write("fgh");
+    Settle(100);
+    EXPECT_EQ(events, std::vector<int32_t>{vido::SerialPort::comEvReceive});
+    EXPECT_EQ(comm.RThreshold(), 0);
+    EXPECT_EQ(comm.Input(), "abcdefgh");
+
+    vido::QtLinkTimer timer;
+    int fired = 0;
+    timer.OnTimer = [&] { ++fired; };
+    timer.SetEnabled(true);
+    Settle(50);
+    EXPECT_EQ(fired, 0);
+    timer.SetInterval(5);
+    ASSERT_TRUE(WaitFor([&] { return fired > 0; }));
+    timer.SetInterval(0);
+    fired = 0;
+    Settle(50);
+    EXPECT_EQ(fired, 0);
+}
+
 TEST_F(SerialEndToEnd, TheBusAttachesTheMonitorAndItsRepliesReachTheStation) {
     vido::cltRS485Dev bus(rs485, attr);
     bus.SendData = ToStations();
