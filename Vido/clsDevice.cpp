@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Vido/VidoLog.h"
 #include "Vido/mdlApp.h"
 #include "common/mdlFunLib.h"
 #include "common/platform/Paths.h"
@@ -19,17 +20,6 @@ namespace vido {
 namespace {
 
 const QString kSection = QStringLiteral("MonitorType");
-
-bool Debugging() {
-    const platform::AppPort* app = platform::GetAppPort();
-    return app && app->DebugLevel() != 0;
-}
-
-// A number as the statistics files have always shown it: a blank (or the minus sign) before it and
-// a blank after it.
-QString Num(int64_t n) {
-    return (n < 0 ? QStringLiteral("-") : QStringLiteral(" ")) + QString::number(n < 0 ? -n : n) + u' ';
-}
 
 // A configured byte: the nearest whole number of the text, kept inside a byte.
 uint8_t IniByte(const QString& sFile, const QString& sKey, const QString& sDefault) {
@@ -54,12 +44,6 @@ void Copy(const QByteArray& buf, int32_t nLen, QByteArray& out, int32_t& nCount)
     nCount = std::clamp<int32_t>(nLen, 0, static_cast<int32_t>(buf.size()));
     if (out.size() < nCount) out.resize(nCount);
     if (nCount > 0) std::memcpy(out.data(), buf.constData(), static_cast<size_t>(nCount));
-}
-
-void WriteLines(const QString& sFile, const QStringList& lines) {
-    QFile f(sFile);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
-    f.write(vb::ToAnsi(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
 }
 
 }  // namespace
@@ -223,30 +207,30 @@ void clsDevice::WriteRS485Stat() const {
             .arg(nRequireSuccess)
             .arg(nRequireFail)
             .arg(vb::FormatNumber(share, QStringLiteral("0.00"))),
-        QStringLiteral("AvgReceiveTime = ") + Num(nAvgReceiveTime),
-        QStringLiteral("MaxReceiveTime = ") + Num(nMaxReceiveTime),
-        QStringLiteral("AvgKillTime    = ") + Num(nAvgKillTime),
-        QStringLiteral("MaxKillTime    = ") + Num(nMaxKillTime),
+        QStringLiteral("AvgReceiveTime = ") + StatNum(nAvgReceiveTime),
+        QStringLiteral("MaxReceiveTime = ") + StatNum(nMaxReceiveTime),
+        QStringLiteral("AvgKillTime    = ") + StatNum(nAvgKillTime),
+        QStringLiteral("MaxKillTime    = ") + StatNum(nMaxKillTime),
         QString(),
     };
     for (int32_t i = 0; i <= mdlFunLib::MinVar(kSlots - 1, nMaxReceiveTime); ++i)
         if (const int32_t n = m_ReceiveTimeBuf[static_cast<size_t>(i)]; n > 0)
-            lines << QStringLiteral("ReceiveTime(%1) = ").arg(i) + Num(n);
-    WriteLines(StatFile(), lines);
+            lines << QStringLiteral("ReceiveTime(%1) = ").arg(i) + StatNum(n);
+    WriteStatLines(StatFile(), lines);
 }
 
 void clsDevice::WriteIntervalStat() const {
     QStringList lines{
         QStringLiteral("Save time      = ") + mdlFunLib::DateTimeToStr(mdlFunLib::Now()),
-        QStringLiteral("nMinReceiveInterval    = ") + Num(int64_t{m_nMinReceiveInterval} * 10),
-        QStringLiteral("nMaxReceiveInterval    = ") + Num(int64_t{m_nMaxReceiveInterval} * 10),
-        QStringLiteral("nAvgReceiveInterval    = ") + Num(int64_t{nAvgReceiveInterval} * 10),
+        QStringLiteral("nMinReceiveInterval    = ") + StatNum(int64_t{m_nMinReceiveInterval} * 10),
+        QStringLiteral("nMaxReceiveInterval    = ") + StatNum(int64_t{m_nMaxReceiveInterval} * 10),
+        QStringLiteral("nAvgReceiveInterval    = ") + StatNum(int64_t{nAvgReceiveInterval} * 10),
         QString(),
     };
     for (int32_t i = 0; i <= mdlFunLib::MinVar(kSlots - 1, m_nMaxReceiveInterval); ++i)
         if (const int32_t n = m_ReceiveIntervalBuf[static_cast<size_t>(i)]; n > 0)
-            lines << QStringLiteral("ReceiveIntervalBuf(%1) = ").arg(i * 10) + Num(n);
-    WriteLines(StatFile(), lines);
+            lines << QStringLiteral("ReceiveIntervalBuf(%1) = ").arg(i * 10) + StatNum(n);
+    WriteStatLines(StatFile(), lines);
 }
 
 }  // namespace vido

@@ -11,6 +11,7 @@
 #include "common/funlib/UnicodeText.h"
 #include "fuzz/ExamRowCodec.h"
 #include "tests/support/FetalFrames.h"
+#include "tests/Vido/SerialFixture.h"
 #include "tests/support/ListFileBuilder.h"
 #include "tests/support/TraceBuilders.h"
 
@@ -215,6 +216,25 @@ void LinkSeeds() {
     Seed("fuzz_linkstream", "maternal", Outer(Inner(QByteArray(30, '\x0E'), 18)));
     Seed("fuzz_datagram", "live_bed", QByteArray(1, '\xFF'));
     Seed("fuzz_datagram", "frame", second);
+// Records of [length byte][bytes], as the serial harnesses read their input.
+QByteArray Records(std::initializer_list<QByteArray> reads) {
+    QByteArray out;
+    for (const QByteArray& r : reads) out.append(static_cast<char>(r.size())).append(r);
+    return out;
+}
+
+void SerialSeeds() {
+    using serialtest::Frame;
+    using serialtest::Head;
+    using serialtest::Reply;
+    const QByteArray head = Head(0x11, 21, 1);
+    const QByteArray reply = Reply(head, 13);
+    Seed("fuzz_rs485reply", "attach_require", Records({head, reply, reply}));
+    Seed("fuzz_rs485reply", "v10_type9", Records({Head(0x10, 9), QByteArray(), Head(0x10, 9)}));
+    Seed("fuzz_serialframes", "link_and_forward", Records({Frame(head), Frame(reply) + Frame(reply)}));
+    Seed("fuzz_serialframes", "split_and_stale",
+         Records(
+             {Frame(head), Frame(reply).left(5), Frame(reply).mid(5), Frame(reply).left(9), QByteArray()}));
 }
 
 }  // namespace
@@ -233,6 +253,7 @@ int main(int argc, char** argv) {
     DatabaseSeeds();
     ChartSeeds(source);
     LinkSeeds();
+    SerialSeeds();
     if (g_failed != 0) std::fprintf(stderr, "fuzz_seeds: %d seeds could not be written\n", g_failed);
     return g_failed == 0 ? 0 : 1;
 }

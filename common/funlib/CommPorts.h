@@ -62,6 +62,8 @@ public:
     int32_t SetPortOpen(bool bOpen) override;
     [[nodiscard]] QString LastErrorText() const override { return m_sError; }
     [[nodiscard]] bool IsOpen() const;
+    // The port itself, for the reads and writes of a link that keeps it open.
+    [[nodiscard]] QSerialPort& Port() { return *m_port; }
 
 private:
     int32_t m_nPort = 1;

@@ -1,8 +1,6 @@
 // Serial-port discovery: the port list, the next port, the port choice and test, event texts.
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QRegularExpression>
 #include <QSerialPort>
 
 #include "common/funlib/CommPorts.h"
@@ -10,6 +8,7 @@
 #include "common/funlib/Settings.h"
 #include "tests/common/AppTestEnv.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/SocatPair.h"
 
 using namespace mdlFunLib;
 
@@ -178,25 +177,13 @@ TEST(CommEventText, NamesTheControlsEvents) {
 class SerialPair : public ::testing::Test {
 protected:
     void SetUp() override {
-        socat.setProcessChannelMode(QProcess::MergedChannels);
-        socat.start("socat", {"-d", "-d", "pty,raw,echo=0", "pty,raw,echo=0"});
-        if (!socat.waitForStarted()) GTEST_SKIP() << "socat is not available";
-        static const QRegularExpression rx("PTY is (\\S+)");
-        QString out;
-        while (ends.size() < 2 && socat.waitForReadyRead(5000)) {
-            out += QString::fromLocal8Bit(socat.readAll());
-            ends.clear();
-            for (auto m = rx.globalMatch(out); m.hasNext();) ends << m.next().captured(1);
-        }
-        ASSERT_EQ(ends.size(), 2) << out.toStdString();
+        if (!pair.Start() && !pair.Started()) GTEST_SKIP() << "socat is not available";
+        ASSERT_EQ(pair.ends.size(), 2) << pair.output.toStdString();
+        ends = pair.ends;
         MySaveSetting("Calvora", "CommPorts", "COM5", ends[0]);
     }
-    void TearDown() override {
-        socat.kill();
-        socat.waitForFinished();
-    }
     apptest::AppTestEnv t;
-    QProcess socat;
+    testsupport::SocatPair pair;
     QStringList ends;
 };
 

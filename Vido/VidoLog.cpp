@@ -1,0 +1,25 @@
+#include "Vido/VidoLog.h"
+
+#include <QFile>
+
+#include "common/platform/Ports.h"
+#include "common/vb/CodePage.h"
+
+namespace vido {
+
+bool Debugging() {
+    const platform::AppPort* app = platform::GetAppPort();
+    return app && app->DebugLevel() != 0;
+}
+
+QString StatNum(int64_t n) {
+    return (n < 0 ? QStringLiteral("-") : QStringLiteral(" ")) + QString::number(n < 0 ? -n : n) + u' ';
+}
+
+void WriteStatLines(const QString& sFile, const QStringList& lines) {
+    QFile f(sFile);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    f.write(vb::ToAnsi(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+}
+
+}  // namespace vido

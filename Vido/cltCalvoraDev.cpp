@@ -1,0 +1,327 @@
+#include "Vido/cltCalvoraDev.h"
+
+#include <sys/stat.h>
+#include <QFile>
+#include <memory>
+
+#include "Vido/TovraFrame.h"
+#include "Vido/VidoLog.h"
+#include "Vido/clsRS485.h"
+#include "common/mdlDefine.h"
+#include "common/mdlDown.h"
+#include "common/mdlFunLib.h"
+#include "common/platform/Paths.h"
+#include "common/vb/Convert.h"
+
+namespace vido {
+
+namespace {
+
+const QString kApp = QStringLiteral("Calvora");
+const QString kSection = QStringLiteral("Calvora");
+// The smallest frame: the 6-byte head and one payload byte.
+constexpr int32_t kMinFrameLen = 7;
+
+// A stored switch as the settings hold it: "-1"/"0", or "True"/"False".
+bool SettingBool(const QString& s) {
+    const QString t = s.trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
+    return vb::Val(t) != 0;
+}
+
+int32_t FrameLen(vb::ByteSpan b) {
+    return b[0] | (b[1] << 8);
+}
+
+void LogPortError(const QString& sProc, const SerialPort* comm) {
+    mdlFunLib::LogError(QStringLiteral("cltCalvoraDev.") + sProc, QString(), 0,
+                        {mdlFunLib::kCommErrOther, comm ? comm->LastErrorText() : QString()});
+}
+
+}  // namespace
+
+cltCalvoraDev::cltCalvoraDev(clsRS485& rs485, const SerialLinkAttr& attr) : m_rs485(rs485), m_attr(attr) {
+    LoadAttr();
+    mdlFunLib::MySaveSetting(kApp, kSection, QStringLiteral("nEnabled"), QStringLiteral("-1"));
+    SetEnabled(true);
+    clsDevice* d = Add(QStringLiteral("Dev255"));
+    d->Init(clsDevice::kSerial, kLiveDeviceNo, QString());
+    nReceiveLen = 0;
+    m_LinkMsg.Init(platform::JoinPath(platform::ProgramFolder(), QStringLiteral("calvoranet.log")));
+}
+
+cltCalvoraDev::~cltCalvoraDev() {
+    Over();
+}
+
+clsDevice* cltCalvoraDev::Add(const QString& sKey) {
+    return m_list.Add(std::make_unique<clsDevice>(), sKey);
+}
+
+void cltCalvoraDev::LoadAttr() {
+    nWaitTimeout =
+        vb::ValLong(mdlFunLib::MyGetSetting(kApp, kSection, QStringLiteral("nWaitTimeout"), "2000"));
+}
+
+void cltCalvoraDev::SaveAttr() const {
+    mdlFunLib::MySaveSetting(kApp, kSection, QStringLiteral("nWaitTimeout"), QString::number(nWaitTimeout));
+}
+
+void cltCalvoraDev::SetEnabled(bool bEnabled) {
+    m_bEnabled = bEnabled;
+    if (!bEnabled) {
+        CloseComm();
+        if (m_tmr) m_tmr->SetInterval(kIdleMs);
+        if (clsDevice* d = Dev255()) {
+            d->SetLinked(false);
+            d->nLastReceiveClk = -1;
+        }
+    }
+    mdlFunLib::MySaveSetting(kApp, kSection, QStringLiteral("nRunning"),
+                             bEnabled ? QStringLiteral("-1") : QStringLiteral("0"));
+}
+
+void cltCalvoraDev::Init(SerialPort& commNewCalvora, LinkTimer& tmrNewCalvora) {
+    m_comm = &commNewCalvora;
+    m_tmr = &tmrNewCalvora;
+    m_bPortOpen = false;
+    StartSearchAtPortUsing(*m_comm, m_attr.nCommPort);
+    if (mdlFunLib::SelectCommPort(*m_comm, m_attr.nCommPort, true) && OpenComm()) ExitDownloadMode();
+    m_tmr->SetInterval(kTickMs);
+    m_tmr->SetEnabled(true);
+}
+
+void cltCalvoraDev::Over() {
+    CloseComm();
+    while (Count() > 0) Remove(1);
+    if (m_comm && m_comm->PortOpen()) m_comm->SetPortOpen(false);
+    m_comm = nullptr;
+    m_tmr = nullptr;
+}
+
+bool cltCalvoraDev::OpenComm() {
+    if (!m_comm) return false;
+    m_Pending.clear();
+    if (OpenLinkPort(*m_comm) != 0) {
+        m_bPortOpen = false;
+        LogPortError(QStringLiteral("OpenComm"), m_comm);
+        return false;
+    }
+    m_bPortOpen = true;
+    return true;
+}
+
+void cltCalvoraDev::CloseComm() {
+    m_bPortOpen = false;
+    // A frame begun on the port is lost with it.
+    m_Pending.clear();
+    if (!m_comm || !m_comm->PortOpen()) return;
+    m_comm->ClearBuffers();
+    if (m_comm->SetPortOpen(false) != 0) LogPortError(QStringLiteral("CloseComm"), m_comm);
+}
+
+void cltCalvoraDev::GetReceive() {
+    nReceiveLen = 0;
+    if (!m_bPortOpen || !m_comm) return;
+    const QByteArray bytes = m_comm->Input();
+    if (clsDevice* d = Dev255()) ReceiveBytes(*d, bytes);
+}
+
+void cltCalvoraDev::ExitDownloadMode() {
+    if (!m_bPortOpen || !m_comm) return;
+    m_comm->ClearBuffers();
+    m_comm->SetRThreshold(0);
+    mdlDown::Order order{};
+    mdlDown::GetExitDownloadModeOrder(order);
+    if (!m_comm->Output(mdlDown::ToBytes(order))) LogPortError(QStringLiteral("ExitDownloadMode"), m_comm);
+}
+
+bool cltCalvoraDev::ReadEnabled() {
+    FileStamp stamp;
+    struct stat st {};
+    if (::stat(QFile::encodeName(mdlFunLib::SettingsFile(kApp)).constData(), &st) == 0)
+        stamp = {static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                 static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_ino)};
+    // The viewer writes the whole file anew (a new file in place of the old), so any write shows
+    // in the stamp: an unchanged file needs no read 100 times a second.
+    if (stamp.nModifiedNs != -1 && stamp == m_EnabledStamp) return m_bEnabledSetting;
+    m_EnabledStamp = stamp;
+    m_bEnabledSetting =
+        SettingBool(mdlFunLib::MyGetSetting(kApp, kSection, QStringLiteral("nEnabled"), "-1"));
+    return m_bEnabledSetting;
+}
+
+bool cltCalvoraDev::Timer() {
+    if (!m_tmr) return false;
+    m_tmr->SetEnabled(false);
+    clsDevice* d = Dev255();
+    if (!d) return false;
+    const int32_t now = mdlFunLib::TickCount();
+    if (d->bLinked && mdlFunLib::TickDiff(now, d->nLastReceiveClk) >= nWaitTimeout) {
+        d->DevMsg.Add(QStringLiteral("cltCalvoraDev.Timer"), QStringLiteral("Wait Timeout"));
+        d->SetLinked(false);
+        d->nLastReceiveClk = -1;
+    }
+    if (!ReadEnabled()) {
+        if (m_bEnabled) SetEnabled(false);
+        m_tmr->SetEnabled(true);
+        return true;
+    }
+    if (!m_bEnabled) SetEnabled(true);
+    if (m_bPortOpen && m_comm) {
+        if (m_comm->InBufferCount() > 0) {
+            GetReceive();
+            m_tmr->SetInterval(kTickMs);
+        } else if (!m_Pending.isEmpty()) {
+            if (mdlFunLib::TickDiff(now, m_nLastBytesClk) >= kStaleMs) DropStaleFrame(*d);
+        } else if (m_attr.nCommPort == 0 && !CheckCommHealth()) {
+            m_tmr->SetInterval(kIdleMs);
+            CloseComm();
+        }
+    } else if (m_comm && mdlFunLib::SelectCommPort(*m_comm, m_attr.nCommPort, false) && OpenComm()) {
+        ExitDownloadMode();
+        m_tmr->SetInterval(kTickMs);
+    }
+    m_tmr->SetEnabled(true);
+    return true;
+}
+
+bool cltCalvoraDev::CheckCommHealth() {
+    bool bAnyLinked = false;
+    for (int i = 1; i <= Count(); ++i) bAnyLinked = bAnyLinked || Item(i)->bLinked;
+    return PortHealthy(m_nHealthClk, bAnyLinked, m_attr.nCOMHealthTimeout);
+}
+
+void cltCalvoraDev::ReceiveBytes(clsDevice& Device, const QByteArray& bytes) {
+    nReceiveLen = static_cast<int32_t>(bytes.size());
+    Device.nInput = nReceiveLen;
+    Device.nTotalInput += nReceiveLen;
+    if (nReceiveLen > 0) {
+        m_Pending += bytes;
+        m_nLastBytesClk = mdlFunLib::TickCount();
+        CutFrames(Device);
+    }
+    nReceiveLen = 0;
+}
+
+void cltCalvoraDev::CutFrames(clsDevice& Device) {
+    while (m_Pending.size() >= 2) {
+        const vb::ByteSpan b = vb::AsSpan(m_Pending);
+        const int32_t L = FrameLen(b);
+        if (L > conMaxFrameLen || L < kMinFrameLen - 2) {
+            // Nothing after a bad length can be placed: the kept bytes are dropped, the next read
+            // starts afresh.
+            Reject(Device, QStringLiteral("cltCalvoraDev.Decode"),
+                   QStringLiteral("Head package : Invalid Frame Len (%1)").arg(L));
+            m_Pending.clear();
+            return;
+        }
+        if (m_Pending.size() < L + 2) return;
+        const QByteArray frame = m_Pending.left(L + 2);
+        m_Pending.remove(0, L + 2);
+        MarkAlive(Device);
+        m_bHeadBad = false;
+        Decode(Device, vb::AsSpan(frame));
+        if (m_bHeadBad) {
+            m_Pending.clear();
+            return;
+        }
+    }
+}
+
+void cltCalvoraDev::DropStaleFrame(clsDevice& Device) {
+    const auto n = static_cast<int32_t>(m_Pending.size());
+    if (n < kMinFrameLen)
+        Reject(Device, QStringLiteral("cltCalvoraDev.Decode"), QStringLiteral("Receive Len=%1<7").arg(n));
+    else
+        Reject(
+            Device, QStringLiteral("cltCalvoraDev.Decode"),
+            QStringLiteral("Head package : Rec/Exp=%1/%2").arg(n).arg(FrameLen(vb::AsSpan(m_Pending)) + 2));
+    m_Pending.clear();
+}
+
+void cltCalvoraDev::MarkAlive(clsDevice& Device) const {
+    if (Device.nLastReceiveClk == -1)
+        Device.nLastReceiveClk = mdlFunLib::TickCount();
+    else
+        Device.CheckPerformance();
+}
+
+bool cltCalvoraDev::Reject(clsDevice& Device, const QString& sSource, const QString& sText) {
+    if (Debugging()) Device.DevMsg.Add(sSource, sText);
+    return false;
+}
+
+bool cltCalvoraDev::Decode(clsDevice& Device, vb::ByteSpan frame) {
+    const QString sSource = QStringLiteral("cltCalvoraDev.Decode");
+    const auto n = static_cast<int32_t>(frame.size());
+    if (n < kMinFrameLen) return Reject(Device, sSource, QStringLiteral("Receive Len=%1<7").arg(n));
+    const int32_t L = FrameLen(frame);
+    m_bHeadBad = true;
+    if (L > conMaxFrameLen || L < kMinFrameLen - 2)
+        return Reject(Device, sSource, QStringLiteral("Head package : Invalid Frame Len (%1)").arg(L));
+    if (n != L + 2)
+        return Reject(Device, sSource, QStringLiteral("Head package : Rec/Exp=%1/%2").arg(n).arg(L + 2));
+    if (mdlFunLib::ByteSum(frame, 6, L + 1) != frame[4])
+        return Reject(Device, sSource, QStringLiteral("Head package : Checksum invaild"));
+    m_bHeadBad = false;
+    if (frame[3] != kStyleFetal)
+        return Reject(Device, sSource,
+                      QStringLiteral("Head package : Invalid Package style(%1)").arg(frame[3]));
+    CalvoraDecode(Device, frame.subspan(6, static_cast<size_t>(L - 4)));
+    return true;
+}
+
+bool cltCalvoraDev::CalvoraDecode(clsDevice& Device, vb::ByteSpan payload) {
+    const QString sSource = QStringLiteral("cltCalvoraDev.CalvoraDecode");
+    const auto nLen = static_cast<int32_t>(payload.size());
+    if (Device.bLinked) {
+        bool bOK = false;
+        if (nLen != Device.nRequireLen)
+            Device.DevMsg.Add(sSource, QStringLiteral("Rec/Exp=%1/%2").arg(nLen).arg(Device.nRequireLen));
+        else
+            bOK = m_rs485.CheckFrame(Device, payload);
+        if (!bOK) {
+            Device.SetLinked(false);
+            return false;
+        }
+        QByteArray buf(reinterpret_cast<const char*>(payload.data()), nLen);
+        buf.resize(mdlFunLib::MaxVar(nLen, conMaxFrameLen + 1));
+        int32_t nSend = nLen;
+        Tovra_PackData(Device.nDeviceNo, kStyleFetal, buf, nSend);
+        if (SendData) SendData(Device.nDeviceNo, buf, nSend);
+        return true;
+    }
+    if (nLen < kMinFrameLen) {
+        Device.DevMsg.Add(sSource, QStringLiteral("Rec/Exp=%1/>=7").arg(nLen));
+        return false;
+    }
+    if (!m_rs485.InitDevice(Device, payload)) return false;
+    Device.SetLinked(true);
+    return true;
+}
+
+void cltCalvoraDev::AddMsg(const QString& sMsg) {
+    m_LinkMsg.Add(QStringLiteral("cltCalvoraDev"), sMsg);
+}
+
+void Calvora_TaskInit(cltCalvoraDev& list, SerialPort& commCalvora, LinkTimer& tmrCalvora) {
+    commCalvora.OnComm = [&list](int32_t nEvent) { commCalvora_OnComm(list, nEvent); };
+    tmrCalvora.OnTimer = [&list] { tmrCalvora_Timer(list); };
+    list.Init(commCalvora, tmrCalvora);
+}
+
+void Calvora_TaskOver(SerialPort& commCalvora, LinkTimer& tmrCalvora) {
+    ReleaseControls(commCalvora, tmrCalvora);
+}
+
+void commCalvora_OnComm(cltCalvoraDev& list, int32_t nCommEvent) {
+    if (nCommEvent > 1000) list.AddMsg(mdlFunLib::CommEventText(nCommEvent));
+}
+
+void tmrCalvora_Timer(cltCalvoraDev& list) {
+    list.Timer();
+}
+
+}  // namespace vido
