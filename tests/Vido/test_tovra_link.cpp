@@ -13,6 +13,7 @@
 #include "Vido/TovraFrame.h"
 #include "Vido/TovraLink.h"
 #include "Vido/clsTovra.h"
+#include "tests/Vido/EventWait.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TestEnv.h"
 
@@ -22,22 +23,8 @@ using vido::clsTovra;
 using vido::cltTovra;
 using vido::TovraLink;
 
-bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
-
-// Lets pending socket events run for a moment (for checks that something does NOT happen).
-void Settle(int ms = 150) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using testsupport::Settle;
+using testsupport::WaitFor;
 
 class StationLink : public ::testing::Test {
 protected:
