@@ -2,8 +2,8 @@
 
 #include <QHostAddress>
 #include <QTcpSocket>
-#include <cmath>
 
+#include "Vido/NetUtil.h"
 #include "Vido/cltEthDev.h"
 #include "common/mdlDown.h"
 #include "common/mdlFunLib.h"
@@ -20,16 +20,6 @@ constexpr int64_t kIdleSeconds = 10;
 bool Debugging() {
     const platform::AppPort* app = platform::GetAppPort();
     return app && app->DebugLevel() != 0;
-}
-
-QString AddressText(const QHostAddress& a) {
-    bool isV4 = false;
-    const quint32 v4 = a.toIPv4Address(&isV4);
-    return isV4 ? QHostAddress(v4).toString() : a.toString();
-}
-
-int64_t WholeSecondsSince(vb::Date tThen) {
-    return static_cast<int64_t>(std::floor((mdlFunLib::Now() - tThen) * 86400.0 + 0.0005));
 }
 
 }  // namespace

@@ -54,6 +54,24 @@ TEST(WindowTitles, AWindowThatIsGoneIsNotFoundAndItsLeftoversAreCleared) {
     EXPECT_FALSE(QFile::exists(left.fileName()));
 }
 
+TEST(WindowTitles, AProgramWindowIsFoundOnlyForTheProcessThatRunsThatProgram) {
+    apptest::AppTestEnv t;
+    const qint64 pid = QCoreApplication::applicationPid();
+    platform::TitledWindow vido("vade V1.0");
+    ASSERT_TRUE(vido.IsRegistered());
+    // No instance of the program runs: the process id alone names nothing.
+    EXPECT_EQ(platform::FindProgramWindow(pid, "vade"), "");
+    platform::InstanceLock lock("vade");
+    ASSERT_EQ(lock.TryLock(), platform::InstanceLock::Result::Acquired);
+    EXPECT_EQ(platform::FindProgramWindow(pid, "vade"), vido.Handle());
+    // A stale or foreign id, or another program's name, finds nothing.
+    EXPECT_EQ(platform::FindProgramWindow(pid + 1, "vade"), "");
+    EXPECT_EQ(platform::FindProgramWindow(0, "vade"), "");
+    EXPECT_EQ(platform::FindProgramWindow(pid, "Tessaro"), "");
+    lock.Unlock();
+    EXPECT_EQ(platform::FindProgramWindow(pid, "vade"), "");
+}
+
 TEST(FreeObject, ReleasesOnlyASetReference) {
     int* p = new int(5);
     mdlFunLib::FreeObject(p);
