@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibrary>
 
 #include "common/funlib/Modules.h"
@@ -68,6 +69,11 @@ TEST(WindowTitles, AProgramWindowIsFoundOnlyForTheProcessThatRunsThatProgram) {
     EXPECT_EQ(platform::FindProgramWindow(pid + 1, "vade"), "");
     EXPECT_EQ(platform::FindProgramWindow(0, "vade"), "");
     EXPECT_EQ(platform::FindProgramWindow(pid, "Tessaro"), "");
+    // Only the same user reaches the request server: its socket is open to nobody else.
+    const QFileInfo socket(vido.Handle());
+    EXPECT_EQ(
+        socket.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+        QFile::Permissions());
     lock.Unlock();
     EXPECT_EQ(platform::FindProgramWindow(pid, "vade"), "");
 }
