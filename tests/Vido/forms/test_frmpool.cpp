@@ -122,6 +122,8 @@ protected:
         station = testsupport::StationServer();
         EXPECT_TRUE(station) << "no free station port";
         Save("AppAttr", "nTCPPort", QString::number(station ? station->serverPort() : 3300));
+        // The window's Ethernet server listens in the ten ports the setting allows; a free one.
+        Save("Ethernet", "nListenPort", QString::number(testsupport::FreeListenPort(5510, 5519)));
     }
     ~PoolWindow() override {
         delete pool;
