@@ -6,8 +6,8 @@
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QTcpSocket>
-#include <cmath>
 
+#include "Vido/NetUtil.h"
 #include "Vido/TovraFrame.h"
 #include "Vido/clsTovra.h"
 #include "common/mdlFunLib.h"
@@ -31,18 +31,12 @@ void LogDebug(const QString& sSource, const QString& sText, const mdlFunLib::Err
     if (Debugging()) mdlFunLib::LogError(sSource, sText, 0, err);
 }
 
-using platform::AddressText;
-
 // A request sent from one of this PC's own addresses comes from a viewer on this PC.
 bool IsOwnAddress(const QString& sIP) {
     const QHostAddress sender(sIP);
     for (const QHostAddress& a : QNetworkInterface::allAddresses())
         if (a.isEqual(sender, QHostAddress::TolerantConversion)) return true;
     return false;
-}
-
-int64_t WholeSecondsSince(vb::Date tThen) {
-    return static_cast<int64_t>(std::floor((mdlFunLib::Now() - tThen) * 86400.0 + 0.0005));
 }
 
 QString ErrorText(int nNumber, const QString& sDescription) {

@@ -1,11 +1,13 @@
 // Vido, the device pool gateway.
 #include <QApplication>
 
-#include "common/mdlDefine.h"
+#include "Vido/forms/mdlSubMain.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Calvora"));
-    mdlDefine::LoadConst();
-    return 0;
+    // The window is mostly hidden; the program ends only through its two-step close.
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (!vido::mdlSubMain::Main()) return 1;
+    return QApplication::exec();
 }

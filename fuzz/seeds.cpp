@@ -118,6 +118,20 @@ void TextSeeds(const QString& source) {
          (QStringLiteral("REGEDIT4\r\n\r\n") + key +
           QStringLiteral("\"nDEBUG\"=\"1\"\r\n\"sPath\"=\"C:\\\\fm\\\\\"\r\n"))
              .toLatin1());
+    // A fetal monitor's frame (head naming device 5, one data package), a maternal ECG frame, an end
+    // frame, and a style-17 step; the station's request for the live bed.
+    const QByteArray fetal = QByteArray::fromHex(
+        "1100FFC84F00"
+        "05110201000000"
+        "8C8C1E000000");
+    const QByteArray maternal = QByteArray::fromHex("0800FF120A0102030405");
+    Seed("fuzz_ethdecode", "fetal", QByteArray(1, '\x02') + fetal + fetal);
+    Seed("fuzz_ethdecode", "maternal_then_fetal", QByteArray(1, '\0') + maternal + maternal + fetal);
+    Seed("fuzz_ethdecode", "end_and_step",
+         QByteArray(1, '\x10') + QByteArray::fromHex("0400FF200000") + QByteArray::fromHex("0400FF11") +
+             QByteArray(238, '\0') + fetal);
+    Seed("fuzz_tovrarequest", "live", QByteArray(1, '\xFF'));
+    Seed("fuzz_tovrarequest", "several", QByteArray::fromHex("0105FF05"));
     for (const char* v :
          {"1.5", "&HFF", "&O17", "-2.5e3", "  12abc", "1D2", "3.5", "- 4", "1,5", "\u0661\u0662"})
         Seed("fuzz_val", QString::fromUtf8(QByteArray(v).toHex()), QByteArray(v));

@@ -55,6 +55,16 @@ void SetSysMenu(Window* hWnd, bool bShow) {
 // A signed 32-bit little-endian number at n; 0 when out of the buffer.
 [[nodiscard]] int32_t ByteToLong(vb::ByteSpan buf, int32_t n);
 
+// The gateway's program file in the program folder, and the name its instance lock goes by.
+inline constexpr const char* kPoolFile = "vade.vuz";
+inline constexpr const char* kPoolProgram = "vade";
+// Starts the gateway from the program folder without waiting for it; false (logged under
+// "mdlApp.StartPool") when it could not be started.
+bool StartPool();
+// Asks the running gateway named by Vido/hWnd (its process id) to close and writes "0" there. The
+// request goes only to the process that is the gateway now; nothing is done while the value is 0.
+void ClosePool();
+
 [[nodiscard]] QString ECGLeadName(int32_t n);
 [[nodiscard]] QString AlarmLevelText(int32_t nLevel);
 [[nodiscard]] QString AlarmStyleText(int32_t nStyle);

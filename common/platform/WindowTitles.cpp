@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
+#include <QSysInfo>
 
 #include "common/platform/Instance.h"
 #include "common/platform/Paths.h"
@@ -39,7 +41,7 @@ WindowHandle FindFirst(Match match) {
         if (!f.open(QIODevice::ReadOnly)) continue;
         const QString title = QString::fromUtf8(f.read(kMaxTitleBytes));
         f.close();
-        if (!match(title)) continue;
+        if (!match(file, title)) continue;
         const QString server = dir.filePath(file.left(file.size() - kTitleExt.size()));
         QLocalSocket probe;
         probe.connectToServer(server);
@@ -113,7 +115,21 @@ void TitledWindow::ReadRequests(QLocalSocket* socket) {
 }
 
 WindowHandle FindWindowByTitle(const QString& sText) {
-    return FindFirst([&](const QString& title) { return title.contains(sText, Qt::CaseInsensitive); });
+    return FindFirst(
+        [&](const QString&, const QString& title) { return title.contains(sText, Qt::CaseInsensitive); });
+}
+
+WindowHandle FindProgramWindow(qint64 nPid, const QString& sProgram) {
+    if (nPid <= 0 || sProgram.isEmpty()) return {};
+    // The instance lock names the process that runs the program now; an id left from an earlier
+    // run, or one that now belongs to another process, does not match it.
+    QLockFile lock(JoinPath(RuntimeFolder(), sProgram + QStringLiteral(".lock")));
+    qint64 nHolder = 0;
+    QString sHost, sApp;
+    if (!lock.getLockInfo(&nHolder, &sHost, &sApp) || nHolder != nPid) return {};
+    if (!sHost.isEmpty() && sHost != QSysInfo::machineHostName()) return {};
+    const QString prefix = kPrefix + QString::number(nPid) + u'-';
+    return FindFirst([&](const QString& file, const QString&) { return file.startsWith(prefix); });
 }
 
 bool PostWindowRequest(const WindowHandle& hWnd, WindowRequest request) {
@@ -129,7 +145,8 @@ bool PostWindowRequest(const WindowHandle& hWnd, WindowRequest request) {
 
 void CloseWindowByTitle(const QString& sTitle) {
     if (sTitle.isEmpty()) return;
-    PostWindowRequest(FindFirst([&](const QString& title) { return title == sTitle; }), WindowRequest::Close);
+    PostWindowRequest(FindFirst([&](const QString&, const QString& title) { return title == sTitle; }),
+                      WindowRequest::Close);
 }
 
 }  // namespace platform

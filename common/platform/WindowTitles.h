@@ -42,6 +42,10 @@ private:
 
 // The first registered window whose title contains sText, letter case ignored; empty when none.
 [[nodiscard]] WindowHandle FindWindowByTitle(const QString& sText);
+// The window registered by process nPid while that process is the running instance of sProgram
+// (it holds the program's instance lock, "<sProgram>.lock", on this PC); empty otherwise, so a
+// stored process id that is stale or names another program is never sent anything.
+[[nodiscard]] WindowHandle FindProgramWindow(qint64 nPid, const QString& sProgram);
 // Sends a request to a found window without waiting for it to act. False when it is gone.
 bool PostWindowRequest(const WindowHandle& hWnd, WindowRequest request);
 // Asks the window with exactly this title to close; nothing when sTitle is empty or no such

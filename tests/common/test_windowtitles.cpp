@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibrary>
 
 #include "common/funlib/Modules.h"
@@ -52,6 +53,29 @@ TEST(WindowTitles, AWindowThatIsGoneIsNotFoundAndItsLeftoversAreCleared) {
     left.close();
     EXPECT_EQ(mdlFunLib::FindWindowByTitle("Tessaro"), "");
     EXPECT_FALSE(QFile::exists(left.fileName()));
+}
+
+TEST(WindowTitles, AProgramWindowIsFoundOnlyForTheProcessThatRunsThatProgram) {
+    apptest::AppTestEnv t;
+    const qint64 pid = QCoreApplication::applicationPid();
+    platform::TitledWindow vido("vade V1.0");
+    ASSERT_TRUE(vido.IsRegistered());
+    // No instance of the program runs: the process id alone names nothing.
+    EXPECT_EQ(platform::FindProgramWindow(pid, "vade"), "");
+    platform::InstanceLock lock("vade");
+    ASSERT_EQ(lock.TryLock(), platform::InstanceLock::Result::Acquired);
+    EXPECT_EQ(platform::FindProgramWindow(pid, "vade"), vido.Handle());
+    // A stale or foreign id, or another program's name, finds nothing.
+    EXPECT_EQ(platform::FindProgramWindow(pid + 1, "vade"), "");
+    EXPECT_EQ(platform::FindProgramWindow(0, "vade"), "");
+    EXPECT_EQ(platform::FindProgramWindow(pid, "Tessaro"), "");
+    // Only the same user reaches the request server: its socket is open to nobody else.
+    const QFileInfo socket(vido.Handle());
+    EXPECT_EQ(
+        socket.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+        QFile::Permissions());
+    lock.Unlock();
+    EXPECT_EQ(platform::FindProgramWindow(pid, "vade"), "");
 }
 
 TEST(FreeObject, ReleasesOnlyASetReference) {

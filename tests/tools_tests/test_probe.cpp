@@ -1,12 +1,15 @@
 // The probe and the programs, run from outside as a user or a script would.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 
+#include "Viewer/framework/mdlApp.h"
+#include "common/funlib/Settings.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -90,6 +93,17 @@ TEST(Programs, StartAndExitCleanly) {
         e.insert("QT_QPA_PLATFORM", "offscreen");
         p.setProcessEnvironment(e);
         p.start(testsupport::BuiltProgramDir() + "/" + name, {});
+        if (QByteArray(name) == mdlApp::kPoolFile) {
+            // The gateway runs until the viewer asks it to close.
+            QElapsedTimer t;
+            t.start();
+            while (mdlFunLib::MyGetSetting("Calvora", "Vido", "hWnd", "0") == "0" && t.elapsed() < 60000 &&
+                   !p.waitForFinished(50)) {
+            }
+            EXPECT_EQ(mdlFunLib::MyGetSetting("Calvora", "Vido", "hWnd", "0"),
+                      QString::number(p.processId()));
+            mdlApp::ClosePool();
+        }
         ASSERT_TRUE(p.waitForFinished(60000)) << name;
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << name;
         EXPECT_EQ(p.exitCode(), 0) << name << p.readAllStandardError().constData();

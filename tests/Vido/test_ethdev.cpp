@@ -1,0 +1,196 @@
+// The Ethernet server's decode passes: frames cut from a monitor's bytes, checked, and forwarded
+// as one outer frame per pass.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Vido/TovraFrame.h"
+#include "Vido/clsPMProtocol.h"
+#include "Vido/clsRS485.h"
+#include "Vido/cltEthDev.h"
+#include "common/mdlFunLib.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+using vido::clsDevice;
+using vido::cltEthDev;
+
+// A monitor frame: [L][device][style][sum][0][payload].
+QByteArray FetalFrame(const QByteArray& payload, int sumDelta = 0) {
+    const int L = static_cast<int>(payload.size()) + 4;
+    QByteArray f;
+    f.append(static_cast<char>(L & 0xFF))
+        .append(static_cast<char>(L >> 8))
+        .append('\x05')
+        .append(static_cast<char>(200));
+    f.append(static_cast<char>((mdlFunLib::ByteSum(vb::AsSpan(payload), 0, payload.size() - 1) + sumDelta) &
+                               0xFF));
+    f.append('\0').append(payload);
+    return f;
+}
+// A maternal frame: [L = payload + 2][device][18][payload], no sum.
+QByteArray MaternalFrame(const QByteArray& payload) {
+    const int L = static_cast<int>(payload.size()) + 2;
+    QByteArray f;
+    f.append(static_cast<char>(L & 0xFF)).append(static_cast<char>(L >> 8)).append('\x05').append('\x12');
+    return f + payload;
+}
+QByteArray RawFrame(int L, int style, int totalLen) {
+    QByteArray f(totalLen, '\x33');
+    f[0] = static_cast<char>(L & 0xFF);
+    f[1] = static_cast<char>(L >> 8);
+    f[3] = static_cast<char>(style);
+    return f;
+}
+
+// A version 1.1 fetal monitor 5 with the fetal module only: 13 bytes per reply.
+const QByteArray kHead = QByteArray::fromHex("05110201000000") + QByteArray::fromHex("8C8C1E000000");
+const QByteArray kEcg = QByteArray::fromHex("0A0102030405");
+
+QByteArray Inner(int style, const QByteArray& payload) {
+    QByteArray b = payload;
+    int32_t n = static_cast<int32_t>(b.size());
+    vido::Tovra_PackData(5, style, b, n);
+    return b.left(n);
+}
+
+class EthDecode : public ::testing::Test {
+protected:
+    EthDecode() : list(rs, pm, [this](const QByteArray& b, int32_t n) { sent.push_back(b.left(n)); }) {
+        EXPECT_TRUE(list.AddDevice(QStringLiteral("10.1.2.5"), &dev));
+    }
+    void Feed(const QByteArray& bytes) {
+        ASSERT_TRUE(list.CacheData(5, vb::AsSpan(bytes), static_cast<int32_t>(bytes.size())));
+    }
+
+    testsupport::TestEnv env;
+    vido::clsRS485 rs;
+    vido::clsPMProtocol pm;
+    std::vector<QByteArray> sent;
+    cltEthDev list;
+    clsDevice* dev = nullptr;
+};
+
+TEST_F(EthDecode, PassTable) {
+    const QByteArray fetal = FetalFrame(kHead);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool result;
+        std::vector<QByteArray> sent;
+        int32_t kept;  // bytes left in the receive buffer
+    } cases[] = {
+        {"a frame and a half", fetal + fetal.left(8), true, {Inner(200, kHead)}, 8},
+        {"wrong sum", FetalFrame(kHead, 1) + fetal, false, {}, 0},
+        {"L = 4", RawFrame(4, 200, 20) + fetal, false, {}, 0},
+        {"L above the largest frame", RawFrame(10241, 200, 20) + fetal, false, {}, 0},
+        {"style 17 steps 242 bytes whatever its L",
+         RawFrame(10, 17, 242) + fetal,
+         true,
+         {Inner(200, kHead)},
+         0},
+        {"maternal then fetal in one outer frame",
+         MaternalFrame(kEcg) + fetal,
+         true,
+         {Inner(18, kEcg) + Inner(200, kHead)},
+         0},
+        {"unknown style skipped by its L", RawFrame(10, 99, 12) + fetal, true, {Inner(200, kHead)}, 0},
+        {"end frame without fetal data",
+         RawFrame(5, 32, 7) + fetal,
+         true,
+         {},
+         static_cast<int32_t>(fetal.size())},
+        {"six bytes wait", fetal.left(6), true, {}, 6},
+    };
+    for (const auto& c : cases) {
+        sent.clear();
+        dev->SetLinked(false);
+        Feed(c.bytes);
+        EXPECT_EQ(list.Decode(*dev), c.result) << c.name;
+        ASSERT_EQ(sent.size(), c.sent.size()) << c.name;
+        for (size_t i = 0; i < sent.size(); ++i) EXPECT_EQ(sent[i].toHex(), c.sent[i].toHex()) << c.name;
+        EXPECT_EQ(dev->nReceiveLen, c.kept) << c.name;
+        EXPECT_EQ(dev->nSendLen(), 0) << c.name;
+    }
+}
+
+TEST_F(EthDecode, MaternalFramesAreForwardedOnceWhenTheirSecondEnds) {
+    Feed(MaternalFrame(kEcg));
+    EXPECT_TRUE(list.Decode(*dev));
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(dev->bLinked);
+    EXPECT_EQ(dev->GetProtocol(), "PM V1.0");
+    EXPECT_FALSE(list.Decode(*dev));  // the frame was used: nothing left to decode
+    Feed(RawFrame(5, 32, 7));
+    EXPECT_TRUE(list.Decode(*dev));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].toHex(), Inner(18, kEcg).toHex());
+}
+
+TEST_F(EthDecode, ALinkedMonitorMustSendItsReplyLength) {
+    Feed(FetalFrame(kHead));
+    ASSERT_TRUE(list.Decode(*dev));
+    ASSERT_TRUE(dev->bLinked);
+    EXPECT_EQ(dev->nRequireLen, 13);
+    Feed(FetalFrame(kHead + "\x01"));
+    EXPECT_TRUE(list.Decode(*dev));
+    EXPECT_FALSE(dev->bLinked);
+    EXPECT_EQ(dev->DevMsg.Entry(dev->DevMsg.nWP() - 1).sNote, "Rec/Exp=14/13");
+    EXPECT_EQ(sent.size(), 1u);
+}
+
+TEST_F(EthDecode, AnOuterFrameStaysWithinWhatTheViewerAccepts) {
+    const QByteArray big(1000, '\x0A');
+    QByteArray bytes;
+    for (int i = 0; i < 12; ++i) bytes += MaternalFrame(big);
+    Feed(bytes + RawFrame(5, 32, 7));
+    EXPECT_TRUE(list.Decode(*dev));
+    ASSERT_EQ(sent.size(), 2u);
+    size_t total = 0;
+    for (const QByteArray& s : sent) {
+        EXPECT_LE(s.size() + 4, 10240);
+        total += static_cast<size_t>(s.size());
+    }
+    EXPECT_EQ(total, 12 * 1006u);
+}
+
+TEST_F(EthDecode, PassesRunEvery500MsFromTheFirstChunk) {
+    testsupport::FakeClock clock;
+    clock.SetMs(65300);  // across the tick's wrap
+    Feed(FetalFrame(kHead));
+    EXPECT_EQ(dev->nLastDecodeClk, 65300);
+    clock.AdvanceMs(499);
+    list.Timer();
+    EXPECT_TRUE(sent.empty());
+    clock.AdvanceMs(1);
+    list.Timer();
+    EXPECT_EQ(sent.size(), 1u);
+    EXPECT_EQ(dev->nLastDecodeClk, 264);
+}
+
+TEST(EthDevices, SlotsAndSettings) {
+    testsupport::TestEnv env;
+    mdlFunLib::MySaveSetting("Calvora", "Ethernet", "nListenPort", "6000");
+    mdlFunLib::MySaveSetting("Calvora", "Ethernet", "nGoDownloadMode", "7");
+    vido::clsRS485 rs;
+    vido::clsPMProtocol pm;
+    cltEthDev list(rs, pm, nullptr);
+    EXPECT_EQ(list.nListenPort, 5519);
+    EXPECT_EQ(mdlFunLib::MyGetSetting("Calvora", "Ethernet", "nGoDownloadMode", ""), "0");
+    for (const char* refused : {"10.0.0.0", "10.0.0.100", "10.0.0.x"})
+        EXPECT_FALSE(list.AddDevice(refused, nullptr));
+    clsDevice* d = nullptr;
+    ASSERT_TRUE(list.AddDevice("10.0.0.99", &d));
+    EXPECT_EQ(d->nDeviceNo, 99);
+    EXPECT_EQ(d->nCommFamily, clsDevice::kEthernet);
+    EXPECT_EQ(list.GetSockIndex("192.168.7.99"), 99);
+    EXPECT_EQ(list.GetSockIndex("10.0.0.98"), -1);
+    ASSERT_TRUE(list.AddDevice("10.0.0.3", nullptr));
+    EXPECT_EQ(list.GetSockIndexByDevNo(255, [](int32_t) { return true; }), 99);
+    EXPECT_EQ(list.GetSockIndexByDevNo(255, [](int32_t s) { return s == 3; }), 3);
+    EXPECT_EQ(list.GetSockIndexByDevNo(4, [](int32_t) { return true; }), -1);
+}
+
+}  // namespace

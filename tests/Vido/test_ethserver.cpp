@@ -1,0 +1,155 @@
+// The Ethernet monitor server on real loopback sockets: which connections it takes, silence and
+// idle rules with a fake clock, and the download order.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTcpSocket>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Vido/EthServer.h"
+#include "Vido/clsPMProtocol.h"
+#include "Vido/clsRS485.h"
+#include "Vido/cltEthDev.h"
+#include "common/mdlFunLib.h"
+#include "tests/support/EventWait.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+using vido::clsDevice;
+using vido::cltEthDev;
+using vido::EthServer;
+using vido::TovraLink;
+
+using testsupport::Settle;
+using testsupport::WaitFor;
+
+const QByteArray kFetal = QByteArray::fromHex("1100FFC8") + QByteArray(1, '\0') + QByteArray(1, '\0') +
+                          QByteArray::fromHex("05110201000000") + QByteArray::fromHex("8C8C1E000000");
+
+QByteArray WithSum(QByteArray f) {
+    f[4] = static_cast<char>(mdlFunLib::ByteSum(vb::AsSpan(f), 6, f.size() - 1));
+    return f;
+}
+
+class EthLink : public ::testing::Test {
+protected:
+    EthLink() : list(rs, pm, [this](const QByteArray& b, int32_t n) { sent.push_back(b.left(n)); }) {
+        list.nListenPort = 0;  // a free port, found at run time
+        EXPECT_TRUE(server.Eth_TaskInit());
+    }
+    ~EthLink() override { server.Eth_TaskOver(); }
+
+    std::unique_ptr<QTcpSocket> Monitor(const char* from, bool bTaken = true) {
+        auto s = std::make_unique<QTcpSocket>();
+        EXPECT_TRUE(s->bind(QHostAddress(QString::fromLatin1(from)), 0)) << from;
+        s->connectToHost(QHostAddress::LocalHost, server.ListenPort());
+        if (bTaken) {
+            EXPECT_TRUE(WaitFor([&] { return s->state() == QAbstractSocket::ConnectedState; }));
+        }
+        Settle();
+        return s;
+    }
+    void LinkMonitor5(QTcpSocket& s) {
+        s.write(WithSum(kFetal));
+        ASSERT_TRUE(WaitFor([&] { return list.Item("Dev5") && list.Item("Dev5")->nReceiveLen > 0; }));
+        clock.AdvanceMs(500);
+        ASSERT_TRUE(WaitFor([&] { return list.Item("Dev5")->bLinked; }));
+    }
+
+    testsupport::TestEnv env;
+    testsupport::FakeClock clock;
+    vido::clsRS485 rs;
+    vido::clsPMProtocol pm;
+    std::vector<QByteArray> sent;
+    cltEthDev list;
+    EthServer server{list};
+};
+
+TEST_F(EthLink, TakesMonitorsByTheLastNumberOfTheirAddress) {
+    auto hundred = Monitor("127.0.0.100", false);
+    EXPECT_TRUE(WaitFor([&] { return hundred->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(list.Count(), 0);
+
+    auto five = Monitor("127.0.0.5");
+    clsDevice* d = list.Item("Dev5");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->sHostIP, "127.0.0.5");
+    EXPECT_EQ(server.SocketState(5), TovraLink::sckConnected);
+    EXPECT_FALSE(d->bLinked);
+
+    LinkMonitor5(*five);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].mid(6, 1), QByteArray(1, '\xFF'));  // forwarded as device 255
+
+    // Another host ending in .5 cannot take the live monitor's slot.
+    auto other = Monitor("127.0.1.5", false);
+    EXPECT_TRUE(WaitFor([&] { return other->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(d->sHostIP, "127.0.0.5");
+    EXPECT_TRUE(d->bLinked);
+    EXPECT_EQ(five->state(), QAbstractSocket::ConnectedState);
+
+    // The monitor itself reconnecting replaces its old connection, record and link state kept.
+    auto again = Monitor("127.0.0.5");
+    EXPECT_EQ(list.Item("Dev5"), d);
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_TRUE(d->bLinked);
+    EXPECT_TRUE(WaitFor([&] { return five->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(server.SocketState(5), TovraLink::sckConnected);
+}
+
+TEST_F(EthLink, ASilentLinkedMonitorIsDroppedAfterTheWaitTime) {
+    auto five = Monitor("127.0.0.5");
+    LinkMonitor5(*five);
+    clock.AdvanceMs(2999);
+    Settle();
+    EXPECT_TRUE(list.Item("Dev5")->bLinked);
+    clock.AdvanceMs(1);
+    ASSERT_TRUE(WaitFor([&] { return !list.Item("Dev5")->bLinked; }));
+    EXPECT_TRUE(WaitFor([&] { return five->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(server.SocketState(5), TovraLink::sckClosed);
+}
+
+TEST_F(EthLink, AnIdleUnlinkedConnectionIsClosedAfterTenSeconds) {
+    auto five = Monitor("127.0.0.5");
+    clock.AdvanceMs(10000);
+    Settle();
+    EXPECT_EQ(five->state(), QAbstractSocket::ConnectedState);
+    clock.AdvanceMs(1000);
+    EXPECT_TRUE(WaitFor([&] { return five->state() == QAbstractSocket::UnconnectedState; }));
+}
+
+TEST_F(EthLink, TheViewersDownloadRequestGoesToAConnectedMonitorOnce) {
+    mdlFunLib::MySaveSetting("Calvora", "Ethernet", "nGoDownloadMode", "255");
+    server.Eth_TaskRun();
+    EXPECT_EQ(mdlFunLib::MyGetSetting("Calvora", "Ethernet", "nGoDownloadMode", ""), "0");
+
+    auto five = Monitor("127.0.0.5");
+    mdlFunLib::MySaveSetting("Calvora", "Ethernet", "nGoDownloadMode", "255");
+    server.Eth_TaskRun();
+    EXPECT_EQ(mdlFunLib::MyGetSetting("Calvora", "Ethernet", "nGoDownloadMode", ""), "0");
+    QByteArray got;
+    EXPECT_TRUE(WaitFor([&] {
+        got += five->readAll();
+        return got.size() >= 5;
+    }));
+    EXPECT_EQ(got.toHex(), QByteArray("fffff102f1"));
+    server.Eth_TaskRun();
+    Settle();
+    EXPECT_TRUE(five->readAll().isEmpty());
+}
+
+TEST_F(EthLink, AMonitorThatClosesIsUnlinked) {
+    auto five = Monitor("127.0.0.5");
+    LinkMonitor5(*five);
+    five->disconnectFromHost();
+    EXPECT_TRUE(WaitFor([&] { return !list.Item("Dev5")->bLinked; }));
+    EXPECT_EQ(list.Item("Dev5")->DevMsg.Entry(list.Item("Dev5")->DevMsg.nWP() - 1).sNote,
+              "Monitor disconnect!");
+}
+
+}  // namespace

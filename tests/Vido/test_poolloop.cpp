@@ -1,0 +1,92 @@
+// The gateway's main loop on its one-second grid, with a fake clock.
+#include <gtest/gtest.h>
+
+#include "Vido/PoolLoop.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+struct Loop {
+    Loop() {
+        loop.secondWork = [this] { ++passes; };
+        loop.postClose = [this] { ++closePosts; };
+    }
+    vido::PoolLoop loop;
+    int passes = 0;
+    int closePosts = 0;
+};
+
+TEST(PoolLoop, ASecondAcrossTheTickWrapIsStillDue) {
+    testsupport::TestEnv env;
+    testsupport::FakeClock clock;
+    Loop l;
+    l.loop.nMainLoopClk = 65000;
+    clock.SetMs(65536 + 463);  // 999 ms after the start, across the wrap
+    l.loop.TaskRun();
+    EXPECT_EQ(l.passes, 0);
+    clock.AdvanceMs(1);
+    l.loop.TaskRun();
+    EXPECT_EQ(l.passes, 1);
+    EXPECT_EQ(l.loop.nMainLoopClk, 464);
+}
+
+TEST(PoolLoop, AFiveSecondBlockIsWorkedOffOnePassPerTickWithLagLinesInDebugMode) {
+    testsupport::TestEnv env;
+    env.app.debug = 1;
+    testsupport::FakeClock clock;
+    Loop l;
+    l.loop.nMainLoopClk = 0;
+    clock.SetMs(5050);
+    for (int i = 0; i < 8; ++i) {
+        l.loop.TaskRun();
+        clock.AdvanceMs(100);
+    }
+    EXPECT_EQ(l.passes, 5);
+    EXPECT_EQ(l.loop.nMainLoopClk, 5000);
+    // Still more than a second behind after the first four passes (4050, 3150, 2250, 1350 ms).
+    ASSERT_EQ(env.app.events.size(), 4u);
+    EXPECT_EQ(env.app.events[0].sType, "Lag");
+    EXPECT_EQ(env.app.events[0].sSource, "nNow=5050");
+    EXPECT_EQ(env.app.events[0].sMessage, "nMainLoopClk=1000");
+}
+
+TEST(PoolLoop, ANestedCallReturnsAtOnce) {
+    testsupport::TestEnv env;
+    testsupport::FakeClock clock;
+    Loop l;
+    int nested = 0;
+    l.loop.secondWork = [&] {
+        ++l.passes;
+        clock.AdvanceMs(1000);
+        l.loop.TaskRun();  // as from a wait that lets events run
+        ++nested;
+    };
+    clock.SetMs(1000);
+    l.loop.TaskRun();
+    EXPECT_EQ(l.passes, 1);
+    EXPECT_EQ(nested, 1);
+    EXPECT_FALSE(l.loop.bInTaskRun);
+    l.loop.TaskRun();
+    EXPECT_EQ(l.passes, 2);
+}
+
+TEST(PoolLoop, TwoStepClose) {
+    testsupport::TestEnv env;
+    testsupport::FakeClock clock;
+    Loop l;
+    EXPECT_FALSE(l.loop.Form_Unload());
+    clock.SetMs(1000);
+    l.loop.TaskRun();
+    EXPECT_EQ(l.passes, 0);
+    EXPECT_EQ(l.closePosts, 1);
+    EXPECT_TRUE(l.loop.Form_Unload());
+
+    // A second request before the due pass closes at once.
+    Loop m;
+    EXPECT_FALSE(m.loop.Form_Unload());
+    EXPECT_TRUE(m.loop.Form_Unload());
+    EXPECT_EQ(m.closePosts, 0);
+}
+
+}  // namespace

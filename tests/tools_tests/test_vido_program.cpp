@@ -1,0 +1,183 @@
+// The gateway as its own process, as the viewer runs it: started from the program folder, fed by
+// a simulated Ethernet monitor over loopback, forwarding the monitor's frames as device 255 to a
+// test station, refusing a second instance, and closing when the viewer asks.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUdpSocket>
+#include <csignal>
+#include <functional>
+#include <vector>
+
+#include "Viewer/framework/mdlApp.h"
+#include "common/funlib/Settings.h"
+#include "common/mdlFunLib.h"
+#include "tests/Vido/PortPick.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+// A fetal monitor's frame as the monitor at address .5 sends it: style 200, its head package
+// naming device 5, and one data package.
+QByteArray MonitorFrame() {
+    QByteArray f = QByteArray::fromHex("1100FFC80000") + QByteArray::fromHex("05110201000000") +
+                   QByteArray::fromHex("8C8C1E000000");
+    f[4] = static_cast<char>(mdlFunLib::ByteSum(vb::AsSpan(f), 6, static_cast<int32_t>(f.size()) - 1));
+    return f;
+}
+
+struct Frame {
+    int device = -1, style = -1;
+    QByteArray payload;
+};
+
+// Cuts whole link frames off the front of buf.
+std::vector<Frame> TakeFrames(QByteArray& buf) {
+    std::vector<Frame> out;
+    while (buf.size() >= 6) {
+        const int L = static_cast<uint8_t>(buf[0]) | (static_cast<uint8_t>(buf[1]) << 8);
+        if (L < 4 || buf.size() < L + 2) break;
+        out.push_back({static_cast<uint8_t>(buf[2]), static_cast<uint8_t>(buf[3]), buf.mid(6, L - 4)});
+        buf.remove(0, L + 2);
+    }
+    return out;
+}
+
+bool Alive(qint64 pid) {
+    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0;
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+class VidoProgram : public ::testing::Test {
+protected:
+    VidoProgram() : env(true) {}
+    ~VidoProgram() override {
+        // Only ever the gateway this test started, by its own id.
+        if (Alive(pid)) ::kill(static_cast<pid_t>(pid), SIGKILL);
+    }
+    static QString Read(const char* section, const char* key) {
+        return mdlFunLib::MyGetSetting("Calvora", section, key, "0");
+    }
+
+    testsupport::TestEnv env;
+    qint64 pid = 0;
+};
+
+TEST_F(VidoProgram, ForwardsAnEthernetMonitorToAStationAndClosesWhenAsked) {
+    // The viewer's program folder holds the gateway's program file.
+    ASSERT_TRUE(QFile::copy(testsupport::BuiltProgramDir() + "/" + mdlApp::kPoolFile,
+                            env.ProgramDir() + "/" + mdlApp::kPoolFile));
+    QFile::setPermissions(env.ProgramDir() + "/" + mdlApp::kPoolFile,
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    std::unique_ptr<QTcpServer> station = testsupport::StationServer();
+    ASSERT_TRUE(station) << "no free station port";
+    mdlFunLib::MySaveSetting("Calvora", "AppAttr", "nTCPPort", QString::number(station->serverPort()));
+    QUdpSocket request;
+    const auto ask = [&] {
+        request.writeDatagram(QByteArray(1, static_cast<char>(0xFF)), QHostAddress::LocalHost,
+                              static_cast<quint16>(station->serverPort() + 2));
+    };
+
+    // The Ethernet port must lie in the ten the setting allows, which other programs on this machine
+    // may take between our look and the gateway's listen: a run that gets no frames through starts
+    // again on another free port.
+    std::vector<Frame> inner;
+    bool got = false;
+    for (int attempt = 0; attempt < 3 && !got; ++attempt) {
+        if (attempt > 0) {
+            mdlApp::ClosePool();
+            ASSERT_TRUE(WaitFor([&] { return !Alive(pid); }, 20000)) << "the gateway is still running";
+        }
+        const int listenPort = testsupport::FreeListenPort(5510, 5519);
+        ASSERT_NE(listenPort, 0) << "every Ethernet listen port is taken";
+        mdlFunLib::MySaveSetting("Calvora", "Ethernet", "nListenPort", QString::number(listenPort));
+
+        ASSERT_TRUE(mdlApp::StartPool());
+        ASSERT_TRUE(WaitFor([] { return Read("Vido", "hWnd") != "0"; }, 60000))
+            << "the gateway did not start";
+        pid = Read("Vido", "hWnd").toLongLong();
+        ASSERT_TRUE(Alive(pid));
+
+        if (attempt == 0) {
+            // A second gateway ends at once and leaves the running one's id alone.
+            QProcess second;
+            second.start(env.ProgramDir() + "/" + mdlApp::kPoolFile, {});
+            ASSERT_TRUE(second.waitForFinished(60000));
+            EXPECT_NE(second.exitCode(), 0);
+            EXPECT_EQ(Read("Vido", "hWnd"), QString::number(pid));
+        }
+
+        // The station asks for device 255 until the gateway connects to its frame server.
+        QTcpSocket* fromGateway = nullptr;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                if (station->hasPendingConnections()) fromGateway = station->nextPendingConnection();
+                if (!fromGateway) ask();
+                return fromGateway != nullptr;
+            },
+            30000))
+            << "the gateway never connected to the station";
+
+        // The monitor at address .5 connects and sends a frame every 200 ms.
+        QTcpSocket monitor;
+        ASSERT_TRUE(monitor.bind(QHostAddress(QStringLiteral("127.0.0.5")), 0));
+        monitor.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(listenPort));
+        if (!monitor.waitForConnected(10000)) continue;
+
+        QByteArray received;
+        QElapsedTimer lastSend, lastAsk;
+        lastSend.start();
+        lastAsk.start();
+        monitor.write(MonitorFrame());
+        got = WaitFor(
+            [&] {
+                if (lastSend.elapsed() >= 200) {
+                    monitor.write(MonitorFrame());
+                    lastSend.restart();
+                }
+                if (lastAsk.elapsed() >= 1000) {
+                    ask();
+                    lastAsk.restart();
+                }
+                received += fromGateway->readAll();
+                for (const Frame& outer : TakeFrames(received)) {
+                    EXPECT_EQ(outer.device, 255);
+                    EXPECT_EQ(outer.style, 0);
+                    QByteArray payload = outer.payload;
+                    for (const Frame& f : TakeFrames(payload)) inner.push_back(f);
+                }
+                return inner.size() >= 3;
+            },
+            20000);
+    }
+    ASSERT_TRUE(got) << "frames reaching the station: " << inner.size();
+    // The monitor's packages, its head now naming the live bed 255.
+    QByteArray expected = MonitorFrame().mid(6);
+    expected[0] = static_cast<char>(0xFF);
+    for (const Frame& f : inner) {
+        EXPECT_EQ(f.device, 255);
+        EXPECT_EQ(f.style, 200);
+        EXPECT_EQ(f.payload, expected);
+    }
+
+    // The viewer's close: the gateway ends within about a second and its id is cleared.
+    mdlApp::ClosePool();
+    EXPECT_EQ(Read("Vido", "hWnd"), "0");
+    EXPECT_TRUE(WaitFor([&] { return !Alive(pid); }, 20000)) << "the gateway is still running";
+}
+
+}  // namespace
