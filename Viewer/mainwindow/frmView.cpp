@@ -98,6 +98,7 @@ frmView::frmView(QWidget* parent)
 }
 
 frmView::~frmView() {
+    disconnect(m_focusWatch);
     mdlApp::UnregisterView(this);
     Form_Over();
 }
@@ -112,9 +113,9 @@ void frmView::ViewType_Init() {
 
 void frmView::MonitorLayout_Init() {
     mnuMonitorLayoutPopup->setObjectName(QStringLiteral("mnuMonitorLayoutPopup"));
-    const int texts[3] = {83, 84, 85};
+    const QString sLayout[3] = {LangStr(83), LangStr(84), LangStr(85)};
     for (int i = 0; i < 3; ++i) {
-        QAction* a = mnuMonitorLayoutPopup->addAction(LangStr(texts[i]));
+        QAction* a = mnuMonitorLayoutPopup->addAction(sLayout[i]);
         a->setCheckable(true);
         a->setChecked(i == 0);
         connect(a, &QAction::triggered, this, [this, i] { mnuMonitorLayout_Click(i); });

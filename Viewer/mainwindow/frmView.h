@@ -72,7 +72,10 @@ public:
     // --- BedViewPort, CTGPaneHost ---
     [[nodiscard]] bool IsViewVisible() const override { return isVisible(); }
     [[nodiscard]] int32_t ViewDataType() const override;
-    [[nodiscard]] int64_t WindowHandle() const override { return static_cast<int64_t>(winId()); }
+    // The view's own number: asking for the native window would make an MDI child native.
+    [[nodiscard]] int64_t WindowHandle() const override {
+        return static_cast<int64_t>(reinterpret_cast<intptr_t>(this));
+    }
 
     // --- the view's state (read by the tests and the commands) ---
     QString sViewCaption;
@@ -181,4 +184,7 @@ private:
 
     int32_t m_nViewBed = 0;
     bool m_bOver = false;
+    // The watch on the application's focus (auto play stops when the strip loses it); dropped
+    // first when the view goes, before its controls are deleted.
+    QMetaObject::Connection m_focusWatch;
 };

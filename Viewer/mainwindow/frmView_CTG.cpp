@@ -70,50 +70,51 @@ void frmView::CTGPic_Init() {
         connect(b, &QToolButton::clicked, this, [this, i] { cmdAutoPlay_Click(i); });
         cmdAutoPlay[static_cast<size_t>(i)] = b;
     }
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (Inside(old, picAutoPlay) && !Inside(now, picAutoPlay)) picAutoPlay_LostFocus();
     });
 
     mnuCTGPopup->setObjectName(QStringLiteral("mnuCTGPopup"));
-    const auto item = [this](QMenu* m, int nText, void (frmView::*handler)()) {
-        QAction* a = m->addAction(LangStr(nText));
+    const auto item = [this](QMenu* m, const QString& sText, void (frmView::*handler)()) {
+        QAction* a = m->addAction(sText);
         if (handler) connect(a, &QAction::triggered, this, handler);
         return a;
     };
     // The hidden auto-play items and the first separator are never shown.
+    const QString sPlay[4] = {LangStr(95), LangStr(96), LangStr(97), LangStr(98)};
     for (int i = 0; i < 4; ++i) {
-        QAction* a = mnuCTGPopup->addAction(LangStr(95 + i));
+        QAction* a = mnuCTGPopup->addAction(sPlay[i]);
         a->setVisible(false);
         connect(a, &QAction::triggered, this, [this, i] { cmdAutoPlay_Click(i); });
     }
     mnuCTGPopup->addSeparator()->setVisible(false);
-    mnuEventAdd = item(mnuCTGPopup, 99, nullptr);
+    mnuEventAdd = item(mnuCTGPopup, LangStr(99), nullptr);
     connect(mnuEventAdd, &QAction::triggered, this, [this] { CTGPic->Event_Add(); });
-    mnuEventEdit = item(mnuCTGPopup, 101, nullptr);
+    mnuEventEdit = item(mnuCTGPopup, LangStr(101), nullptr);
     connect(mnuEventEdit, &QAction::triggered, this, [this] { CTGPic->Event_Edit(true); });
-    mnuEventDel = item(mnuCTGPopup, 100, nullptr);
+    mnuEventDel = item(mnuCTGPopup, LangStr(100), nullptr);
     connect(mnuEventDel, &QAction::triggered, this, [this] { CTGPic->Event_Del(); });
     mnuCTGPopup->addSeparator();
-    mnuSetStart = item(mnuCTGPopup, 102, &frmView::mnuSetStart_Click);
-    mnuSetEnd = item(mnuCTGPopup, 103, &frmView::mnuSetEnd_Click);
+    mnuSetStart = item(mnuCTGPopup, LangStr(102), &frmView::mnuSetStart_Click);
+    mnuSetEnd = item(mnuCTGPopup, LangStr(103), &frmView::mnuSetEnd_Click);
     mnuCTGPopup->addSeparator();
-    mnuCopyTo = item(mnuCTGPopup, 848, &frmView::mnuCopyTo_Click);
+    mnuCopyTo = item(mnuCTGPopup, LangStr(848), &frmView::mnuCopyTo_Click);
     mnuCTGPopup->addSeparator();
     // Archiving and clearing part of a recording come with the bed view's data commands; until
     // then their items stay disabled.
-    mnuSaveBefore = item(mnuCTGPopup, 104, nullptr);
+    mnuSaveBefore = item(mnuCTGPopup, LangStr(104), nullptr);
     mnuSpace1 = mnuCTGPopup->addAction(QStringLiteral(" "));
     mnuSpace1->setEnabled(false);
     mnuCTGPopup->addSeparator();
-    mnuClearBefore = item(mnuCTGPopup, 105, nullptr);
-    mnuClearAll = item(mnuCTGPopup, 106, nullptr);
-    mnuRemoveSelected = item(mnuCTGPopup, 108, nullptr);
+    mnuClearBefore = item(mnuCTGPopup, LangStr(105), nullptr);
+    mnuClearAll = item(mnuCTGPopup, LangStr(106), nullptr);
+    mnuRemoveSelected = item(mnuCTGPopup, LangStr(108), nullptr);
     mnuCTGPopup->addSeparator()->setVisible(false);
     mnuOther = mnuCTGPopup->addMenu(LangStr(94));
     mnuOther->menuAction()->setVisible(false);
-    mnuForceRecording = item(mnuOther, 107, &frmView::mnuForceRecording_Click);
+    mnuForceRecording = item(mnuOther, LangStr(107), &frmView::mnuForceRecording_Click);
     mnuForceRecording->setCheckable(true);
-    mnuNSTTimer = item(mnuOther, 109, &frmView::mnuNSTTimer_Click);
+    mnuNSTTimer = item(mnuOther, LangStr(109), &frmView::mnuNSTTimer_Click);
     mnuNSTTimer->setCheckable(true);
     mnuRemoveSelected->setVisible(gAppAttr && gAppAttr->nRemoveSelectedEn != 0);
     mnuSpace1->setVisible(

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QScrollBar>
+#include <QToolButton>
 
 #include "Viewer/database/clsDB.h"
+#include "Viewer/panes/PaneWidgets.h"
 #include "Viewer/panes/clsCTGPic.h"
 #include "common/funlib/Settings.h"
 #include "tests/Viewer/mainwindow/ViewWorld.h"
@@ -351,6 +354,43 @@ TEST_F(ViewWorld, CopyToCopiesExactlyTheCompanionFilesAndReportsFailures) {
     EXPECT_TRUE(env.msgBox.shown[0].sPrompt.startsWith("These files could not be copied:"));
     EXPECT_TRUE(env.msgBox.shown[0].sPrompt.contains("rec6.trc"));
     frmView::askCopyFolder = ask;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ViewWorld, AutoPlayRunsWhileItsStripHoldsTheFocus) {
+    clsDevice* bed = Bed(clsDevice::kFile, 6, QStringLiteral("rec6"));
+    AddDots(bed, 3000);
+    frmView* v = View(bed);
+    QApplication::setActiveWindow(v);
+    Tick(v);
+    v->cmdAutoPlay[0]->click();
+    EXPECT_EQ(v->hsbCTG->value(), 0);
+    v->cmdAutoPlay[2]->click();
+    EXPECT_EQ(v->CTGPic->AutoPlay(), 1);
+    Tick(v, 200);
+    EXPECT_EQ(v->hsbCTG->value(), 5);
+    // The focus goes elsewhere: playing stops.
+    v->picCTG->setFocusPolicy(Qt::StrongFocus);
+    v->picCTG->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v->CTGPic->AutoPlay(), 0);
+    v->cmdAutoPlay[3]->click();
+    EXPECT_EQ(v->hsbCTG->value(), v->hsbCTG->maximum());
+}
+
+TEST_F(ViewWorld, ADoubleClickOnAReadOnlyChartTogglesTheWindow) {
+    clsDevice* bed = Bed(clsDevice::kFile, 6, QStringLiteral("rec6"));
+    bed->bWritable = false;
+    frmView* v = View(bed);
+    v->picCTG_DblClick();
+    EXPECT_TRUE(v->isMaximized());
+    EXPECT_EQ(v->ViewBed(), 2);
+    v->picCTG_DblClick();
+    EXPECT_FALSE(v->isMaximized());
+    EXPECT_EQ(v->ViewBed(), 0);
 }
 
 }  // namespace
