@@ -52,6 +52,12 @@ QImage ChartIcon(int nNumber) {
     return it == cache.end() ? QImage() : it->second;
 }
 
+QImage PaneImage(const QString& sName) {
+    (void)ChartIcon(0);  // makes sure the resource is registered
+    const QImage img(QStringLiteral(":/pane/%1.xpm").arg(sName));
+    return img.isNull() ? img : img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 void PaintIcon(QPainter& p, int nNumber, int x, int y, int w, int h) {
     const QImage icon = ChartIcon(nNumber);
     if (!icon.isNull()) p.drawImage(QRect(x, y, w, h), icon);

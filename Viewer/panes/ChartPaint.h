@@ -26,6 +26,10 @@ void PrintOpaque(QPainter& p, const QString& sText, double x, double y, int nHAl
 // 120 to 122); a null image for any other number.
 [[nodiscard]] QImage ChartIcon(int nNumber);
 
+// The CTG pane's pictures by name: "303" and "304" (selection start and end marks), "b120",
+// "b123", "b124", "b125" (the auto-play buttons); a null image for any other name.
+[[nodiscard]] QImage PaneImage(const QString& sName);
+
 // Paints icon nNumber scaled to w x h with its top-left corner at (x, y).
 void PaintIcon(QPainter& p, int nNumber, int x, int y, int w, int h);
 

@@ -101,8 +101,17 @@ void clsDrawCTG::InitPaperEurope() {
 // --- geometry ---
 
 void clsDrawCTG::DrawCTGInit(const ChartPicture& picCTG, int32_t nFixTimeLen) {
+    if (InitGeometry(picCTG, nFixTimeLen)) InitGrid();
+}
+
+void clsDrawCTG::DrawFullCTGInit(const ChartPicture& picCTG, int32_t nFixTimeLen) {
+    // The overview prints its time labels at their plain size and draws no grid.
+    if (InitGeometry(picCTG, nFixTimeLen)) m_g.fLabelScale = 1;
+}
+
+bool clsDrawCTG::InitGeometry(const ChartPicture& picCTG, int32_t nFixTimeLen) {
     const double fHeight = picCTG.ScaleHeight();
-    if (fHeight == 0) return;
+    if (fHeight == 0) return false;
     CTGGeometry& g = m_g;
     SetPaperStyle();
     g.fTotalCm = g.fTopMargin + g.fFHRHeight + g.fGapHeight + g.fUAHeight + g.fBottomMargin;
@@ -136,7 +145,7 @@ void clsDrawCTG::DrawCTGInit(const ChartPicture& picCTG, int32_t nFixTimeLen) {
     }
     g.fPixPerDot = g.fPixPerMin / static_cast<float>(DotsPerSecond() * 60);
     g.fLabelScale = std::min(std::max(g.fPixPerBPM * 10, 1.0f), 8.0f) / 8;
-    InitGrid();
+    return true;
 }
 
 // --- grid tables, by style and by the density d in pixels per 10 bpm ---

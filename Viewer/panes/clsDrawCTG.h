@@ -75,6 +75,11 @@ public:
     // The geometry for the picture; nFixTimeLen > 0 fits that many seconds into its width, 0 follows
     // the paper speed. A picture 0 pixels high keeps the previous geometry.
     void DrawCTGInit(const ChartPicture& picCTG, int32_t nFixTimeLen);
+    // The overview's geometry: as DrawCTGInit without grid tables, labels at their plain size.
+    void DrawFullCTGInit(const ChartPicture& picCTG, int32_t nFixTimeLen);
+    // One overview section from nShowPtr: background, safe band, time labels every ten minutes, the
+    // fetal traces and the icons of marks 4 and 10; no grid, labels, notes or maternal traces.
+    void DrawFullCTG(const ChartPicture& picCTG);
     // The span from nShowPtr: everything (bDrawAll), or only the columns not drawn yet.
     void DrawCTG(const ChartPicture& picCTG, bool bDrawAll);
     // The demo watermark, in demo mode only.
@@ -116,6 +121,9 @@ public:
     void DrawTimeScale(const ChartPicture& picCTG, int32_t nDot, int32_t nStep) const;
 
 private:
+    // The paper geometry for the picture; false (nothing changed) for a picture 0 pixels high.
+    bool InitGeometry(const ChartPicture& picCTG, int32_t nFixTimeLen);
+    void DrawFullEvents(const ChartPicture& picCTG, int32_t s, int32_t n) const;
     void SetPaperStyle();
     void InitPaperUSA210();
     void InitPaperUSA240();
@@ -132,6 +140,8 @@ private:
     [[nodiscard]] chart::ValueScale FHRScale() const;
     [[nodiscard]] chart::ValueScale UAScale() const;
     [[nodiscard]] chart::ValueScale AFMScale() const;
+    // Reads n dots from dot s into the channel buffers; false when the store has no such span.
+    bool ReadSpan(int32_t s, int32_t n);
     // The end of the drawn span: the store count, or nEndPtr when it is smaller.
     [[nodiscard]] int32_t EndDot() const;
 

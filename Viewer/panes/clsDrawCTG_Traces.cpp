@@ -78,6 +78,12 @@ int32_t clsDrawCTG::DrawTraceLine(const ChartPicture& picCTG, std::span<const ui
                             });
 }
 
+bool clsDrawCTG::ReadSpan(int32_t s, int32_t n) {
+    for (auto& b : m_buf) b.resize(static_cast<size_t>(n));
+    return m_ctg->GetBuf(m_buf[0].data(), m_buf[1].data(), m_buf[2].data(), m_buf[3].data(), m_buf[4].data(),
+                         m_buf[5].data(), n, s) != 0;
+}
+
 void clsDrawCTG::DrawCTG(const ChartPicture& picCTG, bool bDrawAll) {
     const int32_t s = nShowPtr;
     if (bDrawAll) DrawBackground(picCTG, s);
@@ -89,10 +95,7 @@ void clsDrawCTG::DrawCTG(const ChartPicture& picCTG, bool bDrawAll) {
         m_nDrawnWidth = 0;
         m_nLastY.fill(0);
     }
-    for (auto& b : m_buf) b.resize(static_cast<size_t>(n));
-    if (m_ctg->GetBuf(m_buf[0].data(), m_buf[1].data(), m_buf[2].data(), m_buf[3].data(), m_buf[4].data(),
-                      m_buf[5].data(), n, s) == 0)
-        return;
+    if (!ReadSpan(s, n)) return;
 
     const clsCTGAttr& a = *gCTGAttr;
     const clsGUIAttr& c = *gGUIAttr;

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Viewer/framework/Globals.h"
@@ -26,20 +27,17 @@
 
 namespace charttest {
 
-class ChartWorld : public ::testing::Test {
-protected:
-    void SetUp() override {
-        m_savedLocale = QLocale();
-        QLocale::setDefault(QLocale::c());
+// The settings objects a chart reads, with their defaults (an empty settings store), for as long as
+// the object lives.
+struct ChartSettings {
+    ChartSettings() {
         gAppAttr = new clsAppAttr();
-        gAppAttr->SetDateFormat(3);
         gGUIAttr = new clsGUIAttr();
         gCTGAttr = new clsCTGAttr();
         gBioValueList = new cltBioValue();
         gMOMAttr = new clsMOMAttr();
-        draw.SetCTG(ctg, events, exam);
     }
-    void TearDown() override {
+    ~ChartSettings() {
         delete gMOMAttr;
         gMOMAttr = nullptr;
         delete gBioValueList;
@@ -50,6 +48,27 @@ protected:
         gGUIAttr = nullptr;
         delete gAppAttr;
         gAppAttr = nullptr;
+    }
+    ChartSettings(const ChartSettings&) = delete;
+    ChartSettings& operator=(const ChartSettings&) = delete;
+};
+
+// Appends n dots with this FHR1 value and a UA of 20; the other channels have no value.
+inline void AddDots(clsCTG& ctg, int n, int fhr = 140) {
+    for (int i = 0; i < n; ++i) ctg.AddData(static_cast<uint8_t>(fhr), 255, 20, 255, 255, 255);
+}
+
+class ChartWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_savedLocale = QLocale();
+        QLocale::setDefault(QLocale::c());
+        settings.emplace();
+        gAppAttr->SetDateFormat(3);
+        draw.SetCTG(ctg, events, exam);
+    }
+    void TearDown() override {
+        settings.reset();
         QLocale::setDefault(m_savedLocale);
     }
 
@@ -69,6 +88,7 @@ protected:
     }
 
     testsupport::TestEnv env;
+    std::optional<ChartSettings> settings;
     const testsupport::ScopedLang lang{{11, "Demo"},  {127, "Date"}, {128, "Time"},  {311, "Name"},
                                        {360, "FHR1"}, {361, "FHR2"}, {362, "UA"},    {363, "MHR"},
                                        {364, "SpO2"}, {365, "NIBP"}, {366, "SYS"},   {367, "DIA"},

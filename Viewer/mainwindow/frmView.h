@@ -1,0 +1,190 @@
+#pragma once
+// The bed view: the window that shows one data source (the live bed, an archive exam or a trace
+// file) with its panes: the CTG pane and its right-click commands, the full-trace overview, and
+// the places of the numeric area, the sweeps, the lists and the tables. Its own 100 ms tick lays it
+// out on request, follows the monitor's modules, refreshes the caption and runs the panes.
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "Viewer/framework/ViewRegistry.h"
+#include "Viewer/mainwindow/ViewLayout.h"
+#include "Viewer/panes/CTGPopup.h"
+#include "Viewer/panes/clsCTGPic.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QScrollBar;
+class QTimer;
+class QToolButton;
+class PanePicture;
+class clsDevice;
+class clsFullCTG;
+
+// What a bed view asks of the main window: the bed collection and the arrangement of the views.
+class ViewHostPort {
+public:
+    virtual ~ViewHostPort() = default;
+    // Takes the bed under this key out of the bed collection (which owns and releases it).
+    virtual void RemoveDevice(const QString& sKey) = 0;
+    virtual void CMD_RefreshView() = 0;
+    virtual void CMD_MainScreen() = 0;
+    virtual void Form_ResizeEx() = 0;
+};
+// The main window registers itself at start-up; null: no main window (the view still works).
+void SetViewHost(ViewHostPort* host);
+[[nodiscard]] ViewHostPort* ViewHost();
+
+class frmView final : public QWidget, public mdlApp::BedViewPort, public CTGPaneHost {
+    Q_OBJECT
+
+public:
+    explicit frmView(QWidget* parent = nullptr);  // the form's load
+    ~frmView() override;
+
+    // --- public members and operations the main window uses ---
+    QString sKeyName;
+    int32_t nDeviceNo = -1;
+    clsDevice* Device = nullptr;
+
+    void Form_Init(clsDevice* NewDevice, bool bShow = true);
+    void Form_ShowEx() { show(); }
+    void Form_CallResize() { bNeedLayout = true; }
+    void Form_AdjustScroll();
+    [[nodiscard]] int32_t ViewBed() const { return m_nViewBed; }
+    void SetViewBed(int32_t nNewViewBed);
+    void CMD_CancelSelect();
+
+    // The panes' scroll ranges after their stores changed (the lists come with their panes).
+    void CTGPic_AdjustScroll();
+    void MVSList_AdjustScroll() {}
+    void NIBPList_AdjustScroll() {}
+    void EventList_AdjustScroll() override {}
+    void AlarmList_AdjustScroll() {}
+
+    // The view's 100 ms task (its timer's handler).
+    void TaskRun();
+
+    // --- BedViewPort, CTGPaneHost ---
+    [[nodiscard]] bool IsViewVisible() const override { return isVisible(); }
+    [[nodiscard]] int32_t ViewDataType() const override;
+    // The view's own number: asking for the native window would make an MDI child native.
+    [[nodiscard]] int64_t WindowHandle() const override {
+        return static_cast<int64_t>(reinterpret_cast<intptr_t>(this));
+    }
+
+    // --- the view's state (read by the tests and the commands) ---
+    QString sViewCaption;
+    int32_t nViewType = 0;
+    std::array<bool, 8> bViewTypeEnabled{};
+    int32_t nMonitorLayout = 0;
+    bool bNeedLayout = false;
+    bool bExamChanged = false;
+    int32_t nNumAreaLeft = 0, nNumAreaTop = 0;
+    bool bInitDeviceSeen = false, bLinkedSeen = false;
+    bool bClosing = false;
+    int32_t nCaptionTick = 0;
+    int32_t nShownIconID = 0, nShownAlarmPicID = 0;
+    QString sAlarmLine;  // the alarm line of the (never shown) title bar
+    int32_t nPopupDot = 0;
+    int32_t nLayoutCount = 0;  // layouts run, for the tests of the deferred layout
+
+    // --- controls ---
+    QWidget* picToolBar;
+    QLabel* lblMatInfo;
+    QWidget* picDiagnoseBar;
+    QLabel* lblDiagnoseInfo;
+    QWidget* picNumArea;
+    QWidget* picBack;
+    std::array<QWidget*, viewlayout::kPaneCount> pane{};  // the eleven pane containers
+    PanePicture* picCTG;
+    QScrollBar* hsbCTG;
+    QWidget* picAutoPlay;
+    std::array<QToolButton*, 4> cmdAutoPlay{};
+    std::array<PanePicture*, 2> picFullCTGSect{};
+    QScrollBar* vsbFullCTG;
+    QTimer* tmrMain;
+    QMenu* mnuCTGPopup;
+    QAction* mnuEventAdd;
+    QAction* mnuEventEdit;
+    QAction* mnuEventDel;
+    QAction* mnuSetStart;
+    QAction* mnuSetEnd;
+    QAction* mnuCopyTo;
+    QAction* mnuSaveBefore;
+    QAction* mnuSpace1;
+    QAction* mnuClearBefore;
+    QAction* mnuClearAll;
+    QAction* mnuRemoveSelected;
+    QMenu* mnuOther;
+    QAction* mnuForceRecording;
+    QAction* mnuNSTTimer;
+    QMenu* mnuMonitorLayoutPopup;
+    std::array<QAction*, 3> mnuMonitorLayout{};
+
+    std::unique_ptr<clsCTGPic> CTGPic;
+    std::unique_ptr<clsFullCTG> FullCTG;
+
+    // --- procedures the tests drive like the user's events ---
+    void Form_Layout();
+    void MonitorLayout_Refresh();
+    void mnuMonitorLayout_Click(int nIndex);
+    void optViewType_Click(int nIndex);
+    void ViewType_Refresh();
+    void Caption_TaskRun(int32_t nNow);
+    // Prepares the CTG popup for a click at (x, y) of the chart; false when no menu may show.
+    bool PreparePopup(Qt::MouseButton button, double x, double y);
+    void picCTG_MouseDown(Qt::MouseButton button, QPoint at);
+    void picCTG_DblClick();
+    void cmdAutoPlay_Click(int nIndex);
+    void picAutoPlay_LostFocus();
+    void mnuSetStart_Click();
+    void mnuSetEnd_Click();
+    void mnuCopyTo_Click();
+    void mnuForceRecording_Click();
+    void mnuNSTTimer_Click();
+    void picFullCTGSect_MouseDown(int nIndex, Qt::MouseButton button, QPoint at);
+    // The rules of the popup for the current click and the bed as it is now.
+    [[nodiscard]] ctgpopup::PopupInput PopupState(bool bAddEnabled, bool bEditEnabled) const;
+
+    // Where Copy To asks for the destination folder (a folder picker; tests answer themselves).
+    // True with the folder in sPath when one was chosen.
+    static std::function<bool(QString& sPath, QWidget* owner)> askCopyFolder;
+    // Copies the bed's files beside sStem (exactly its companion files, not the lock) into sFolder;
+    // the names that failed.
+    [[nodiscard]] static QStringList CopyCompanionFiles(const QString& sStem, const QString& sFolder);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    void ViewType_Init();
+    void MonitorLayout_Init();
+    void TitleBar_Init();
+    void CTGPic_Init();
+    void FullCTG_Init();
+    void Form_Over();
+    void Form_Paint();
+    void NumArea_Align();
+    void Caption_Refresh();
+    void AlarmMsg_Refresh();
+    void hsbCTG_Change();
+    // The close of the window; false when the view stays.
+    bool Form_Unload();
+    void AfterUnload(int32_t nViewBedWas);
+    void ApplyRect(QWidget* w, const std::optional<viewlayout::Rect>& r);
+
+    int32_t m_nViewBed = 0;
+    bool m_bOver = false;
+    // The watch on the application's focus (auto play stops when the strip loses it); dropped
+    // first when the view goes, before its controls are deleted.
+    QMetaObject::Connection m_focusWatch;
+};
