@@ -1,6 +1,5 @@
 // The CTG analysis of a section of a trace file: the result record, the peaks and the scoring
 // table, as the report form would get them.
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <vector>
@@ -9,22 +8,9 @@
 #include "Viewer/recording/clsCTG.h"
 #include "Viewer/recording/clsEventList.h"
 #include "Viewer/recording/clsExamInfo.h"
-#include "Viewer/recording/clsTrc.h"
-#include "common/LangFile.h"
-#include "common/mdlDefine.h"
-#include "common/platform/Paths.h"
 #include "tests/tools/probe.h"
+#include "tests/tools/probe_tracefile.h"
 #include "tests/tools/probe_results.h"
-
-namespace {
-
-// The English texts of the program folder, when it has them, so the table shows its item names.
-void LoadEnglish() {
-    QFile f(platform::JoinPath(platform::ProgramFolder(), QStringLiteral("oeminfo/English(US).lan")));
-    if (f.open(QIODevice::ReadOnly)) gLangStr = mdlLang::ParseLangFile(f.readAll(), conMaxLoadStr).table;
-}
-
-}  // namespace
 
 PROBE_COMMAND("analyse", -1, "TRCFILE [FROM LEN] [--standard N]") {
     QStringList pos = args;
@@ -39,17 +25,11 @@ PROBE_COMMAND("analyse", -1, "TRCFILE [FROM LEN] [--standard N]") {
     if (pos.size() != 1 && pos.size() != 3)
         throw probe::Error("usage: analyse TRCFILE [FROM LEN] [--standard N]");
 
-    mdlDefine::LoadConst();
-    LoadEnglish();
-    clsCTG ctg;
-    clsEventList events;
-    clsExamInfo exam;
-    clsTrc trc;
-    trc.SetCTG(ctg);
-    trc.SetEventList(events);
-    trc.SetExamInfo(exam);
-    trc.SetFileName(pos[0]);
-    if (!trc.LoadFile(false)) throw probe::Error("cannot load " + pos[0].toStdString());
+    probe::LoadedTrace rec;
+    rec.Load(pos[0]);
+    clsCTG& ctg = rec.ctg;
+    clsEventList& events = rec.events;
+    clsExamInfo& exam = rec.exam;
 
     const int32_t nCount = ctg.Count();
     int32_t nFrom = 0, nLen = nCount;

@@ -17,6 +17,7 @@
 #include "Viewer/recording/clsExamInfo.h"
 #include "Viewer/recording/clsTrc.h"
 #include "tests/tools/probe.h"
+#include "tests/tools/probe_tracefile.h"
 
 namespace {
 
@@ -91,15 +92,11 @@ PROBE_COMMAND("chart", -1, "TRCFILE OUT.png [--style N] [--width W --height H] [
     const ChartGlobals globals;
     if (a.nStyle >= 0) gCTGAttr->nPaperStyle = a.nStyle;
 
-    clsCTG ctg;
-    clsEventList events;
-    clsExamInfo exam;
-    clsTrc trc;
-    trc.SetCTG(ctg);
-    trc.SetEventList(events);
-    trc.SetExamInfo(exam);
-    trc.SetFileName(a.sTrc);
-    if (!trc.LoadFile(false)) throw probe::Error("cannot load " + a.sTrc.toStdString());
+    probe::LoadedTrace rec;
+    rec.Load(a.sTrc);
+    clsCTG& ctg = rec.ctg;
+    clsEventList& events = rec.events;
+    clsExamInfo& exam = rec.exam;
 
     QImage img(a.nWidth, a.nHeight, QImage::Format_RGB32);
     clsDrawCTG draw;

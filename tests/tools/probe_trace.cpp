@@ -17,6 +17,7 @@
 #include "common/mdlFunLib.h"
 #include "common/vb/Date.h"
 #include "tests/tools/probe.h"
+#include "tests/tools/probe_tracefile.h"
 #include "tests/tools/probe_results.h"
 
 namespace {
@@ -63,19 +64,7 @@ QJsonObject ExamJson(const clsExamInfo& e) {
     return o;
 }
 
-struct Recording {
-    clsCTG ctg;
-    clsEventList events;
-    clsExamInfo exam;
-    clsTrc trc;
-    Recording() {
-        trc.SetCTG(ctg);
-        trc.SetEventList(events);
-        trc.SetExamInfo(exam);
-    }
-};
-
-QJsonObject TraceJson(Recording& r, bool ok, int32_t nVer) {
+QJsonObject TraceJson(probe::LoadedTrace& r, bool ok, int32_t nVer) {
     QJsonObject o;
     o.insert(QStringLiteral("result"), ok);
     o.insert(QStringLiteral("version"), nVer);
@@ -115,7 +104,7 @@ QJsonObject TraceJson(Recording& r, bool ok, int32_t nVer) {
 }  // namespace
 
 PROBE_COMMAND("trc", 1, "FILE") {
-    Recording r;
+    probe::LoadedTrace r;
     r.trc.SetFileName(args[0]);
     const int32_t nVer = r.trc.GetFileVer();
     const bool ok = r.trc.LoadFile(false);
@@ -123,9 +112,8 @@ PROBE_COMMAND("trc", 1, "FILE") {
 }
 
 PROBE_COMMAND("trc-save", 2, "IN OUT") {
-    Recording r;
-    r.trc.SetFileName(args[0]);
-    if (!r.trc.LoadFile(false)) throw probe::Error("cannot load " + args[0].toStdString());
+    probe::LoadedTrace r;
+    r.Load(args[0]);
     if (!r.trc.SaveToFile(args[1])) throw probe::Error("cannot save " + args[1].toStdString());
     return QJsonObject{{QStringLiteral("result"), true},
                        {QStringLiteral("bytes"), static_cast<qint64>(QFileInfo(args[1]).size())}};
