@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/funlib/UnicodeText.h"
+#include "tests/support/DownFrameBuilder.h"
 #include "tests/support/FetalFrames.h"
 #include "tests/support/ListFileBuilder.h"
 #include "tests/support/TraceBuilders.h"
@@ -140,6 +141,32 @@ void LinkSeeds() {
     Seed("fuzz_datagram", "frame", second);
 }
 
+// The download harness reads a start byte and then reads, each with a 16-bit length.
+QByteArray DownReads(char start, const std::vector<QByteArray>& reads) {
+    QByteArray out(1, start);
+    for (const QByteArray& r : reads) {
+        out.append(static_cast<char>(r.size() & 0xFF));
+        out.append(static_cast<char>((r.size() >> 8) & 0xFF));
+        out += r;
+    }
+    return out;
+}
+
+void DownSeeds() {
+    std::vector<DownEntry> entries;
+    for (int i = 1; i <= 13; ++i)
+        entries.push_back(Entry(i, QStringLiteral("ID:%1").arg(i), 1000 * i, i % 2));
+    std::vector<QByteArray> list = DownListFrames(entries);
+    Seed("fuzz_downreply", "init", DownReads(0, {DownInitReply(0x80)}));
+    Seed("fuzz_downreply", "list", DownReads(1, list));
+    std::vector<QByteArray> split{list[0].left(300), list[0].mid(300)};
+    split.push_back(list[1]);
+    Seed("fuzz_downreply", "list_split", DownReads(1, split));
+    std::vector<QByteArray> file = DownListFrames({Entry(4, QStringLiteral("A"), 2049)});
+    for (int i = 1; i <= 3; ++i) file.push_back(DownDataFrame(i, QByteArray(1024, static_cast<char>(i))));
+    Seed("fuzz_downreply", "file", DownReads(2, file));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,6 +181,7 @@ int main(int argc, char** argv) {
     ResultSeeds();
     TextSeeds(source);
     LinkSeeds();
+    DownSeeds();
     if (g_failed != 0) std::fprintf(stderr, "fuzz_seeds: %d seeds could not be written\n", g_failed);
     return g_failed == 0 ? 0 : 1;
 }
