@@ -12,6 +12,7 @@
 #include "tests/support/DownFrameBuilder.h"
 #include "tests/support/FetalFrames.h"
 #include "tests/support/ListFileBuilder.h"
+#include "tests/support/PMPackageBuilder.h"
 #include "tests/support/TraceBuilders.h"
 
 namespace {
@@ -167,6 +168,17 @@ void DownSeeds() {
     Seed("fuzz_downreply", "file", DownReads(2, file));
 }
 
+// The maternal harness reads a byte of debug switch and modules, then one package.
+void PMSeeds() {
+    const auto seed = [](const char* name, const PMPackage& p) {
+        Seed("fuzz_pmpackage", QLatin1String(name), QByteArray(1, '\x1D') + p.Bytes());
+    };
+    seed("ecg", PMPackage(PMPackage::kECG).Ramp(2, 256).Ramp(514, 128).S16(642, 80).F32(646, 0.5f).U16(662, 1));
+    seed("spo2", PMPackage(PMPackage::kSpO2).Ramp(2, 256).S16(258, 97).S16(260, 80).U16(272, 2));
+    seed("temp", PMPackage(PMPackage::kTemp).F32(2, 37.25f).F32(6, -100.0f).U16(14, 390).U16(24, 3));
+    seed("nibp", PMPackage(PMPackage::kNIBP).S16(2, 93).S16(4, 120).S16(6, 80).U16(14, 0x8000));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -182,6 +194,7 @@ int main(int argc, char** argv) {
     TextSeeds(source);
     LinkSeeds();
     DownSeeds();
+    PMSeeds();
     if (g_failed != 0) std::fprintf(stderr, "fuzz_seeds: %d seeds could not be written\n", g_failed);
     return g_failed == 0 ? 0 : 1;
 }
