@@ -14,7 +14,8 @@ void CheckList(const clsDownSession& s) {
     for (const down::DownFile& f : s.FileList) {
         FUZZ_CHECK(f.nFileNo >= 1 && f.nFileNo <= 255);
         FUZZ_CHECK(f.sID.size() <= 30);
-        for (const QChar c : f.sID) FUZZ_CHECK(c != u'/' && c != u'\\' && c.category() != QChar::Other_Control);
+        for (const QChar c : f.sID)
+            FUZZ_CHECK(c != u'/' && c != u'\\' && c.category() != QChar::Other_Control);
         FUZZ_CHECK(!f.sID.contains(QStringLiteral("..")));
     }
 }

@@ -11,6 +11,7 @@
 #include "common/funlib/UnicodeText.h"
 #include "tests/support/DownFrameBuilder.h"
 #include "tests/support/FetalFrames.h"
+#include "tests/support/FetalFramesV10V12.h"
 #include "tests/support/ListFileBuilder.h"
 #include "tests/support/PMPackageBuilder.h"
 #include "tests/support/TraceBuilders.h"
@@ -134,6 +135,16 @@ void LinkSeeds() {
     Seed("fuzz_fetal", "v11_all_packages", full);
     Seed("fuzz_fetal", "v10_type6", QByteArray::fromHex("0110010006"));
     Seed("fuzz_fetal", "v12_head", QByteArray::fromHex("0112050903000000"));
+    Seed("fuzz_fetal", "v10_all_packages",
+         V10Payload({V10Info(11, 0x06, 1), V10FMAP(140, 150, 30, 0x5E),
+                     V10ECG(125, 60, 10, 72, 18, 165, 170, 0x7A), V10SpO2(60, 5, 97, 88, 1),
+                     V10NIBP(120, 75, 92)}));
+    Seed("fuzz_fetal", "v12_all_packages",
+         V12Payload(101, 0x1F,
+                    {FMAPPackage(140, 150, 30, 5, 0x5E),
+                     V12ECG(125, 10, QByteArray(31, '\x20'), 72, 18, 165, 170, 0x7A),
+                     V12SpO2(QByteArray(31, '\x30'), 97, 88, 1), NIBPPackage(120, 75, 92),
+                     FMIPPackage(135, 44, 0xBD)}));
     const QByteArray second = Outer(Inner(full));
     Seed("fuzz_linkstream", "identify_then_decode", Outer(Inner(head)) + second + second);
     Seed("fuzz_linkstream", "other_device_and_tail", Outer(Inner(head), 7) + second + second.left(9));
@@ -173,7 +184,8 @@ void PMSeeds() {
     const auto seed = [](const char* name, const PMPackage& p) {
         Seed("fuzz_pmpackage", QLatin1String(name), QByteArray(1, '\x1D') + p.Bytes());
     };
-    seed("ecg", PMPackage(PMPackage::kECG).Ramp(2, 256).Ramp(514, 128).S16(642, 80).F32(646, 0.5f).U16(662, 1));
+    seed("ecg",
+         PMPackage(PMPackage::kECG).Ramp(2, 256).Ramp(514, 128).S16(642, 80).F32(646, 0.5f).U16(662, 1));
     seed("spo2", PMPackage(PMPackage::kSpO2).Ramp(2, 256).S16(258, 97).S16(260, 80).U16(272, 2));
     seed("temp", PMPackage(PMPackage::kTemp).F32(2, 37.25f).F32(6, -100.0f).U16(14, 390).U16(24, 3));
     seed("nibp", PMPackage(PMPackage::kNIBP).S16(2, 93).S16(4, 120).S16(6, 80).U16(14, 0x8000));

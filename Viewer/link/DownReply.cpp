@@ -20,10 +20,14 @@ QString LengthError(const char* sKind, int32_t nExpected, size_t nReceived) {
 // Length, sum of bytes 6 to the end against byte 4, and the expected index at byte 6.
 QString CheckFrame(const char* sKind, vb::ByteSpan reply, int32_t nExpectedLen, int32_t nExpectedIndex,
                    bool bAnyIndex) {
-    if (reply.size() != static_cast<size_t>(nExpectedLen)) return LengthError(sKind, nExpectedLen, reply.size());
+    if (reply.size() != static_cast<size_t>(nExpectedLen))
+        return LengthError(sKind, nExpectedLen, reply.size());
     const int32_t nSum = mdlFunLib::ByteSum(reply, 6, nExpectedLen - 1);
     if (nSum != reply[4])
-        return QStringLiteral("%1 Frame Error: CheckSum Exp/Rec=%2/%3").arg(QLatin1String(sKind)).arg(nSum).arg(reply[4]);
+        return QStringLiteral("%1 Frame Error: CheckSum Exp/Rec=%2/%3")
+            .arg(QLatin1String(sKind))
+            .arg(nSum)
+            .arg(reply[4]);
     if (!bAnyIndex && reply[6] != nExpectedIndex)
         return QStringLiteral("%1 Frame Error: FrameIndex Exp/Rec=%2/%3")
             .arg(QLatin1String(sKind))
@@ -41,7 +45,8 @@ void Append(QByteArray& buf, int32_t& nFrames, vb::ByteSpan reply, int32_t nPayl
 }  // namespace
 
 QString CheckInitReply(vb::ByteSpan reply) {
-    if (reply.size() != static_cast<size_t>(kInitReplyLen)) return LengthError("Init", kInitReplyLen, reply.size());
+    if (reply.size() != static_cast<size_t>(kInitReplyLen))
+        return LengthError("Init", kInitReplyLen, reply.size());
     if ((reply[5] & 0x80) == 0) return QStringLiteral("Init Frame Error: ReceiveBuf(5)=%1").arg(reply[5]);
     return QString();
 }
@@ -65,8 +70,8 @@ void AppendDataFrame(QByteArray& FileDataBuf, int32_t& nFileDataFrames, vb::Byte
 std::vector<DownFile> ParseFileList(vb::ByteSpan FileListBuf, int32_t nFileListFrames) {
     std::vector<DownFile> list;
     const int64_t nInBuf = static_cast<int64_t>(FileListBuf.size()) / kEntryLen;
-    const int64_t nEntries = std::min<int64_t>({static_cast<int64_t>(nFileListFrames) * kEntriesPerFrame, nInBuf,
-                                                static_cast<int64_t>(kMaxFiles)});
+    const int64_t nEntries = std::min<int64_t>(
+        {static_cast<int64_t>(nFileListFrames) * kEntriesPerFrame, nInBuf, static_cast<int64_t>(kMaxFiles)});
     for (int64_t i = 0; i < nEntries; ++i) {
         const auto at = static_cast<int32_t>(i * kEntryLen);
         const vb::ByteSpan e = FileListBuf.subspan(static_cast<size_t>(at), kEntryLen);

@@ -104,7 +104,9 @@ clsDownSession::Answer clsDownSession::Feed(Link nLink, vb::ByteSpan read) {
     if (nExpected == 0) {
         Answer a;
         a.kind = Answer::Kind::Unexpected;
-        a.sLog = QStringLiteral("Unexpected data, nDownloadFlow=%1, nReceiveLen=%2").arg(nDownloadFlow).arg(read.size());
+        a.sLog = QStringLiteral("Unexpected data, nDownloadFlow=%1, nReceiveLen=%2")
+                     .arg(nDownloadFlow)
+                     .arg(read.size());
         Log(a.sLog);
         return a;
     }
@@ -112,7 +114,8 @@ clsDownSession::Answer clsDownSession::Feed(Link nLink, vb::ByteSpan read) {
     QByteArray& pending = m_pending[nIndex];
     // Only what the reply still lacks is kept: a link that floods cannot grow the buffer.
     const auto nMissing = static_cast<size_t>(nExpected - pending.size());
-    pending.append(reinterpret_cast<const char*>(read.data()), static_cast<qsizetype>(std::min(read.size(), nMissing)));
+    pending.append(reinterpret_cast<const char*>(read.data()),
+                   static_cast<qsizetype>(std::min(read.size(), nMissing)));
     if (pending.size() < nExpected) return {};
     const QByteArray reply = pending;
     NewReply();
@@ -132,7 +135,8 @@ clsDownSession::Answer clsDownSession::Decode(Link nLink, vb::ByteSpan reply) {
     }
 }
 
-clsDownSession::Answer clsDownSession::Reject(Answer::Kind kind, const QString& sLog, std::optional<int32_t> nReSend) {
+clsDownSession::Answer clsDownSession::Reject(Answer::Kind kind, const QString& sLog,
+                                              std::optional<int32_t> nReSend) {
     Answer a;
     a.kind = kind;
     a.sLog = sLog;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Viewer/bed/clsDevice.h"
+#include "Viewer/link/PayloadReader.h"
 #include "common/funlib/Tick.h"
 #include "common/mdlDefine.h"
 #include "common/platform/Ports.h"
@@ -39,30 +40,16 @@ constexpr uint8_t kConfig = 28;  // MECG, MSpO2 and NIBP
 constexpr int32_t kInvalid = -1000;
 constexpr int32_t kInvalidTemp = -1200;  // -100.0 degrees in the stored scale
 
-bool Debugging() {
-    const platform::AppPort* app = platform::GetAppPort();
-    return app != nullptr && app->DebugLevel() != 0;
-}
-
-// Sets a debug key (a key already listed takes the new text: a second package of a kind before the
-// next ECG package only refreshes its keys).
-void Key(clsDevice& d, const QString& sKey, const QString& sValue) {
-    if (clsKeyItem* item = d.DevInfo.Item(sKey); item != nullptr)
-        item->sItem = sValue;
-    else
-        d.DevInfo.Add(sKey, sValue);
-}
-
-void Key(clsDevice& d, const QString& sKey, int64_t nValue) {
-    Key(d, sKey, QString::number(nValue));
-}
+using linkdec::Key;
+using linkdec::Keys;
 
 // Field readers; the package's length was checked before any of them runs.
 class Fields {
 public:
     explicit Fields(vb::ByteSpan buf) : m_buf(buf) {}
     [[nodiscard]] uint16_t U16(int32_t i) const {
-        return static_cast<uint16_t>(m_buf[static_cast<size_t>(i)] | (m_buf[static_cast<size_t>(i) + 1] << 8));
+        return static_cast<uint16_t>(m_buf[static_cast<size_t>(i)] |
+                                     (m_buf[static_cast<size_t>(i) + 1] << 8));
     }
     [[nodiscard]] int16_t S16(int32_t i) const { return static_cast<int16_t>(U16(i)); }
     [[nodiscard]] float F32(int32_t i) const {
@@ -94,16 +81,17 @@ bool StoredTemp(float t, int32_t& nOut) {
     return true;
 }
 
-void Stage(clsWave& wave, const Fields& in, int32_t nStart, int32_t nCount, int32_t nRate, clsPMProtocol::WaveBuf& buf) {
+void Stage(clsWave& wave, const Fields& in, int32_t nStart, int32_t nCount, int32_t nRate,
+           clsPMProtocol::WaveBuf& buf) {
     if (nRate <= 0) return;
     const auto fStep = static_cast<float>(static_cast<double>(nCount) / nRate);
     const int32_t n = clsPMProtocol::ResampleWave(in.Bytes(), nStart, nCount, fStep, buf);
     if (n < 0)
         throw Fault{QStringLiteral("Subscript out of range (wave of %1 samples per second)").arg(nRate)};
     // The ring takes its own rate of samples from the buffer, which must hold them.
-    if (wave.nDataRate > n)
-        throw Fault{QStringLiteral("Subscript out of range (wave ring of %1 samples per second)").arg(wave.nDataRate)};
-    wave.SetNewBuf(buf.data());
+    if (!wave.SetNewBuf(std::span<const uint8_t>(buf.data(), static_cast<size_t>(n))))
+        throw Fault{QStringLiteral("Subscript out of range (wave ring of %1 samples per second)")
+                        .arg(wave.nDataRate)};
 }
 
 void DecodeECG(clsDevice& d, const Fields& in, clsPMProtocol::WaveBuf& buf, bool bDebug) {
@@ -124,24 +112,19 @@ void DecodeECG(clsDevice& d, const Fields& in, clsPMProtocol::WaveBuf& buf, bool
     r.nRRAlarmLevel = in.Level(668);
     if (!bDebug) return;
     d.DevInfo.Clear();
-    Key(d, QStringLiteral("(Info)DeviceNo"), d.nDeviceNo);
-    Key(d, QStringLiteral("(Info)DecodeTime"), vb::GeneralDate(mdlFunLib::Now()));
-    Key(d, QStringLiteral("(Info)HostIP"), d.sHostIP);
-    Key(d, QStringLiteral("(Info)ProtocolVer"), d.nProtocolVer);
-    Key(d, QStringLiteral("(Info)MonitorType"), d.nMonitorType);
-    Key(d, QStringLiteral("(Info)Config"), d.nConfig);
-    Key(d, QStringLiteral("(ECG)ECGHR"), r.nECGHR);
+    linkdec::IdentityKeys(d);
+    Keys(d, {{"(Info)MonitorType", d.nMonitorType}, {"(Info)Config", d.nConfig}, {"(ECG)ECGHR", r.nECGHR}});
     Key(d, QStringLiteral("(ECG)ST1"), vb::FormatNumber(r.fST1, QStringLiteral("0.00")));
     Key(d, QStringLiteral("(ECG)ST2"), vb::FormatNumber(r.fST2, QStringLiteral("0.00")));
-    Key(d, QStringLiteral("(ECG)RR"), r.nRR);
-    Key(d, QStringLiteral("(ECG)LeadName"), r.nLeadName);
-    Key(d, QStringLiteral("(ECG)LeadStatus"), r.nLeadStatus);
-    Key(d, QStringLiteral("(ECG)ECGHRAlarmUpper"), r.nECGHRAlarmUpper);
-    Key(d, QStringLiteral("(ECG)ECGHRAlarmLower"), r.nECGHRAlarmLower);
-    Key(d, QStringLiteral("(ECG)ECGHRAlarmLevel"), r.nECGHRAlarmLevel);
-    Key(d, QStringLiteral("(ECG)RRAlarmUpper"), r.nRRAlarmUpper);
-    Key(d, QStringLiteral("(ECG)RRAlarmLower"), r.nRRAlarmLower);
-    Key(d, QStringLiteral("(ECG)RRAlarmLevel"), r.nRRAlarmLevel);
+    Keys(d, {{"(ECG)RR", r.nRR},
+             {"(ECG)LeadName", r.nLeadName},
+             {"(ECG)LeadStatus", r.nLeadStatus},
+             {"(ECG)ECGHRAlarmUpper", r.nECGHRAlarmUpper},
+             {"(ECG)ECGHRAlarmLower", r.nECGHRAlarmLower},
+             {"(ECG)ECGHRAlarmLevel", r.nECGHRAlarmLevel},
+             {"(ECG)RRAlarmUpper", r.nRRAlarmUpper},
+             {"(ECG)RRAlarmLower", r.nRRAlarmLower},
+             {"(ECG)RRAlarmLevel", r.nRRAlarmLevel}});
 }
 
 void DecodeSpO2(clsDevice& d, const Fields& in, clsPMProtocol::WaveBuf& buf, bool bDebug) {
@@ -157,15 +140,15 @@ void DecodeSpO2(clsDevice& d, const Fields& in, clsPMProtocol::WaveBuf& buf, boo
     r.nPRAlarmLower = in.Alarm(270);
     r.nPRAlarmLevel = in.Level(272);
     if (!bDebug) return;
-    Key(d, QStringLiteral("(SpO2)SpO2"), r.nSpO2);
-    Key(d, QStringLiteral("(SpO2)PR"), r.nPR);
-    Key(d, QStringLiteral("(SpO2)SpO2Sensor"), r.nSpO2Sensor);
-    Key(d, QStringLiteral("(SpO2)SpO2AlarmUpper"), r.nSpO2AlarmUpper);
-    Key(d, QStringLiteral("(SpO2)SpO2AlarmLower"), r.nSpO2AlarmLower);
-    Key(d, QStringLiteral("(SpO2)SpO2AlarmLevel"), r.nSpO2AlarmLevel);
-    Key(d, QStringLiteral("(SpO2)PRAlarmUpper"), r.nPRAlarmUpper);
-    Key(d, QStringLiteral("(SpO2)PRAlarmLower"), r.nPRAlarmLower);
-    Key(d, QStringLiteral("(SpO2)PRAlarmLevel"), r.nPRAlarmLevel);
+    Keys(d, {{"(SpO2)SpO2", r.nSpO2},
+             {"(SpO2)PR", r.nPR},
+             {"(SpO2)SpO2Sensor", r.nSpO2Sensor},
+             {"(SpO2)SpO2AlarmUpper", r.nSpO2AlarmUpper},
+             {"(SpO2)SpO2AlarmLower", r.nSpO2AlarmLower},
+             {"(SpO2)SpO2AlarmLevel", r.nSpO2AlarmLevel},
+             {"(SpO2)PRAlarmUpper", r.nPRAlarmUpper},
+             {"(SpO2)PRAlarmLower", r.nPRAlarmLower},
+             {"(SpO2)PRAlarmLevel", r.nPRAlarmLevel}});
 }
 
 void DecodeTemp(clsDevice& d, const Fields& in, int32_t nTemp1, int32_t nTemp2, bool bDebug) {
@@ -181,16 +164,16 @@ void DecodeTemp(clsDevice& d, const Fields& in, int32_t nTemp1, int32_t nTemp2, 
     r.nTemp2AlarmLower = static_cast<int16_t>(in.Alarm(22) - 200);
     r.nTemp2AlarmLevel = in.Level(24);
     if (!bDebug) return;
-    Key(d, QStringLiteral("(Temp)Temp1"), r.nTemp1);
-    Key(d, QStringLiteral("(Temp)Temp2"), r.nTemp2);
-    Key(d, QStringLiteral("(Temp)Temp1Sensor"), r.nTemp1Sensor);
-    Key(d, QStringLiteral("(Temp)Temp2Sensor"), r.nTemp2Sensor);
-    Key(d, QStringLiteral("(Temp)Temp1AlarmUpper"), r.nTemp1AlarmUpper);
-    Key(d, QStringLiteral("(Temp)Temp1AlarmLower"), r.nTemp1AlarmLower);
-    Key(d, QStringLiteral("(Temp)Temp1AlarmLevel"), r.nTemp1AlarmLevel);
-    Key(d, QStringLiteral("(Temp)Temp2AlarmUpper"), r.nTemp2AlarmUpper);
-    Key(d, QStringLiteral("(Temp)Temp2AlarmLower"), r.nTemp2AlarmLower);
-    Key(d, QStringLiteral("(Temp)Temp2AlarmLevel"), r.nTemp2AlarmLevel);
+    Keys(d, {{"(Temp)Temp1", r.nTemp1},
+             {"(Temp)Temp2", r.nTemp2},
+             {"(Temp)Temp1Sensor", r.nTemp1Sensor},
+             {"(Temp)Temp2Sensor", r.nTemp2Sensor},
+             {"(Temp)Temp1AlarmUpper", r.nTemp1AlarmUpper},
+             {"(Temp)Temp1AlarmLower", r.nTemp1AlarmLower},
+             {"(Temp)Temp1AlarmLevel", r.nTemp1AlarmLevel},
+             {"(Temp)Temp2AlarmUpper", r.nTemp2AlarmUpper},
+             {"(Temp)Temp2AlarmLower", r.nTemp2AlarmLower},
+             {"(Temp)Temp2AlarmLevel", r.nTemp2AlarmLevel}});
 }
 
 void DecodeNIBP(clsDevice& d, const Fields& in, bool bDebug) {
@@ -208,18 +191,18 @@ void DecodeNIBP(clsDevice& d, const Fields& in, bool bDebug) {
     r.nDIAAlarmLower = in.Alarm(22);
     r.nDIAAlarmLevel = in.Level(24);
     if (!bDebug) return;
-    Key(d, QStringLiteral("(NIBP)SYS"), r.nNewSYS);
-    Key(d, QStringLiteral("(NIBP)DIA"), r.nNewDIA);
-    Key(d, QStringLiteral("(NIBP)MAP"), r.nNewMAP);
-    Key(d, QStringLiteral("(NIBP)SYSAlarmUpper"), r.nSYSAlarmUpper);
-    Key(d, QStringLiteral("(NIBP)SYSAlarmLower"), r.nSYSAlarmLower);
-    Key(d, QStringLiteral("(NIBP)SYSAlarmLevel"), r.nSYSAlarmLevel);
-    Key(d, QStringLiteral("(NIBP)DIAAlarmUpper"), r.nDIAAlarmUpper);
-    Key(d, QStringLiteral("(NIBP)DIAAlarmLower"), r.nDIAAlarmLower);
-    Key(d, QStringLiteral("(NIBP)DIAAlarmLevel"), r.nDIAAlarmLevel);
-    Key(d, QStringLiteral("(NIBP)MAPAlarmUpper"), r.nMAPAlarmUpper);
-    Key(d, QStringLiteral("(NIBP)MAPAlarmLower"), r.nMAPAlarmLower);
-    Key(d, QStringLiteral("(NIBP)MAPAlarmLevel"), r.nMAPAlarmLevel);
+    Keys(d, {{"(NIBP)SYS", r.nNewSYS},
+             {"(NIBP)DIA", r.nNewDIA},
+             {"(NIBP)MAP", r.nNewMAP},
+             {"(NIBP)SYSAlarmUpper", r.nSYSAlarmUpper},
+             {"(NIBP)SYSAlarmLower", r.nSYSAlarmLower},
+             {"(NIBP)SYSAlarmLevel", r.nSYSAlarmLevel},
+             {"(NIBP)DIAAlarmUpper", r.nDIAAlarmUpper},
+             {"(NIBP)DIAAlarmLower", r.nDIAAlarmLower},
+             {"(NIBP)DIAAlarmLevel", r.nDIAAlarmLevel},
+             {"(NIBP)MAPAlarmUpper", r.nMAPAlarmUpper},
+             {"(NIBP)MAPAlarmLower", r.nMAPAlarmLower},
+             {"(NIBP)MAPAlarmLevel", r.nMAPAlarmLevel}});
 }
 
 }  // namespace
@@ -259,7 +242,7 @@ bool clsPMProtocol::Decode(clsDevice& Device, vb::ByteSpan buf, QString* sFailur
         sMsg = sName + QStringLiteral(" package : Invalid value");
 
     if (sMsg.isEmpty()) {
-        const bool bDebug = Debugging();
+        const bool bDebug = platform::Debugging();
         try {
             switch (pkg->nStyle) {
                 case 10:
@@ -285,7 +268,8 @@ bool clsPMProtocol::Decode(clsDevice& Device, vb::ByteSpan buf, QString* sFailur
     return false;
 }
 
-int32_t clsPMProtocol::ResampleWave(vb::ByteSpan buf, int32_t nStart, int32_t nCount, float fStep, WaveBuf& dest) {
+int32_t clsPMProtocol::ResampleWave(vb::ByteSpan buf, int32_t nStart, int32_t nCount, float fStep,
+                                    WaveBuf& dest) {
     float pos = 0.0f;
     int32_t i = 0;
     while (std::isfinite(pos) && vb::RoundHalfEven(pos) <= nCount) {

@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "Viewer/link/InterpolateWave.h"
+#include "Viewer/link/clsRS485.h"
 
 namespace {
 
 std::vector<int> Doubled(const std::vector<uint8_t>& in, int64_t nFirst = 0, int32_t k = -1) {
     std::vector<uint8_t> out(64, 0xAA);
-    const int32_t n = fetalwave::InterpolateWave(in, nFirst, k < 0 ? static_cast<int32_t>(in.size()) : k, out);
+    const int32_t n = clsRS485::InterpolateWave(in, nFirst, k < 0 ? static_cast<int32_t>(in.size()) : k, out);
     if (n < 0) return {-1};
     return {out.begin(), out.begin() + n};
 }
@@ -47,7 +47,7 @@ TEST(InterpolateWave, InputsOrOutputBeyondTheirBuffersWriteNothing) {
     EXPECT_EQ(Doubled({1, 2, 3}, -1, 2), std::vector<int>{-1});
     std::vector<uint8_t> in(40, 1);
     std::vector<uint8_t> small(10, 0xAA);
-    EXPECT_EQ(fetalwave::InterpolateWave(in, 0, 31, small), -1);
+    EXPECT_EQ(clsRS485::InterpolateWave(in, 0, 31, small), -1);
     EXPECT_EQ(small, std::vector<uint8_t>(10, 0xAA));
 }
 
