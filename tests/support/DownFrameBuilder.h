@@ -19,7 +19,8 @@ struct DownEntry {
 };
 
 // An entry of file nFileNo; the other fields as the struct gives them.
-inline DownEntry Entry(int nFileNo, const QString& sID = QString(), int32_t nFileSize = 0, int32_t nNotNew = 0) {
+inline DownEntry Entry(int nFileNo, const QString& sID = QString(), int32_t nFileSize = 0,
+                       int32_t nNotNew = 0) {
     DownEntry e;
     e.nFileNo = nFileNo;
     e.sID = sID;

@@ -26,8 +26,8 @@ inline QByteArray V10FMAP(uint8_t us1, uint8_t us2, uint8_t toco, uint8_t flags)
     return BytesOf({2, 0xEE, us1, us2, toco, flags});
 }
 // ECG samples i * 2 + base at every second byte, respiration i + base, then the values.
-inline QByteArray V10ECG(int nECGRate, int nRespRate, uint8_t base, uint8_t hr, uint8_t rr, uint8_t t1, uint8_t t2,
-                         uint8_t flags) {
+inline QByteArray V10ECG(int nECGRate, int nRespRate, uint8_t base, uint8_t hr, uint8_t rr, uint8_t t1,
+                         uint8_t t2, uint8_t flags) {
     QByteArray p = BytesOf({3, 0xEE});
     for (int i = 0; i < nECGRate; ++i) p += BytesOf({static_cast<uint8_t>(base + 2 * i), 0xEE});
     for (int i = 0; i < nRespRate; ++i) p += BytesOf({static_cast<uint8_t>(base + i)});
@@ -50,8 +50,8 @@ inline QByteArray V12Payload(uint8_t nType, uint8_t nConfig, std::initializer_li
     return p;
 }
 // ECG samples i + base, an unread byte, the respiration inputs as given, then the values.
-inline QByteArray V12ECG(int nECGRate, uint8_t base, const QByteArray& resp, uint8_t hr, uint8_t rr, uint8_t t1,
-                         uint8_t t2, uint8_t flags) {
+inline QByteArray V12ECG(int nECGRate, uint8_t base, const QByteArray& resp, uint8_t hr, uint8_t rr,
+                         uint8_t t1, uint8_t t2, uint8_t flags) {
     QByteArray p = BytesOf({2});
     for (int i = 0; i < nECGRate; ++i) p += BytesOf({static_cast<uint8_t>(base + i)});
     p += BytesOf({0xEE});

@@ -12,7 +12,9 @@ namespace {
 
 QString Hex(const mdlDown::Order& order) {
     return QString::fromLatin1(
-        QByteArray(reinterpret_cast<const char*>(order.data()), static_cast<qsizetype>(order.size())).toHex().toUpper());
+        QByteArray(reinterpret_cast<const char*>(order.data()), static_cast<qsizetype>(order.size()))
+            .toHex()
+            .toUpper());
 }
 
 QString KindName(clsDownSession::Answer::Kind kind) {
@@ -41,7 +43,9 @@ QJsonObject FileJson(const down::DownFile& f) {
     o.insert(QStringLiteral("sID"), f.sID);
     // The null date stands for a start time the monitor did not give validly.
     o.insert(QStringLiteral("tStart"),
-             f.tStart == vb::kNullDate ? QJsonValue() : QJsonValue(vb::ToQDateTime(f.tStart).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+             f.tStart == vb::kNullDate
+                 ? QJsonValue()
+                 : QJsonValue(vb::ToQDateTime(f.tStart).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
     o.insert(QStringLiteral("nCTGLen"), f.nCTGLen);
     o.insert(QStringLiteral("nFileSize"), f.nFileSize);
     o.insert(QStringLiteral("bNew"), f.bNew);

@@ -29,13 +29,15 @@ protected:
     // A session that has had its init reply and asked for the list.
     void StartList() {
         s.GoDownloadMode();
-        ASSERT_EQ(s.Feed(clsDownSession::kTcp, Span(testsupport::DownInitReply(0x80))).kind, Kind::InitAccepted);
+        ASSERT_EQ(s.Feed(clsDownSession::kTcp, Span(testsupport::DownInitReply(0x80))).kind,
+                  Kind::InitAccepted);
         s.RequireFileList();
     }
     // A session with its list complete.
     void ListOf(const std::vector<DownEntry>& entries) {
         StartList();
-        for (const QByteArray& f : testsupport::DownListFrames(entries)) s.Feed(clsDownSession::kTcp, Span(f));
+        for (const QByteArray& f : testsupport::DownListFrames(entries))
+            s.Feed(clsDownSession::kTcp, Span(f));
         ASSERT_EQ(s.nDownloadFlow, clsDownSession::kListShown);
     }
 
@@ -64,7 +66,8 @@ TEST_F(DownSession, InitReplyIsJudgedByBitSevenOfItsStatusAlone) {
         EXPECT_EQ(a.kind, c.kind);
         EXPECT_EQ(a.sLog, QString::fromLatin1(c.log));
         EXPECT_FALSE(a.order.has_value());
-        EXPECT_EQ(s.nLinkType, c.kind == Kind::InitAccepted ? clsDownSession::kSerial : clsDownSession::kNoLink);
+        EXPECT_EQ(s.nLinkType,
+                  c.kind == Kind::InitAccepted ? clsDownSession::kSerial : clsDownSession::kNoLink);
     }
     EXPECT_EQ(down::CheckInitReply(Span(QByteArray(8, '\x80'))), "Init Frame Error: nReceiveLen Exp/Rec=7/8");
 }
@@ -161,7 +164,8 @@ TEST_F(DownSession, AFileOfThreeFramesIsJoinedAndCutToItsSize) {
 
     for (int i = 1; i <= 3; ++i) {
         SCOPED_TRACE(i);
-        a = s.Feed(clsDownSession::kTcp, Span(testsupport::DownDataFrame(i, QByteArray(1024, char('a' + i)))));
+        a = s.Feed(clsDownSession::kTcp,
+                   Span(testsupport::DownDataFrame(i, QByteArray(1024, char('a' + i)))));
         EXPECT_EQ(a.kind, i < 3 ? Kind::DataFrame : Kind::FileComplete);
         EXPECT_EQ(a.bLast, i == 3);
     }
@@ -216,11 +220,9 @@ TEST(DownFileList, StartTimesOutsideTheValidRangeAreTheNullDate) {
         vb::Date t;
     } cases[] = {
         {EntryAt(1950, 1, 1, 0, 0, 0), vb::kNullDate},
-        {EntryAt(1950, 1, 1, 0, 0, 1),
-         vb::MakeDate(1950, 1, 1, 0, 0, 1)},
+        {EntryAt(1950, 1, 1, 0, 0, 1), vb::MakeDate(1950, 1, 1, 0, 0, 1)},
         {EntryAt(2024, 2, 31, 14, 7, 9), vb::kNullDate},
-        {EntryAt(2024, 3, 5, 14, 7, 9),
-         vb::MakeDate(2024, 3, 5, 14, 7, 9)},
+        {EntryAt(2024, 3, 5, 14, 7, 9), vb::MakeDate(2024, 3, 5, 14, 7, 9)},
     };
     for (const Case& c : cases) {
         const QByteArray f = testsupport::DownListFrames({c.e})[0];
@@ -239,7 +241,8 @@ TEST(DownFileList, FieldsAndTheExamIdMadeSafeForAFileName) {
         QString id;
     } cases[] = {
         {sSaved, QStringLiteral("A:1*2"), QStringLiteral("A12")},
-        {sSaved, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"), QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123")},
+        {sSaved, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"),
+         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123")},
         // Whatever the constant holds, the ID can never name another folder or hold control codes.
         {QString(), QStringLiteral("../x/y\\z"), QStringLiteral("xyz")},
         {QString(), QStringLiteral(" A\x01\tB\x7f "), QStringLiteral("AB")},

@@ -58,14 +58,10 @@ TEST_F(PMProtocol, PackagesShorterThanTheirLengthWriteNothing) {
         int len;
         const char* msg;  // empty: decoded
     } cases[] = {
-        {PMPackage::kECG, 679, "ECG package : Subscript Overflow"},
-        {PMPackage::kECG, 680, ""},
-        {PMPackage::kSpO2, 273, "MSpO2 package : Subscript Overflow"},
-        {PMPackage::kSpO2, 274, ""},
-        {PMPackage::kTemp, 29, "Temp package : Subscript Overflow"},
-        {PMPackage::kTemp, 30, ""},
-        {PMPackage::kNIBP, 25, "NIBP package : Subscript Overflow"},
-        {PMPackage::kNIBP, 26, ""},
+        {PMPackage::kECG, 679, "ECG package : Subscript Overflow"},    {PMPackage::kECG, 680, ""},
+        {PMPackage::kSpO2, 273, "MSpO2 package : Subscript Overflow"}, {PMPackage::kSpO2, 274, ""},
+        {PMPackage::kTemp, 29, "Temp package : Subscript Overflow"},   {PMPackage::kTemp, 30, ""},
+        {PMPackage::kNIBP, 25, "NIBP package : Subscript Overflow"},   {PMPackage::kNIBP, 26, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.len);
@@ -215,7 +211,8 @@ TEST_F(PMProtocol, WavesAreResampledToOneSecondOfTheirRates) {
         clsWave* wave;
         double step;
         int rate;
-    } cases[] = {{&bed.ECGWave, 2.048, 125}, {&bed.RespWave, 128.0 / 60, 60}, {&bed.PlethWave, 256.0 / 60, 60}};
+    } cases[] = {
+        {&bed.ECGWave, 2.048, 125}, {&bed.RespWave, 128.0 / 60, 60}, {&bed.PlethWave, 256.0 / 60, 60}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rate);
         const std::vector<uint8_t> got = Staged(*c.wave);

@@ -70,8 +70,8 @@ TEST_F(Versions, V10PackagesOneByteLaterWithoutAfm) {
     bed->RTNum.nAFM = 9;
     const QByteArray ecg = V10ECG(conECGRate, conRESPRate, 3, 72, 18, 165, 170, 0x7A);
     ASSERT_EQ(ecg.size(), 317);
-    const QByteArray payload = V10Payload({ecg, V10FMAP(141, 152, 33, 0x5E), V10SpO2(conPlethRate, 10, 97, 88, 1),
-                                           V10NIBP(0x78, 0x4B, 0x5C)});
+    const QByteArray payload = V10Payload(
+        {ecg, V10FMAP(141, 152, 33, 0x5E), V10SpO2(conPlethRate, 10, 97, 88, 1), V10NIBP(0x78, 0x4B, 0x5C)});
     // Without an Info package no monitor type is checked.
     ASSERT_TRUE(Decode(payload)) << LastMsg().toStdString();
     EXPECT_EQ(static_cast<uint8_t>(payload[314]), 72);
@@ -125,7 +125,8 @@ TEST_F(Versions, V12HalfRateWavesAreDoubled) {
     const QByteArray spo2 = V12SpO2(pleth, 96, 77, 1);
     ASSERT_EQ(ecg.size(), 163);
     ASSERT_EQ(spo2.size(), 35);
-    const QByteArray payload = V12Payload(linktest::kType, linktest::kAll, {ecg, spo2, FMAPPackage(1, 2, 3, 4, 5)});
+    const QByteArray payload =
+        V12Payload(linktest::kType, linktest::kAll, {ecg, spo2, FMAPPackage(1, 2, 3, 4, 5)});
     ASSERT_TRUE(Decode(payload)) << LastMsg().toStdString();
     const clsRTNum& r = bed->RTNum;
     EXPECT_EQ(static_cast<uint8_t>(payload[7 + 158]), 81);
@@ -142,7 +143,8 @@ TEST_F(Versions, V12HalfRateWavesAreDoubled) {
     EXPECT_EQ(ecgWave[0], 5);
     EXPECT_EQ(ecgWave[124], 129);
     const std::vector<int> respWave = Staged(bed->RespWave);
-    EXPECT_EQ(std::vector<int>(respWave.begin(), respWave.begin() + 7), (std::vector<int>{10, 15, 20, 255, 255, 255, 40}));
+    EXPECT_EQ(std::vector<int>(respWave.begin(), respWave.begin() + 7),
+              (std::vector<int>{10, 15, 20, 255, 255, 255, 40}));
     EXPECT_EQ(respWave[58], 129);
     EXPECT_EQ(respWave[59], 130);
     const std::vector<int> plethWave = Staged(bed->PlethWave);
@@ -156,7 +158,8 @@ TEST_F(Versions, V12HeadAndLengths) {
     EXPECT_FALSE(Decode(V12Payload(linktest::kType, linktest::kAll, {ecg.left(162)})));
     EXPECT_EQ(LastMsg(), "ECG package : Subscript Overflow");
     EXPECT_EQ(LastSource(), "Device255:clsRS485.Decode_V12");
-    EXPECT_FALSE(Decode(V12Payload(linktest::kType, linktest::kAll, {V12SpO2(QByteArray(31, '\x01'), 1, 2, 3).left(34)})));
+    EXPECT_FALSE(Decode(
+        V12Payload(linktest::kType, linktest::kAll, {V12SpO2(QByteArray(31, '\x01'), 1, 2, 3).left(34)})));
     EXPECT_EQ(LastMsg(), "MSpO2 package : Subscript Overflow");
     EXPECT_FALSE(Decode(V12Payload(7, linktest::kAll, {})));
     EXPECT_EQ(LastMsg(), "Info package : MonitorType no match(7)");
