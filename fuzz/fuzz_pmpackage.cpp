@@ -26,9 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     clsRTNum& r = bed.RTNum;
     r.nLeadStatus = r.nSpO2Sensor = r.nTemp1Sensor = r.nTemp2Sensor = 0;
     QString sFailure;
-    const int32_t nMsgs = bed.DevMsg.Count;
+    // The ring's count stops at its size; its write index moves with every message.
+    const int32_t nWP = bed.DevMsg.nWP();
     const bool ok = gPMProtocol->Decode(bed, vb::ByteSpan(data + 1, size - 1), &sFailure);
-    FUZZ_CHECK(ok || !sFailure.isEmpty() || bed.DevMsg.Count > nMsgs);
+    FUZZ_CHECK(ok || !sFailure.isEmpty() || bed.DevMsg.nWP() != nWP);
     FUZZ_CHECK(Flag(r.nLeadStatus) && Flag(r.nSpO2Sensor) && Flag(r.nTemp1Sensor) && Flag(r.nTemp2Sensor));
     for (int i = 1; i <= bed.DevInfo.Count(); ++i)
         FUZZ_CHECK(bed.DevInfo.Item(bed.DevInfo.Item(i)->sKey) == bed.DevInfo.Item(i));
