@@ -6,9 +6,18 @@
 #include "Viewer/bed/clsDevice.h"
 #include "Viewer/framework/AlarmSettings.h"
 #include "Viewer/link/LinkDecoders.h"
+#include "common/platform/Ports.h"
 #include "fuzz/FuzzEnv.h"
 
 namespace fuzz {
+
+// The debug switch of the application object, set by a harness from its input.
+struct DebugSwitch final : platform::AppPort {
+    [[nodiscard]] int DebugLevel() const override { return debug; }
+    void LogEvent(const QString&, const QString&, const QString&) override {}
+    void Over() override {}
+    int debug = 0;
+};
 
 inline clsDevice& LinkBed() {
     static clsDevice* bed = [] {

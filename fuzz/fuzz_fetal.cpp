@@ -1,24 +1,14 @@
-// Fetal-monitor payloads: the input identifies the monitor and is then decoded as a version-0x11
-// payload of the monitor so identified (with the debug key list on for odd first bytes).
+// Fetal-monitor payloads: the input identifies the monitor and is then decoded as a payload of the
+// version its byte 1 names (0x11 when it names none) for the monitor its head names (with the
+// debug key list on for odd first bytes).
 #include "Viewer/link/clsRS485.h"
 #include "common/LinkFrame.h"
 #include "common/platform/Ports.h"
 #include "fuzz/LinkBed.h"
 
-namespace {
-
-struct DebugSwitch final : platform::AppPort {
-    [[nodiscard]] int DebugLevel() const override { return debug; }
-    void LogEvent(const QString&, const QString&, const QString&) override {}
-    void Over() override {}
-    int debug = 0;
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     clsDevice& bed = fuzz::LinkBed();
-    static DebugSwitch app;
+    static fuzz::DebugSwitch app;
     platform::SetAppPort(&app);
     app.debug = size > 0 ? data[0] & 1 : 0;
     const vb::ByteSpan in(data, size);
@@ -27,10 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A monitor is identified only with a known version and at least one module.
     FUZZ_CHECK(!bIdentified ||
                (fetalproto::KnownVersion(bed.nProtocolVer) && bed.nConfig != 0 && bed.bInitDevice));
-    // Then the same bytes as a version-0x11 payload of the monitor its head names.
+    // Then the same bytes as a payload of the monitor its head names (version 0x10 names its type in
+    // the Info package that opens the payload).
     if (size >= 4) {
-        bed.nProtocolVer = fetalproto::kV11;
-        bed.nMonitorType = data[2];
+        bed.nProtocolVer = fetalproto::KnownVersion(data[1]) ? data[1] : fetalproto::kV11;
+        bed.nMonitorType = bed.nProtocolVer == fetalproto::kV10 && size > 4 ? data[4] : data[2];
         bed.nConfig = data[3];
         bed.GetConfig();
         const int32_t nKeys = bed.DevInfo.Count();

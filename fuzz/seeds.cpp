@@ -12,7 +12,11 @@
 #include "fuzz/ExamRowCodec.h"
 #include "tests/support/FetalFrames.h"
 #include "tests/Vido/SerialFixture.h"
+#include "tests/support/DownFrameBuilder.h"
+#include "tests/support/FetalFrames.h"
+#include "tests/support/FetalFramesV10V12.h"
 #include "tests/support/ListFileBuilder.h"
+#include "tests/support/PMPackageBuilder.h"
 #include "tests/support/TraceBuilders.h"
 
 namespace {
@@ -224,6 +228,16 @@ void LinkSeeds() {
     Seed("fuzz_fetal", "v11_all_packages", full);
     Seed("fuzz_fetal", "v10_type6", QByteArray::fromHex("0110010006"));
     Seed("fuzz_fetal", "v12_head", QByteArray::fromHex("0112050903000000"));
+    Seed("fuzz_fetal", "v10_all_packages",
+         V10Payload({V10Info(11, 0x06, 1), V10FMAP(140, 150, 30, 0x5E),
+                     V10ECG(125, 60, 10, 72, 18, 165, 170, 0x7A), V10SpO2(60, 5, 97, 88, 1),
+                     V10NIBP(120, 75, 92)}));
+    Seed("fuzz_fetal", "v12_all_packages",
+         V12Payload(101, 0x1F,
+                    {FMAPPackage(140, 150, 30, 5, 0x5E),
+                     V12ECG(125, 10, QByteArray(31, '\x20'), 72, 18, 165, 170, 0x7A),
+                     V12SpO2(QByteArray(31, '\x30'), 97, 88, 1), NIBPPackage(120, 75, 92),
+                     FMIPPackage(135, 44, 0xBD)}));
     const QByteArray second = Outer(Inner(full));
     Seed("fuzz_linkstream", "identify_then_decode", Outer(Inner(head)) + second + second);
     Seed("fuzz_linkstream", "other_device_and_tail", Outer(Inner(head), 7) + second + second.left(9));
@@ -251,6 +265,44 @@ void SerialSeeds() {
              {Frame(head), Frame(reply).left(5), Frame(reply).mid(5), Frame(reply).left(9), QByteArray()}));
 }
 
+// The download harness reads a start byte and then reads, each with a 16-bit length.
+QByteArray DownReads(char start, const std::vector<QByteArray>& reads) {
+    QByteArray out(1, start);
+    for (const QByteArray& r : reads) {
+        out.append(static_cast<char>(r.size() & 0xFF));
+        out.append(static_cast<char>((r.size() >> 8) & 0xFF));
+        out += r;
+    }
+    return out;
+}
+
+void DownSeeds() {
+    std::vector<DownEntry> entries;
+    for (int i = 1; i <= 13; ++i)
+        entries.push_back(Entry(i, QStringLiteral("ID:%1").arg(i), 1000 * i, i % 2));
+    std::vector<QByteArray> list = DownListFrames(entries);
+    Seed("fuzz_downreply", "init", DownReads(0, {DownInitReply(0x80)}));
+    Seed("fuzz_downreply", "list", DownReads(1, list));
+    std::vector<QByteArray> split{list[0].left(300), list[0].mid(300)};
+    split.push_back(list[1]);
+    Seed("fuzz_downreply", "list_split", DownReads(1, split));
+    std::vector<QByteArray> file = DownListFrames({Entry(4, QStringLiteral("A"), 2049)});
+    for (int i = 1; i <= 3; ++i) file.push_back(DownDataFrame(i, QByteArray(1024, static_cast<char>(i))));
+    Seed("fuzz_downreply", "file", DownReads(2, file));
+}
+
+// The maternal harness reads a byte of debug switch and modules, then one package.
+void PMSeeds() {
+    const auto seed = [](const char* name, const PMPackage& p) {
+        Seed("fuzz_pmpackage", QLatin1String(name), QByteArray(1, '\x1D') + p.Bytes());
+    };
+    seed("ecg",
+         PMPackage(PMPackage::kECG).Ramp(2, 256).Ramp(514, 128).S16(642, 80).F32(646, 0.5f).U16(662, 1));
+    seed("spo2", PMPackage(PMPackage::kSpO2).Ramp(2, 256).S16(258, 97).S16(260, 80).U16(272, 2));
+    seed("temp", PMPackage(PMPackage::kTemp).F32(2, 37.25f).F32(6, -100.0f).U16(14, 390).U16(24, 3));
+    seed("nibp", PMPackage(PMPackage::kNIBP).S16(2, 93).S16(4, 120).S16(6, 80).U16(14, 0x8000));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -268,6 +320,8 @@ int main(int argc, char** argv) {
     ChartSeeds(source);
     LinkSeeds();
     SerialSeeds();
+    DownSeeds();
+    PMSeeds();
     if (g_failed != 0) std::fprintf(stderr, "fuzz_seeds: %d seeds could not be written\n", g_failed);
     return g_failed == 0 ? 0 : 1;
 }

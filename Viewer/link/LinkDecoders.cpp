@@ -1,6 +1,7 @@
 #include "Viewer/link/LinkDecoders.h"
 
 #include "Viewer/bed/clsDevice.h"
+#include "Viewer/link/clsPMProtocol.h"
 #include "Viewer/link/clsRS485.h"
 
 namespace livelink {
@@ -13,12 +14,8 @@ bed::DecodeResult NoFetalDecoder() {
     return {false, QStringLiteral("Fetal-monitor decoder not available")};
 }
 
-// Maternal monitors are not decoded yet: every maternal payload is a bad second with one line in
-// the bed's message ring, and the bed never links to such a monitor.
-bed::DecodeResult MaternalNotSupported(clsDevice& device) {
-    device.DevMsg.Add(QStringLiteral("Device%1:clsPMProtocol").arg(device.nDeviceNo),
-                      QStringLiteral("Maternal-monitor protocol not supported"));
-    return {false, QString()};
+bed::DecodeResult NoMaternalDecoder() {
+    return {false, QStringLiteral("Maternal-monitor decoder not available")};
 }
 
 }  // namespace
@@ -34,16 +31,20 @@ bed::DecodeResult Decoders::FetalDecode(clsDevice& device, vb::ByteSpan payload)
 }
 
 bed::DecodeResult Decoders::MaternalInit(clsDevice& device) {
-    return MaternalNotSupported(device);
+    if (gPMProtocol == nullptr) return NoMaternalDecoder();
+    return {gPMProtocol->InitDevice(device), QString()};
 }
 
 bed::DecodeResult Decoders::MaternalDecode(clsDevice& device, vb::ByteSpan payload) {
-    (void)payload;
-    return MaternalNotSupported(device);
+    if (gPMProtocol == nullptr) return NoMaternalDecoder();
+    bed::DecodeResult r;
+    r.bOK = gPMProtocol->Decode(device, payload, &r.sFailure);
+    return r;
 }
 
 void InitDecoders() {
     if (gRS485 == nullptr) gRS485 = new clsRS485();
+    if (gPMProtocol == nullptr) gPMProtocol = new clsPMProtocol();
     if (g_port == nullptr) g_port = new Decoders();
     bed::SetDecoderPort(g_port);
 }
@@ -54,6 +55,8 @@ void OverDecoders() {
     g_port = nullptr;
     delete gRS485;
     gRS485 = nullptr;
+    delete gPMProtocol;
+    gPMProtocol = nullptr;
 }
 
 }  // namespace livelink

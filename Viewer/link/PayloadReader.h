@@ -4,6 +4,8 @@
 // switch, and the bed's debug key list.
 #include <QString>
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 
 #include "common/vb/Bytes.h"
 
@@ -53,5 +55,9 @@ private:
 // Sets a debug key of the bed to its value's decimal text (an existing key is updated).
 void Key(clsDevice& Device, const QString& sKey, int64_t nValue);
 void Key(clsDevice& Device, const QString& sKey, const QString& sValue);
+// The keys every decoder lists first: device number, decode time, host address, protocol version.
+void IdentityKeys(clsDevice& Device);
+// A package's debug keys with their values, in order.
+void Keys(clsDevice& Device, std::initializer_list<std::pair<const char*, int64_t>> keys);
 
 }  // namespace linkdec

@@ -71,22 +71,6 @@ bool clsRS485::Decode(clsDevice& Device, vb::ByteSpan buf) {
     }
 }
 
-bool clsRS485::Decode_V10(clsDevice& Device, vb::ByteSpan buf) {
-    (void)buf;
-    return VersionNotSupported(Device);
-}
-
-bool clsRS485::Decode_V12(clsDevice& Device, vb::ByteSpan buf) {
-    (void)buf;
-    return VersionNotSupported(Device);
-}
-
-bool clsRS485::VersionNotSupported(clsDevice& Device) {
-    Device.DevMsg.Add(QStringLiteral("Device%1:clsRS485.Decode").arg(Device.nDeviceNo),
-                      QStringLiteral("Protocol version %1H not supported").arg(vb::Hex(Device.nProtocolVer)));
-    return false;
-}
-
 bool clsRS485::ExtractWave(vb::ByteSpan buf, int32_t nFirst, int32_t nCount,
                            std::array<uint8_t, kScratchLen>& out) {
     if (nFirst < 0 || nCount < 0 ||

@@ -8,6 +8,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "common/vb/Bytes.h"
 
@@ -33,14 +34,18 @@ public:
     // false when the bytes or the buffer do not reach.
     static bool ExtractWave(vb::ByteSpan buf, int32_t nFirst, int32_t nCount,
                             std::array<uint8_t, kScratchLen>& out);
+    // Doubles a wave sent at half its rate: the k samples buf[nFirst .. nFirst + k - 1] become 2k - 2
+    // samples in out[0 ..], each input but the last followed by the mean of it and the next (halves
+    // to even; 255, no sample, when either is 255), then the last input, with no mean between the
+    // last two. The number of samples written, or -1 (nothing written) when the inputs lie outside
+    // buf or the result does not fit out; fewer than two inputs give no samples.
+    static int32_t InterpolateWave(vb::ByteSpan buf, int64_t nFirst, int32_t k, std::span<uint8_t> out);
 
 private:
     void InitConfigTable();
     bool Decode_V10(clsDevice& Device, vb::ByteSpan buf);
     bool Decode_V11(clsDevice& Device, vb::ByteSpan buf);
     bool Decode_V12(clsDevice& Device, vb::ByteSpan buf);
-    // Versions whose packages this decoder does not read yet: logged, the second counts as bad.
-    bool VersionNotSupported(clsDevice& Device);
 
     std::array<uint8_t, 256> m_ConfigTable{};
     std::array<uint8_t, kScratchLen> m_Scratch{};

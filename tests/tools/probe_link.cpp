@@ -51,6 +51,27 @@ QJsonObject Values(const clsRTNum& r) {
                                                  {"FHRAlarmLower", r.nFHRAlarmLower},
                                                  {"FHRAlarmLevel", r.nFHRAlarmLevel}};
     for (const auto& [key, value] : v) o.insert(QLatin1String(key), value);
+    // The limits a maternal monitor sends with its values (the fetal protocol copies the defaults).
+    const struct {
+        const char* name;
+        int16_t upper, lower, level;
+    } limits[] = {{"ECGHR", r.nECGHRAlarmUpper, r.nECGHRAlarmLower, r.nECGHRAlarmLevel},
+                  {"RR", r.nRRAlarmUpper, r.nRRAlarmLower, r.nRRAlarmLevel},
+                  {"SpO2", r.nSpO2AlarmUpper, r.nSpO2AlarmLower, r.nSpO2AlarmLevel},
+                  {"PR", r.nPRAlarmUpper, r.nPRAlarmLower, r.nPRAlarmLevel},
+                  {"Temp1", r.nTemp1AlarmUpper, r.nTemp1AlarmLower, r.nTemp1AlarmLevel},
+                  {"Temp2", r.nTemp2AlarmUpper, r.nTemp2AlarmLower, r.nTemp2AlarmLevel},
+                  {"SYS", r.nSYSAlarmUpper, r.nSYSAlarmLower, r.nSYSAlarmLevel},
+                  {"DIA", r.nDIAAlarmUpper, r.nDIAAlarmLower, r.nDIAAlarmLevel},
+                  {"MAP", r.nMAPAlarmUpper, r.nMAPAlarmLower, r.nMAPAlarmLevel}};
+    for (const auto& l : limits) {
+        const QString name = QLatin1String(l.name);
+        o.insert(name + QStringLiteral("AlarmUpper"), l.upper);
+        o.insert(name + QStringLiteral("AlarmLower"), l.lower);
+        o.insert(name + QStringLiteral("AlarmLevel"), l.level);
+    }
+    o.insert(QStringLiteral("ST1"), static_cast<double>(r.fST1));
+    o.insert(QStringLiteral("ST2"), static_cast<double>(r.fST2));
     return o;
 }
 

@@ -5,6 +5,7 @@
 #include "Viewer/bed/BedPorts.h"
 #include "common/funlib/Tick.h"
 #include "tests/Viewer/link/LinkFixture.h"
+#include "tests/support/PMPackageBuilder.h"
 #include "tests/support/QStringPrint.h"
 
 namespace {
@@ -158,12 +159,20 @@ TEST_F(Dispatch, DecoderFailureIsABadSecond) {
     livelink::InitDecoders();
 }
 
-TEST_F(Dispatch, MaternalMonitorsAreNotDecodedYet) {
-    const QByteArray maternal = Inner(QByteArray(30, '\x0E'), 18);
-    EXPECT_TRUE(Second(maternal));
-    EXPECT_FALSE(bed->bLinked);
-    EXPECT_EQ(LastMsg(), "Maternal-monitor protocol not supported");
-    EXPECT_EQ(LastSource(), "Device255:clsPMProtocol");
+TEST_F(Dispatch, MaternalMonitorIsIdentifiedByItsFirstFrameAndDecodedAfter) {
+    testsupport::PMPackage temp(testsupport::PMPackage::kTemp);
+    temp.F32(2, 37.25f).F32(6, 36.5f);
+    EXPECT_TRUE(Second(Inner(temp.Bytes(), 18)));
+    EXPECT_TRUE(bed->bLinked);
+    EXPECT_EQ(bed->nMonitorType, 101);
+    EXPECT_NE(bed->RTNum.nTemp1, 172) << "the first frame only identifies the monitor";
+    EXPECT_TRUE(Second(Inner(temp.Bytes(), 18)));
+    EXPECT_EQ(bed->RTNum.nTemp1, 172);
+    // An alarm field beyond 16 bits ends the second as a bad one.
+    temp.U16(14, 0x8000);
+    EXPECT_FALSE(Second(Inner(temp.Bytes(), 18)));
+    EXPECT_EQ(bed->nOutlineCtr, 1);
+    EXPECT_EQ(bed->nGoodRunCount, 0);
 }
 
 TEST_F(Dispatch, PositionsOutsideTheCallersBufferAreRefused) {

@@ -100,17 +100,12 @@ TEST_F(RS485, IdentityCarriesNameModulesAndTwoTemperatures) {
     EXPECT_GT(bed->AlarmList.Count(), 0);
 }
 
-TEST_F(RS485, UnknownOrUnreadVersionsAreBadSeconds) {
+TEST_F(RS485, UnknownVersionsAreBadSeconds) {
     Identified();
     bed->nProtocolVer = 0x13;
     const int32_t n = bed->DevMsg.Count;
     EXPECT_FALSE(Decode(V11Payload(kType, kAll, {})));
     EXPECT_EQ(bed->DevMsg.Count, n) << "no log line for an unknown version";
-    for (const uint8_t v : {0x10, 0x12}) {
-        bed->nProtocolVer = v;
-        EXPECT_FALSE(Decode(V11Payload(kType, kAll, {})));
-        EXPECT_EQ(LastMsg(), QStringLiteral("Protocol version %1H not supported").arg(v, 0, 16));
-    }
 }
 
 struct V11Case {
