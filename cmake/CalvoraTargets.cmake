@@ -32,7 +32,7 @@ endfunction()
 # One GoogleTest executable per library: every .cpp of the test folder.
 # Registered with ctest under a label and a timeout; discovery runs at test time.
 function(calvora_test name)
-  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT;DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT;DIR;LOCK" "DEPS" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
@@ -47,9 +47,14 @@ function(calvora_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} calvora_testsupport GTest::gtest GTest::gmock calvora_warnings)
   add_dependencies(${name} calvora_data)
+  # LOCK names a resource that the program's tests share with others (ctest runs them one at a time).
+  set(_lock)
+  if(ARG_LOCK)
+    set(_lock RESOURCE_LOCK ${ARG_LOCK})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT}
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ${_lock}
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CALVORA_BUILT_PROGRAM_DIR=${CMAKE_BINARY_DIR}/bin;CALVORA_PROBE=${CMAKE_BINARY_DIR}/tests/probe;CALVORA_SOURCE_DIR=${CMAKE_SOURCE_DIR};CALVORA_SHARED_DIR=${CMAKE_SOURCE_DIR}/../shared")
 endfunction()
