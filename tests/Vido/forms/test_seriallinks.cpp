@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -19,10 +20,11 @@
 #include "Vido/forms/SerialLinks.h"
 #include "Vido/forms/frmPool.h"
 #include "common/mdlFunLib.h"
-#include "tests/Vido/PortPick.h"
 #include "tests/Vido/SerialFixture.h"
+#include "tests/Vido/forms/PoolWindow.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeSerialPort.h"
+#include "tests/support/ScopedLang.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -31,30 +33,11 @@ const QByteArray kAttach = QByteArray::fromHex("FFFFFC00FA");
 const QByteArray kRequire = QByteArray::fromHex("FFFFFD00FB");
 const QByteArray kLeaveDownload = QByteArray::fromHex("FFFFF101F0");
 
-class SerialLinks : public ::testing::Test {
+class SerialLinks : public pooltest::PoolWindow {
 protected:
     SerialLinks() {
         Save("AppAttr", "nCommPort", "1");  // a fixed port: the fake is the only one there is
         clock.SetStep(1);                   // every reading moves the clock, so the port test's waits end
-    }
-    ~SerialLinks() override {
-        delete pool;
-        delete vido::gEthDevList;
-        vido::gEthDevList = nullptr;
-        delete vido::gTovraList;
-        vido::gTovraList = nullptr;
-        mdlFunLib::FreeObject(vido::gAppAttr);
-        mdlFunLib::FreeObject(vido::gRS485);
-        mdlFunLib::FreeObject(vido::gPMProtocol);
-        vido::SetSerialLinkFactory(nullptr);
-    }
-    static void Save(const char* section, const char* key, const QString& value) {
-        mdlFunLib::MySaveSetting("Calvora", section, key, value);
-    }
-    void MakeGlobals() {
-        vido::gAppAttr = new vido::clsAppAttr();
-        vido::gRS485 = new vido::clsRS485();
-        vido::gPMProtocol = new vido::clsPMProtocol();
     }
     // The factory as Main registers it, with this test's port and timer.
     [[nodiscard]] vido::SerialLinkFactory Factory() {
@@ -69,27 +52,17 @@ protected:
     // The window as Main starts it, on the bus or the single-port link.
     void StartWindow(const char* protocol) {
         Save("AppAttr", "nCommProtocol", protocol);
-        station = testsupport::StationServer();
-        ASSERT_TRUE(station) << "no free station port";
-        Save("AppAttr", "nTCPPort", QString::number(station->serverPort()));
-        Save("Ethernet", "nListenPort", QString::number(testsupport::FreeListenPort(5510, 5519)));
-        MakeGlobals();
         vido::SetSerialLinkFactory(Factory());
-        pool = new vido::frmPool();
-        pool->Form_Init();
+        Start();
+        clock.SetStep(1);  // the bus's pauses between orders read the clock until it moves
     }
     void Second() {
-        clock.AdvanceMs(1000);
         port->written.clear();
-        pool->TaskRun();
+        PoolWindow::Second();
     }
 
-    testsupport::TestEnv env;
-    testsupport::FakeClock clock;
-    std::unique_ptr<QTcpServer> station;
     testsupport::FakeSerialPort* port = nullptr;
     testsupport::FakeLinkTimer* timer = nullptr;
-    vido::frmPool* pool = nullptr;
 };
 
 TEST_F(SerialLinks, TheProtocolSettingChoosesTheBusOrTheSinglePortLink) {
@@ -131,7 +104,9 @@ TEST_F(SerialLinks, TheProtocolSettingChoosesTheBusOrTheSinglePortLink) {
 
 TEST_F(SerialLinks, EveryDueSecondRunsTheBusAndTheListShowsItsMonitor) {
     Save("AppAttr", "nShow485Loop", "1");
+    Save("Main", "nVisible", "1");
     StartWindow("1");
+    pool->resize(1000, 600);
     ASSERT_TRUE(pool->Serial());
     ASSERT_TRUE(port && port->open);
     ASSERT_EQ(pool->lsvRS485DevStat()->topLevelItemCount(), 1);
@@ -153,6 +128,10 @@ TEST_F(SerialLinks, EveryDueSecondRunsTheBusAndTheListShowsItsMonitor) {
     Second();
     EXPECT_EQ(port->written.size(), 1u);
     EXPECT_EQ(pool->Serial()->TakeLoopText().count(QStringLiteral("\r\n")), 1);
+    const QTreeWidgetItem* row = pool->lsvRS485DevStat()->topLevelItem(0);
+    EXPECT_EQ(row->text(3), dev.GetProtocol());
+    pool->Tabs()->setCurrentIndex(1);
+    EXPECT_TRUE(pool->grab().save(QDir::currentPath() + "/vido-window-rs485-bus.png"));
 
     // Close: the bus is stopped and released with its port before the window goes.
     pool->close();
