@@ -4,10 +4,10 @@
 #include <QTcpSocket>
 
 #include "Vido/NetUtil.h"
+#include "Vido/VidoLog.h"
 #include "Vido/cltEthDev.h"
 #include "common/mdlDown.h"
 #include "common/mdlFunLib.h"
-#include "common/platform/Ports.h"
 #include "common/vb/Convert.h"
 
 namespace vido {
@@ -16,11 +16,6 @@ namespace {
 
 // An unlinked connection idle for longer than this is closed.
 constexpr int64_t kIdleSeconds = 10;
-
-bool Debugging() {
-    const platform::AppPort* app = platform::GetAppPort();
-    return app && app->DebugLevel() != 0;
-}
 
 }  // namespace
 

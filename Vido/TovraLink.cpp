@@ -9,9 +9,9 @@
 
 #include "Vido/NetUtil.h"
 #include "Vido/TovraFrame.h"
+#include "Vido/VidoLog.h"
 #include "Vido/clsTovra.h"
 #include "common/mdlFunLib.h"
-#include "common/platform/Ports.h"
 #include "common/vb/Convert.h"
 
 namespace vido {
@@ -21,11 +21,6 @@ namespace {
 const QString kLoopback = QStringLiteral("127.0.0.1");
 // A station whose requests stop for longer than this is dropped.
 constexpr int64_t kSilenceSeconds = 10;
-
-bool Debugging() {
-    const platform::AppPort* app = platform::GetAppPort();
-    return app && app->DebugLevel() != 0;
-}
 
 void LogDebug(const QString& sSource, const QString& sText, const mdlFunLib::ErrInfo& err = {}) {
     if (Debugging()) mdlFunLib::LogError(sSource, sText, 0, err);

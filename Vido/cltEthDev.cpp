@@ -1,12 +1,12 @@
 #include "Vido/cltEthDev.h"
 
 #include "Vido/TovraFrame.h"
+#include "Vido/VidoLog.h"
 #include "Vido/clsPMProtocol.h"
 #include "Vido/clsRS485.h"
 #include "common/mdlDefine.h"
 #include "common/mdlFunLib.h"
 #include "common/platform/Paths.h"
-#include "common/platform/Ports.h"
 #include "common/vb/Convert.h"
 
 namespace vido {
@@ -20,11 +20,6 @@ constexpr int32_t kStyle17Step = 242;
 constexpr int32_t kStyleEnd = 32;
 constexpr int32_t kStyle17 = 17;
 constexpr uint8_t kECGPackage = 10;
-
-bool Debugging() {
-    const platform::AppPort* app = platform::GetAppPort();
-    return app && app->DebugLevel() != 0;
-}
 
 }  // namespace
 

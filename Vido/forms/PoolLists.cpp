@@ -11,6 +11,7 @@
 #include "Vido/clsTovra.h"
 #include "Vido/cltEthDev.h"
 #include "Vido/forms/PoolView.h"
+#include "Vido/forms/frmDevConfig.h"
 #include "Vido/forms/frmPool.h"
 #include "common/mdlDefine.h"
 #include "common/mdlFunLib.h"
@@ -102,6 +103,21 @@ void frmPool::lsvSerialDevStat_Init(QTreeWidget* lsv, bool bBus) {
     if (!m_serial) return;
     for (int32_t i = 1; i <= m_serial->Count(); ++i)
         if (const clsDevice* d = m_serial->Item(i)) Row(lsv, QString::number(i), d->nDeviceNo);
+}
+
+clsDevice* frmPool::RS485RowDevice(QTreeWidgetItem* row) const {
+    if (!m_bBus || !m_serial || !row) return nullptr;
+    const int i = m_lsvRS485DevStat->indexOfTopLevelItem(row) + 1;
+    return (i >= 1 && i <= m_serial->Count()) ? m_serial->Item(i) : nullptr;
+}
+
+// A double-click on a bus monitor opens its configuration; the bus keeps running meanwhile.
+void frmPool::lsvRS485DevStat_DblClick(QTreeWidgetItem* row) {
+    clsDevice* d = RS485RowDevice(row);
+    if (!d || !gRS485 || m_devConfig) return;
+    frmDevConfig dlg(*gRS485, this);
+    m_devConfig = &dlg;
+    dlg.Form_ShowEx(*d);
 }
 
 void frmPool::lsvTovraStat_Init() {

@@ -18,6 +18,7 @@
 #include "Vido/clsTovra.h"
 #include "Vido/cltEthDev.h"
 #include "Vido/forms/PoolView.h"
+#include "Vido/forms/frmDevConfig.h"
 #include "Vido/forms/mdlSubMain.h"
 #include "common/clsAppEx.h"
 #include "common/forms/FormHelpers.h"
@@ -116,6 +117,8 @@ void frmPool::Form_Load() {
     m_picDevHistogram->setObjectName(QStringLiteral("picDevHistogram"));
     connect(m_lsvRS485DevStat, &QTreeWidget::currentItemChanged, m_picDevHistogram,
             [this] { m_picDevHistogram->update(); });
+    connect(m_lsvRS485DevStat, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* row) { lsvRS485DevStat_DblClick(row); });
 
     // Where a viewer on this PC finds the gateway to ask it to close: its process id, and a local
     // server (owner-only) under the window's title.
@@ -231,6 +234,7 @@ void frmPool::TaskStop() {
 
 void frmPool::TaskOver() {
     TaskStop();
+    if (m_devConfig) m_devConfig->reject();
     if (m_serial) {
         m_serial->TaskOver();
         m_serial.reset();

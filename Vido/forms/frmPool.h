@@ -4,6 +4,7 @@
 // closes in two steps: the first close request only marks the close, the next due second posts it
 // again and the second close stops the links and ends the program.
 #include <QIcon>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -24,7 +25,9 @@ class TitledWindow;
 
 namespace vido {
 
+class clsDevice;
 class EthServer;
+class frmDevConfig;
 class HistogramPicture;
 class LoopTextPicture;
 class SerialLink;
@@ -54,6 +57,8 @@ public:
     [[nodiscard]] QWidget* picRS485LoopMsg() const;
     [[nodiscard]] QWidget* picDevHistogram() const;
     [[nodiscard]] QString SockStateName(int nState) const;
+    // The bus monitor of a row of the RS485 list; null for no row or on the single-port link.
+    [[nodiscard]] clsDevice* RS485RowDevice(QTreeWidgetItem* row) const;
     // Whether the last second found the window visible (the lists are refreshed only then).
     [[nodiscard]] bool CanBeSeen() const;
 
@@ -78,6 +83,7 @@ private:
     void lsvEthDevStat_Refresh();
     void lsvSerialDevStat_Refresh(QTreeWidget* lsv, bool bBus);
     void lsvTovraStat_Refresh();
+    void lsvRS485DevStat_DblClick(QTreeWidgetItem* row);
     void picRS485LoopMsg_Refresh();
     void ResetStationOutput();
     QTreeWidgetItem* Row(QTreeWidget* lsv, const QString& sKey, int32_t nText);
@@ -91,6 +97,8 @@ private:
     std::unique_ptr<EthServer> m_eth;
     std::unique_ptr<TovraLink> m_tovra;
     std::unique_ptr<SerialLink> m_serial;
+    // The device dialog while it is open: closed before the bus and its records go.
+    QPointer<frmDevConfig> m_devConfig;
     bool m_bBus = false;
     bool m_bShowLoop = false;
     bool m_bSeen = false;

@@ -3,9 +3,11 @@
 #include <exception>
 
 #include "Vido/Globals.h"
+#include "Vido/SerialLink.h"
 #include "Vido/clsAppAttr.h"
 #include "Vido/clsPMProtocol.h"
 #include "Vido/clsRS485.h"
+#include "Vido/forms/SerialLinks.h"
 #include "Vido/forms/frmPool.h"
 #include "common/clsAppEx.h"
 #include "common/clsConfig.h"
@@ -27,6 +29,7 @@ bool Main() {
     });
     gRS485 = new clsRS485();
     gPMProtocol = new clsPMProtocol();
+    SetSerialLinkFactory(SerialLinks());
     gPool = new frmPool();
     gPool->Form_Init();
     return true;

@@ -88,6 +88,9 @@ TEST(Probe, ErrorLogEntryAndBadUse) {
 TEST(Programs, StartAndExitCleanly) {
     for (const char* name : {"Calvora", "Kovari", "Tessaro"}) {
         testsupport::TestEnv env;
+        // The gateway's serial link gets a port that is not there, never this machine's own.
+        mdlFunLib::MySaveSetting("Calvora", "CommPorts", "COM1", env.ProgramDir() + "/no-such-port");
+        mdlFunLib::MySaveSetting("Calvora", "AppAttr", "nCommPort", "1");
         QProcess p;
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert("QT_QPA_PLATFORM", "offscreen");

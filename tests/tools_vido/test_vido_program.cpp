@@ -1,12 +1,14 @@
 // The gateway as its own process, as the viewer runs it: started from the program folder, fed by
 // a simulated Ethernet monitor over loopback, forwarding the monitor's frames as device 255 to a
-// test station, refusing a second instance, and closing when the viewer asks.
+// test station, opening its serial link on a pseudo terminal, refusing a second instance, and
+// closing when the viewer asks.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSerialPort>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
@@ -18,6 +20,7 @@
 #include "common/funlib/Settings.h"
 #include "common/mdlFunLib.h"
 #include "tests/Vido/PortPick.h"
+#include "tests/support/SocatPair.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -86,6 +89,16 @@ TEST_F(VidoProgram, ForwardsAnEthernetMonitorToAStationAndClosesWhenAsked) {
     std::unique_ptr<QTcpServer> station = testsupport::StationServer();
     ASSERT_TRUE(station) << "no free station port";
     mdlFunLib::MySaveSetting("Calvora", "AppAttr", "nTCPPort", QString::number(station->serverPort()));
+    // The serial link (the single-port link, the default) on one end of a pseudo-terminal pair, a
+    // monitor's cable on the other.
+    testsupport::SocatPair pair;
+    if (!pair.Start() && !pair.Started()) GTEST_SKIP() << "socat is not available";
+    ASSERT_EQ(pair.ends.size(), 2) << pair.output.toStdString();
+    mdlFunLib::MySaveSetting("Calvora", "CommPorts", "COM1", pair.ends[0]);
+    mdlFunLib::MySaveSetting("Calvora", "AppAttr", "nCommPort", "1");
+    QSerialPort cable(pair.ends[1]);
+    ASSERT_TRUE(cable.open(QIODevice::ReadWrite));
+    QByteArray fromLink;
     QUdpSocket request;
     const auto ask = [&] {
         request.writeDatagram(QByteArray(1, static_cast<char>(0xFF)), QHostAddress::LocalHost,
@@ -113,6 +126,14 @@ TEST_F(VidoProgram, ForwardsAnEthernetMonitorToAStationAndClosesWhenAsked) {
         ASSERT_TRUE(Alive(pid));
 
         if (attempt == 0) {
+            // Its serial link opened the port and told the monitor to leave its download mode.
+            EXPECT_TRUE(WaitFor(
+                [&] {
+                    fromLink += cable.readAll();
+                    return fromLink.size() >= 5;
+                },
+                20000));
+            EXPECT_EQ(fromLink.left(5), QByteArray::fromHex("FFFFF101F0"));
             // A second gateway ends at once and leaves the running one's id alone.
             QProcess second;
             second.start(env.ProgramDir() + "/" + mdlApp::kPoolFile, {});

@@ -27,7 +27,9 @@
 #include "common/mdlFunLib.h"
 #include "common/vb/Format.h"
 #include "tests/Vido/PortPick.h"
+#include "tests/Vido/forms/PoolWindow.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/ScopedLang.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -113,67 +115,7 @@ private:
     std::vector<QString>& m_calls;
 };
 
-class PoolWindow : public ::testing::Test {
-protected:
-    PoolWindow() : m_savedLang(gLangStr) {
-        // The shipped English texts, so the lists show their headings.
-        QFile lan(testsupport::SourceDir() + "/data/oeminfo/English(US).lan");
-        if (lan.open(QIODevice::ReadOnly)) gLangStr = mdlLang::ParseLangFile(lan.readAll(), 1000).table;
-        station = testsupport::StationServer();
-        EXPECT_TRUE(station) << "no free station port";
-        Save("AppAttr", "nTCPPort", QString::number(station ? station->serverPort() : 3300));
-        // The window's Ethernet server listens in the ten ports the setting allows; a free one.
-        Save("Ethernet", "nListenPort", QString::number(testsupport::FreeListenPort(5510, 5519)));
-    }
-    ~PoolWindow() override {
-        delete pool;
-        delete vido::gEthDevList;
-        vido::gEthDevList = nullptr;
-        delete vido::gTovraList;
-        vido::gTovraList = nullptr;
-        mdlFunLib::FreeObject(vido::gAppAttr);
-        mdlFunLib::FreeObject(vido::gRS485);
-        mdlFunLib::FreeObject(vido::gPMProtocol);
-        vido::SetSerialLinkFactory(nullptr);
-        gLangStr = m_savedLang;
-    }
-    static void Save(const char* section, const char* key, const QString& value) {
-        mdlFunLib::MySaveSetting("Calvora", section, key, value);
-    }
-    static QString Read(const char* section, const char* key) {
-        return mdlFunLib::MyGetSetting("Calvora", section, key, "missing");
-    }
-    void Start() {
-        vido::gAppAttr = new vido::clsAppAttr();
-        vido::gRS485 = new vido::clsRS485();
-        vido::gPMProtocol = new vido::clsPMProtocol();
-        pool = new frmPool();
-        clock.SetStep(1);  // the start waits for the wall clock's second to change
-        pool->Form_Init();
-        clock.SetStep(0);
-    }
-    void Second() {
-        clock.AdvanceMs(1000);
-        pool->TaskRun();
-    }
-    void Settle() {
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    }
-    [[nodiscard]] QStringList TabTexts() const {
-        QStringList t;
-        for (int i = 0; i < pool->Tabs()->count(); ++i) t << pool->Tabs()->tabText(i);
-        return t;
-    }
-
-    testsupport::TestEnv env;
-    testsupport::FakeClock clock;
-    std::unique_ptr<QTcpServer> station;
-    frmPool* pool = nullptr;
-    std::vector<QString> calls;
-
-private:
-    std::vector<QString> m_savedLang;
-};
+using pooltest::PoolWindow;
 
 TEST_F(PoolWindow, StartsTheLinksWithOneTabEachAndShowsTheSelectedPage) {
     Save("AppAttr", "nCommProtocol", "-1");  // clamped to 0: the single-port serial link
