@@ -68,7 +68,8 @@ void clsTableView::Paint(ChartPicture& pic) const {
     for (int32_t i = 0; i < nColCount; ++i) {
         if (m_widths[static_cast<size_t>(i)] <= 0) continue;
         for (int32_t j = 0; j < nRowCount; ++j)
-            mdlFunLib::PrintTextAt(p, Item(j, i), m_edges[static_cast<size_t>(i)] + 8, j * m_nRowHeight + 1, 0, 0);
+            mdlFunLib::PrintTextAt(p, Item(j, i), m_edges[static_cast<size_t>(i)] + 8, j * m_nRowHeight + 1,
+                                   0, 0);
     }
     // The selected row is inverted as a whole, rules and texts included.
     p.save();

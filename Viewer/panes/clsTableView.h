@@ -22,7 +22,10 @@ public:
     // Replaces the texts of an existing row; a row outside the table changes nothing.
     void SetRow(int32_t nRow, const std::vector<QString>& texts);
     // Drops the rows; the selection and the columns stay.
-    void Clear() { nRowCount = 0; m_cells.clear(); }
+    void Clear() {
+        nRowCount = 0;
+        m_cells.clear();
+    }
     // The cell's text; empty outside the rows and columns held.
     [[nodiscard]] QString Item(int32_t nRow, int32_t nCol) const;
     // Selects the data row and the column under (x, y) of the table's origin.

@@ -40,18 +40,18 @@ TEST_P(TableHit, SelectsDataRowsAndColumns) {
     EXPECT_EQ(t.nSelCol, c.nSelCol);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TableHit,
-    ::testing::Values(HitCase{"HeaderOnlyClearsRowColumnFollows", 0, 3, 0, 150, 40, -1, 1},
-                      HitCase{"FirstDataRow", 3, -1, -1, 10, 16, 1, 0},
-                      HitCase{"LastPixelOfLastRow", 3, 1, 0, 10, 63, 3, 0},
-                      HitCase{"HeaderKeepsRow", 3, 2, 0, 200, 15, 2, 2},
-                      HitCase{"BelowLastRowKeepsRow", 3, 2, 0, 10, 64, 2, 0},
-                      HitCase{"BoundarySelectsLeftColumn", 3, 1, -1, 97, 20, 1, 0},
-                      HitCase{"LastEdgeIsTheSixthColumn", 3, 1, -1, 582, 20, 1, 5},
-                      HitCase{"RightOfTotalWidthKeepsColumn", 3, 1, 2, 583, 20, 1, 2},
-                      HitCase{"LeftOfTableKeepsColumn", 3, 1, 2, -1, 20, 1, 2}),
-    [](const auto& tpi) { return std::string(tpi.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TableHit,
+                         ::testing::Values(HitCase{"HeaderOnlyClearsRowColumnFollows", 0, 3, 0, 150, 40, -1,
+                                                   1},
+                                           HitCase{"FirstDataRow", 3, -1, -1, 10, 16, 1, 0},
+                                           HitCase{"LastPixelOfLastRow", 3, 1, 0, 10, 63, 3, 0},
+                                           HitCase{"HeaderKeepsRow", 3, 2, 0, 200, 15, 2, 2},
+                                           HitCase{"BelowLastRowKeepsRow", 3, 2, 0, 10, 64, 2, 0},
+                                           HitCase{"BoundarySelectsLeftColumn", 3, 1, -1, 97, 20, 1, 0},
+                                           HitCase{"LastEdgeIsTheSixthColumn", 3, 1, -1, 582, 20, 1, 5},
+                                           HitCase{"RightOfTotalWidthKeepsColumn", 3, 1, 2, 583, 20, 1, 2},
+                                           HitCase{"LeftOfTableKeepsColumn", 3, 1, 2, -1, 20, 1, 2}),
+                         [](const auto& tpi) { return std::string(tpi.param.name); });
 
 TEST(TableView, RowsEdgesAndHiddenColumn) {
     clsTableView t = AlarmLikeTable(2);
@@ -71,7 +71,7 @@ TEST(TableView, RowsEdgesAndHiddenColumn) {
     t.Clear();
     t.AddRow({"h"});
     EXPECT_EQ(t.nRowCount, 1);
-    EXPECT_EQ(t.nSelRow, 2);            // the selection stays, past the last row
+    EXPECT_EQ(t.nSelRow, 2);             // the selection stays, past the last row
     EXPECT_EQ(t.Item(1, 0), QString());  // rows beyond are gone, and reading them is safe
 }
 
