@@ -198,6 +198,8 @@ private:
     void Caption_Refresh();
     void AlarmMsg_Refresh() override;
     void Panes_Init();
+    // The four lists: trend, NIBP, events, alarm log (null before the load made them).
+    [[nodiscard]] std::array<ListPane*, 4> Lists() const;
     void Panes_SetDevice();
     // Every list repaints at its next turn (the view was painted).
     void Panes_Refresh();

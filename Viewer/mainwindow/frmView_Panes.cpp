@@ -14,15 +14,17 @@
 #include "common/funlib/Tick.h"
 #include "common/mdlDefine.h"
 
+std::array<ListPane*, 4> frmView::Lists() const {
+    return {MVSList.get(), NIBPList.get(), EventList.get(), AlarmList.get()};
+}
+
 void frmView::Panes_Init() {
     const int32_t nNow = mdlFunLib::TickCount();
     MVSList = std::make_unique<MVSListPane>(pane[viewlayout::picMVSListBack]);
     NIBPList = std::make_unique<NIBPListPane>(pane[viewlayout::picNIBPListBack]);
     EventList = std::make_unique<EventListPane>(pane[viewlayout::picEventListBack]);
     AlarmList = std::make_unique<AlarmListPane>(pane[viewlayout::picAlarmListBack]);
-    for (ListPane* l : {static_cast<ListPane*>(MVSList.get()), static_cast<ListPane*>(NIBPList.get()),
-                        static_cast<ListPane*>(EventList.get()), static_cast<ListPane*>(AlarmList.get())})
-        l->Init(nNow);
+    for (ListPane* l : Lists()) l->Init(nNow);
     EventList->picList->onDblClick = [this](QPoint at) { picEventList_DblClick(at.y()); };
     AlarmSetting = std::make_unique<AlarmSettingPane>(pane[viewlayout::picAlarmSettingBack]);
     AlarmSetting->Init(nNow);
@@ -31,9 +33,7 @@ void frmView::Panes_Init() {
 }
 
 void frmView::Panes_SetDevice() {
-    for (ListPane* l : {static_cast<ListPane*>(MVSList.get()), static_cast<ListPane*>(NIBPList.get()),
-                        static_cast<ListPane*>(EventList.get()), static_cast<ListPane*>(AlarmList.get())})
-        l->SetDevice(Device);
+    for (ListPane* l : Lists()) l->SetDevice(Device);
     AlarmSetting->SetDevice(Device);
     DevInfo->SetDevice(Device);
     DrawWave[0].Init(&Device->ECGWave, static_cast<uint8_t>(conMinECG), static_cast<uint8_t>(conMaxECG),
@@ -54,12 +54,9 @@ void frmView::Waves_Init() {
 }
 
 void frmView::Panes_Resize(const viewlayout::LayoutResult& r) {
-    const std::pair<viewlayout::Pane, ListPane*> lists[] = {{viewlayout::picMVSListBack, MVSList.get()},
-                                                            {viewlayout::picNIBPListBack, NIBPList.get()},
-                                                            {viewlayout::picEventListBack, EventList.get()},
-                                                            {viewlayout::picAlarmListBack, AlarmList.get()}};
-    for (const auto& [place, list] : lists)
-        if (r.panes[place]) list->Resize();
+    // The lists' places follow each other in the layout's order.
+    for (size_t i = 0; i < Lists().size(); ++i)
+        if (r.panes[viewlayout::picMVSListBack + i]) Lists()[i]->Resize();
     if (r.panes[viewlayout::picAlarmSettingBack]) AlarmSetting->Resize();
     if (r.panes[viewlayout::picDevInfoBack]) DevInfo->Resize();
     if (r.bWavesInit) Waves_Init();
@@ -82,14 +79,12 @@ void frmView::AlarmButton_Refresh() {
 }
 
 void frmView::Panes_Refresh() {
-    for (ListPane* l : {static_cast<ListPane*>(MVSList.get()), static_cast<ListPane*>(NIBPList.get()),
-                        static_cast<ListPane*>(EventList.get()), static_cast<ListPane*>(AlarmList.get())})
+    for (ListPane* l : Lists())
         if (l) l->bRepaint = true;
 }
 
 void frmView::Lists_ShowNewest() {
-    for (ListPane* l : {static_cast<ListPane*>(MVSList.get()), static_cast<ListPane*>(NIBPList.get()),
-                        static_cast<ListPane*>(EventList.get()), static_cast<ListPane*>(AlarmList.get())})
+    for (ListPane* l : Lists())
         if (l) l->SetValue(l->Max());
 }
 
