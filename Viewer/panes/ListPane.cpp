@@ -15,6 +15,8 @@
 
 ListPane::ListPane(QWidget* back)
     : picBack(back), picList(new PanePicture(back)), vsb(new QScrollBar(Qt::Vertical, back)) {
+    // Only a finished change repaints: dragging the thumb changes the value at its release.
+    vsb->setTracking(false);
     QObject::connect(vsb, &QScrollBar::valueChanged, vsb, [this] { ScrollChanged(); });
     picList->show();
     vsb->show();

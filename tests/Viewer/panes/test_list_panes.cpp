@@ -84,6 +84,7 @@ TEST_F(Lists, RepaintsAtMostEvery500MsOnlyWhenFlaggedAndVisible) {
     EXPECT_EQ(trend->nDrawCount, 1);
     Tick(400);
     EXPECT_EQ(trend->nDrawCount, 2);
+    EXPECT_FALSE(trend->vsb->hasTracking());  // a dragged thumb repaints at its release
     trend->vsb->setRange(0, 3);
     trend->vsb->setValue(2);  // the user scrolled
     Tick(500);
