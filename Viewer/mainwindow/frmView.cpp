@@ -150,13 +150,21 @@ void frmView::Form_Init(clsDevice* NewDevice, bool bShow) {
     sAlarmLine.clear();
     if (bShow) show();
     bNeedLayout = true;
+    TaskStart();
+}
+
+void frmView::TaskStart() {
     tmrMain->start();
+}
+
+void frmView::TaskOver() {
+    tmrMain->stop();
 }
 
 void frmView::Form_Over() {
     if (m_bOver) return;
     m_bOver = true;
-    tmrMain->stop();
+    TaskOver();
     FullCTG.reset();
     CTGPic.reset();
 }

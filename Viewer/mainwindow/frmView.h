@@ -73,8 +73,10 @@ public:
     // The alarm table's buttons after the user or the settings changed.
     void AlarmButton_Refresh();
 
-    // The view's 100 ms task (its timer's handler).
+    // The view's 100 ms task (its timer's handler); its timer on at the end of Form_Init, off for good.
     void TaskRun();
+    void TaskStart();
+    void TaskOver();
 
     // --- BedViewPort, CTGPaneHost ---
     [[nodiscard]] bool IsViewVisible() const override { return isVisible(); }

@@ -94,7 +94,7 @@ void AlarmSettingPane::Draw() {
 std::vector<QString> AlarmSettingPane::MakeRow(const clsAlarm& a) {
     const clsBioValue* b = a.BioVar;
     return {b ? b->ShowCaption(false) : QString(),
-            LangStr(a.Enabled() ? 438 : 439),
+            a.Enabled() ? LangStr(438) : LangStr(439),
             b ? b->ShowText(a.nLower, false, true) : QString(),
             b ? b->ShowText(a.nUpper, false, true) : QString(),
             QString::number(a.nKeep),
