@@ -61,7 +61,7 @@ frmView::frmView(QWidget* parent)
       lblMatInfo(new QLabel(picToolBar)),
       picDiagnoseBar(new QWidget(this)),
       lblDiagnoseInfo(new QLabel(picDiagnoseBar)),
-      picNumArea(new QWidget(this)),
+      picNumArea(new PanePicture(this)),
       picBack(new QWidget(this)),
       tmrMain(new QTimer(this)),
       mnuCTGPopup(new QMenu(this)),
@@ -70,11 +70,16 @@ frmView::frmView(QWidget* parent)
     Fill(this, kViewBack);
     resize(mdlFunLib::TwipsToPixels(9225), mdlFunLib::TwipsToPixels(7290));
     for (int i = 0; i < viewlayout::kPaneCount; ++i) {
-        pane[static_cast<size_t>(i)] = new QWidget(picBack);
+        // The sweeps draw straight on their pane; the other panes are back pictures.
+        const bool bWave = i == viewlayout::picECG || i == viewlayout::picResp || i == viewlayout::picPleth;
+        pane[static_cast<size_t>(i)] = bWave ? new PanePicture(picBack) : new QWidget(picBack);
         pane[static_cast<size_t>(i)]->setObjectName(QString::fromLatin1(kPaneNames[i]));
         pane[static_cast<size_t>(i)]->hide();
     }
     Fill(pane[viewlayout::picCTGBack], QColor(255, 255, 232));
+    picECG = static_cast<PanePicture*>(pane[viewlayout::picECG]);
+    picResp = static_cast<PanePicture*>(pane[viewlayout::picResp]);
+    picPleth = static_cast<PanePicture*>(pane[viewlayout::picPleth]);
     Fill(picToolBar, kViewBack);
     Fill(picDiagnoseBar, kViewBack);
     for (QLabel* l : {lblMatInfo, lblDiagnoseInfo}) {
@@ -87,7 +92,7 @@ frmView::frmView(QWidget* parent)
     TitleBar_Init();
     CTGPic_Init();
     FullCTG_Init();
-    // The lists, tables, sweeps and numeric area bring their own set-up with their panes.
+    Panes_Init();
     picToolBar->hide();
     picDiagnoseBar->hide();
     picNumArea->hide();
@@ -134,23 +139,32 @@ void frmView::Form_Init(clsDevice* NewDevice, bool bShow) {
     Device = NewDevice;
     nDeviceNo = Device->nDeviceNo;
     sKeyName = mdlApp::DataSourceTag(Device->nDataType) + QString::number(nDeviceNo);
-    bInitDeviceSeen = Device->bInitDevice;
-    bLinkedSeen = Device->bLinked;
+    Sched.bInitDeviceSeen = Device->bInitDevice;
+    Sched.bLinkedSeen = Device->bLinked;
     picNumArea->setVisible(Device->nDataType == clsDevice::kLive);
     nMonitorLayout = 0;
     if (Device->nDataType == clsDevice::kLive) mnuNSTTimer->setChecked(Device->NSTTimer());
     CTGPic->SetDevice(Device);
     FullCTG->SetDevice(Device);
+    Panes_SetDevice();
     sAlarmLine.clear();
     if (bShow) show();
     bNeedLayout = true;
+    TaskStart();
+}
+
+void frmView::TaskStart() {
     tmrMain->start();
+}
+
+void frmView::TaskOver() {
+    tmrMain->stop();
 }
 
 void frmView::Form_Over() {
     if (m_bOver) return;
     m_bOver = true;
-    tmrMain->stop();
+    TaskOver();
     FullCTG.reset();
     CTGPic.reset();
 }
@@ -181,7 +195,10 @@ void frmView::SetViewBed(int32_t nNewViewBed) {
     picDiagnoseBar->setVisible(m_nViewBed != 0);
     picToolBar->setVisible(m_nViewBed != 0);
     if (m_nViewBed == 0 && nViewType != 0) optViewType_Click(0);
-    if (Device && Device->bRecord && CTGPic) hsbCTG->setValue(hsbCTG->maximum());
+    if (Device && Device->bRecord && CTGPic) {
+        hsbCTG->setValue(hsbCTG->maximum());
+        Lists_ShowNewest();
+    }
     bNeedLayout = true;
 }
 
@@ -287,7 +304,7 @@ void frmView::Form_Layout() {
         ApplyRect(pane[static_cast<size_t>(i)], place);
         pane[static_cast<size_t>(i)]->show();
     }
-    // The sweeps are bound again to their resized pictures by their drawers, which come with them.
+    Panes_Resize(r);
     if (r.panes[viewlayout::picCTGBack]) CTGPic->Resize(r.nCTGFixTimeLen);
     if (r.panes[viewlayout::picFullCTG]) FullCTG->Resize();
     Form_Paint();
@@ -296,6 +313,7 @@ void frmView::Form_Layout() {
 void frmView::Form_Paint() {
     if (CTGPic) CTGPic->Refresh();
     if (FullCTG) FullCTG->bFullCTGRedraw = true;
+    Panes_Refresh();
 }
 
 void frmView::Caption_TaskRun(int32_t nNow) {
@@ -333,21 +351,8 @@ void frmView::AlarmMsg_Refresh() {
 }
 
 void frmView::TaskRun() {
-    if (!isVisible() || !Device) return;
-    if (bNeedLayout) {
-        bNeedLayout = false;
-        Form_Layout();
-    }
-    if (Device->bInitDevice != bInitDeviceSeen) {
-        bInitDeviceSeen = Device->bInitDevice;
-        MonitorLayout_Refresh();
-    }
-    const int32_t nNow = mdlFunLib::TickCount();
-    Caption_TaskRun(nNow);
-    AlarmMsg_Refresh();
-    // The numeric area, sweeps, lists and tables take their slots here with their panes.
-    if (CTGPic) CTGPic->TaskRun(nNow);
-    if (FullCTG) FullCTG->TaskRun(nNow);
+    if (!Sched_Visible()) return;
+    Sched.TaskRun(*this, mdlFunLib::TickCount());
 }
 
 bool frmView::Form_Unload() {

@@ -9,11 +9,16 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "Viewer/framework/ViewRegistry.h"
 #include "Viewer/mainwindow/ViewLayout.h"
 #include "Viewer/panes/CTGPopup.h"
+#include "Viewer/panes/ListPane.h"
+#include "Viewer/panes/PaneScheduler.h"
+#include "Viewer/panes/TablePanes.h"
 #include "Viewer/panes/clsCTGPic.h"
+#include "Viewer/panes/clsDrawWave.h"
 
 class QAction;
 class QLabel;
@@ -39,7 +44,7 @@ public:
 void SetViewHost(ViewHostPort* host);
 [[nodiscard]] ViewHostPort* ViewHost();
 
-class frmView final : public QWidget, public mdlApp::BedViewPort, public CTGPaneHost {
+class frmView final : public QWidget, public mdlApp::BedViewPort, public CTGPaneHost, public ScheduledView {
     Q_OBJECT
 
 public:
@@ -59,15 +64,19 @@ public:
     void SetViewBed(int32_t nNewViewBed);
     void CMD_CancelSelect();
 
-    // The panes' scroll ranges after their stores changed (the lists come with their panes).
+    // The panes' scroll ranges after their stores changed.
     void CTGPic_AdjustScroll();
-    void MVSList_AdjustScroll() {}
-    void NIBPList_AdjustScroll() {}
-    void EventList_AdjustScroll() override {}
-    void AlarmList_AdjustScroll() {}
+    void MVSList_AdjustScroll();
+    void NIBPList_AdjustScroll();
+    void EventList_AdjustScroll() override;
+    void AlarmList_AdjustScroll();
+    // The alarm table's buttons after the user or the settings changed.
+    void AlarmButton_Refresh();
 
-    // The view's 100 ms task (its timer's handler).
+    // The view's 100 ms task (its timer's handler); its timer on at the end of Form_Init, off for good.
     void TaskRun();
+    void TaskStart();
+    void TaskOver();
 
     // --- BedViewPort, CTGPaneHost ---
     [[nodiscard]] bool IsViewVisible() const override { return isVisible(); }
@@ -85,7 +94,7 @@ public:
     bool bNeedLayout = false;
     bool bExamChanged = false;
     int32_t nNumAreaLeft = 0, nNumAreaTop = 0;
-    bool bInitDeviceSeen = false, bLinkedSeen = false;
+    PaneSchedule Sched;  // the clocks of the numeric area and the sweeps, the last seen bed state
     bool bClosing = false;
     int32_t nCaptionTick = 0;
     int32_t nShownIconID = 0, nShownAlarmPicID = 0;
@@ -98,7 +107,7 @@ public:
     QLabel* lblMatInfo;
     QWidget* picDiagnoseBar;
     QLabel* lblDiagnoseInfo;
-    QWidget* picNumArea;
+    PanePicture* picNumArea;
     QWidget* picBack;
     std::array<QWidget*, viewlayout::kPaneCount> pane{};  // the eleven pane containers
     PanePicture* picCTG;
@@ -128,14 +137,28 @@ public:
 
     std::unique_ptr<clsCTGPic> CTGPic;
     std::unique_ptr<clsFullCTG> FullCTG;
+    // The sweeps' pictures (the pane containers themselves) and drawers: ECG, respiration, pleth.
+    PanePicture* picECG;
+    PanePicture* picResp;
+    PanePicture* picPleth;
+    std::array<clsDrawWave, 3> DrawWave{};
+    std::unique_ptr<MVSListPane> MVSList;
+    std::unique_ptr<NIBPListPane> NIBPList;
+    std::unique_ptr<EventListPane> EventList;
+    std::unique_ptr<AlarmListPane> AlarmList;
+    std::unique_ptr<AlarmSettingPane> AlarmSetting;
+    std::unique_ptr<DevInfoPane> DevInfo;
 
     // --- procedures the tests drive like the user's events ---
-    void Form_Layout();
-    void MonitorLayout_Refresh();
+    void Form_Layout() override;
+    void MonitorLayout_Refresh() override;
+    void NumArea_Draw() override;
+    // Jumps the chart to the event under y of the event list (its own coordinates).
+    void picEventList_DblClick(int32_t y);
     void mnuMonitorLayout_Click(int nIndex);
     void optViewType_Click(int nIndex);
     void ViewType_Refresh();
-    void Caption_TaskRun(int32_t nNow);
+    void Caption_TaskRun(int32_t nNow) override;
     // Prepares the CTG popup for a click at (x, y) of the chart; false when no menu may show.
     bool PreparePopup(Qt::MouseButton button, double x, double y);
     void picCTG_MouseDown(Qt::MouseButton button, QPoint at);
@@ -175,7 +198,35 @@ private:
     void Form_Paint();
     void NumArea_Align();
     void Caption_Refresh();
-    void AlarmMsg_Refresh();
+    void AlarmMsg_Refresh() override;
+    void Panes_Init();
+    // The four lists: trend, NIBP, events, alarm log (null before the load made them).
+    [[nodiscard]] std::array<ListPane*, 4> Lists() const;
+    void Panes_SetDevice();
+    // Every list repaints at its next turn (the view was painted).
+    void Panes_Refresh();
+    // Every list shows its newest entries.
+    void Lists_ShowNewest();
+    void Panes_Resize(const viewlayout::LayoutResult& r);
+    void Waves_Init();
+    // --- the scheduler's view of the panes ---
+    [[nodiscard]] bool Sched_Visible() const override { return isVisible() && Device; }
+    [[nodiscard]] bool Sched_TakeRelayout() override { return std::exchange(bNeedLayout, false); }
+    [[nodiscard]] bool Sched_InitDevice() const override;
+    [[nodiscard]] bool Sched_NumAreaVisible() const override;
+    [[nodiscard]] bool Sched_WavesVisible() const override;
+    [[nodiscard]] bool Sched_Linked() const override;
+    void Waves_Reset() override;
+    void Waves_Draw() override;
+    void CTGPic_TaskRun(int32_t nNow) override;
+    void FullCTG_TaskRun(int32_t nNow) override;
+    void MVSList_TaskRun(int32_t nNow) override { MVSList->TaskRun(nNow); }
+    void NIBPList_TaskRun(int32_t nNow) override { NIBPList->TaskRun(nNow); }
+    void EventList_TaskRun(int32_t nNow) override { EventList->TaskRun(nNow); }
+    void AlarmList_TaskRun(int32_t nNow) override { AlarmList->TaskRun(nNow); }
+    void AlarmSetting_TaskRun(int32_t nNow) override { AlarmSetting->TaskRun(nNow); }
+    void DevInfo_TaskRun(int32_t nNow) override { DevInfo->TaskRun(nNow); }
+    void ToolBar_TaskRun() override {}
     void hsbCTG_Change();
     // The close of the window; false when the view stays.
     bool Form_Unload();

@@ -1,0 +1,136 @@
+// The four lists of a bed view: their columns, headers and row texts.
+#include <QStringList>
+
+#include "Viewer/bed/clsDevice.h"
+#include "Viewer/framework/Globals.h"
+#include "Viewer/framework/clsAppAttr.h"
+#include "Viewer/framework/clsBioValue.h"
+#include "Viewer/framework/mdlApp.h"
+#include "Viewer/panes/ListPane.h"
+#include "common/funlib/Text.h"
+#include "common/mdlDefine.h"
+#include "common/platform/Ports.h"
+#include "common/vb/Format.h"
+
+namespace {
+
+const clsBioValue* Bio(const char* sKey) {
+    return gBioValueList ? gBioValueList->Item(sKey) : nullptr;
+}
+QString Caption(const char* sKey, bool bUnit) {
+    const clsBioValue* b = Bio(sKey);
+    return b ? b->ShowCaption(bUnit) : QString();
+}
+QString ValueText(const char* sKey, int32_t v) {
+    const clsBioValue* b = Bio(sKey);
+    return b ? b->ShowText(v, false, false) : QString();
+}
+QString CheckTime(vb::Date t) {
+    return vb::FormatDate(t, gAppAttr ? gAppAttr->sDateFormat_hhmm : QStringLiteral("ddddd hh:mm"));
+}
+QString NIBPText(uint8_t nSYS, uint8_t nDIA, uint8_t nMAP) {
+    return ValueText("SYS", nSYS) + QLatin1Char('/') + ValueText("DIA", nDIA) + QLatin1Char('(') +
+           ValueText("MAP", nMAP) + QLatin1Char(')');
+}
+
+}  // namespace
+
+// --- trend ---
+
+int32_t MVSListPane::StoreCount() const {
+    return Device ? Device->MVSTrend.Count() : 0;
+}
+
+QStringList MVSListPane::Headers() const {
+    return {LangStr(128),          Caption("MHR", false), Caption("MSpO2", false),
+            Caption("NIBP", true), Caption("RR", false),  Caption("Temp", true)};
+}
+
+QStringList MVSListPane::RowTexts(int32_t nFirst, int32_t i) const {
+    vb::Date t = 0;
+    uint8_t hr = 255, spo2 = 255, sys = 255, dia = 255, map = 255, rr = 255, t1 = 255, t2 = 255;
+    if (!Device || Device->MVSTrend.GetData(nFirst + i, t, hr, spo2, sys, dia, map, rr, t1, t2) == 0)
+        return {};
+    QString sTemp = ValueText("Temp1", t1);
+    if (t2 != 255) sTemp += QLatin1Char('/') + ValueText("Temp2", t2);
+    return {CheckTime(t),
+            ValueText("MHR", hr),
+            ValueText("MSpO2", spo2),
+            NIBPText(sys, dia, map),
+            ValueText("RR", rr),
+            sTemp};
+}
+
+// --- NIBP ---
+
+int32_t NIBPListPane::StoreCount() const {
+    return Device ? Device->NIBPList.Count() : 0;
+}
+
+QStringList NIBPListPane::Headers() const {
+    return {LangStr(128), Caption("SYS", true), Caption("DIA", true), Caption("MAP", true)};
+}
+
+QStringList NIBPListPane::RowTexts(int32_t nFirst, int32_t i) const {
+    vb::Date t = 0;
+    uint8_t sys = 255, dia = 255, map = 255;
+    if (!Device || Device->NIBPList.GetData(nFirst + i, t, sys, dia, map) == 0) return {};
+    return {CheckTime(t), ValueText("SYS", sys), ValueText("DIA", dia), ValueText("MAP", map)};
+}
+
+// --- events ---
+
+int32_t EventListPane::StoreCount() const {
+    return Device ? Device->EventList.Count() : 0;
+}
+
+std::vector<ListPane::Column> EventListPane::Columns(int32_t) const {
+    return {{0, 40, false}, {40, 130, false}, {170, 130, false}};
+}
+
+QStringList EventListPane::Headers() const {
+    return {LangStr(125), LangStr(128), LangStr(126)};
+}
+
+QString EventListPane::EventText(int32_t nID, const QString& sText, int32_t nDotPtr, bool bDebug) {
+    QString s = bDebug || (nID < 12 && nID != 9) ? mdlFunLib::TrimEx(sText) : LangStr(134);
+    if (bDebug) s += QStringLiteral("(%1,%2)").arg(nID).arg(nDotPtr);
+    return s;
+}
+
+QStringList EventListPane::RowTexts(int32_t nFirst, int32_t i) const {
+    int32_t nID = 0, nDot = 0;
+    vb::Date t = 0;
+    QString sText;
+    const int32_t e = nFirst + i;
+    if (!Device || Device->EventList.GetData(e, nID, t, nDot, sText) == 0) return {};
+    return {QString::number(e), vb::GeneralDate(t), EventText(nID, sText, nDot, platform::Debugging())};
+}
+
+int32_t EventListPane::EntryAt(int32_t y) const {
+    if (y < kRowHeight) return -1;
+    const int32_t e = (y - kRowHeight) / kRowHeight + Value();
+    return e > StoreCount() - 1 ? -1 : e;
+}
+
+// --- alarm log ---
+
+int32_t AlarmListPane::StoreCount() const {
+    return Device ? Device->AlmMsgList.Count() : 0;
+}
+
+std::vector<ListPane::Column> AlarmListPane::Columns(int32_t nWidth) const {
+    return {{0, 40, false}, {40, 130, false}, {170, 130, true}, {300, 130, true}, {430, nWidth - 430, false}};
+}
+
+QStringList AlarmListPane::Headers() const {
+    return {LangStr(125), LangStr(128), LangStr(437), LangStr(133), LangStr(126)};
+}
+
+QStringList AlarmListPane::RowTexts(int32_t nFirst, int32_t i) const {
+    const int32_t k = nFirst + i + 1;
+    const clsAlarmMsg* m = Device ? Device->AlmMsgList.Item(k) : nullptr;
+    if (!m) return {};
+    return {QString::number(k), vb::GeneralDate(m->tStart), mdlApp::AlarmLevelText(m->nLevel),
+            mdlApp::AlarmStyleText(m->nStyle), m->sMsg};
+}
