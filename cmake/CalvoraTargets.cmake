@@ -32,7 +32,7 @@ endfunction()
 # One GoogleTest executable per library: every .cpp of the test folder.
 # Registered with ctest under a label and a timeout; discovery runs at test time.
 function(calvora_test name)
-  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT;DIR;LOCK" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "LABEL;TIMEOUT;DIR;LOCK" "DEPS" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
@@ -51,6 +51,11 @@ function(calvora_test name)
   set(_lock)
   if(ARG_LOCK)
     set(_lock RESOURCE_LOCK ${ARG_LOCK})
+  endif()
+  # SERIAL: the program's tests run alone, for checks of whole programs whose timing a loaded
+  # machine would otherwise decide.
+  if(ARG_SERIAL)
+    list(APPEND _lock RUN_SERIAL TRUE)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
