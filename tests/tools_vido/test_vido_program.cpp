@@ -208,12 +208,20 @@ TEST_F(VidoProgram, StartsAndExitsCleanlyWhenAsked) {
     const int listenPort = testsupport::FreeListenPort(5510, 5519);
     ASSERT_NE(listenPort, 0) << "every Ethernet listen port is taken";
     mdlFunLib::MySaveSetting("Calvora", "Ethernet", "nListenPort", QString::number(listenPort));
+    // Never this machine's own serial port: a port that is not there.
+    mdlFunLib::MySaveSetting("Calvora", "CommPorts", "COM1", env.ProgramDir() + "/no-such-port");
+    mdlFunLib::MySaveSetting("Calvora", "AppAttr", "nCommPort", "1");
 
     QProcess p;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert("QT_QPA_PLATFORM", "offscreen");
     p.setProcessEnvironment(e);
-    p.start(testsupport::BuiltProgramDir() + "/" + mdlApp::kPoolFile, {});
+    // Started from the viewer's program folder, as the viewer starts it.
+    ASSERT_TRUE(QFile::copy(testsupport::BuiltProgramDir() + "/" + mdlApp::kPoolFile,
+                            env.ProgramDir() + "/" + mdlApp::kPoolFile));
+    QFile::setPermissions(env.ProgramDir() + "/" + mdlApp::kPoolFile,
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    p.start(env.ProgramDir() + "/" + mdlApp::kPoolFile, {});
     ASSERT_TRUE(WaitFor([&] { return Read("Vido", "hWnd") != "0" || p.state() == QProcess::NotRunning; },
                         60000));
     pid = p.processId();
