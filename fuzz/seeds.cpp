@@ -218,6 +218,8 @@ void ChartSeeds(const QString& source) {
     Seed("fuzz_ctgexpert", "shipped", Shipped(source, QStringLiteral("CTGExpert.cfg")));
     Seed("fuzz_vitalcode", "codes", QByteArray("\0e064g0785064a3", 15));
     Seed("fuzz_vitalcode", "row", QByteArray(1, '\0') + "6461785064123705ffff");
+}
+
 void LinkSeeds() {
     const QByteArray head = V11Payload(101, 0x1F, {});
     const QByteArray full =
@@ -244,6 +246,8 @@ void LinkSeeds() {
     Seed("fuzz_linkstream", "maternal", Outer(Inner(QByteArray(30, '\x0E'), 18)));
     Seed("fuzz_datagram", "live_bed", QByteArray(1, '\xFF'));
     Seed("fuzz_datagram", "frame", second);
+}
+
 // Records of [length byte][bytes], as the serial harnesses read their input.
 QByteArray Records(std::initializer_list<QByteArray> reads) {
     QByteArray out;
