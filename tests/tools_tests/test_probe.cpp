@@ -1,12 +1,14 @@
 // The probe and the programs, run from outside as a user or a script would.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 
+#include "Viewer/framework/mdlApp.h"
 #include "common/funlib/Settings.h"
 #include "tests/support/TestEnv.h"
 
@@ -83,10 +85,8 @@ TEST(Probe, ErrorLogEntryAndBadUse) {
         EXPECT_EQ(Probe(args).exitCode, 2) << args.join(' ').toStdString();
 }
 
-// The gateway runs until asked to close: its start and clean exit are checked with the other
-// checks of the running gateway, which take turns on its Ethernet ports.
 TEST(Programs, StartAndExitCleanly) {
-    for (const char* name : {"Calvora", "Kovari", "Tessaro"}) {
+    for (const char* name : {"Calvora", "vade.vuz", "Kovari", "Tessaro"}) {
         testsupport::TestEnv env;
         // The gateway's serial link gets a port that is not there, never this machine's own.
         mdlFunLib::MySaveSetting("Calvora", "CommPorts", "COM1", env.ProgramDir() + "/no-such-port");
@@ -96,6 +96,17 @@ TEST(Programs, StartAndExitCleanly) {
         e.insert("QT_QPA_PLATFORM", "offscreen");
         p.setProcessEnvironment(e);
         p.start(testsupport::BuiltProgramDir() + "/" + name, {});
+        if (QByteArray(name) == mdlApp::kPoolFile) {
+            // The gateway runs until the viewer asks it to close.
+            QElapsedTimer t;
+            t.start();
+            while (mdlFunLib::MyGetSetting("Calvora", "Vido", "hWnd", "0") == "0" && t.elapsed() < 60000 &&
+                   !p.waitForFinished(50)) {
+            }
+            EXPECT_EQ(mdlFunLib::MyGetSetting("Calvora", "Vido", "hWnd", "0"),
+                      QString::number(p.processId()));
+            mdlApp::ClosePool();
+        }
         ASSERT_TRUE(p.waitForFinished(60000)) << name;
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << name;
         EXPECT_EQ(p.exitCode(), 0) << name << p.readAllStandardError().constData();

@@ -201,35 +201,4 @@ TEST_F(VidoProgram, ForwardsAnEthernetMonitorToAStationAndClosesWhenAsked) {
     EXPECT_TRUE(WaitFor([&] { return !Alive(pid); }, 20000)) << "the gateway is still running";
 }
 
-TEST_F(VidoProgram, StartsAndExitsCleanlyWhenAsked) {
-    std::unique_ptr<QTcpServer> station = testsupport::StationServer();
-    ASSERT_TRUE(station) << "no free station port";
-    mdlFunLib::MySaveSetting("Calvora", "AppAttr", "nTCPPort", QString::number(station->serverPort()));
-    const int listenPort = testsupport::FreeListenPort(5510, 5519);
-    ASSERT_NE(listenPort, 0) << "every Ethernet listen port is taken";
-    mdlFunLib::MySaveSetting("Calvora", "Ethernet", "nListenPort", QString::number(listenPort));
-    // Never this machine's own serial port: a port that is not there.
-    mdlFunLib::MySaveSetting("Calvora", "CommPorts", "COM1", env.ProgramDir() + "/no-such-port");
-    mdlFunLib::MySaveSetting("Calvora", "AppAttr", "nCommPort", "1");
-
-    QProcess p;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(e);
-    // Started from the viewer's program folder, as the viewer starts it.
-    ASSERT_TRUE(QFile::copy(testsupport::BuiltProgramDir() + "/" + mdlApp::kPoolFile,
-                            env.ProgramDir() + "/" + mdlApp::kPoolFile));
-    QFile::setPermissions(env.ProgramDir() + "/" + mdlApp::kPoolFile,
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    p.start(env.ProgramDir() + "/" + mdlApp::kPoolFile, {});
-    ASSERT_TRUE(WaitFor([&] { return Read("Vido", "hWnd") != "0" || p.state() == QProcess::NotRunning; },
-                        60000));
-    pid = p.processId();
-    EXPECT_EQ(Read("Vido", "hWnd"), QString::number(pid));
-    mdlApp::ClosePool();
-    ASSERT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
-}
-
 }  // namespace
