@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 
+#include "bench/ChartGlobals.h"
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsAppAttr.h"
 #include "Viewer/framework/clsBioValue.h"
@@ -113,23 +114,9 @@ int main(int argc, char** argv) {
     const QTemporaryDir config;
     qputenv("CALVORA_CONFIG_DIR", config.path().toLocal8Bit());
     QGuiApplication app(argc, argv);
-    const auto appAttr = std::make_unique<clsAppAttr>();
-    const auto gui = std::make_unique<clsGUIAttr>();
-    const auto ctgAttr = std::make_unique<clsCTGAttr>();
-    const auto bio = std::make_unique<cltBioValue>();
-    gAppAttr = appAttr.get();
-    gGUIAttr = gui.get();
-    gCTGAttr = ctgAttr.get();
-    gBioValueList = bio.get();
-    const auto mom = std::make_unique<clsMOMAttr>();
-    gMOMAttr = mom.get();
+    const bench::ChartGlobals globals;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    gMOMAttr = nullptr;
-    gBioValueList = nullptr;
-    gCTGAttr = nullptr;
-    gGUIAttr = nullptr;
-    gAppAttr = nullptr;
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Viewer/bed/clsDevice.h"
+#include "bench/ChartGlobals.h"
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsAppAttr.h"
 #include "Viewer/framework/clsBioValue.h"
@@ -163,16 +164,7 @@ int main(int argc, char** argv) {
     const QTemporaryDir config;
     qputenv("CALVORA_CONFIG_DIR", config.path().toLocal8Bit());
     QApplication app(argc, argv);
-    const auto appAttr = std::make_unique<clsAppAttr>();
-    const auto gui = std::make_unique<clsGUIAttr>();
-    const auto ctgAttr = std::make_unique<clsCTGAttr>();
-    const auto bio = std::make_unique<cltBioValue>();
-    const auto mom = std::make_unique<clsMOMAttr>();
-    gAppAttr = appAttr.get();
-    gGUIAttr = gui.get();
-    gCTGAttr = ctgAttr.get();
-    gBioValueList = bio.get();
-    gMOMAttr = mom.get();
+    const bench::ChartGlobals globals;
     {
         LiveBed bed;
         g_bed = &bed;
@@ -181,10 +173,5 @@ int main(int argc, char** argv) {
         benchmark::Shutdown();
         g_bed = nullptr;
     }
-    gMOMAttr = nullptr;
-    gBioValueList = nullptr;
-    gCTGAttr = nullptr;
-    gGUIAttr = nullptr;
-    gAppAttr = nullptr;
     return 0;
 }
