@@ -75,7 +75,8 @@ public:
     // archive tree, analysis and partogram files copied beside them. The recording stays.
     bool SaveArchive();
     // Archives the dots before nCutPtr as an exam of their own, then keeps only the rest here.
-    bool SaveArchiveBefore(int32_t nCutPtr);
+    // On failure *pbShown tells whether the user was already shown text 117.
+    bool SaveArchiveBefore(int32_t nCutPtr, bool* pbShown = nullptr);
     // Moves the dots before nCutPtr (with their marks, trend and NIBP entries) into NewDevice.
     void CutBeforeTo(clsDevice& NewDevice, int32_t nCutPtr);
     // Drops the dots before nCutPtr; the rest starts with a start mark at dot 0.

@@ -144,7 +144,12 @@ void clsDevice::DeleteAnalysisFiles() {
     RemoveLiteral(sFileName + QStringLiteral(".rpt12"), "clsDevice.DeleteAnalysisFiles");
 }
 
-bool clsDevice::SaveArchiveBefore(int32_t nCutPtr) {
+bool clsDevice::SaveArchiveBefore(int32_t nCutPtr, bool* pbShown) {
+    if (pbShown != nullptr) *pbShown = false;
+    const auto shown = [pbShown] {
+        mdlFunLib::LogError(QStringLiteral("clsDevice.SaveArchiveBefore"), LangStr(117), 1);
+        if (pbShown != nullptr) *pbShown = true;
+    };
     GetExamInfo(QStringLiteral("SaveArchiveBefore"));
     if (nCutPtr <= 0 || nCutPtr > CTG.Count()) return false;
     // The front part is archived from a copy; the bed is cut only once the copy is safely in the
@@ -152,7 +157,7 @@ bool clsDevice::SaveArchiveBefore(int32_t nCutPtr) {
     // that no other bed uses and that goes with it.
     QTemporaryDir dir;
     if (!dir.isValid()) {
-        mdlFunLib::LogError(QStringLiteral("clsDevice.SaveArchiveBefore"), LangStr(117), 1);
+        shown();
         return false;
     }
     auto front = std::make_unique<clsDevice>();
@@ -165,8 +170,7 @@ bool clsDevice::SaveArchiveBefore(int32_t nCutPtr) {
     front.reset();
     if (!ok) {
         // The database reports its own failures.
-        if (why != ArchiveFailure::kDatabase)
-            mdlFunLib::LogError(QStringLiteral("clsDevice.SaveArchiveBefore"), LangStr(117), 1);
+        if (why != ArchiveFailure::kDatabase) shown();
         return false;
     }
     DropBefore(nCutPtr);

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "Viewer/framework/ViewRegistry.h"
+#include "Viewer/mainwindow/ViewCommands.h"
 #include "Viewer/mainwindow/ViewLayout.h"
 #include "Viewer/panes/CTGPopup.h"
 #include "Viewer/panes/ListPane.h"
@@ -39,6 +40,8 @@ public:
     virtual void CMD_RefreshView() = 0;
     virtual void CMD_MainScreen() = 0;
     virtual void Form_ResizeEx() = 0;
+    // Clears the CTG selection of every bed view (after a bed was moved).
+    virtual void MDIs_CancelSelect() {}
 };
 // The main window registers itself at start-up; null: no main window (the view still works).
 void SetViewHost(ViewHostPort* host);
@@ -63,6 +66,30 @@ public:
     [[nodiscard]] int32_t ViewBed() const { return m_nViewBed; }
     void SetViewBed(int32_t nNewViewBed);
     void CMD_CancelSelect();
+
+    // --- the commands on the bed (toolbar, CTG popup) ---
+    void CMD_PatientInfo();
+    void CMD_MoveBed();
+    void CMD_Diagnose();
+    void CMD_DiagnoseSimple();
+    void CMD_DiagnoseAssist();
+    void CMD_OldVelkant();
+    void CMD_Partogram();
+    void CMD_Print();
+    void CMD_SaveAll();
+    void CMD_SaveBefore(int32_t nCutPtr);
+    void CMD_ClearAll();
+    void CMD_ClearBefore(int32_t nCutPtr);
+    void CMD_RemoveSelected();
+    // The printable document of the visible pane, into PrintJob; false (with its text) when empty.
+    bool Print_PrepareCTG();
+    bool Print_PrepareMVSList();
+    bool Print_PrepareNIBPList();
+    // After archiving: warns of a nearly full archive drive and of an overdue backup.
+    void CheckDiskAndBackup();
+    // The outside analysis program.
+    [[nodiscard]] static QString AnalysisProgram();
+    viewcmd::PrintJob PrintJob;
 
     // The panes' scroll ranges after their stores changed.
     void CTGPic_AdjustScroll();
@@ -232,6 +259,11 @@ private:
     bool Form_Unload();
     void AfterUnload(int32_t nViewBedWas);
     void ApplyRect(QWidget* w, const std::optional<viewlayout::Rect>& r);
+    // The commands' conditions: rights and a writable bed; and the bed may be archived.
+    [[nodiscard]] bool CanWrite() const;
+    [[nodiscard]] bool CanArchive() const;
+    // The scroll ranges and the selection after the recording changed.
+    void AfterDataChange();
 
     int32_t m_nViewBed = 0;
     bool m_bOver = false;

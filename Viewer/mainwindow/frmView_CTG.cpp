@@ -100,15 +100,15 @@ void frmView::CTGPic_Init() {
     mnuCTGPopup->addSeparator();
     mnuCopyTo = item(mnuCTGPopup, LangStr(848), &frmView::mnuCopyTo_Click);
     mnuCTGPopup->addSeparator();
-    // Archiving and clearing part of a recording come with the bed view's data commands; until
-    // then their items stay disabled.
     mnuSaveBefore = item(mnuCTGPopup, LangStr(104), nullptr);
+    connect(mnuSaveBefore, &QAction::triggered, this, [this] { CMD_SaveBefore(nPopupDot); });
     mnuSpace1 = mnuCTGPopup->addAction(QStringLiteral(" "));
     mnuSpace1->setEnabled(false);
     mnuCTGPopup->addSeparator();
     mnuClearBefore = item(mnuCTGPopup, LangStr(105), nullptr);
-    mnuClearAll = item(mnuCTGPopup, LangStr(106), nullptr);
-    mnuRemoveSelected = item(mnuCTGPopup, LangStr(108), nullptr);
+    connect(mnuClearBefore, &QAction::triggered, this, [this] { CMD_ClearBefore(nPopupDot); });
+    mnuClearAll = item(mnuCTGPopup, LangStr(106), &frmView::CMD_ClearAll);
+    mnuRemoveSelected = item(mnuCTGPopup, LangStr(108), &frmView::CMD_RemoveSelected);
     mnuCTGPopup->addSeparator()->setVisible(false);
     mnuOther = mnuCTGPopup->addMenu(LangStr(94));
     mnuOther->menuAction()->setVisible(false);
@@ -191,7 +191,7 @@ ctgpopup::PopupInput frmView::PopupState(bool bAddEnabled, bool bEditEnabled) co
     in.bArchiveEn = Device->ArchiveEn();
     in.bAddEnabled = bAddEnabled;
     in.bEditEnabled = bEditEnabled;
-    in.bDataCommands = false;
+    in.bDataCommands = true;
     return in;
 }
 

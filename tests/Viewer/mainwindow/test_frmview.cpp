@@ -309,9 +309,9 @@ TEST_F(ViewWorld, ThePopupShowsOnlyForTheRightButtonWithRights) {
     EXPECT_TRUE(v->mnuEventAdd->isEnabled());
     EXPECT_FALSE(v->mnuEventEdit->isEnabled());
     EXPECT_TRUE(v->mnuCopyTo->isEnabled());
-    // The commands that change the recording are not in this build yet.
-    EXPECT_FALSE(v->mnuClearAll->isEnabled());
-    EXPECT_FALSE(v->mnuSaveBefore->isEnabled());
+    // The trace file may be archived here: its commands that change the recording are on.
+    EXPECT_TRUE(v->mnuClearAll->isEnabled());
+    EXPECT_TRUE(v->mnuSaveBefore->isEnabled());
     EXPECT_FALSE(v->mnuRemoveSelected->isVisible());
     EXPECT_FALSE(v->mnuOther->menuAction()->isVisible());
     // Setting a start and an end through the menu.

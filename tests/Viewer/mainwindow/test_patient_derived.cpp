@@ -88,7 +88,9 @@ TEST_P(PatientDerived, FromTheDate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PatientDerived, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<DerivedCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 // A row that is hidden gets no derived value.
 TEST(PatientDerivedRows, HiddenRowsDeriveNothing) {
