@@ -6,6 +6,8 @@
 #include <QStorageInfo>
 #include <algorithm>
 
+#include "Viewer/mainwindow/frmPatient.h"
+
 namespace viewcmd {
 
 namespace {
@@ -65,6 +67,17 @@ Openers& ViewOpeners() {
             return QProcess::startDetached(sProgram, args);
         };
         o.fixedDriveFree = &FixedDriveFree;
+        o.patient = [](clsExamInfo& exam, const QString& sCaption, bool bWritable, int32_t nAutoCreateID,
+                       int32_t nDataType, QWidget* over) {
+            frmPatient dlg(over);
+            // Centred over the window the command came from.
+            if (over) {
+                const QRect r = over->frameGeometry();
+                dlg.move(r.left() + (r.width() - dlg.width()) / 2, r.top() + (r.height() - dlg.height()) / 2);
+            }
+            dlg.ShowEx(exam, sCaption, bWritable, nAutoCreateID, nDataType);
+            return dlg.bUpdateFlag;
+        };
         return o;
     }();
     return openers;

@@ -37,6 +37,8 @@ protected:
         bed::SetDatabasePort(port.get());
         saved = viewcmd::ViewOpeners();
         viewcmd::ViewOpeners().fixedDriveFree = [](const QString&) { return std::optional<int64_t>{}; };
+        // No modal window in a test: each test that needs one opens its own.
+        viewcmd::ViewOpeners().patient = nullptr;
         bed = Bed(clsDevice::kLive, 255, QStringLiteral("dev255"));
         view = View(bed);
     }
@@ -122,7 +124,7 @@ TEST_F(Commands, TheLockIsGoneAfterEveryPath) {
         {"Diagnose without its dialog", kNo, [&] { view->CMD_Diagnose(); }},
         {"Print without its dialog", kNo, [&] { view->CMD_Print(); }},
         {"Partogram without its window", kNo, [&] { view->CMD_Partogram(); }},
-        {"PatientInfo without its dialog", kNo, [&] { view->CMD_PatientInfo(); }},
+        {"PatientInfo without a dialog", kNo, [&] { view->CMD_PatientInfo(); }},
     };
     for (const Path& p : paths) {
         SCOPED_TRACE(p.name);
