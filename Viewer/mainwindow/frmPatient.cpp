@@ -67,54 +67,51 @@ bool Shown(const Row& r) {
     return r.shown == nullptr || (gExamInfoAttr != nullptr && gExamInfoAttr->*(r.shown) != 0);
 }
 
-// The record's field of a row as the binder's value, and back.
-QVariant FieldValue(const clsExamInfo& e, const QString& k) {
-    if (k == u"sName") return e.sName;
-    if (k == u"sID") return e.sID;
-    if (k == u"tBirthday") return e.tBirthday;
-    if (k == u"nAge") return e.nAge;
-    if (k == u"nFetationTimes") return e.nFetationTimes;
-    if (k == u"nLaborTimes") return e.nLaborTimes;
-    if (k == u"tEDC") return e.tEDC;
-    if (k == u"nGesWeek") return e.nGesWeek;
-    if (k == u"nGesDay") return e.nGesDay;
-    if (k == u"sInHospID") return e.sInHospID;
-    if (k == u"sBedNo") return e.sBedNo;
-    if (k == u"sClinicID") return e.sClinicID;
-    if (k == u"sReason") return e.sReason;
-    return e.sMemo;
+// The record's field of each row (one of the three set, by the row's kind).
+struct Member {
+    QString clsExamInfo::*s = nullptr;
+    int32_t clsExamInfo::*n = nullptr;
+    vb::Date clsExamInfo::*t = nullptr;
+};
+const Member kMembers[kRowCount] = {
+    {&clsExamInfo::sName},
+    {&clsExamInfo::sID},
+    {nullptr, nullptr, &clsExamInfo::tBirthday},
+    {nullptr, &clsExamInfo::nAge},
+    {nullptr, &clsExamInfo::nFetationTimes},
+    {nullptr, &clsExamInfo::nLaborTimes},
+    {nullptr, nullptr, &clsExamInfo::tEDC},
+    {nullptr, &clsExamInfo::nGesWeek},
+    {nullptr, &clsExamInfo::nGesDay},
+    {&clsExamInfo::sInHospID},
+    {&clsExamInfo::sBedNo},
+    {&clsExamInfo::sClinicID},
+    {&clsExamInfo::sReason},
+    {&clsExamInfo::sMemo},
+};
+
+int RowOf(const QString& sKey) {
+    for (int i = 0; i < kRowCount; ++i)
+        if (QLatin1String(kRows[i].key) == sKey) return i;
+    return -1;
 }
 
-void SetField(clsExamInfo& e, const QString& k, const QVariant& v) {
-    const auto n = [&v] { return vb::CLng(v.toDouble()); };
-    if (k == u"sName")
-        e.sName = v.toString();
-    else if (k == u"sID")
-        e.sID = v.toString();
-    else if (k == u"tBirthday")
-        e.tBirthday = v.toDouble();
-    else if (k == u"nAge")
-        e.nAge = n();
-    else if (k == u"nFetationTimes")
-        e.nFetationTimes = n();
-    else if (k == u"nLaborTimes")
-        e.nLaborTimes = n();
-    else if (k == u"tEDC")
-        e.tEDC = v.toDouble();
-    else if (k == u"nGesWeek")
-        e.nGesWeek = n();
-    else if (k == u"nGesDay")
-        e.nGesDay = n();
-    else if (k == u"sInHospID")
-        e.sInHospID = v.toString();
-    else if (k == u"sBedNo")
-        e.sBedNo = v.toString();
-    else if (k == u"sClinicID")
-        e.sClinicID = v.toString();
-    else if (k == u"sReason")
-        e.sReason = v.toString();
-    else if (k == u"sMemo")
-        e.sMemo = v.toString();
+// The record's field of a row as the binder's value, and back (numbers to the nearest whole).
+QVariant FieldValue(const clsExamInfo& e, int nRow) {
+    const Member& m = kMembers[nRow];
+    if (m.s) return e.*m.s;
+    if (m.n) return e.*m.n;
+    return e.*m.t;
+}
+
+void SetField(clsExamInfo& e, int nRow, const QVariant& v) {
+    const Member& m = kMembers[nRow];
+    if (m.s)
+        e.*m.s = v.toString();
+    else if (m.n)
+        e.*m.n = vb::CLng(v.toDouble());
+    else
+        e.*m.t = v.toDouble();
 }
 
 // The look-up's entries go into the list, each with its exam's number.
@@ -252,14 +249,8 @@ void frmPatient::AddInputRow(const QString& sCaption, int& nTop, bool bVisible, 
     txts.push_back(box);
 }
 
-int frmPatient::IndexOf(const QString& sKey) const {
-    for (int i = 0; i < kRowCount; ++i)
-        if (QLatin1String(kRows[i].key) == sKey) return i;
-    return -1;
-}
-
 QLineEdit* frmPatient::Box(const QString& sKey) const {
-    const int i = IndexOf(sKey);
+    const int i = RowOf(sKey);
     return i < 0 ? nullptr : txts[static_cast<size_t>(i)];
 }
 
@@ -281,8 +272,7 @@ void frmPatient::ShowEx(clsExamInfo& NewExamInfo, const QString& sCaption, bool 
 }
 
 void frmPatient::ShowInputs(const clsExamInfo& e) {
-    for (int i = 0; i < kRowCount; ++i)
-        m_vars.Item(i + 1)->SetValue(FieldValue(e, QString::fromLatin1(kRows[i].key)));
+    for (int i = 0; i < kRowCount; ++i) m_vars.Item(i + 1)->SetValue(FieldValue(e, i));
     m_bFilled = false;
     for (size_t i = 0; i < txts.size(); ++i) {
         txts[i]->setText(m_vars.Item(static_cast<int>(i) + 1)->ShowText());
@@ -297,7 +287,7 @@ void frmPatient::ApplyInputs() {
         if (txts[i]->text() == m_sFilled[i]) continue;
         clsVarCtrl* v = m_vars.Item(static_cast<int>(i) + 1);
         (void)v->SetVar(txts[i]->text());
-        SetField(*m_exam, QString::fromLatin1(kRows[i].key), v->Value());
+        SetField(*m_exam, static_cast<int>(i), v->Value());
         m_sFilled[i] = txts[i]->text();
     }
 }
@@ -378,7 +368,8 @@ void frmPatient::cboQuery_Click(int nIndex) {
         if (!gExamInfoAttr || gExamInfoAttr->*sw == 0) return;
         for (const char* k : keys) {
             taken << QString::fromLatin1(k);
-            SetField(B, QString::fromLatin1(k), FieldValue(A, QString::fromLatin1(k)));
+            const int r = RowOf(QString::fromLatin1(k));
+            SetField(B, r, FieldValue(A, r));
         }
     };
     take(&clsExamInfoAttr::nID, {"sID"});
@@ -403,9 +394,9 @@ void frmPatient::cboQuery_Click(int nIndex) {
     }
     m_bFilled = false;
     for (const QString& k : taken) {
-        const int i = IndexOf(k);
+        const int i = RowOf(k);
         clsVarCtrl* v = m_vars.Item(i + 1);
-        v->SetValue(FieldValue(B, k));
+        v->SetValue(FieldValue(B, i));
         txts[static_cast<size_t>(i)]->setText(v->ShowText());
     }
     m_bFilled = true;

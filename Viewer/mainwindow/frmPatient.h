@@ -64,7 +64,6 @@ private:
     void HideQuery();
     // The check of a box as on leaving it, without deriving anything.
     bool CheckBox(int nBox);
-    [[nodiscard]] int IndexOf(const QString& sKey) const;
 
     cltVarCtrl m_vars;               // binder i + 1 belongs to box i
     std::vector<QString> m_sFilled;  // each box's text as the program filled it
