@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -212,6 +213,32 @@ TEST_F(PatientDialog, TypeAheadCopiesTheEarlierPatient) {
     EXPECT_EQ(e.nGesDay, 3);
     EXPECT_EQ(e.sMemo, "mine");
     EXPECT_EQ(e.sReason, "why");
+}
+
+// Read-only: every box disabled, OK stays off; Esc with the list open hides it and closes.
+TEST_F(PatientDialog, ReadOnlyBoxesAndEscape) {
+    clsExamInfo old;
+    old.sName = QStringLiteral("Anna Berg");
+    old.tStart = mdlFunLib::Now() - 1;
+    ASSERT_EQ(database->Exam_Add(old, true), 1);
+    clsExamInfo e;
+    dlg = std::make_unique<frmPatient>();
+    dlg->ShowEx(e, QStringLiteral("Bed 1"), false, 0, clsDevice::kLive, false);
+    for (const QLineEdit* box : dlg->txts) EXPECT_FALSE(box->isEnabled());
+    EXPECT_FALSE(dlg->cmdOK->isEnabled());
+    dlg->reject();
+    dlg = std::make_unique<frmPatient>();
+    dlg->ShowEx(e, QStringLiteral("Bed 1"), true, 0, clsDevice::kLive, false);
+    QLineEdit* name = dlg->Box(QStringLiteral("sName"));
+    name->setText(QStringLiteral("Ann"));
+    ASSERT_TRUE(dlg->cboQuery->isVisible());
+    env.msgBox.answer = kYes;
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(name, &esc);
+    EXPECT_FALSE(dlg->cboQuery->isVisible());
+    EXPECT_FALSE(dlg->isVisible());
+    ASSERT_EQ(env.msgBox.shown.size(), 1U);  // asked, since the name was typed
+    EXPECT_EQ(e.sName, "");
 }
 
 TEST_F(PatientDialog, RendersForTheEye) {
