@@ -4,6 +4,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -45,6 +46,11 @@ void SetWhiteText(QLabel* l) {
     l->setPalette(p);
 }
 
+// The system's window background colour, the load bar's box behind the bar.
+QColor WindowBackground() {
+    return QGuiApplication::palette().color(QPalette::Base);
+}
+
 }  // namespace
 
 // One bed button: a button that stays down while selected (one of the group at a time), whose
@@ -54,7 +60,6 @@ public:
     DevLEDButton(QWidget* parent, std::function<void()> onDblClick)
         : QToolButton(parent), m_onDblClick(std::move(onDblClick)) {
         setCheckable(true);
-        setAutoFillBackground(true);
         SetBackColor(clsAlarmLED::kBlack);
         SetForeColor(clsAlarmLED::kWhite);
     }
@@ -62,6 +67,28 @@ public:
     void SetForeColor(int32_t nColor) override { SetRole(QPalette::ButtonText, nColor, m_nFore); }
 
 protected:
+    // Drawn by hand: a style's margins and gradients would hide the number and the indicator's colour
+    // on a button this small.
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QRect r = rect();
+        p.fillRect(r, mdlFunLib::ColorOf(m_nBack));
+        const QColor light(255, 255, 255), dark(64, 64, 64);
+        const bool down = isChecked() || isDown();
+        p.setPen(down ? dark : light);
+        p.drawLine(r.topLeft(), r.topRight());
+        p.drawLine(r.topLeft(), r.bottomLeft());
+        p.setPen(down ? light : dark);
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+        p.drawLine(r.topRight(), r.bottomRight());
+        p.setPen(mdlFunLib::ColorOf(m_nFore));
+        // The configured size where the number fits, else as large as fits: "255" must stay readable.
+        QFont f = font();
+        while (f.pointSizeF() > 6 && QFontMetrics(f).horizontalAdvance(text()) > r.width() - 2)
+            f.setPointSizeF(f.pointSizeF() - 0.5);
+        p.setFont(f);
+        p.drawText(down ? r.translated(1, 1) : r, Qt::AlignCenter, text());
+    }
     void mouseDoubleClickEvent(QMouseEvent* e) override {
         QToolButton::mouseDoubleClickEvent(e);
         if (e->button() == Qt::LeftButton && m_onDblClick) m_onDblClick();
@@ -74,8 +101,8 @@ private:
         nShown = nColor;
         QPalette p = palette();
         p.setColor(role, mdlFunLib::ColorOf(nColor));
-        if (role == QPalette::Button) p.setColor(QPalette::Window, mdlFunLib::ColorOf(nColor));
         setPalette(p);
+        update();
     }
 
     std::function<void()> m_onDblClick;
@@ -174,7 +201,7 @@ StatusStrip::StatusStrip(StatusStripHost& host, QWidget* parent)
     auto* box = new LoadBox(this);
     box->setGeometry(0, 4, 40, 16);
     box->image = QImage(box->size(), QImage::Format_RGB32);
-    box->image.fill(palette().color(QPalette::Window));
+    box->image.fill(WindowBackground());
     picRS485Load = box;
 
     lblTime = new QLabel(QStringLiteral("2000-12-30 11:22:33"), this);
@@ -228,7 +255,7 @@ void StatusStrip::StatusBar_RS485Load_Refresh() {
     mdlFunLib::MySaveSetting(sApp, sSection, sKey, QStringLiteral("0"));
     auto* box = static_cast<LoadBox*>(picRS485Load);
     if (box->image.size() != box->size()) box->image = QImage(box->size(), QImage::Format_RGB32);
-    box->image.fill(palette().color(QPalette::Window));
+    box->image.fill(WindowBackground());
     const statusstrip::LoadBar bar = statusstrip::LoadBarFor(n, box->width(), box->height());
     QPainter p(&box->image);
     p.fillRect(bar.rect, bar.color);
