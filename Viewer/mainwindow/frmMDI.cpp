@@ -177,21 +177,27 @@ void frmMDI::MDIForm_Resize() {
 // The views' frames follow the views: shown, hidden and maximised together.
 
 bool frmMDI::eventFilter(QObject* watched, QEvent* event) {
-    if (auto* view = qobject_cast<frmView*>(watched)) {
-        QMdiSubWindow* sub = SubWindowOf(view);
-        if (sub != nullptr) {
-            if (event->type() == QEvent::ShowToParent && sub->isHidden()) sub->show();
-            if (event->type() == QEvent::HideToParent && !sub->isHidden()) sub->hide();
-            if (event->type() == QEvent::WindowStateChange && sub->windowState() != view->windowState())
-                sub->setWindowState(view->windowState());
-        }
-    } else if (auto* frame = qobject_cast<QMdiSubWindow*>(watched)) {
-        auto* child = qobject_cast<frmView*>(frame->widget());
-        const Qt::WindowStates s = frame->windowState() & ~Qt::WindowActive;
-        if (child != nullptr && event->type() == QEvent::WindowStateChange &&
-            (child->windowState() & ~Qt::WindowActive) != s)
-            child->setWindowState(s);
+    const auto type = event->type();
+    if (type != QEvent::ShowToParent && type != QEvent::HideToParent && type != QEvent::WindowStateChange)
+        return QMainWindow::eventFilter(watched, event);
+    auto* view = qobject_cast<frmView*>(watched);
+    auto* frame = qobject_cast<QMdiSubWindow*>(watched);
+    if (view != nullptr) frame = SubWindowOf(view);
+    if (frame != nullptr && view == nullptr) view = qobject_cast<frmView*>(frame->widget());
+    if (view == nullptr || frame == nullptr || m_bSyncing) return QMainWindow::eventFilter(watched, event);
+    m_bSyncing = true;
+    constexpr Qt::WindowStates kSize = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (watched == view) {
+        if (type == QEvent::ShowToParent && frame->isHidden()) frame->show();
+        if (type == QEvent::HideToParent && !frame->isHidden()) frame->hide();
+        if (type == QEvent::WindowStateChange &&
+            (frame->windowState() & kSize) != (view->windowState() & kSize))
+            frame->setWindowState((frame->windowState() & ~kSize) | (view->windowState() & kSize));
+    } else if (type == QEvent::WindowStateChange &&
+               (frame->windowState() & kSize) != (view->windowState() & kSize)) {
+        view->setWindowState((view->windowState() & ~kSize) | (frame->windowState() & kSize));
     }
+    m_bSyncing = false;
     return QMainWindow::eventFilter(watched, event);
 }
 

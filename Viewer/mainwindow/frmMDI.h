@@ -108,4 +108,5 @@ private:
     std::unique_ptr<livelink::LiveCore> m_core;
     std::function<void()> m_mainOver;
     bool m_bUnloaded = false;
+    bool m_bSyncing = false;  // a view's frame follows the view (and back) without echoing
 };

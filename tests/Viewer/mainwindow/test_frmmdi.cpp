@@ -5,13 +5,13 @@
 
 #include <QFile>
 #include <QHostAddress>
-#include <QLabel>
-#include <QToolBar>
 #include <QImage>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRandomGenerator>
 #include <QTcpServer>
+#include <QToolBar>
 #include <QUdpSocket>
 #include <optional>
 
@@ -93,7 +93,8 @@ protected:
             bedtest::FillRecording(rec, 100, vb::MakeDate(2026, 3, 14, 8, 0, 0));
             ASSERT_TRUE(rec.SaveFile());
         }
-        ASSERT_TRUE(QFile::copy(stem + QStringLiteral(".trc"), env.ProgramDir() + QStringLiteral("/dev255.trc")));
+        ASSERT_TRUE(
+            QFile::copy(stem + QStringLiteral(".trc"), env.ProgramDir() + QStringLiteral("/dev255.trc")));
         delete gDeviceList;
         gDeviceList = new cltDevice();
         ASSERT_TRUE(gDeviceList->CheckWaitArchive());
@@ -126,14 +127,19 @@ TEST_F(MainWindow, InitShowsTheLiveViewAndStartsTheTimerOnASecond) {
     EXPECT_TRUE(mdi->SubWindowOf(view)->isMaximized());
     EXPECT_EQ(mdi->picStatus->CurAreaIndex(), 0);
     EXPECT_TRUE(mdi->TimerRunning());
-    // The wait ended at 09:00:01.000, five and a half ticks of 100 ms after 09:00:00.450.
-    EXPECT_EQ(clock.Now().time(), QTime(9, 0, 1));
+    // The wait ended on its first pass in the next second.
+    EXPECT_EQ(clock.Now().time(), QTime(9, 0, 1, 50));
+    EXPECT_EQ(view->ViewBed(), 2);  // maximised: the full view
     EXPECT_EQ(mdi->StartTime(), mdlFunLib::TickCount());
     EXPECT_EQ(Live()->nReceiveData, mdlFunLib::TickDiff(mdi->StartTime(), 1000));
     EXPECT_EQ(mdi->MDIs_FindView("Dev254"), nullptr);
     EXPECT_EQ(mdi->MDIs_FindView("dev255"), nullptr);
 
     mdi->resize(1100, 700);
+    for (int i = 0; i < 12; ++i) {
+        Ticks(1);
+        view->TaskRun();
+    }
     QImage shot(mdi->size(), QImage::Format_RGB32);
     mdi->render(&shot);
     shot.save(env.Root() + "/frmMDI.png");
@@ -233,6 +239,10 @@ TEST_F(MainWindow, EnlargesTheActiveViewAndLeavesIt) {
     Open();
     frmView* view = mdi->MDIs_FindView("Dev255");
     mdi->mdiArea->setActiveSubWindow(mdi->SubWindowOf(view));
+    mdi->CMD_ViewBed(2);  // maximised, it is the full view already
+    EXPECT_EQ(mdi->ViewBedForm, nullptr);
+    mdi->SubWindowOf(view)->showNormal();
+    EXPECT_EQ(view->ViewBed(), 0);
     mdi->CMD_ViewBedExit();
     EXPECT_EQ(mdi->ViewBedForm, nullptr);
     mdi->CMD_ViewBed(2);
