@@ -1,8 +1,10 @@
 #include "Viewer/mainwindow/frmMDI.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -68,7 +70,9 @@ frmMDI::frmMDI(QWidget* parent) : QMainWindow(parent) {
     picStatus->hide();
     // 7. Without the system menu when the operating system is to be kept from the user.
     if (gAppAttr != nullptr && gAppAttr->DisableOS() != 0) mdlApp::SetSysMenu(this, false);
-    // 8. Maximised, 9. the configured font.
+    // 8. Maximised (also placed over the screen's work area, for a desktop without a window manager),
+    // 9. the configured font.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
     setWindowState(Qt::WindowMaximized);
     mdlFunLib::SetFormFont(this, gAppEx != nullptr ? gAppEx->nChartset : 0);
     SetViewHost(this);
