@@ -79,6 +79,7 @@ void WindowedPort::ShowMainWindow() {
                      [this] { m_mdi->close(); });
     m_mdi->showMaximized();
     m_mdi->Form_Init();
+    if (gAppEx->nRunMode == 1) m_mdi->Form_SetDemoInfo();
 }
 
 }  // namespace mdlSubMain
