@@ -16,13 +16,6 @@
 
 namespace {
 
-using linktest::kAll;
-using linktest::kType;
-using testsupport::FMAPPackage;
-using testsupport::Inner;
-using testsupport::Outer;
-using testsupport::V11Payload;
-
 class LiveCoreTest : public linktest::LinkWorld {
 protected:
     LiveCoreTest() {
@@ -57,7 +50,7 @@ TEST_F(LiveCoreTest, FramesReachTheCollectionsLiveBedAndItsSecondRuns) {
     live->StartMonitor();
     core.Start(mdlFunLib::TickCount(), mdlFunLib::Now());
     for (int i = 0; i < 3; ++i) {
-        const QByteArray f = Outer(Inner(V11Payload(kType, kAll, {FMAPPackage(141, 255, 20, 0, 0x70)})));
+        const QByteArray f = linktest::GatewaySecond(141);
         ASSERT_TRUE(core.Link().sckServer_Decode(1, vb::AsSpan(f)));
         clock.AdvanceMs(1000);
         EXPECT_TRUE(core.Tick(mdlFunLib::TickCount()));
