@@ -1,9 +1,33 @@
 #include "Viewer/bed/MainLoopClock.h"
 
+#include <QCoreApplication>
+#include <exception>
+
+#include "Viewer/bed/Globals.h"
+#include "Viewer/bed/clsAlarmSound.h"
 #include "Viewer/bed/cltDevice.h"
+#include "common/Globals.h"
+#include "common/clsAppEx.h"
+#include "common/funlib/ErrorLog.h"
+#include "common/funlib/Settings.h"
 #include "common/funlib/Tick.h"
+#include "common/platform/Ports.h"
+#include "common/vb/Convert.h"
 
 namespace bed {
+
+bool RunGuarded(const std::function<void()>& step) {
+    static const QString kSource = QStringLiteral("frmMDI.TaskRun");
+    try {
+        step();
+        return true;
+    } catch (const std::exception& e) {
+        mdlFunLib::LogError(kSource, QString(), 0, {0, QString::fromLocal8Bit(e.what())});
+    } catch (...) {
+        mdlFunLib::LogError(kSource, QString(), 0, {0, QStringLiteral("unknown failure")});
+    }
+    return false;
+}
 
 void MainLoopClock::Start(cltDevice& devices, int32_t nStartTick, vb::Date tNow) {
     m_nStartTick = nStartTick;
@@ -11,13 +35,43 @@ void MainLoopClock::Start(cltDevice& devices, int32_t nStartTick, vb::Date tNow)
     devices.LEDs_Init(nStartTick);
 }
 
-bool MainLoopClock::Tick(cltDevice& devices, int32_t nNow) {
-    devices.LEDs_TaskRun(nNow);
-    devices.CheckSupply(nNow);
+bool MainLoopClock::Tick(cltDevice& devices, int32_t nNow, SecondSteps* steps) {
+    RunGuarded([&] { devices.LEDs_TaskRun(nNow); });
+    RunGuarded([&] { devices.CheckSupply(nNow); });
     if (mdlFunLib::TickDiff(nNow, m_nStartTick) < 1000) return false;
+    // Advanced by exactly one second, never set to nNow: the seconds stay on the start tick's grid.
     m_nStartTick = mdlFunLib::TickAdd(m_nStartTick, 1000);
-    devices.MainLoop(m_nStartTick);
+    if (platform::Debugging() && mdlFunLib::TickDiff(nNow, m_nStartTick) >= 1000)
+        platform::GetAppPort()->LogEvent(QStringLiteral("Lag"),
+                                         QStringLiteral("nNow=") + QString::number(nNow),
+                                         QStringLiteral("nStartTime=") + QString::number(m_nStartTick));
+    RunGuarded([&] { devices.MainLoop(m_nStartTick); });
+    RunGuarded([] {
+        if (gAlarmSound != nullptr) gAlarmSound->TaskRun();
+    });
+    if (steps != nullptr) {
+        RunGuarded([steps] { steps->StatusBar_Refresh(); });
+        RunGuarded([steps] { steps->TovraComm_TaskRun(); });
+        RunGuarded([steps] { steps->Area_Notify(); });
+    }
+    RunGuarded([] {
+        // A debug switch changed in the settings store takes effect within a second.
+        if (gAppEx != nullptr)
+            gAppEx->nDEBUG = vb::ValLong(mdlFunLib::MyGetSetting(
+                QStringLiteral("Calvora"), QStringLiteral("AppEx"), QStringLiteral("nDEBUG"), "0"));
+    });
     return true;
+}
+
+int32_t MainLoopClock::TaskStart(const std::function<void()>& pump) {
+    const vb::Date tSecond = mdlFunLib::Now();
+    while (mdlFunLib::Now() == tSecond) {
+        if (pump)
+            pump();
+        else
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return mdlFunLib::TickCount();
 }
 
 }  // namespace bed

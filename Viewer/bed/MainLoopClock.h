@@ -1,9 +1,12 @@
 #pragma once
-// The bed collection's clock as the main window's 100 ms timer drives it: the indicators and the
-// supply check on every tick, and the beds' per-second tasks on a fixed grid of seconds counted
-// from the start tick. A timer that fell behind catches up one second per tick, each with its own
-// scheduled tick, so a bed's task can tell how late it runs.
+// The schedule of the main window's 100 ms timer, one class for the window and for anything that
+// drives the beds without a window: the indicators and the supply check on every tick, and once a
+// second, on a fixed grid of seconds counted from the start tick, the beds' per-second tasks, the
+// alarm sound, the window's own steps and the re-read of the debug switch. A timer that fell behind
+// catches up one second per tick, each with its own scheduled tick, so a bed's task can tell how
+// late it runs. A failure in one bed or one step is logged and the others still run.
 #include <cstdint>
+#include <functional>
 
 #include "common/vb/Date.h"
 
@@ -11,16 +14,35 @@ class cltDevice;
 
 namespace bed {
 
+// The per-second steps that belong to the main window (or whatever stands in for it), called in
+// this order after the beds and the alarm sound.
+class SecondSteps {
+public:
+    virtual ~SecondSteps() = default;
+    virtual void StatusBar_Refresh() = 0;
+    virtual void TovraComm_TaskRun() = 0;
+    virtual void Area_Notify() = 0;
+};
+
 class MainLoopClock {
 public:
-    // The start tick is the first tick of a wall-clock second.
+    // The start tick is the first tick of a wall-clock second: the bed clocks and indicator phases
+    // start from it.
     void Start(cltDevice& devices, int32_t nStartTick, vb::Date tNow);
-    // One timer tick; true when a second of the main loop ran (its scheduled tick is StartTick()).
-    bool Tick(cltDevice& devices, int32_t nNow);
+    // One timer tick; true when a second of the schedule ran (its scheduled tick is StartTick()).
+    bool Tick(cltDevice& devices, int32_t nNow, SecondSteps* steps = nullptr);
     [[nodiscard]] int32_t StartTick() const { return m_nStartTick; }
+
+    // Waits until the wall clock enters its next second, pumping events on each pass (by default
+    // the thread's pending window and socket events), and returns the tick there.
+    [[nodiscard]] static int32_t TaskStart(const std::function<void()>& pump = {});
 
 private:
     int32_t m_nStartTick = 0;
 };
+
+// Runs one step of the schedule; a failure is logged under "frmMDI.TaskRun" (log only) and does not
+// reach the caller. False when the step failed.
+bool RunGuarded(const std::function<void()>& step);
 
 }  // namespace bed

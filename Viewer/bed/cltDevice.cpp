@@ -4,6 +4,7 @@
 #include <QSaveFile>
 #include <memory>
 
+#include "Viewer/bed/MainLoopClock.h"
 #include "Viewer/framework/AttrTable.h"
 #include "common/Globals.h"
 #include "common/clsAppEx.h"
@@ -66,18 +67,23 @@ void cltDevice::InitMainLoop(int32_t nNow, vb::Date /*tNow*/) {
     for (clsDevice* d : m_col) d->nReceiveData = mdlFunLib::TickDiff(nNow, 1000);
 }
 
-void cltDevice::MainLoop(int32_t nNow) {
-    const int32_t t0 = mdlFunLib::TickCount();
+// One bed's failure is logged and the other beds still get their turn in this pass.
+template <class F>
+void cltDevice::ForEachLiveBed(F&& f) {
     for (int i = 1; i <= Count(); ++i) {
         clsDevice* d = Item(i);
-        if (d->nDataType == clsDevice::kLive) d->TaskRun(nNow);
+        if (d->nDataType == clsDevice::kLive) bed::RunGuarded([&] { f(*d); });
     }
+}
+
+void cltDevice::MainLoop(int32_t nNow) {
+    const int32_t t0 = mdlFunLib::TickCount();
+    ForEachLiveBed([nNow](clsDevice& d) { d.TaskRun(nNow); });
     nKilltime = mdlFunLib::TickDiff(mdlFunLib::TickCount(), t0);
 }
 
 void cltDevice::CheckSupply(int32_t nNow) {
-    for (clsDevice* d : m_col)
-        if (d->nDataType == clsDevice::kLive) d->CheckSupply(nNow);
+    ForEachLiveBed([nNow](clsDevice& d) { d.CheckSupply(nNow); });
 }
 
 bool cltDevice::CheckWaitArchive() const {
@@ -126,8 +132,7 @@ void cltDevice::LEDs_Init(int32_t nStartLoop) {
 }
 
 void cltDevice::LEDs_TaskRun(int32_t nNow) {
-    for (clsDevice* d : m_col)
-        if (d->nDataType == clsDevice::kLive) d->LED.TaskRun(nNow);
+    ForEachLiveBed([nNow](clsDevice& d) { d.LED.TaskRun(nNow); });
 }
 
 QString cltDevice::ParseCaption(const QString& sLine) {

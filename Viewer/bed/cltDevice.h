@@ -77,6 +77,8 @@ public:
 
 private:
     void AddDefaultDevice();
+    template <class F>
+    void ForEachLiveBed(F&& f);
 
     struct AreaRow {
         QString sCaption;
