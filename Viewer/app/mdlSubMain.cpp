@@ -1,0 +1,216 @@
+#include "Viewer/app/mdlSubMain.h"
+
+#include <QDateTime>
+#include <exception>
+
+#include "Viewer/analysis/clsCTGExpert.h"
+#include "Viewer/bed/BedPorts.h"
+#include "Viewer/bed/DemoRandom.h"
+#include "Viewer/bed/Globals.h"
+#include "Viewer/bed/clsAlarmSound.h"
+#include "Viewer/bed/cltDevice.h"
+#include "Viewer/database/BedDatabase.h"
+#include "Viewer/framework/AlarmSettings.h"
+#include "Viewer/framework/Globals.h"
+#include "Viewer/framework/clsAppAttr.h"
+#include "Viewer/framework/clsBioValue.h"
+#include "Viewer/framework/clsCTGAttr.h"
+#include "Viewer/framework/clsExamInfoAttr.h"
+#include "Viewer/framework/clsGUIAttr.h"
+#include "Viewer/framework/clsMOMAttr.h"
+#include "Viewer/framework/clsRpt1Attr.h"
+#include "Viewer/framework/mdlApp.h"
+#include "Viewer/framework/mdlDemo.h"
+#include "Viewer/link/LinkDecoders.h"
+#include "Viewer/link/clsHost.h"
+#include "Viewer/link/clsPMProtocol.h"
+#include "Viewer/link/clsRS485.h"
+#include "Viewer/setup/cltUser.h"
+#include "common/Globals.h"
+#include "common/clsAppEx.h"
+#include "common/clsConfig.h"
+#include "common/funlib/ErrorLog.h"
+#include "common/funlib/Settings.h"
+#include "common/mdlDefine.h"
+#include "common/platform/Paths.h"
+#include "common/platform/Services.h"
+#include "common/vb/Convert.h"
+
+namespace mdlSubMain {
+
+namespace {
+
+std::function<void(const QString&)>& Trace() {
+    static std::function<void(const QString&)> trace;
+    return trace;
+}
+
+void Note(const char* sStep) {
+    if (Trace()) Trace()(QString::fromLatin1(sStep));
+}
+
+// The beds reach the exam database through this while gDB exists.
+std::unique_ptr<db::BedDatabase>& BedDb() {
+    static std::unique_ptr<db::BedDatabase> port;
+    return port;
+}
+
+template <class T, class... Args>
+void Create(const char* sName, T*& global, Args&&... args) {
+    Note(sName);
+    global = new T(std::forward<Args>(args)...);
+}
+
+}  // namespace
+
+int32_t StartupDBType() {
+    const double n = vb::Val(mdlFunLib::MyGetSetting(QStringLiteral("Calvora"), QStringLiteral("Database"),
+                                                     QStringLiteral("nDBType"), "0"));
+    return n >= 1 ? 1 : 0;
+}
+
+void HeadlessPort::StartPool() {
+    if (m_bWithPool) (void)mdlApp::StartPool();
+}
+
+void HeadlessPort::ClosePool() {
+    if (m_bWithPool) mdlApp::ClosePool();
+}
+
+void SetStepTrace(std::function<void(const QString&)> trace) {
+    Trace() = std::move(trace);
+}
+
+bool CreateGlobals(StartupPort& port) {
+    port.RegisterWindowServices();
+    mdlDefine::LoadConst();
+    Note("AlarmSettings");
+    mdlDefine::LoadAlarmSetting();
+    Create("gConfig", gConfig);
+    Create("gAppEx", gAppEx);
+    if (!gAppEx->Init(false, true)) return false;
+    Create("gGUIAttr", gGUIAttr);
+    // The SQL Server kind needs its service before the database object connects.
+    if (StartupDBType() == 1) platform::StartSystemService(QStringLiteral("MSSQLSERVER"));
+    Create("gAppAttr", gAppAttr);
+    gAppEx->LoadOEMInfo();
+    Note("Splash");
+    port.ShowSplash(conSplashDelay);
+    mdlDemo::LoadDemoData();
+    bed::SeedDemoRandom(static_cast<uint32_t>(QDateTime::currentMSecsSinceEpoch()));
+    Create("gUserList", gUserList);
+    Create("gCTGAttr", gCTGAttr);
+    Create("gExamInfoAttr", gExamInfoAttr);
+    Create("gRpt1Attr", gRpt1Attr);
+    Create("gPrnGUIAttr", gPrnGUIAttr);
+    Create("gBioValueList", gBioValueList);
+    Create("gMOMAttr", gMOMAttr);
+    Create("gCTGExpert", gCTGExpert);
+    Note("gAlarmSound");
+    gAlarmSound = new clsAlarmSound(port.MakeSoundPlayer());
+    gAlarmSound->Start(platform::ProgramFolder());
+    Note("gRS485");
+    Note("gPMProtocol");
+    livelink::InitDecoders();
+    Create("gDB", gDB, port.SplashLine());
+    BedDb() = std::make_unique<db::BedDatabase>(*gDB);
+    bed::SetDatabasePort(BedDb().get());
+    Create("gHostList", gHostList);
+    Note("UnloadSplash");
+    port.UnloadSplash();
+    return true;
+}
+
+bool LoginGate(StartupPort& port) {
+    if (gAppAttr->nClassifiedUser == 0) return true;
+    Note("Login");
+    if (port.Login()) return true;
+    MainOver(port);
+    return false;
+}
+
+void CreateDeviceList() {
+    Create("gDeviceList", gDeviceList);
+}
+
+void Main(StartupPort& port) {
+    if (!CreateGlobals(port)) return;
+    if (!LoginGate(port)) return;
+    Note("StartPool");
+    port.StartPool();
+    CreateDeviceList();
+    Note("MainWindow");
+    port.ShowMainWindow();
+}
+
+namespace {
+
+// One step of the shut-down: a failure is logged and the next step still runs.
+template <class F>
+void Guarded(F&& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        mdlFunLib::LogError(QStringLiteral("mdlSubMain.MainOver"), QString(), 0,
+                            {0, QString::fromLocal8Bit(e.what())});
+    } catch (...) {
+        mdlFunLib::LogError(QStringLiteral("mdlSubMain.MainOver"), QString(), 0,
+                            {0, QStringLiteral("unknown failure")});
+    }
+}
+
+template <class T>
+void Release(const char* sName, T*& global) {
+    if (global == nullptr) return;
+    Guarded([&] {
+        Note(sName);
+        T* p = global;
+        global = nullptr;
+        delete p;
+    });
+}
+
+}  // namespace
+
+void MainOver(StartupPort& port) {
+    Guarded([&] {
+        Note("ClosePool");
+        port.ClosePool();
+    });
+    Release("gDeviceList", gDeviceList);
+    Release("gHostList", gHostList);
+    if (gDB != nullptr) {
+        bed::SetDatabasePort(nullptr);
+        BedDb().reset();
+    }
+    Release("gDB", gDB);
+    if (gRS485 != nullptr || gPMProtocol != nullptr)
+        Guarded([] {
+            Note("gRS485");
+            Note("gPMProtocol");
+            livelink::OverDecoders();
+        });
+    Release("gAlarmSound", gAlarmSound);
+    Release("gCTGExpert", gCTGExpert);
+    Release("gMOMAttr", gMOMAttr);
+    Release("gBioValueList", gBioValueList);
+    Release("gPrnGUIAttr", gPrnGUIAttr);
+    Release("gGUIAttr", gGUIAttr);
+    Release("gRpt1Attr", gRpt1Attr);
+    Release("gExamInfoAttr", gExamInfoAttr);
+    Release("gCTGAttr", gCTGAttr);
+    Release("gUserList", gUserList);
+    Release("gConfig", gConfig);
+    Guarded([] {
+        Note("AlarmSettings");
+        mdlDefine::FreeAlarmSetting();
+    });
+    Release("gAppAttr", gAppAttr);
+    if (gAppEx == nullptr) return;
+    Guarded([] {
+        Note("Over");
+        gAppEx->Over();
+    });
+}
+
+}  // namespace mdlSubMain

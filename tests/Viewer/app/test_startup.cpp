@@ -1,0 +1,196 @@
+// The viewer's start-up and shut-down with its real objects in a temporary program folder and a
+// port that records the windows and the gateway: the orders of creation and release, the login
+// gate, the database kind read before the database exists, and a shut-down that goes on past a
+// failing step.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+#include "Viewer/app/AllAttr.h"
+#include "Viewer/app/mdlSubMain.h"
+#include "Viewer/bed/Globals.h"
+#include "Viewer/bed/cltDevice.h"
+#include "Viewer/database/clsDB.h"
+#include "Viewer/framework/Globals.h"
+#include "Viewer/framework/clsAppAttr.h"
+#include "Viewer/framework/clsCTGAttr.h"
+#include "Viewer/link/clsHost.h"
+#include "Viewer/setup/cltUser.h"
+#include "common/Globals.h"
+#include "common/clsAppEx.h"
+#include "common/funlib/ErrorLog.h"
+#include "common/funlib/Settings.h"
+#include "common/platform/Services.h"
+#include "tests/Viewer/bed/AlarmFixture.h"
+#include "tests/common/AppTestEnv.h"
+#include "tests/support/QStringPrint.h"
+
+namespace {
+
+using Steps = std::vector<QString>;
+
+// Records the outside steps; the login answers as set.
+struct FakePort final : mdlSubMain::StartupPort {
+    void RegisterWindowServices() override {}
+    void ShowSplash(int32_t nDelay) override { splashDelay = nDelay; }
+    [[nodiscard]] db::Progress SplashLine() override { return {}; }
+    void UnloadSplash() override {}
+    bool Login() override { return bLoginOK; }
+    [[nodiscard]] std::unique_ptr<AlarmSoundPlayer> MakeSoundPlayer() override {
+        return std::make_unique<bedtest::FakePlayer>();
+    }
+    void StartPool() override { ++pools; }
+    void ClosePool() override {
+        ++closes;
+        if (bFailClose) throw std::runtime_error("gateway gone");
+    }
+    void ShowMainWindow() override { bMainShown = gDeviceList != nullptr && gDeviceList->Count() == 1; }
+    bool bLoginOK = true;
+    bool bFailClose = false;
+    bool bMainShown = false;
+    int32_t splashDelay = -1;
+    int pools = 0;
+    int closes = 0;
+};
+
+const Steps kCreated = {"AlarmSettings", "gConfig",       "gAppEx",   "gGUIAttr",      "gAppAttr",
+                        "Splash",        "gUserList",     "gCTGAttr", "gExamInfoAttr", "gRpt1Attr",
+                        "gPrnGUIAttr",   "gBioValueList", "gMOMAttr", "gCTGExpert",    "gAlarmSound",
+                        "gRS485",        "gPMProtocol",   "gDB",      "gHostList",     "UnloadSplash"};
+const Steps kReleased = {"ClosePool",   "gDeviceList", "gHostList",     "gDB",           "gRS485",
+                         "gPMProtocol", "gAlarmSound", "gCTGExpert",    "gMOMAttr",      "gBioValueList",
+                         "gPrnGUIAttr", "gGUIAttr",    "gRpt1Attr",     "gExamInfoAttr", "gCTGAttr",
+                         "gUserList",   "gConfig",     "AlarmSettings", "gAppAttr",      "Over"};
+
+Steps Join(std::initializer_list<Steps> parts) {
+    Steps all;
+    for (const Steps& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+class Startup : public ::testing::Test {
+protected:
+    Startup() {
+        mdlSubMain::SetStepTrace([this](const QString& s) {
+            steps.push_back(s);
+            if (s == sFailAt) throw std::runtime_error("release failed");
+        });
+    }
+    ~Startup() override {
+        mdlSubMain::SetStepTrace({});
+        delete gAppEx;
+        gAppEx = nullptr;
+    }
+    void SetLogin(bool bOn) {
+        mdlFunLib::MySaveSetting("Calvora", "AppAttr", "nClassifiedUser", bOn ? "1" : "0");
+    }
+    [[nodiscard]] static bool NoneLeft() {
+        return gDeviceList == nullptr && gHostList == nullptr && gDB == nullptr && gAlarmSound == nullptr &&
+               gUserList == nullptr && gConfig == nullptr && gAppAttr == nullptr && gGUIAttr == nullptr &&
+               gPrnGUIAttr == nullptr && gCTGAttr == nullptr && gBioValueList == nullptr;
+    }
+    [[nodiscard]] static QString ErrorLogText() {
+        QFile f(mdlFunLib::ErrorLogFile());
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+
+    apptest::AppTestEnv t;
+    FakePort port;
+    Steps steps;
+    QString sFailAt;
+};
+
+// Without the login the whole start-up runs: the objects in their order, the gateway, the bed
+// collection with the live bed, the main window; the user is the default one. The shut-down closes
+// the gateway and releases everything in its own order, ending with the application object's exit.
+TEST_F(Startup, CreatesAndReleasesInTheirOrders) {
+    SetLogin(false);
+    mdlSubMain::Main(port);
+    EXPECT_EQ(steps, Join({kCreated, {"StartPool", "gDeviceList", "MainWindow"}}));
+    EXPECT_EQ(port.pools, 1);
+    EXPECT_TRUE(port.bMainShown);
+    EXPECT_EQ(port.splashDelay, 8000);
+    ASSERT_NE(gUserList, nullptr);
+    EXPECT_EQ(gUserList->Class(), 2);
+    EXPECT_TRUE(gUserList->Over(1));
+    EXPECT_TRUE(gAppEx->bEnsureExit == false);
+
+    steps.clear();
+    mdlSubMain::MainOver(port);
+    EXPECT_EQ(steps, kReleased);
+    EXPECT_TRUE(NoneLeft());
+    EXPECT_EQ(t.power.exitCodes, std::vector<int>{0});
+}
+
+// A refused login ends the start-up there: no gateway, no beds, no main window; the shut-down runs
+// over what exists. A confirmed login goes on.
+TEST_F(Startup, LoginGate) {
+    SetLogin(true);
+    port.bLoginOK = false;
+    mdlSubMain::Main(port);
+    Steps released = kReleased;
+    released.erase(std::find(released.begin(), released.end(), "gDeviceList"));
+    EXPECT_EQ(steps, Join({kCreated, {"Login"}, released}));
+    EXPECT_EQ(port.pools, 0);
+    EXPECT_FALSE(port.bMainShown);
+    EXPECT_TRUE(NoneLeft());
+    EXPECT_EQ(t.power.exitCodes, std::vector<int>{0});
+}
+
+TEST_F(Startup, ConfirmedLoginGoesOn) {
+    SetLogin(true);
+    mdlSubMain::Main(port);
+    EXPECT_EQ(steps, Join({kCreated, {"Login", "StartPool", "gDeviceList", "MainWindow"}}));
+    mdlSubMain::MainOver(port);
+    EXPECT_TRUE(NoneLeft());
+}
+
+// A failing step of the shut-down is logged and the rest still runs, up to the final exit.
+TEST_F(Startup, ShutDownGoesOnPastAFailingStep) {
+    SetLogin(false);
+    mdlSubMain::Main(port);
+    port.bFailClose = true;
+    sFailAt = "gDB";
+    steps.clear();
+    clsDB* db = gDB;
+    mdlSubMain::MainOver(port);
+    EXPECT_EQ(steps, kReleased);
+    EXPECT_EQ(gDB, db);  // its release failed before it went
+    EXPECT_EQ(t.power.exitCodes, std::vector<int>{0});
+    const QString sLog = ErrorLogText();
+    EXPECT_EQ(sLog.count("mdlSubMain.MainOver"), 2);
+    EXPECT_TRUE(sLog.contains("gateway gone"));
+    EXPECT_TRUE(sLog.contains("release failed"));
+    delete gDB;
+    gDB = nullptr;
+}
+
+// The database kind is the leading number of the stored text, and anything from 1 up is kind 1.
+TEST_F(Startup, DatabaseKindBeforeTheDatabaseExists) {
+    const std::pair<const char*, int32_t> cases[] = {{"0", 0}, {"1", 1},   {"2", 1}, {"7x", 1},
+                                                     {"", 0},  {"abc", 0}, {"-1", 0}};
+    for (const auto& [sStored, nKind] : cases) {
+        mdlFunLib::MySaveSetting("Calvora", "Database", "nDBType", sStored);
+        EXPECT_EQ(mdlSubMain::StartupDBType(), nKind) << sStored;
+    }
+}
+
+// Every settings object is saved and restored in one walk, skipping those that do not exist.
+TEST_F(Startup, SavesAndRestoresEverySettingsObject) {
+    SetLogin(false);
+    mdlSubMain::Main(port);
+    gAppAttr->nTCPPort = 4321;
+    gDeviceList->sDeviceListFile = QStringLiteral("/x/t.txt");
+    mdlApp::SaveAllAttr();
+    EXPECT_EQ(mdlFunLib::MyGetSetting("Calvora", "AppAttr", "nTCPPort", ""), "4321");
+    mdlApp::DefaultAllAttr();
+    EXPECT_EQ(gDeviceList->sDeviceListFile, "d:\\fmfiles\\devtablenew.txt");
+    EXPECT_EQ(gAppAttr->nTCPPort, 3300);
+    mdlSubMain::MainOver(port);
+    mdlApp::SaveAllAttr();  // nothing left to save
+}
+
+}  // namespace
