@@ -10,8 +10,11 @@ PROBE_COMMAND("live", -1, "PROGDIR SECONDS [--start-vido]", .nProgDirArg = 0) {
         throw probe::Error("usage: live PROGDIR SECONDS [--start-vido]");
     const int32_t nSeconds = probe::ParseInt32(args[1]);
     if (nSeconds < 0) throw probe::Error("SECONDS must not be negative");
-    liverun::HeadlessViewer viewer(args.size() == 3);
-    if (args.size() == 3 && !viewer.VidoStarted()) throw probe::Error("the gateway could not be started");
-    viewer.Run(static_cast<int64_t>(nSeconds) * 1000);
-    return viewer.SaveAndReport();
+    try {
+        liverun::HeadlessViewer viewer(args.size() == 3);
+        viewer.Run(static_cast<int64_t>(nSeconds) * 1000);
+        return viewer.SaveAndReport();
+    } catch (const std::runtime_error& e) {
+        throw probe::Error(e.what());
+    }
 }

@@ -1,117 +1,100 @@
 #pragma once
-// The viewer's live core without windows, as the program brings it up: the objects the live bed
-// reads, the gateway started as the viewer starts it (when asked), the bed collection with the live
-// bed 255, the gateway link feeding it, and the main timer's schedule (bed::MainLoopClock, the one
-// class the main window uses) ticking every 100 ms from a wall-clock second. Used by `probe live`
-// and by the checks that run the whole road from a simulated monitor to the trace file.
+// The viewer's live core without windows, brought up and shut down by the program's own start-up
+// and shut-down steps: every process-wide object, the gateway started as the viewer starts it (when
+// asked), the bed collection with the live bed 255, the gateway link feeding it, and the main timer's
+// schedule ticking every 100 ms from a wall-clock second. Used by `probe live` and by the checks that
+// run the whole road from a simulated monitor to the trace file.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QTimer>
+#include <csignal>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
+#include "Viewer/app/mdlSubMain.h"
 #include "Viewer/bed/Globals.h"
-#include "Viewer/bed/MainLoopClock.h"
 #include "Viewer/bed/clsAlarmSound.h"
 #include "Viewer/bed/cltDevice.h"
-#include "Viewer/framework/AlarmSettings.h"
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsAppAttr.h"
-#include "Viewer/framework/clsBioValue.h"
-#include "Viewer/framework/clsCTGAttr.h"
-#include "Viewer/framework/clsMOMAttr.h"
-#include "Viewer/framework/mdlApp.h"
-#include "Viewer/link/LinkDecoders.h"
-#include "Viewer/link/StreamCutter.h"
-#include "Viewer/link/TovraComm.h"
+#include "Viewer/link/LiveCore.h"
 #include "Viewer/link/clsHost.h"
+#include "common/Globals.h"
+#include "common/clsAppEx.h"
+#include "common/funlib/Settings.h"
 #include "common/funlib/Tick.h"
-#include "common/mdlDefine.h"
-#include "common/vb/Date.h"
+#include "common/platform/Ports.h"
+#include "common/platform/Power.h"
+#include "common/vb/Convert.h"
 
 namespace liverun {
 
 constexpr int32_t kLiveBedNo = 255;
 
-// The collection's live beds as the link server looks them up: "Dev" & device number.
-class CollectionBeds final : public livelink::LiveBeds {
+// A tool reports what it found when the core ends: the end of the program and a power-off that the
+// settings may ask for at the end are not carried out.
+class StayOn final : public platform::PowerPort {
 public:
-    explicit CollectionBeds(const cltDevice& devices) : m_devices(devices) {}
-    [[nodiscard]] std::vector<int32_t> LiveDeviceNos() const override {
-        std::vector<int32_t> v;
-        for (const clsDevice* d : m_devices)
-            if (d->nDataType == clsDevice::kLive) v.push_back(d->nDeviceNo);
-        return v;
-    }
-    [[nodiscard]] clsDevice* LiveBed(int32_t nDeviceNo) const override {
-        clsDevice* d = m_devices.Item(QStringLiteral("Dev") + QString::number(nDeviceNo));
-        return d != nullptr && d->nDataType == clsDevice::kLive ? d : nullptr;
-    }
+    StayOn() : m_previous(platform::InstalledPowerPort()) { platform::SetPowerPort(this); }
+    ~StayOn() override { platform::SetPowerPort(m_previous); }
+    StayOn(const StayOn&) = delete;
+    StayOn& operator=(const StayOn&) = delete;
+    bool ShutDown(bool) override { return false; }
+    void EndProgram(int) override {}
 
 private:
-    const cltDevice& m_devices;
+    platform::PowerPort* m_previous;
 };
 
-// Headless, a sound is reported by the alarm level and not played.
-struct SilentPlayer final : AlarmSoundPlayer {
-    void Play(const QString&, int32_t) override {}
-};
-
-class HeadlessViewer final : public bed::SecondSteps {
+class HeadlessViewer {
 public:
-    // The program's environment (program folder, constants, application object, language table)
-    // exists already.
-    explicit HeadlessViewer(bool bStartVido) : m_bVido(bStartVido) {
-        mdlDefine::LoadAlarmSetting();
-        gAppAttr = new clsAppAttr();
-        gCTGAttr = new clsCTGAttr();
-        gBioValueList = new cltBioValue();
-        gMOMAttr = new clsMOMAttr();
-        gAlarmSound = new clsAlarmSound(std::make_unique<SilentPlayer>());
-        livelink::InitDecoders();
-        gHostList = new cltHost();
-        if (m_bVido) m_bVidoStarted = mdlApp::StartPool();
-        gDeviceList = new cltDevice();
-        m_beds = std::make_unique<CollectionBeds>(*gDeviceList);
-        m_link = std::make_unique<livelink::TovraComm>(*m_beds, *gHostList, gAppAttr->nTCPPort);
-        (void)m_link->TovraComm_Init();
-        // The schedule starts on a wall-clock second, serving the link meanwhile.
-        m_clock.Start(*gDeviceList, bed::MainLoopClock::TaskStart(), mdlFunLib::Now());
+    // Brings the core up as the program's start-up does, without windows: every process-wide object,
+    // the login gate (passed headless), the gateway started when asked, the bed collection, the link
+    // server, and the schedule started on the next wall-clock second.
+    explicit HeadlessViewer(bool bStartVido)
+        : m_port(bStartVido), m_pPrevAppEx(gAppEx), m_pPrevAppPort(platform::GetAppPort()) {
+        if (!mdlSubMain::CreateGlobals(m_port) || !mdlSubMain::LoginGate(m_port))
+            throw std::runtime_error("the viewer's objects could not be created");
+        m_port.StartPool();
+        mdlSubMain::CreateDeviceList();
+        m_core = std::make_unique<livelink::LiveCore>(*gDeviceList, *gHostList, gAppAttr->nTCPPort);
+        (void)m_core->TovraComm_Init();
+        m_core->TaskStart();
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(100);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (m_clock.Tick(*gDeviceList, mdlFunLib::TickCount(), this)) ++m_nSeconds;
+            if (m_core->Tick(mdlFunLib::TickCount())) ++m_nSeconds;
             if (m_eachTick) m_eachTick();
         });
         m_timer.start();
         m_run.start();
     }
-    ~HeadlessViewer() override {
+    // The shut-down as the program's: the timer stops, the link closes, the gateway is asked to
+    // close, the beds save their traces and every object is released.
+    ~HeadlessViewer() {
         m_timer.stop();
-        m_link->TovraComm_Over();
-        if (m_bVido) mdlApp::ClosePool();
-        m_link.reset();
-        // The beds save their unsaved traces as they go.
-        delete gDeviceList;
-        gDeviceList = nullptr;
-        m_beds.reset();
-        delete gHostList;
-        gHostList = nullptr;
-        livelink::OverDecoders();
-        delete gAlarmSound;
-        gAlarmSound = nullptr;
-        delete gMOMAttr;
-        gMOMAttr = nullptr;
-        delete gBioValueList;
-        gBioValueList = nullptr;
-        delete gCTGAttr;
-        gCTGAttr = nullptr;
-        delete gAppAttr;
-        gAppAttr = nullptr;
-        mdlDefine::FreeAlarmSetting();
+        m_core->TovraComm_Over();
+        m_core.reset();
+        const qint64 nVido = VidoPid();
+        {
+            const StayOn stay;
+            mdlSubMain::MainOver(m_port);
+        }
+        // The gateway asked to close ends within about a second; the tool's own settings copy (the
+        // gateway's store too) goes only after it.
+        QElapsedTimer t;
+        t.start();
+        while (Alive(nVido) && t.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        // The application object the start-up made, which the program leaves to its end.
+        if (gAppEx != m_pPrevAppEx) {
+            platform::SetAppPort(m_pPrevAppPort);
+            delete gAppEx;
+            gAppEx = m_pPrevAppEx;
+        }
     }
     HeadlessViewer(const HeadlessViewer&) = delete;
     HeadlessViewer& operator=(const HeadlessViewer&) = delete;
@@ -128,8 +111,13 @@ public:
     void EachTick(std::function<void()> fn) { m_eachTick = std::move(fn); }
 
     [[nodiscard]] clsDevice& LiveBed() const { return *gDeviceList->Item(QStringLiteral("Dev255")); }
-    [[nodiscard]] livelink::TovraComm& Link() const { return *m_link; }
-    [[nodiscard]] bool VidoStarted() const { return m_bVidoStarted; }
+    [[nodiscard]] livelink::TovraComm& Link() const { return m_core->Link(); }
+    // The gateway's process id as it stored it, 0 while none runs.
+    [[nodiscard]] static qint64 VidoPid() {
+        return static_cast<qint64>(vb::Val(mdlFunLib::MyGetSetting(
+            QStringLiteral("Calvora"), QStringLiteral("Vido"), QStringLiteral("hWnd"), QStringLiteral("0"))));
+    }
+    [[nodiscard]] static bool Alive(qint64 pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0; }
     // Milliseconds since the schedule's first second began.
     [[nodiscard]] int64_t Elapsed() const { return m_run.elapsed(); }
     [[nodiscard]] int32_t SecondsRun() const { return m_nSeconds; }
@@ -145,7 +133,7 @@ public:
                                  {QStringLiteral("RR"), r.nRR},     {QStringLiteral("SYS"), r.nSYS},
                                  {QStringLiteral("DIA"), r.nDIA},   {QStringLiteral("MAP"), r.nMAP}};
         return QJsonObject{{QStringLiteral("seconds"), m_nSeconds},
-                           {QStringLiteral("vidoStarted"), m_bVidoStarted},
+                           {QStringLiteral("vidoPid"), VidoPid()},
                            {QStringLiteral("linked"), bed.bLinked},
                            {QStringLiteral("monitoring"), bed.bMonitoring},
                            {QStringLiteral("recording"), bed.bRecord},
@@ -158,17 +146,11 @@ public:
                            {QStringLiteral("values"), values}};
     }
 
-    // The window's steps of each second: only the link's task exists without a window.
-    void StatusBar_Refresh() override {}
-    void TovraComm_TaskRun() override { m_link->TovraComm_TaskRun(); }
-    void Area_Notify() override {}
-
 private:
-    bool m_bVido;
-    bool m_bVidoStarted = false;
-    std::unique_ptr<CollectionBeds> m_beds;
-    std::unique_ptr<livelink::TovraComm> m_link;
-    bed::MainLoopClock m_clock;
+    mdlSubMain::HeadlessPort m_port;
+    clsAppEx* m_pPrevAppEx;
+    platform::AppPort* m_pPrevAppPort;
+    std::unique_ptr<livelink::LiveCore> m_core;
     QTimer m_timer;
     QElapsedTimer m_run;
     int32_t m_nSeconds = 0;
