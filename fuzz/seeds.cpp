@@ -10,7 +10,6 @@
 
 #include "common/funlib/UnicodeText.h"
 #include "fuzz/ExamRowCodec.h"
-#include "tests/support/FetalFrames.h"
 #include "tests/Vido/SerialFixture.h"
 #include "tests/support/DownFrameBuilder.h"
 #include "tests/support/FetalFrames.h"
@@ -210,6 +209,9 @@ void DatabaseSeeds() {
     Seed("fuzz_rs485", "v11", head({1, 1, 0x11, 2, 31, 0, 0, 0}));
     Seed("fuzz_rs485", "v12", head({3, 3, 0x12, 11, 29, 0, 0, 0}));
     // Station requests: the sender (0 this PC), the length the socket gave, the device numbers.
+    // Pieces of a line: a length byte, then that many bytes.
+    Seed("fuzz_busorders", "attach_require", QByteArray::fromHex("03FFFFFC0200FA05FFFFFD00FB"));
+    Seed("fuzz_busorders", "download_noise", QByteArray::fromHex("08FF00FFFFF101F0FF02FF01"));
     Seed("fuzz_stationrequest", "three", head({0, 3, 0, 0, 0, 1, 2, 255}));
     Seed("fuzz_stationrequest", "elsewhere", head({2, 2, 0, 0, 0, 4, 5}));
 }

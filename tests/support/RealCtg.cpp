@@ -9,8 +9,12 @@
 namespace testsupport {
 
 RealCtg ReadRealCtg(const QString& name) {
+    return ReadRealCtgFile(SharedDataDir() + QStringLiteral("/ctg-real/") + name + QStringLiteral(".csv"));
+}
+
+RealCtg ReadRealCtgFile(const QString& path) {
     RealCtg r;
-    QFile f(SharedDataDir() + QStringLiteral("/ctg-real/") + name + QStringLiteral(".csv"));
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return r;
     while (!f.atEnd()) {
         const QByteArray line = f.readLine().trimmed();

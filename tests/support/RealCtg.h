@@ -16,6 +16,8 @@ struct RealCtg {
 
 // A recording by its name ("train01"); empty when the file is missing or holds no rows.
 [[nodiscard]] RealCtg ReadRealCtg(const QString& name);
+// The same from a CSV of that form at any path.
+[[nodiscard]] RealCtg ReadRealCtgFile(const QString& path);
 
 // A version 3.0 trace file of the recording with FHR1, FHR2 and UA present, a start-of-recording
 // mark at tStart on dot 0 and the further marks given.

@@ -22,6 +22,7 @@
 #include "tests/Vido/PortPick.h"
 #include "tests/support/SocatPair.h"
 #include "tests/support/TestEnv.h"
+#include "tests/tools_vido/GatewayRun.h"
 
 namespace {
 
@@ -34,36 +35,10 @@ QByteArray MonitorFrame() {
     return f;
 }
 
-struct Frame {
-    int device = -1, style = -1;
-    QByteArray payload;
-};
-
-// Cuts whole link frames off the front of buf.
-std::vector<Frame> TakeFrames(QByteArray& buf) {
-    std::vector<Frame> out;
-    while (buf.size() >= 6) {
-        const int L = static_cast<uint8_t>(buf[0]) | (static_cast<uint8_t>(buf[1]) << 8);
-        if (L < 4 || buf.size() < L + 2) break;
-        out.push_back({static_cast<uint8_t>(buf[2]), static_cast<uint8_t>(buf[3]), buf.mid(6, L - 4)});
-        buf.remove(0, L + 2);
-    }
-    return out;
-}
-
-bool Alive(qint64 pid) {
-    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0;
-}
-
-bool WaitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
+using gatewayrun::Alive;
+using gatewayrun::Frame;
+using gatewayrun::TakeFrames;
+using gatewayrun::WaitFor;
 
 class VidoProgram : public ::testing::Test {
 protected:

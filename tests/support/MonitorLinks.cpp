@@ -1,0 +1,171 @@
+#include "tests/support/MonitorLinks.h"
+
+#include <utility>
+
+namespace monitorsim {
+
+namespace {
+
+// The last number of an IPv4 address, which the gateway takes as the monitor's number.
+uint8_t LastNumber(const QHostAddress& a) {
+    bool ok = false;
+    const quint32 v = a.toIPv4Address(&ok);
+    return ok ? static_cast<uint8_t>(v & 0xFF) : 1;
+}
+
+}  // namespace
+
+bool OpenLine(QSerialPort& port, QString* sError) {
+    port.setBaudRate(QSerialPort::Baud57600);
+    port.setDataBits(QSerialPort::Data8);
+    port.setParity(QSerialPort::NoParity);
+    port.setStopBits(QSerialPort::OneStop);
+    port.setFlowControl(QSerialPort::NoFlowControl);
+    if (port.open(QIODevice::ReadWrite)) return true;
+    if (sError) *sError = port.portName() + QStringLiteral(": ") + port.errorString();
+    return false;
+}
+
+MonitorLink::MonitorLink(Generator gen) : m_gen(std::move(gen)) {
+    QObject::connect(&m_clock, &QTimer::timeout, &m_clock, [this] { Step(); });
+}
+
+void MonitorLink::SetInterval(int ms) {
+    m_nInterval = ms;
+    if (ms <= 0) {
+        m_clock.stop();
+        return;
+    }
+    m_clock.setInterval(ms);
+    if (m_clock.isActive()) m_clock.start();
+}
+
+void MonitorLink::Played(const QString& sState) {
+    const int n = m_nNext++;
+    if (onSecond) onSecond(n, m_gen.Values(n), sState);
+}
+
+// --- Ethernet -------------------------------------------------------------------------------------
+
+EthernetMonitor::EthernetMonitor(Generator gen, QString sHost, quint16 nPort, QHostAddress bindTo)
+    : MonitorLink(std::move(gen)), m_sHost(std::move(sHost)), m_nPort(nPort), m_bind(std::move(bindTo)) {
+    QObject::connect(&m_sock, &QTcpSocket::connected, &m_sock,
+                     [this] { m_gen.nMonitorNo = LastNumber(m_sock.localAddress()); });
+    // The gateway may order a download, which this monitor does not keep recordings for.
+    QObject::connect(&m_sock, &QTcpSocket::readyRead, &m_sock,
+                     [this] { nIgnoredOrders += static_cast<int>(m_orders.Feed(m_sock.readAll()).size()); });
+}
+
+bool EthernetMonitor::Start(QString* sError) {
+    if (!m_bind.isNull() && !m_sock.bind(m_bind, 0)) {
+        if (sError) *sError = m_bind.toString() + QStringLiteral(": ") + m_sock.errorString();
+        return false;
+    }
+    Connect();
+    if (m_nInterval > 0) m_clock.start(m_nInterval);
+    return true;
+}
+
+void EthernetMonitor::Connect() {
+    if (m_sock.state() != QAbstractSocket::UnconnectedState) m_sock.abort();
+    if (!m_bind.isNull()) m_sock.bind(m_bind, 0);
+    m_sock.connectToHost(m_sHost, m_nPort);
+}
+
+void EthernetMonitor::Step() {
+    // The monitor measures whether or not the gateway listens; a lost connection is tried again.
+    if (Connected()) {
+        m_sock.write(m_gen.LinkFrames(m_nNext));
+    } else if (m_sock.state() == QAbstractSocket::UnconnectedState) {
+        Connect();
+    }
+    Played(State());
+}
+
+QString EthernetMonitor::State() const {
+    switch (m_sock.state()) {
+        case QAbstractSocket::ConnectedState:
+            return QStringLiteral("connected");
+        case QAbstractSocket::HostLookupState:
+        case QAbstractSocket::ConnectingState:
+            return QStringLiteral("connecting");
+        default:
+            return QStringLiteral("disconnected");
+    }
+}
+
+// --- single serial port ---------------------------------------------------------------------------
+
+SerialMonitor::SerialMonitor(Generator gen, QString sPort) : MonitorLink(std::move(gen)) {
+    m_port.setPortName(sPort);
+    // The gateway sends the leave-download order whenever it opens its port; nothing to do.
+    QObject::connect(&m_port, &QSerialPort::readyRead, &m_port,
+                     [this] { nIgnoredOrders += static_cast<int>(m_orders.Feed(m_port.readAll()).size()); });
+}
+
+bool SerialMonitor::Start(QString* sError) {
+    if (!OpenLine(m_port, sError)) return false;
+    if (m_nInterval > 0) m_clock.start(m_nInterval);
+    return true;
+}
+
+void SerialMonitor::Step() {
+    if (m_port.isOpen()) m_port.write(m_gen.LinkFrames(m_nNext));
+    Played(State());
+}
+
+QString SerialMonitor::State() const {
+    return m_port.isOpen() ? QStringLiteral("sending") : QStringLiteral("closed");
+}
+
+// --- RS485 bus ------------------------------------------------------------------------------------
+
+BusMonitor::BusMonitor(Generator gen, QString sPort, uint8_t nAddress)
+    : MonitorLink(std::move(gen)), m_nAddress(nAddress) {
+    m_gen.nMonitorNo = nAddress;
+    m_port.setPortName(sPort);
+    QObject::connect(&m_port, &QSerialPort::readyRead, &m_port, [this] { Orders(); });
+    // The bus master's orders set the pace; no clock of its own.
+    m_nInterval = 0;
+}
+
+bool BusMonitor::Start(QString* sError) {
+    return OpenLine(m_port, sError);
+}
+
+void BusMonitor::Orders() {
+    for (const Order& o : m_orders.Feed(m_port.readAll())) {
+        if (o.nAddress != m_nAddress && o.nAddress != kAnyAddress) continue;
+        switch (o.nCode) {
+            case kOrderAttach:
+                ++nAttachOrders;
+                m_bAttached = true;
+                m_bStopped = false;
+                m_port.write(m_gen.Head(m_nNext));
+                break;
+            case kOrderRequire:
+                ++nRequireOrders;
+                if (!m_bStopped) Step();
+                break;
+            case kOrderStopSend:
+                m_bStopped = true;
+                break;
+            default:
+                ++nIgnoredOrders;
+                break;
+        }
+    }
+}
+
+void BusMonitor::Step() {
+    m_port.write(m_gen.Payload(m_nNext));
+    Played(State());
+}
+
+QString BusMonitor::State() const {
+    if (!m_port.isOpen()) return QStringLiteral("closed");
+    if (m_bStopped) return QStringLiteral("stopped");
+    return m_bAttached ? QStringLiteral("attached") : QStringLiteral("waiting");
+}
+
+}  // namespace monitorsim
