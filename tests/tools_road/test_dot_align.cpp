@@ -45,6 +45,10 @@ struct Case {
     int nRepeats, nSkips;
 };
 
+std::ostream& operator<<(std::ostream& os, const Case& c) {
+    return os << c.name;
+}
+
 class DotAlign : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DotAlign, MapsEachDotOntoItsSecond) {
