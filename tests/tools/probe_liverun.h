@@ -49,9 +49,21 @@ private:
     platform::PowerPort* m_previous;
 };
 
+// Headless start-up whose alarms are reported by their level and not played.
+class QuietPort final : public mdlSubMain::HeadlessPort {
+public:
+    using HeadlessPort::HeadlessPort;
+    [[nodiscard]] std::unique_ptr<AlarmSoundPlayer> MakeSoundPlayer() override {
+        struct Silent final : AlarmSoundPlayer {
+            void Play(const QString&, int32_t) override {}
+        };
+        return std::make_unique<Silent>();
+    }
+};
+
 class HeadlessViewer {
 public:
-    // Brings the core up as the program's start-up does, without windows: every process-wide object,
+    // Brings the core up as the program's start-up does, without windows or sound: every process-wide object,
     // the login gate (passed headless), the gateway started when asked, the bed collection, the link
     // server, and the schedule started on the next wall-clock second.
     explicit HeadlessViewer(bool bStartVido)
@@ -147,7 +159,7 @@ public:
     }
 
 private:
-    mdlSubMain::HeadlessPort m_port;
+    QuietPort m_port;
     clsAppEx* m_pPrevAppEx;
     platform::AppPort* m_pPrevAppPort;
     std::unique_ptr<livelink::LiveCore> m_core;
