@@ -1,18 +1,14 @@
 // Calvora, the central-station viewer.
 #include <QApplication>
 
-#include "common/Globals.h"
-#include "common/clsAppEx.h"
-#include "common/clsConfig.h"
-#include "common/mdlDefine.h"
+#include "Viewer/app/WindowedStartup.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Calvora"));
-    mdlDefine::LoadConst();
-    gConfig = new clsConfig();
-    gAppEx = new clsAppEx();
-    // Ends the program (text 52) when another Calvora runs with the same settings store.
-    gAppEx->Init(false, true);
-    return 0;
+    mdlSubMain::WindowedPort port;
+    mdlSubMain::Main(port);
+    // After a refused login the shut-down has ended the program already; otherwise the main
+    // window's events carry it until its unload does.
+    return QApplication::exec();
 }

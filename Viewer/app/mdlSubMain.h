@@ -11,7 +11,7 @@
 
 #include "Viewer/database/clsDB.h"
 
-class AlarmSoundPlayer;
+#include "Viewer/bed/clsAlarmSound.h"
 
 namespace mdlSubMain {
 

@@ -21,6 +21,8 @@ public:
     static constexpr int32_t kRed = 0x0000FF;
 
     void SetDevLED(LEDControl* NewDevLED) { DevLED = NewDevLED; }
+    // The control bound now (null: none); its owner unbinds it before the control goes.
+    [[nodiscard]] LEDControl* DevLEDControl() const { return DevLED; }
     // Starts the pattern at the main loop's start tick.
     void TaskInit(int32_t nNewStartLoop);
     // Moves to the next phase once the running one has lasted its time (ticks wrap at 65,536).

@@ -227,8 +227,16 @@ void TovraComm::UdpError(const QUdpSocket& sock, const QString& sSource) {
 }
 
 void TovraComm::sckArea_DataArrival() {
-    // Datagrams on the area socket carry nothing the viewer uses.
-    while (m_sckArea.hasPendingDatagrams()) (void)m_sckArea.receiveDatagram();
+    while (m_sckArea.hasPendingDatagrams()) {
+        const QNetworkDatagram d = m_sckArea.receiveDatagram();
+        const QByteArray bytes = d.data();
+        sckArea_Decode(vb::AsSpan(bytes), static_cast<int32_t>(bytes.size()),
+                       platform::AddressText(d.senderAddress()));
+    }
+}
+
+void TovraComm::sckArea_Decode(vb::ByteSpan, int32_t, const QString&) {
+    // Datagrams on the area socket carry nothing the viewer uses: each is read and discarded.
 }
 
 }  // namespace livelink

@@ -59,6 +59,8 @@ private:
     void sckServer_Close(int32_t Index);
     void sckServer_Error(int32_t Index, int nNumber);
     void sckArea_DataArrival();
+    // One datagram of the area socket with its length and sender.
+    void sckArea_Decode(vb::ByteSpan Buffer, int32_t nLength, const QString& sRemoteHost);
     void UdpError(const QUdpSocket& sock, const QString& sSource);
     void CloseSlot(int32_t Index);
 

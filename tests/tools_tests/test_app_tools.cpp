@@ -2,14 +2,17 @@
 // language table, the .reg files and the language-file editor.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QThread>
 
 #include "common/LangFile.h"
 #include "common/clsAppEx.h"
 #include "common/funlib/Settings.h"
+#include "common/platform/WindowTitles.h"
 #include "tests/common/AppTestEnv.h"
 
 namespace {
@@ -19,8 +22,10 @@ struct ProcessRun {
     QByteArray out, err;
 };
 
-ProcessRun Start(const QString& program, const QStringList& args) {
+ProcessRun Start(const QString& program, const QStringList& args,
+                 const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
     QProcess p;
+    p.setProcessEnvironment(env);
     p.start(program, args);
     p.waitForFinished(120000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
@@ -37,26 +42,59 @@ QString EnglishText(int n) {
     return mdlLang::ReadLangEntries(f.readAll())[n];
 }
 
+// Polls the settings store until the key holds a value other than sNot (at most a minute).
+bool WaitForSetting(const char* sSection, const char* sKey, const QString& sNot) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 60000) {
+        if (mdlFunLib::MyGetSetting("Calvora", sSection, sKey, sNot) != sNot) return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
 TEST(SecondCalvora, EndsWithText52WhileOneRuns) {
     apptest::AppTestEnv t;
     const QString calvora = testsupport::BuiltProgramDir() + "/Calvora";
     ASSERT_TRUE(QFile::exists(calvora));
+    // The gateway Calvora starts gets a serial port that does not exist.
+    mdlFunLib::MySaveSetting("Calvora", "CommPorts", "COM1", t.env.Root() + "/no-port");
+    mdlFunLib::MySaveSetting("Calvora", "AppAttr", "nCommPort", "1");
     {
         // This test stands in for the Calvora already running with the same settings store.
         platform::SetExeName("Calvora");
         clsAppEx running;
         ASSERT_TRUE(running.Init(false, false));
-        const ProcessRun second = Start(calvora, {});
+        // Nobody is at the screen: the program's box goes to the standard error.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("CALVORA_MSGBOX_STDERR", "1");
+        const ProcessRun second = Start(calvora, {}, env);
         EXPECT_NE(second.exitCode, 0);
         EXPECT_TRUE(QString::fromUtf8(second.err).contains(EnglishText(52))) << second.err.constData();
         EXPECT_EQ(mdlFunLib::MyGetSetting("Calvora", "AppEx", "sVersion", "none"), "none");
     }
-    // Once the first has ended, Calvora starts (and records its first run).
+    // Once the first has ended, Calvora starts (records its first run, starts the gateway, opens its
+    // main window) and, asked to close, closes the gateway and ends cleanly.
     mdlFunLib::MyDeleteSetting("Calvora", "AppAttr", "tFirstRun");
-    const ProcessRun alone = Start(calvora, {});
-    EXPECT_EQ(alone.exitCode, 0) << alone.err.constData();
-    EXPECT_FALSE(QString::fromUtf8(alone.err).contains(EnglishText(52)));
-    EXPECT_NE(mdlFunLib::MyGetSetting("Calvora", "AppAttr", "tFirstRun", ""), "");
+    QProcess alone;
+    alone.start(calvora, {});
+    ASSERT_TRUE(alone.waitForStarted());
+    EXPECT_TRUE(WaitForSetting("AppAttr", "tFirstRun", ""));
+    EXPECT_TRUE(WaitForSetting("Vido", "hWnd", "0"));
+    platform::WindowHandle hWnd;
+    QElapsedTimer found;
+    found.start();
+    while (hWnd.isEmpty() && found.elapsed() < 60000) {
+        hWnd = platform::FindWindowByTitle("Calvora V");
+        if (hWnd.isEmpty()) QThread::msleep(100);
+    }
+    ASSERT_FALSE(hWnd.isEmpty());
+    EXPECT_TRUE(platform::PostWindowRequest(hWnd, platform::WindowRequest::Close));
+    ASSERT_TRUE(alone.waitForFinished(60000));
+    EXPECT_EQ(alone.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(alone.exitCode(), 0) << alone.readAllStandardError().constData();
+    EXPECT_FALSE(QString::fromUtf8(alone.readAllStandardError()).contains(EnglishText(52)));
+    EXPECT_EQ(mdlFunLib::MyGetSetting("Calvora", "Vido", "hWnd", ""), "0");
 }
 
 TEST(ProbeLang, GivesTheTextOfTheLanguageOrOfEnglish) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSqlField>
+#include <QSqlRecord>
 #include <algorithm>
 #include <stdexcept>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "Viewer/app/mdlSubMain.h"
 #include "Viewer/bed/Globals.h"
 #include "Viewer/bed/cltDevice.h"
+#include "Viewer/database/DBLink.h"
 #include "Viewer/database/clsDB.h"
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsAppAttr.h"
@@ -56,6 +59,32 @@ struct FakePort final : mdlSubMain::StartupPort {
     int closes = 0;
 };
 
+// The SQL Server kind's connection, answering as a server that holds the current database.
+class ServerLink final : public db::DBLink {
+public:
+    bool Open(const QString&, int) override { return m_open = true; }
+    [[nodiscard]] bool IsOpen() const override { return m_open; }
+    void Close() override { m_open = false; }
+    bool Exec(const QString& sql, const QVariantList&, db::Rows* rows, int) override {
+        if (rows == nullptr) return true;
+        rows->clear();
+        const QString v = sql.contains("sVersion")       ? "1.2"
+                          : sql.contains("sysdatabases") ? "Exam"
+                                                         : QString();
+        if (v.isEmpty()) return true;
+        QSqlRecord r;
+        r.append(QSqlField("v", QMetaType(QMetaType::QString)));
+        r.setValue(0, v);
+        rows->push_back(r);
+        return true;
+    }
+    [[nodiscard]] QStringList Tables() const override { return {}; }
+    [[nodiscard]] QString LastError() const override { return {}; }
+
+private:
+    bool m_open = false;
+};
+
 const Steps kCreated = {"AlarmSettings", "gConfig",       "gAppEx",   "gGUIAttr",      "gAppAttr",
                         "Splash",        "gUserList",     "gCTGAttr", "gExamInfoAttr", "gRpt1Attr",
                         "gPrnGUIAttr",   "gBioValueList", "gMOMAttr", "gCTGExpert",    "gAlarmSound",
@@ -74,6 +103,7 @@ Steps Join(std::initializer_list<Steps> parts) {
 class Startup : public ::testing::Test {
 protected:
     Startup() {
+        platform::SetServiceStarter([this](const QString& s) { services.push_back(s); });
         mdlSubMain::SetStepTrace([this](const QString& s) {
             steps.push_back(s);
             if (s == sFailAt) throw std::runtime_error("release failed");
@@ -81,6 +111,7 @@ protected:
     }
     ~Startup() override {
         mdlSubMain::SetStepTrace({});
+        platform::SetServiceStarter({});
         delete gAppEx;
         gAppEx = nullptr;
     }
@@ -100,6 +131,7 @@ protected:
     apptest::AppTestEnv t;
     FakePort port;
     Steps steps;
+    Steps services;
     QString sFailAt;
 };
 
@@ -117,6 +149,7 @@ TEST_F(Startup, CreatesAndReleasesInTheirOrders) {
     EXPECT_EQ(gUserList->Class(), 2);
     EXPECT_TRUE(gUserList->Over(1));
     EXPECT_TRUE(gAppEx->bEnsureExit == false);
+    EXPECT_TRUE(services.empty());
 
     steps.clear();
     mdlSubMain::MainOver(port);
@@ -176,6 +209,20 @@ TEST_F(Startup, DatabaseKindBeforeTheDatabaseExists) {
         mdlFunLib::MySaveSetting("Calvora", "Database", "nDBType", sStored);
         EXPECT_EQ(mdlSubMain::StartupDBType(), nKind) << sStored;
     }
+}
+
+// The SQL Server kind (2 counts as 1) has its service started before the database object connects.
+TEST_F(Startup, ServerKindStartsItsServiceFirst) {
+    SetLogin(false);
+    mdlFunLib::MySaveSetting("Calvora", "Database", "nDBType", "2");
+    db::SetLinkFactory([](int) { return std::make_unique<ServerLink>(); });
+    mdlSubMain::Main(port);
+    EXPECT_EQ(services, Steps{"MSSQLSERVER"});
+    EXPECT_EQ(steps, Join({kCreated, {"StartPool", "gDeviceList", "MainWindow"}}));
+    ASSERT_NE(gDB, nullptr);
+    EXPECT_EQ(gDB->nDBType, 1);
+    mdlSubMain::MainOver(port);
+    db::SetLinkFactory({});
 }
 
 // Every settings object is saved and restored in one walk, skipping those that do not exist.

@@ -18,6 +18,12 @@ namespace linktest {
 inline constexpr uint8_t kType = 101;
 inline constexpr uint8_t kAll = 0x1F;
 
+// One second of a fetal monitor as the gateway sends it (US1, US2 and TOCO transducers connected).
+inline QByteArray GatewaySecond(uint8_t us1, uint8_t us2 = 255, uint8_t toco = 20) {
+    return testsupport::Outer(testsupport::Inner(
+        testsupport::V11Payload(kType, kAll, {testsupport::FMAPPackage(us1, us2, toco, 0, 0x70)})));
+}
+
 class LinkWorld : public bedtest::AlarmWorld {
 protected:
     LinkWorld() {

@@ -29,9 +29,8 @@ using testsupport::Inner;
 using testsupport::Outer;
 using testsupport::V11Payload;
 
-// One second of a fetal monitor as the gateway sends it (US1, US2 and TOCO transducers connected).
 QByteArray Frame(uint8_t us1, uint8_t us2 = 255, uint8_t toco = 20) {
-    return Outer(Inner(V11Payload(kType, kAll, {FMAPPackage(us1, us2, toco, 0, 0x70)})));
+    return linktest::GatewaySecond(us1, us2, toco);
 }
 
 class LinkServer : public linktest::LinkWorld {

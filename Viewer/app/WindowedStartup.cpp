@@ -1,0 +1,85 @@
+#include "Viewer/app/WindowedStartup.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+
+#include "Viewer/framework/forms/frmAbout.h"
+#include "Viewer/framework/mdlApp.h"
+#include "Viewer/mainwindow/frmMDI.h"
+#include "Viewer/setup/forms/frmLogin.h"
+#include "common/Globals.h"
+#include "common/clsAppEx.h"
+#include "common/forms/FormHelpers.h"
+#include "common/forms/MsgBoxService.h"
+#include "common/platform/WindowTitles.h"
+
+namespace mdlSubMain {
+
+WindowedPort::WindowedPort() = default;
+WindowedPort::~WindowedPort() = default;
+
+void WindowedPort::RegisterWindowServices() {
+    // A run without anyone at the screen (set by whoever starts it so) keeps its prompts on the
+    // standard error instead of waiting on a box nobody can answer.
+    if (qEnvironmentVariableIsEmpty("CALVORA_MSGBOX_STDERR")) mdlFunLib::RegisterMsgBox();
+    mdlFunLib::SetHelpHandler([] {
+        if (gAppEx != nullptr) gAppEx->ShowHelp();
+    });
+}
+
+void WindowedPort::ShowSplash(int32_t nDelay) {
+    AboutBranding b;
+    b.sProductName = gAppEx->sProductName;
+    b.sCopyright = gAppEx->sCopyright;
+    b.sCompanyName = gAppEx->sCompanyName;
+    b.sWWW = gAppEx->sWWW;
+    b.sEmail = gAppEx->sEmail;
+    b.sWarning = gAppEx->sWarning;
+    b.sLogoFile = gAppEx->sLogoFile;
+    b.nBackColor = static_cast<uint32_t>(gAppEx->nBackColor);
+    b.nForeColor = static_cast<uint32_t>(gAppEx->nForeColor);
+    m_splash = std::make_unique<frmAbout>();
+    m_splash->Form_Show(nDelay, b);
+}
+
+db::Progress WindowedPort::SplashLine() {
+    if (!m_splash) return {};
+    QLabel* line = m_splash->lblMsg;
+    return [line](const QString& sText) {
+        line->setText(sText);
+        QCoreApplication::processEvents();
+    };
+}
+
+void WindowedPort::UnloadSplash() {
+    m_splash.reset();
+}
+
+bool WindowedPort::Login() {
+    frmLogin login;
+    login.Form_ShowEx(true);
+    return login.bOK;
+}
+
+void WindowedPort::StartPool() {
+    (void)mdlApp::StartPool();
+}
+
+void WindowedPort::ClosePool() {
+    mdlApp::ClosePool();
+}
+
+void WindowedPort::ShowMainWindow() {
+    m_mdi = std::make_unique<frmMDI>();
+    m_mdi->SetMainOver([this] { MainOver(*this); });
+    // Found and closed by its title like the gateway's window, so an orderly close can be asked
+    // from outside (it still goes through the close decision).
+    m_titled = std::make_unique<platform::TitledWindow>(m_mdi->windowTitle());
+    QObject::connect(m_titled.get(), &platform::TitledWindow::closeRequested, m_mdi.get(),
+                     [this] { m_mdi->close(); });
+    m_mdi->showMaximized();
+    m_mdi->Form_Init();
+    if (gAppEx->nRunMode == 1) m_mdi->Form_SetDemoInfo();
+}
+
+}  // namespace mdlSubMain

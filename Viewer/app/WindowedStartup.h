@@ -1,0 +1,41 @@
+#pragma once
+// The program's own start-up port: the message box and help, the splash window, the login dialog,
+// the gateway program and the main window.
+#include <memory>
+
+#include "Viewer/app/mdlSubMain.h"
+
+class frmAbout;
+class frmMDI;
+
+namespace platform {
+class TitledWindow;
+}
+
+namespace mdlSubMain {
+
+class WindowedPort final : public StartupPort {
+public:
+    WindowedPort();
+    ~WindowedPort() override;
+    WindowedPort(const WindowedPort&) = delete;
+    WindowedPort& operator=(const WindowedPort&) = delete;
+
+    void RegisterWindowServices() override;
+    void ShowSplash(int32_t nDelay) override;
+    [[nodiscard]] db::Progress SplashLine() override;
+    void UnloadSplash() override;
+    bool Login() override;
+    void StartPool() override;
+    void ClosePool() override;
+    void ShowMainWindow() override;
+
+    [[nodiscard]] frmMDI* MainWindow() const { return m_mdi.get(); }
+
+private:
+    std::unique_ptr<frmAbout> m_splash;
+    std::unique_ptr<frmMDI> m_mdi;
+    std::unique_ptr<platform::TitledWindow> m_titled;
+};
+
+}  // namespace mdlSubMain

@@ -1,0 +1,260 @@
+// The main window: its load and initialisation over a real bed collection (the live bed's view
+// shown maximised by the area selection, the strip hidden, the timer started on a wall-clock
+// second), the main timer driving the beds, the minimum size, the close decision and the unload.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QHostAddress>
+#include <QImage>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QToolBar>
+#include <QUdpSocket>
+#include <optional>
+
+#include "Viewer/bed/Globals.h"
+#include "Viewer/bed/cltDevice.h"
+#include "Viewer/framework/Globals.h"
+#include "Viewer/framework/clsAppAttr.h"
+#include "Viewer/link/clsHost.h"
+#include "Viewer/mainwindow/frmMDI.h"
+#include "Viewer/setup/cltUser.h"
+#include "common/Globals.h"
+#include "common/clsAppEx.h"
+#include "common/funlib/Tick.h"
+#include "tests/Viewer/bed/RecordingFill.h"
+#include "tests/Viewer/panes/ChartWorld.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/QStringPrint.h"
+#include "tests/support/ScopedLang.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+// A link port P with P .. P + 3 free on loopback now.
+int FreeLinkPort() {
+    for (int k = 0; k < 200; ++k) {
+        const auto p = static_cast<quint16>(20000 + QRandomGenerator::global()->bounded(40000));
+        QTcpServer tcp;
+        QUdpSocket u1, u2, u3;
+        if (tcp.listen(QHostAddress::LocalHost, p) && u1.bind(QHostAddress::LocalHost, p + 1) &&
+            u2.bind(QHostAddress::LocalHost, p + 2) && u3.bind(QHostAddress::LocalHost, p + 3))
+            return p;
+    }
+    return 0;
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+    MainWindow() {
+        gAppEx = &app;
+        app.sProductName = QStringLiteral("Calvora");
+        app.sComputerName = QStringLiteral("ward-3");
+        settings.emplace();
+        gAppAttr->nTCPPort = FreeLinkPort();
+        users = std::make_unique<cltUser>();
+        gUserList = users.get();
+        gDeviceList = new cltDevice();
+        gHostList = new cltHost();
+    }
+    ~MainWindow() override {
+        mdi.reset();
+        delete gHostList;
+        gHostList = nullptr;
+        delete gDeviceList;
+        gDeviceList = nullptr;
+        gUserList = nullptr;
+        users.reset();
+        settings.reset();
+        gAppEx = nullptr;
+    }
+    // Loads, shows and initialises the window; the wait for the next second runs on the fake clock.
+    void Open() {
+        mdi = std::make_unique<frmMDI>();
+        mdi->SetMainOver([this] { ++mainOvers; });
+        mdi->show();
+        mdi->Form_Init([this] { clock.AdvanceMs(100); });
+    }
+    void Ticks(int n) {
+        for (int i = 0; i < n; ++i) {
+            clock.AdvanceMs(100);
+            mdi->TaskRun();
+        }
+    }
+    // The live bed starts with a recording left from an earlier run, so it waits to be archived.
+    void LiveBedWithData() {
+        const QString stem = env.ProgramDir() + QStringLiteral("/old");
+        {
+            clsDevice rec;
+            rec.Init(7, 0, clsDevice::kArchive, true, stem, QString());
+            bedtest::FillRecording(rec, 100, vb::MakeDate(2026, 3, 14, 8, 0, 0));
+            ASSERT_TRUE(rec.SaveFile());
+        }
+        ASSERT_TRUE(
+            QFile::copy(stem + QStringLiteral(".trc"), env.ProgramDir() + QStringLiteral("/dev255.trc")));
+        delete gDeviceList;
+        gDeviceList = new cltDevice();
+        ASSERT_TRUE(gDeviceList->CheckWaitArchive());
+    }
+    [[nodiscard]] clsDevice* Live() const { return gDeviceList->Item("Dev255"); }
+
+    testsupport::TestEnv env{true};
+    testsupport::FakeClock clock{QDateTime(QDate(2026, 3, 14), QTime(9, 0, 0, 450)), 5000};
+    testsupport::ScopedLang lang{testsupport::ScopedLang::Shipped{}};
+    clsAppEx app;
+    std::optional<charttest::ChartSettings> settings;
+    std::unique_ptr<cltUser> users;
+    std::unique_ptr<frmMDI> mdi;
+    int mainOvers = 0;
+};
+
+// After its initialisation the window shows the live bed's view maximised (through the area
+// selection), keeps the strip hidden, and runs its timer from a wall-clock second.
+TEST_F(MainWindow, InitShowsTheLiveViewAndStartsTheTimerOnASecond) {
+    Open();
+    EXPECT_EQ(mdi->windowTitle(), "Calvora V1.0");
+    EXPECT_TRUE(mdi->picStatus->isHidden());
+    EXPECT_TRUE(mdi->tbrMain->isEnabled());
+    EXPECT_EQ(mdi->tbrMain->height(), 42);
+    ASSERT_EQ(mdi->mdiArea->subWindowList().size(), 1);
+    frmView* view = mdi->MDIs_FindView("Dev255");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Device, Live());
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_TRUE(mdi->SubWindowOf(view)->isMaximized());
+    EXPECT_EQ(mdi->picStatus->CurAreaIndex(), 0);
+    EXPECT_TRUE(mdi->TimerRunning());
+    // The wait ended on its first pass in the next second.
+    EXPECT_EQ(clock.Now().time(), QTime(9, 0, 1, 50));
+    EXPECT_EQ(view->ViewBed(), 2);  // maximised: the full view
+    EXPECT_EQ(mdi->StartTime(), mdlFunLib::TickCount());
+    EXPECT_EQ(Live()->nReceiveData, mdlFunLib::TickDiff(mdi->StartTime(), 1000));
+    EXPECT_EQ(mdi->MDIs_FindView("Dev254"), nullptr);
+    EXPECT_EQ(mdi->MDIs_FindView("dev255"), nullptr);
+
+    mdi->resize(1100, 700);
+    for (int i = 0; i < 12; ++i) {
+        Ticks(1);
+        view->TaskRun();
+    }
+    QImage shot(mdi->size(), QImage::Format_RGB32);
+    mdi->render(&shot);
+    shot.save(env.Root() + "/frmMDI.png");
+    if (!qEnvironmentVariableIsEmpty("CALVORA_SHOT_DIR"))
+        shot.save(qEnvironmentVariable("CALVORA_SHOT_DIR") + "/frmMDI.png");
+}
+
+// Every tick runs the indicators and supply check; every tenth the beds' second and the strip.
+TEST_F(MainWindow, TimerRunsTheBedsOnceASecond) {
+    Open();
+    Ticks(9);
+    EXPECT_EQ(Live()->TaskCount(), 0);
+    EXPECT_TRUE(mdi->picStatus->lblTime->text().isEmpty());
+    Ticks(1);
+    EXPECT_EQ(Live()->TaskCount(), 1);
+    EXPECT_FALSE(mdi->picStatus->lblTime->text().isEmpty());
+    Ticks(20);
+    EXPECT_EQ(Live()->TaskCount(), 3);
+    mdi->TaskOver();
+    EXPECT_FALSE(mdi->TimerRunning());
+}
+
+struct CloseCase {
+    bool bUserOK, bEnsureExit, bWaitArchive;
+    mdiclose::Step step;
+};
+
+TEST(CloseDecision, Table) {
+    using mdiclose::Step;
+    const CloseCase cases[] = {
+        {false, false, false, Step::Refuse}, {false, true, true, Step::Refuse},
+        {true, true, true, Step::Close},     {true, false, true, Step::Ask},
+        {true, false, false, Step::Close},
+    };
+    for (const CloseCase& c : cases)
+        EXPECT_EQ(mdiclose::QueryUnload(c.bUserOK, c.bEnsureExit, c.bWaitArchive), c.step)
+            << c.bUserOK << c.bEnsureExit << c.bWaitArchive;
+}
+
+// A user below class 1 cannot close the window, and is not told.
+TEST_F(MainWindow, CloseRefusedSilentlyBelowClassOne) {
+    Open();
+    gUserList->SetClass(0);
+    EXPECT_FALSE(mdi->close());
+    EXPECT_TRUE(env.msgBox.shown.empty());
+    EXPECT_EQ(mainOvers, 0);
+    EXPECT_TRUE(mdi->TimerRunning());
+    EXPECT_FALSE(app.bEnsureExit);
+}
+
+// While a bed waits to be archived, a minimised window is restored and asks text 73; No keeps the
+// program running, Yes sets the exit flag, closes the views and hands over to the shut-down.
+TEST_F(MainWindow, CloseAsksWhileABedWaitsToBeArchived) {
+    LiveBedWithData();
+    Open();
+    mdi->showMinimized();
+    env.msgBox.answer = 7;
+    EXPECT_FALSE(mdi->close());
+    ASSERT_EQ(env.msgBox.shown.size(), 1U);
+    EXPECT_EQ(env.msgBox.shown[0].sPrompt, LangStr(73));
+    EXPECT_EQ(env.msgBox.shown[0].nStyle, 36);
+    EXPECT_EQ(env.msgBox.shown[0].sTitle, "");
+    EXPECT_FALSE(mdi->isMinimized());
+    EXPECT_FALSE(app.bEnsureExit);
+    EXPECT_EQ(mainOvers, 0);
+
+    env.msgBox.answer = 6;
+    EXPECT_TRUE(mdi->close());
+    EXPECT_TRUE(app.bEnsureExit);
+    EXPECT_EQ(mainOvers, 1);
+    EXPECT_FALSE(mdi->TimerRunning());
+    EXPECT_TRUE(mdi->mdiArea->subWindowList().isEmpty());
+}
+
+// With the exit flag already set (a restart after setup) the window closes without asking.
+TEST_F(MainWindow, CloseWithTheExitFlagSetDoesNotAsk) {
+    LiveBedWithData();
+    Open();
+    app.bEnsureExit = true;
+    EXPECT_TRUE(mdi->close());
+    EXPECT_TRUE(env.msgBox.shown.empty());
+    EXPECT_EQ(mainOvers, 1);
+}
+
+// In the normal state the window keeps at least its minimum size; maximised it keeps its size.
+TEST_F(MainWindow, KeepsItsMinimumSizeInTheNormalState) {
+    Open();
+    mdi->showNormal();
+    mdi->resize(500, 400);
+    EXPECT_EQ(mdi->size(), QSize(900, 600));
+    mdi->resize(1000, 700);
+    EXPECT_EQ(mdi->size(), QSize(1000, 700));
+}
+
+// Enlarging the live view and leaving it; leaving with nothing enlarged does nothing.
+TEST_F(MainWindow, EnlargesTheActiveViewAndLeavesIt) {
+    Open();
+    frmView* view = mdi->MDIs_FindView("Dev255");
+    mdi->mdiArea->setActiveSubWindow(mdi->SubWindowOf(view));
+    mdi->CMD_ViewBed(2);  // maximised, it is the full view already
+    EXPECT_EQ(mdi->ViewBedForm, nullptr);
+    mdi->SubWindowOf(view)->showNormal();
+    EXPECT_EQ(view->ViewBed(), 0);
+    mdi->CMD_ViewBedExit();
+    EXPECT_EQ(mdi->ViewBedForm, nullptr);
+    mdi->CMD_ViewBed(2);
+    EXPECT_EQ(mdi->ViewBedForm, view);
+    EXPECT_EQ(view->ViewBed(), 2);
+    mdi->CMD_ViewBed(1);  // never lowers it
+    EXPECT_EQ(view->ViewBed(), 2);
+    mdi->CMD_ViewBedExit();
+    EXPECT_EQ(mdi->ViewBedForm, nullptr);
+    EXPECT_EQ(view->ViewBed(), 0);
+    mdi->CMD_RefreshView();
+    EXPECT_EQ(mdi->picStatus->FocusDevNo(), 255);
+}
+
+}  // namespace
