@@ -10,6 +10,7 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Viewer/framework/mdlApp.h"
@@ -68,7 +69,7 @@ public:
         QFile::setPermissions(dst, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         fromGateway = nullptr;
         inner.clear();
-        received.clear();
+        links.clear();
         station = testsupport::StationServer();
         if (!station) return false;
         mdlFunLib::MySaveSetting("Calvora", "AppAttr", "nTCPPort", QString::number(station->serverPort()));
@@ -99,38 +100,56 @@ public:
     bool WaitConnected(int ms) {
         return WaitFor(
             [&] {
-                if (station->hasPendingConnections()) fromGateway = station->nextPendingConnection();
-                if (!fromGateway) Ask();
+                Accept();
+                if (!fromGateway && (!lastAsk.isValid() || lastAsk.elapsed() >= 300)) {
+                    Ask();
+                    lastAsk.start();
+                }
                 return fromGateway != nullptr;
             },
             ms);
     }
 
     // Reads what arrived, keeps asking once a second, and adds the inner frames of every whole outer
-    // frame to inner; false when an outer frame was not the gateway's (device 255, style 0).
+    // frame to inner; false when an outer frame was not the gateway's (device 255, style 0). The
+    // gateway may drop a connection and connect again (a request that meets its connection still
+    // being made starts it afresh), as a viewer's server sees: every connection is read.
     bool Collect() {
         if (!lastAsk.isValid() || lastAsk.elapsed() >= 1000) {
             Ask();
             lastAsk.start();
         }
+        Accept();
         bool ok = true;
-        if (fromGateway) received += fromGateway->readAll();
-        for (const Frame& outer : TakeFrames(received)) {
-            ok = ok && outer.device == 255 && outer.style == 0;
-            QByteArray payload = outer.payload;
-            for (const Frame& f : TakeFrames(payload)) inner.push_back(f);
+        for (auto& [sock, buf] : links) {
+            buf += sock->readAll();
+            for (const Frame& outer : TakeFrames(buf)) {
+                ok = ok && outer.device == 255 && outer.style == 0;
+                QByteArray payload = outer.payload;
+                for (const Frame& f : TakeFrames(payload)) inner.push_back(f);
+            }
         }
         return ok;
     }
 
+    // Connections the gateway made to the station so far.
+    [[nodiscard]] size_t Connections() const { return links.size(); }
+
     std::unique_ptr<QTcpServer> station;
-    QTcpSocket* fromGateway = nullptr;
+    QTcpSocket* fromGateway = nullptr;  // the newest connection
     QUdpSocket request;
     std::vector<Frame> inner;
     qint64 pid = 0;
 
 private:
-    QByteArray received;
+    void Accept() {
+        while (station && station->hasPendingConnections()) {
+            fromGateway = station->nextPendingConnection();
+            links.emplace_back(fromGateway, QByteArray());
+        }
+    }
+
+    std::vector<std::pair<QTcpSocket*, QByteArray>> links;
     QElapsedTimer lastAsk;
 };
 

@@ -120,8 +120,9 @@ TEST_P(MonitorLinks, SecondsOfTheRecordingReachTheStationInOrder) {
             c.link == Link::Ethernet ? 15000 : 30000);
         EXPECT_TRUE(bOuterOK) << "an outer frame not of the live bed";
         if (!got)
-            std::printf("attempt %d: %zu frames, %d seconds played, %s\n", attempt, gw.inner.size(),
-                        monitor->NextSecond(), qPrintable(monitor->State()));
+            std::printf("attempt %d: %zu frames, %d seconds played, %s, %zu station connections\n", attempt,
+                        gw.inner.size(), monitor->NextSecond(), qPrintable(monitor->State()),
+                        gw.Connections());
     }
     ASSERT_TRUE(got) << "frames reaching the station: " << gw.inner.size() << ", seconds played "
                      << monitor->NextSecond();
