@@ -133,8 +133,7 @@ protected:
             Set("CommPorts", "COM1", pair.ends[0]);
             Set("AppAttr", "nCommProtocol", c.link == Link::Bus ? "1" : "0");
         }
-        nListenPort = testsupport::FreeListenPort(5510, 5519);
-        Set("Ethernet", "nListenPort", QString::number(nListenPort));
+        TakeFreeListenPort();
         return true;
     }
 
@@ -143,11 +142,32 @@ protected:
     }
 
     // The viewer's core with the gateway started, then the monitor on its link, playing a second
-    // per second on a clock of its own; on the bus the gateway's orders pace it.
+    // per second on a clock of its own (on the bus the gateway's orders pace it), until the bed links.
     void StartRoad() {
-        viewer = std::make_unique<liverun::HeadlessViewer>(true);
-        ASSERT_TRUE(WaitVidoPid(60000)) << "the gateway did not start";
-        StartMonitor(0);
+        // The Ethernet listen port must lie in the ten the gateway allows, where other tests' gateways
+        // may take it between our look and the gateway's listen: a road whose bed does not link
+        // starts again on another free port.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (attempt > 0) {
+                monitor.reset();
+                viewer.reset();
+                nFirstRowSent = nLastRowSent = -1;
+                TakeFreeListenPort();
+            }
+            viewer = std::make_unique<liverun::HeadlessViewer>(true);
+            ASSERT_TRUE(WaitVidoPid(60000)) << "the gateway did not start";
+            StartMonitor(0);
+            if (HasFatalFailure()) return;
+            viewer->Run(30000, [&] { return viewer->LiveBed().bLinked; });
+            if (viewer->LiveBed().bLinked) return;
+        }
+        FAIL() << "the live bed never linked";
+    }
+
+    // A free port for the gateway's Ethernet server, in its settings.
+    void TakeFreeListenPort() {
+        nListenPort = testsupport::FreeListenPort(5510, 5519);
+        Set("Ethernet", "nListenPort", QString::number(nListenPort));
     }
 
     void StartMonitor(int nFirstRow) {

@@ -51,6 +51,12 @@ TEST_P(RoadEthernet, AGatewayKilledAndStartedAgainLeavesAGapMarkAndLosesNoSecond
     // More than a minute without the gateway, then the viewer starts it again.
     viewer->Run(65000);
     EXPECT_EQ(viewer->LiveBed().CTG.Count(), nDotsBefore) << "dots recorded while unlinked";
+    // Another test's gateway may have taken the listen port meanwhile: the monitor then goes on with
+    // its next second to the new one.
+    if (!QTcpServer().listen(QHostAddress::Any, static_cast<quint16>(nListenPort))) {
+        TakeFreeListenPort();
+        StartMonitor(nLastRowSent + 1);
+    }
     mdlFunLib::MySaveSetting("Calvora", "Vido", "hWnd", "0");
     ASSERT_TRUE(mdlApp::StartPool());
     ASSERT_TRUE(WaitVidoPid(60000)) << "the gateway did not start again";
