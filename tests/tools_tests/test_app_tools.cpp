@@ -12,8 +12,8 @@
 #include "common/LangFile.h"
 #include "common/clsAppEx.h"
 #include "common/funlib/Settings.h"
-#include "common/platform/WindowTitles.h"
 #include "tests/common/AppTestEnv.h"
+#include "tests/tools_tests/CalvoraRun.h"
 
 namespace {
 
@@ -81,15 +81,7 @@ TEST(SecondCalvora, EndsWithText52WhileOneRuns) {
     ASSERT_TRUE(alone.waitForStarted());
     EXPECT_TRUE(WaitForSetting("AppAttr", "tFirstRun", ""));
     EXPECT_TRUE(WaitForSetting("Vido", "hWnd", "0"));
-    platform::WindowHandle hWnd;
-    QElapsedTimer found;
-    found.start();
-    while (hWnd.isEmpty() && found.elapsed() < 60000) {
-        hWnd = platform::FindWindowByTitle("Calvora V");
-        if (hWnd.isEmpty()) QThread::msleep(100);
-    }
-    ASSERT_FALSE(hWnd.isEmpty());
-    EXPECT_TRUE(platform::PostWindowRequest(hWnd, platform::WindowRequest::Close));
+    ASSERT_TRUE(toolstest::AskCalvoraToClose(alone));
     ASSERT_TRUE(alone.waitForFinished(60000));
     EXPECT_EQ(alone.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(alone.exitCode(), 0) << alone.readAllStandardError().constData();

@@ -11,6 +11,7 @@
 #include "Viewer/framework/mdlApp.h"
 #include "common/funlib/Settings.h"
 #include "tests/support/TestEnv.h"
+#include "tests/tools_tests/CalvoraRun.h"
 
 namespace {
 
@@ -106,6 +107,10 @@ TEST(Programs, StartAndExitCleanly) {
             EXPECT_EQ(mdlFunLib::MyGetSetting("Calvora", "Vido", "hWnd", "0"),
                       QString::number(p.processId()));
             mdlApp::ClosePool();
+        }
+        // The viewer runs until its main window is closed; it closes the gateway it started.
+        if (QByteArray(name) == "Calvora") {
+            EXPECT_TRUE(toolstest::AskCalvoraToClose(p));
         }
         ASSERT_TRUE(p.waitForFinished(60000)) << name;
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << name;

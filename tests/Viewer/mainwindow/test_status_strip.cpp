@@ -167,12 +167,15 @@ TEST_F(StripWorld, LoadBarIsDrawnFromTheStoredValueWhichIsTakenOnce) {
 
 TEST_F(StripWorld, WithoutTheBusTheStoredCycleTimeIsNeitherReadNorReset) {
     gAppAttr->nCommProtocol = 0;
+    gAppAttr->nTovraAlarmSelf = 0;
     strip->StatusBar_Init();
     Store(QStringLiteral("640"));
     strip->StatusBar_Refresh();
     strip->StatusBar_Refresh();
     EXPECT_EQ(Stored("nKillTime"), "640");
     EXPECT_TRUE(strip->picRS485Load->isHidden());
+    // Without the station's own alarming there is no silence button either.
+    EXPECT_TRUE(strip->cmdSilence->isHidden());
 }
 
 // --- the clock and the user ---------------------------------------------------------------------
@@ -380,6 +383,7 @@ TEST_F(StripWorld, RendersItsControlsOnTheRight) {
     strip->PlaceControls(700);
     strip->show();
 
+    EXPECT_FALSE(strip->cmdSilence->isHidden());
     EXPECT_EQ(strip->lblTime->geometry().right(), 700 - 10 - 1);
     EXPECT_EQ(strip->picRS485Load->geometry().right(), strip->lblTime->x() - 4 - 1);
     EXPECT_EQ(strip->cmdSilence->geometry().right(), strip->picRS485Load->x() - 8 - 1);
