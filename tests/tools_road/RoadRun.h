@@ -40,6 +40,10 @@ inline std::ostream& operator<<(std::ostream& os, const Case& c) {
     return os << c.name;
 }
 
+inline std::string CaseName(const ::testing::TestParamInfo<Case>& i) {
+    return i.param.name;
+}
+
 constexpr uint8_t kAP = fetalproto::kFMAP, kECG = fetalproto::kECG, kSpO2 = fetalproto::kSpO2,
                   kNIBP = fetalproto::kNIBP;
 
@@ -302,6 +306,10 @@ protected:
     // each the second of the recording it stands for, under one start mark and no gap mark, and the
     // recording is archived.
     void PlayThrough() {
+        if (!Prepare()) {
+            if (!sSkip.empty()) GTEST_SKIP() << sSkip;
+            return;
+        }
         StartRoad();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(PlayUntilRow(kSecondsPlayed - 1, (kSecondsPlayed + 60) * 1000))

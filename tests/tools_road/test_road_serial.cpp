@@ -4,30 +4,24 @@
 
 namespace {
 
-using monitorsim::Protocol;
 using road::Case;
-using road::kAP;
-using road::kECG;
-using road::kNIBP;
-using road::kSpO2;
 using road::Link;
-
+using Protocol = monitorsim::Protocol;
 using RoadSerial = road::RoadTest;
 
 TEST_P(RoadSerial, TheRecordingReachesTheTraceFileAndTheArchive) {
-    if (!Prepare()) {
-        if (!sSkip.empty()) GTEST_SKIP() << sSkip;
-        return;
-    }
     PlayThrough();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EachVersion, RoadSerial,
-    ::testing::Values(Case{"SerialV10", Link::Serial, Protocol::V10, kAP | kECG | kSpO2 | kNIBP},
-                      Case{"SerialV11", Link::Serial, Protocol::V11, kAP},
-                      Case{"SerialV12WithMaternal", Link::Serial, Protocol::V12, kAP | kECG | kSpO2 | kNIBP},
-                      Case{"BusV11WithMaternal", Link::Bus, Protocol::V11, kAP | kECG | kSpO2}),
-    [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+constexpr uint8_t kMaternal = road::kAP | road::kECG | road::kSpO2 | road::kNIBP;
+
+INSTANTIATE_TEST_SUITE_P(EachVersion, RoadSerial,
+                         ::testing::Values(Case{"SerialV10", Link::Serial, Protocol::V10, kMaternal},
+                                           Case{"SerialV11", Link::Serial, Protocol::V11, road::kAP},
+                                           Case{"SerialV12WithMaternal", Link::Serial, Protocol::V12,
+                                                kMaternal},
+                                           Case{"BusV11WithMaternal", Link::Bus, Protocol::V11,
+                                                road::kAP | road::kECG | road::kSpO2}),
+                         road::CaseName);
 
 }  // namespace

@@ -9,21 +9,9 @@
 
 namespace {
 
-using monitorsim::Protocol;
-using road::Case;
-using road::kAP;
-using road::kECG;
-using road::kNIBP;
-using road::kSpO2;
-using road::Link;
-
 using RoadEthernet = road::RoadTest;
 
 TEST_P(RoadEthernet, TheRecordingReachesTheTraceFileAndTheArchive) {
-    if (!Prepare()) {
-        if (!sSkip.empty()) GTEST_SKIP() << sSkip;
-        return;
-    }
     PlayThrough();
 }
 
@@ -111,8 +99,9 @@ TEST_P(RoadEthernet, AGatewayKilledAndStartedAgainLeavesAGapMarkAndLosesNoSecond
 }
 
 INSTANTIATE_TEST_SUITE_P(EthernetV11, RoadEthernet,
-                         ::testing::Values(Case{"EthernetV11WithMaternal", Link::Ethernet, Protocol::V11,
-                                                kAP | kECG | kSpO2 | kNIBP}),
-                         [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+                         ::testing::Values(road::Case{"EthernetV11WithMaternal", road::Link::Ethernet,
+                                                      monitorsim::Protocol::V11,
+                                                      road::kAP | road::kECG | road::kSpO2 | road::kNIBP}),
+                         road::CaseName);
 
 }  // namespace
