@@ -1,0 +1,349 @@
+#pragma once
+// The whole road in one test: a simulated monitor plays a real recording into vade.vuz (its own
+// process, started as the viewer starts it), which forwards it to the viewer's live core running
+// headless in the test process; afterwards the live bed's trace file is compared with the
+// recording and archived into a real SQLite database and archive folder.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <csignal>
+#include <memory>
+
+#include "Viewer/bed/BedPorts.h"
+#include "Viewer/bed/clsDevice.h"
+#include "Viewer/database/clsDB.h"
+#include "Viewer/framework/mdlApp.h"
+#include "common/funlib/Settings.h"
+#include "tests/Vido/PortPick.h"
+#include "tests/support/DotAlign.h"
+#include "tests/support/MonitorLinks.h"
+#include "tests/support/RealCtg.h"
+#include "tests/support/SocatPair.h"
+#include "tests/support/TestEnv.h"
+#include "tests/tools/probe_liverun.h"
+
+namespace road {
+
+enum class Link { Ethernet, Serial, Bus };
+
+struct Case {
+    const char* name;
+    Link link;
+    monitorsim::Protocol protocol;
+    uint8_t nModules;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Case& c) {
+    return os << c.name;
+}
+
+inline std::string CaseName(const ::testing::TestParamInfo<Case>& i) {
+    return i.param.name;
+}
+
+constexpr uint8_t kAP = fetalproto::kFMAP, kECG = fetalproto::kECG, kSpO2 = fetalproto::kSpO2,
+                  kNIBP = fetalproto::kNIBP;
+
+// The recording played: long stretches of both heart rates and contractions, few gaps.
+inline const QString kRecording = QStringLiteral("train46");
+// The seconds of the recording played in each check.
+constexpr int kSecondsPlayed = 90;
+// The bus monitor's address.
+constexpr uint8_t kBusAddress = 3;
+
+// A bed's channels of dots as the alignment reads them.
+inline testsupport::RealCtg Dots(const clsDevice& bed) {
+    testsupport::RealCtg d;
+    const int32_t n = bed.CTG.Count();
+    QByteArray f1(n, '\0'), f2(n, '\0'), ua(n, '\0'), afm(n, '\0'), mhr(n, '\0'), spo2(n, '\0');
+    const auto p = [](QByteArray& b) { return reinterpret_cast<uint8_t*>(b.data()); };
+    if (n > 0) (void)bed.CTG.GetBuf(p(f1), p(f2), p(ua), p(afm), p(mhr), p(spo2), n, 0);
+    d.fhr1 = f1;
+    d.fhr2 = f2;
+    d.ua = ua;
+    return d;
+}
+
+struct Mark {
+    int32_t nID = 0, nDot = 0;
+    vb::Date t = vb::kNullDate;
+};
+
+inline std::vector<Mark> Marks(const clsDevice& bed) {
+    std::vector<Mark> out;
+    for (int32_t i = 0; i < bed.EventList.Count(); ++i) {
+        Mark m;
+        QString text;
+        (void)bed.EventList.GetData(i, m.nID, m.t, m.nDot, text);
+        out.push_back(m);
+    }
+    return out;
+}
+
+inline bool Alive(qint64 pid) {
+    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0;
+}
+
+class RoadTest : public ::testing::TestWithParam<Case> {
+protected:
+    RoadTest() : env(true) {}
+    ~RoadTest() override {
+        monitor.reset();
+        viewer.reset();
+        // Only ever the gateway this test started, by its own id.
+        if (Alive(nVidoPid)) ::kill(static_cast<pid_t>(nVidoPid), SIGKILL);
+    }
+
+    // The gateway's program file, its links' settings and the viewer's ports; false (with a
+    // skip or a failure recorded) when the road cannot be built here.
+    bool Prepare() {
+        recording = testsupport::ReadRealCtg(kRecording);
+        if (recording.Empty()) {
+            ADD_FAILURE() << "the real recordings are missing";
+            return false;
+        }
+        const QString dst = env.ProgramDir() + "/" + mdlApp::kPoolFile;
+        if (!QFile::copy(testsupport::BuiltProgramDir() + "/" + mdlApp::kPoolFile, dst)) {
+            ADD_FAILURE() << "no gateway program in " << testsupport::BuiltProgramDir().toStdString();
+            return false;
+        }
+        QFile::setPermissions(dst, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // The viewer's frame server on P, its request socket on P + 1, the gateway's on P + 2.
+        {
+            const std::unique_ptr<QTcpServer> station = testsupport::StationServer();
+            if (!station) {
+                ADD_FAILURE() << "no free station port";
+                return false;
+            }
+            Set("AppAttr", "nTCPPort", QString::number(station->serverPort()));
+        }
+        Set("AppAttr", "nAutoStart", "1");
+        Set("AppAttr", "nCommPort", "1");
+        const Case c = GetParam();
+        if (c.link == Link::Ethernet) {
+            Set("CommPorts", "COM1", env.ProgramDir() + "/no-such-port");
+        } else {
+            if (!pair.Start() && !pair.Started()) {
+                sSkip = "socat is not available";
+                return false;
+            }
+            if (pair.ends.size() != 2) {
+                ADD_FAILURE() << pair.output.toStdString();
+                return false;
+            }
+            Set("CommPorts", "COM1", pair.ends[0]);
+            Set("AppAttr", "nCommProtocol", c.link == Link::Bus ? "1" : "0");
+        }
+        TakeFreeListenPort();
+        return true;
+    }
+
+    static void Set(const char* section, const char* key, const QString& value) {
+        mdlFunLib::MySaveSetting("Calvora", section, key, value);
+    }
+
+    // The viewer's core with the gateway started, then the monitor on its link, playing a second
+    // per second on a clock of its own (on the bus the gateway's orders pace it), until the bed links.
+    void StartRoad() {
+        // The Ethernet listen port must lie in the ten the gateway allows, where other tests' gateways
+        // may take it between our look and the gateway's listen: a road whose bed does not link
+        // starts again on another free port.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (attempt > 0) {
+                monitor.reset();
+                viewer.reset();
+                nFirstRowSent = nLastRowSent = -1;
+                TakeFreeListenPort();
+            }
+            viewer = std::make_unique<liverun::HeadlessViewer>(true);
+            ASSERT_TRUE(WaitVidoPid(60000)) << "the gateway did not start";
+            StartMonitor(0);
+            if (HasFatalFailure()) return;
+            viewer->Run(30000, [&] { return viewer->LiveBed().bLinked; });
+            if (viewer->LiveBed().bLinked) return;
+        }
+        FAIL() << "the live bed never linked";
+    }
+
+    // A free port for the gateway's Ethernet server, in its settings.
+    void TakeFreeListenPort() {
+        nListenPort = testsupport::FreeListenPort(5510, 5519);
+        Set("Ethernet", "nListenPort", QString::number(nListenPort));
+    }
+
+    void StartMonitor(int nFirstRow) {
+        const Case c = GetParam();
+        monitorsim::Generator gen(c.protocol, c.nModules, recording);
+        ASSERT_TRUE(gen.Valid());
+        switch (c.link) {
+            case Link::Ethernet:
+                monitor = std::make_unique<monitorsim::EthernetMonitor>(
+                    gen, QStringLiteral("127.0.0.1"), static_cast<quint16>(nListenPort),
+                    QHostAddress(QStringLiteral("127.0.0.7")));
+                break;
+            case Link::Serial:
+                monitor = std::make_unique<monitorsim::SerialMonitor>(gen, pair.ends[1]);
+                break;
+            case Link::Bus:
+                monitor = std::make_unique<monitorsim::BusMonitor>(gen, pair.ends[1], kBusAddress);
+                break;
+        }
+        monitor->SetNextSecond(nFirstRow);
+        monitor->onSecond = [this](int nSecond, const monitorsim::Second&, const QString&) {
+            nLastRowSent = nSecond;
+            if (nFirstRowSent < 0) nFirstRowSent = nSecond;
+        };
+        if (c.link != Link::Bus) monitor->SetInterval(0);
+        QString why;
+        ASSERT_TRUE(monitor->Start(&why)) << why.toStdString();
+        // The monitor's seconds arrive a quarter second after the viewer's tasks. The gateway's
+        // Ethernet server forwards what arrived every half second from the monitor's first frame
+        // on, so a frame goes on a quarter or three quarters of a second after the task, never
+        // racing with the next one, whichever side of a pass it arrives on.
+        const int64_t nPhase = (viewer->Elapsed() / 1000 + 1) * 1000 + 250;
+        viewer->EachTick([this, nPhase, k = int64_t{0}]() mutable {
+            if (GetParam().link == Link::Bus || !monitor || !bPlaying) return;
+            while (viewer->Elapsed() >= nPhase + 1000 * k) {
+                monitor->Step();
+                ++k;
+            }
+        });
+    }
+
+    bool WaitVidoPid(int ms) {
+        viewer->Run(ms,
+                    [&] { return vb::Val(mdlFunLib::MyGetSetting("Calvora", "Vido", "hWnd", "0")) != 0; });
+        nVidoPid = static_cast<qint64>(vb::Val(mdlFunLib::MyGetSetting("Calvora", "Vido", "hWnd", "0")));
+        return Alive(nVidoPid);
+    }
+
+    // Plays until the monitor has sent the row nLastRow.
+    bool PlayUntilRow(int nLastRow, int64_t msLimit) {
+        viewer->Run(msLimit, [&] { return nLastRowSent >= nLastRow; });
+        return nLastRowSent >= nLastRow;
+    }
+
+    // The monitor goes silent; the viewer runs on until the task of the second after its last frame,
+    // which records that frame, and no further (later tasks would record the last values again).
+    void StopMonitorAndSettle() {
+        bPlaying = false;
+        if (GetParam().link == Link::Bus) monitor.reset();
+        const int32_t nTasks = viewer->SecondsRun();
+        viewer->Run(3000, [&] { return viewer->SecondsRun() > nTasks; });
+        monitor.reset();
+    }
+
+    // The live bed's trace file as the viewer saved it, read back as a trace file.
+    std::unique_ptr<clsDevice> SavedTrace() const {
+        const clsDevice& live = viewer->LiveBed();
+        EXPECT_TRUE(viewer->LiveBed().SaveFile());
+        auto bed = std::make_unique<clsDevice>();
+        bed->Init(live.nDeviceNo, 0, clsDevice::kFile, false, live.sFileName, QString());
+        return bed;
+    }
+
+    // The recorded dots [nFrom, nFrom + nCount) are one run of the recording from the row after the
+    // identification second and the start rule's two seconds on, each second once.
+    testsupport::DotAlignment ExpectRun(const testsupport::RealCtg& dots, int nFrom, int nCount,
+                                        int nFirstRowSent) const {
+        // The first frame only identifies the monitor; recording starts with the third second in a
+        // row with a heart rate.
+        const int nEarliest = nFirstRowSent + 3;
+        const testsupport::DotAlignment a =
+            testsupport::AlignDots(recording, nEarliest, nLastRowSent, dots, nFrom, nCount);
+        EXPECT_TRUE(a.bMatched) << a.sWhy.toStdString();
+        EXPECT_EQ(a.nRepeats, 0) << "seconds recorded twice";
+        EXPECT_EQ(a.nSkips, 0) << "seconds lost";
+        // The last second sent reached the bed, unless it was still on its way through the gateway.
+        EXPECT_GE(a.LastRow(), nLastRowSent - 1);
+        std::printf("dots %d..%d hold rows %d..%d; rows %d..%d sent\n", nFrom, nFrom + nCount - 1,
+                    a.FirstRow(), a.LastRow(), nFirstRowSent, nLastRowSent);
+        return a;
+    }
+
+    // Archives the live bed into the embedded database and its archive folder and checks the row
+    // and the files against the recording.
+    void ArchiveAndCheck() {
+        clsDevice& bed = viewer->LiveBed();
+        ASSERT_NE(gDB, nullptr);
+        ASSERT_TRUE(gDB->bInitOK);
+        const testsupport::RealCtg dots = Dots(bed);
+        const vb::Date tStart = bed.ExamInfo.tStart;
+        ASSERT_TRUE(bed.LockDevice(0));
+        const bool bArchived = bed.SaveArchive();
+        bed.Clear(true, true);
+        EXPECT_TRUE(bed.UnlockDevice());
+        ASSERT_TRUE(bArchived);
+        clsDB& gdb = *gDB;
+
+        int32_t nRows = 0, nPatients = 0, nTime = 0;
+        (void)gdb.Exam_GetInfo(nRows, nPatients, nTime);
+        ASSERT_EQ(nRows, 1);
+        clsExamInfo row;
+        ASSERT_TRUE(gdb.Exam_GetOne(1, row));
+        EXPECT_EQ(row.nTimeLen, dots.fhr1.size());
+        EXPECT_EQ(row.nDevNo, liverun::kLiveBedNo);
+        EXPECT_EQ(row.tStart, tStart);
+        const QString stem = gdb.sDBPath + u'/' + row.sFilePath;
+        EXPECT_TRUE(QFileInfo::exists(stem + QStringLiteral(".trc"))) << stem.toStdString();
+
+        clsDevice archived;
+        archived.Init(liverun::kLiveBedNo, 0, clsDevice::kArchive, false, stem, QString());
+        const testsupport::RealCtg kept = Dots(archived);
+        EXPECT_EQ(kept.fhr1, dots.fhr1);
+        EXPECT_EQ(kept.fhr2, dots.fhr2);
+        EXPECT_EQ(kept.ua, dots.ua);
+        // The live bed starts empty, its files gone into the archive.
+        EXPECT_EQ(bed.CTG.Count(), 0);
+        EXPECT_FALSE(QFileInfo::exists(bed.sFileName + QStringLiteral(".trc")));
+    }
+
+    // Ninety seconds of the recording played through: the bed stays linked to the monitor's
+    // protocol version, its trace holds one dot per second from the start rule's third second on,
+    // each the second of the recording it stands for, under one start mark and no gap mark, and the
+    // recording is archived.
+    void PlayThrough() {
+        if (!Prepare()) {
+            if (!sSkip.empty()) GTEST_SKIP() << sSkip;
+            return;
+        }
+        StartRoad();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(PlayUntilRow(kSecondsPlayed - 1, (kSecondsPlayed + 60) * 1000))
+            << "the monitor played up to row " << nLastRowSent;
+        StopMonitorAndSettle();
+        EXPECT_TRUE(viewer->LiveBed().bLinked);
+        const monitorsim::Protocol p = GetParam().protocol;
+        EXPECT_EQ(viewer->LiveBed().nProtocolVer, p == monitorsim::Protocol::V10   ? 0x10
+                                                  : p == monitorsim::Protocol::V11 ? 0x11
+                                                                                   : 0x12);
+
+        const std::unique_ptr<clsDevice> saved = SavedTrace();
+        const testsupport::RealCtg dots = Dots(*saved);
+        ASSERT_GE(dots.fhr1.size(), kSecondsPlayed - 10);
+        (void)ExpectRun(dots, 0, static_cast<int>(dots.fhr1.size()), nFirstRowSent);
+        const std::vector<Mark> marks = Marks(*saved);
+        ASSERT_FALSE(marks.empty());
+        EXPECT_EQ(marks.front().nID, 10);
+        EXPECT_EQ(marks.front().nDot, 0);
+        for (const Mark& m : marks) EXPECT_NE(m.nID, 9) << "a gap mark at dot " << m.nDot;
+
+        ArchiveAndCheck();
+    }
+
+    testsupport::TestEnv env;
+    testsupport::SocatPair pair;
+    testsupport::RealCtg recording;
+    std::string sSkip;  // why the road cannot be built here, when Prepare says so
+    int nListenPort = 0;
+    qint64 nVidoPid = 0;
+    int nFirstRowSent = -1, nLastRowSent = -1;
+    bool bPlaying = true;  // the monitor's clock runs
+    std::unique_ptr<liverun::HeadlessViewer> viewer;
+    std::unique_ptr<monitorsim::MonitorLink> monitor;
+};
+
+}  // namespace road

@@ -1,0 +1,107 @@
+// The whole road over the gateway's Ethernet server (its listen ports are shared with other tests,
+// which take turns): a recording played through, and the gateway killed and started again in the
+// middle of one.
+#include "tests/tools_road/RoadRun.h"
+
+#include <algorithm>
+
+#include "common/funlib/Tick.h"
+
+namespace {
+
+using RoadEthernet = road::RoadTest;
+
+TEST_P(RoadEthernet, TheRecordingReachesTheTraceFileAndTheArchive) {
+    PlayThrough();
+}
+
+// The gateway dies 40 seconds in and is started again after more than a minute: the bed unlinks,
+// relinks with the first frames of the new gateway, and the trace holds the seconds before the
+// death, a gap mark a minute before the restart with a minute of empty dots, a new start mark and
+// the seconds after, none lost on either side.
+TEST_P(RoadEthernet, AGatewayKilledAndStartedAgainLeavesAGapMarkAndLosesNoSecond) {
+    if (!Prepare()) {
+        if (!sSkip.empty()) GTEST_SKIP() << sSkip;
+        return;
+    }
+    StartRoad();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(PlayUntilRow(40, 100000));
+    viewer->Run(1500);
+    ASSERT_TRUE(viewer->LiveBed().bLinked);
+    ASSERT_TRUE(viewer->LiveBed().bRecord);
+    ASSERT_EQ(::kill(static_cast<pid_t>(nVidoPid), SIGKILL), 0);
+    const int nLastBefore = nLastRowSent;
+    viewer->Run(10000, [&] { return !viewer->LiveBed().bLinked; });
+    EXPECT_FALSE(viewer->LiveBed().bLinked) << "the bed stays linked without its gateway";
+    const int32_t nDotsBefore = viewer->LiveBed().CTG.Count();
+
+    // More than a minute without the gateway, then the viewer starts it again.
+    viewer->Run(65000);
+    EXPECT_EQ(viewer->LiveBed().CTG.Count(), nDotsBefore) << "dots recorded while unlinked";
+    // Another test's gateway may have taken the listen port meanwhile: the monitor then goes on with
+    // its next second to the new one.
+    if (!QTcpServer().listen(QHostAddress::Any, static_cast<quint16>(nListenPort))) {
+        TakeFreeListenPort();
+        StartMonitor(nLastRowSent + 1);
+    }
+    mdlFunLib::MySaveSetting("Calvora", "Vido", "hWnd", "0");
+    ASSERT_TRUE(mdlApp::StartPool());
+    ASSERT_TRUE(WaitVidoPid(60000)) << "the gateway did not start again";
+    const int nFirstAfter = nLastRowSent + 1;
+    viewer->Run(30000, [&] { return viewer->LiveBed().bLinked; });
+    ASSERT_TRUE(viewer->LiveBed().bLinked) << "the bed did not link again";
+    ASSERT_TRUE(PlayUntilRow(nFirstAfter + 40, 100000));
+    StopMonitorAndSettle();
+
+    const std::unique_ptr<clsDevice> saved = SavedTrace();
+    const testsupport::RealCtg dots = road::Dots(*saved);
+    const std::vector<road::Mark> marks = road::Marks(*saved);
+    const auto gap = std::find_if(marks.begin(), marks.end(), [](const road::Mark& m) { return m.nID == 9; });
+    ASSERT_NE(gap, marks.end()) << "no gap mark";
+    const int32_t g = gap->nDot;
+    const auto restart = std::find_if(gap, marks.end(), [](const road::Mark& m) { return m.nID == 10; });
+    ASSERT_NE(restart, marks.end()) << "no start mark after the gap";
+    EXPECT_EQ(restart->nDot, g + 60);
+    EXPECT_NEAR(mdlFunLib::DateToSec(restart->t - gap->t), 60, 1);
+    EXPECT_TRUE(testsupport::NullDots(dots, g, 60));
+
+    // Before the death: every second up to the last one that reached the bed, once. The few seconds
+    // between the death and the unlink hold the bed's last values, or none once they timed out.
+    testsupport::DotAlignment before;
+    int nStale = 0;
+    for (int t = 5; t >= 0; --t) {
+        const testsupport::DotAlignment a =
+            testsupport::AlignDots(recording, nFirstRowSent + 3, nLastBefore, dots, 0, g - t);
+        // The stale dots are the tail that a run without repeats leaves over.
+        if (!before.bMatched || (a.bMatched && a.nRepeats + a.nSkips == 0)) {
+            before = a;
+            nStale = t;
+        }
+    }
+    ASSERT_TRUE(before.bMatched) << before.sWhy.toStdString();
+    EXPECT_EQ(before.nSkips, 0) << "seconds lost before the death";
+    EXPECT_EQ(before.nRepeats, 0) << "seconds recorded twice before the death";
+    EXPECT_GE(before.LastRow(), nLastBefore - 1) << "the last seconds before the death are missing";
+    const auto staleOrNone = [](const QByteArray& ch, const QByteArray& rec, int i, int r) {
+        return ch[i] == rec[r] || static_cast<uint8_t>(ch[i]) == 255;
+    };
+    for (int i = g - nStale; i < g; ++i) {
+        const int r = before.LastRow();
+        EXPECT_TRUE(staleOrNone(dots.fhr1, recording.fhr1, i, r) &&
+                    staleOrNone(dots.fhr2, recording.fhr2, i, r) && staleOrNone(dots.ua, recording.ua, i, r))
+            << "dot " << i;
+    }
+    // After the restart: the new run from the new gateway's identification second on.
+    const int nAfter = static_cast<int>(dots.fhr1.size()) - (g + 60);
+    ASSERT_GT(nAfter, 30);
+    (void)ExpectRun(dots, g + 60, nAfter, nFirstAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(EthernetV11, RoadEthernet,
+                         ::testing::Values(road::Case{"EthernetV11WithMaternal", road::Link::Ethernet,
+                                                      monitorsim::Protocol::V11,
+                                                      road::kAP | road::kECG | road::kSpO2 | road::kNIBP}),
+                         road::CaseName);
+
+}  // namespace
