@@ -99,7 +99,7 @@ bool cltEthDev::CacheData(int32_t nDevNo, vb::ByteSpan NewBuf, int32_t nNewCount
     d->AddReceiveBuf(NewBuf, nNewCount);
     if (d->nLastReceiveClk == -1) {
         d->nLastReceiveClk = mdlFunLib::TickCount();
-        d->nLastDecodeClk = d->nLastReceiveClk;
+        d->nLastDecodeClk = mdlFunLib::TickAdd(d->nLastReceiveClk, kFirstPassMs - kPassMs);
     }
     return true;
 }

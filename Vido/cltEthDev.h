@@ -25,6 +25,12 @@ public:
     using Connected = std::function<bool(int32_t nSockIndex)>;
 
     static constexpr int32_t kPassMs = 500;
+    // The passes run this long after the first chunk and then every kPassMs. A monitor sends once a
+    // second, so with the grid at its very arrivals a few milliseconds of jitter would decide whether
+    // a second goes out at once or half a second later, and the viewer, which records once a second,
+    // would record one second twice and leave the next out. Half a pass away, every second of the
+    // monitor goes out in the pass after it, at a steady distance.
+    static constexpr int32_t kFirstPassMs = kPassMs / 2;
 
     cltEthDev(clsRS485& rs485, clsPMProtocol& pm, Sender send);
     ~cltEthDev() { Over(); }

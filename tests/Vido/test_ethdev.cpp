@@ -156,18 +156,49 @@ TEST_F(EthDecode, AnOuterFrameStaysWithinWhatTheViewerAccepts) {
     EXPECT_EQ(total, 12 * 1006u);
 }
 
-TEST_F(EthDecode, PassesRunEvery500MsFromTheFirstChunk) {
+TEST_F(EthDecode, PassesRunAQuarterSecondAfterTheFirstChunkThenEvery500Ms) {
     testsupport::FakeClock clock;
     clock.SetMs(65300);  // across the tick's wrap
     Feed(FetalFrame(kHead));
-    EXPECT_EQ(dev->nLastDecodeClk, 65300);
-    clock.AdvanceMs(499);
+    clock.AdvanceMs(249);
     list.Timer();
     EXPECT_TRUE(sent.empty());
     clock.AdvanceMs(1);
     list.Timer();
     EXPECT_EQ(sent.size(), 1u);
-    EXPECT_EQ(dev->nLastDecodeClk, 264);
+    EXPECT_EQ(dev->nLastDecodeClk, 14);  // 65300 + 250 - 65536
+    clock.AdvanceMs(499);
+    list.Timer();
+    EXPECT_EQ(dev->nLastDecodeClk, 14);
+    clock.AdvanceMs(1);
+    list.Timer();
+    EXPECT_EQ(dev->nLastDecodeClk, 514);
+}
+
+// A monitor's seconds arrive a few milliseconds early or late. Each must still go out in the pass
+// after it, so the stations get one second per second and never two in one and none in the next.
+TEST_F(EthDecode, AJitteringMonitorGetsEverySecondForwardedAtASteadyDelay) {
+    testsupport::FakeClock clock;
+    clock.SetMs(1000);
+    const int jitter[] = {0, 30, -30, 5, -5, 60, -60, 0, 45, -45};
+    std::vector<int> forwardedAt;  // ms after the second's nominal arrival
+    for (int k = 0; k < 10; ++k) {
+        const int64_t nominal = 1000 + 1000 * k;
+        // 10 ms timer ticks up to the arrival, the frame, then the ticks to the next second.
+        while (static_cast<int64_t>(clock.Ms()) < nominal + jitter[k]) {
+            clock.AdvanceMs(10);
+            list.Timer();
+        }
+        const size_t before = sent.size();
+        Feed(FetalFrame(kHead));
+        while (static_cast<int64_t>(clock.Ms()) < nominal + 1000 - 100 && sent.size() == before) {
+            clock.AdvanceMs(10);
+            list.Timer();
+        }
+        ASSERT_EQ(sent.size(), before + 1) << "second " << k;
+        forwardedAt.push_back(static_cast<int>(static_cast<int64_t>(clock.Ms()) - nominal));
+    }
+    for (int k = 0; k < 10; ++k) EXPECT_EQ(forwardedAt[k], 250) << "second " << k;
 }
 
 TEST(EthDevices, SlotsAndSettings) {

@@ -200,9 +200,8 @@ protected:
         QString why;
         ASSERT_TRUE(monitor->Start(&why)) << why.toStdString();
         // The monitor's seconds arrive a quarter second after the viewer's tasks. The gateway's
-        // Ethernet server forwards what arrived every half second from the monitor's first frame
-        // on, so a frame goes on a quarter or three quarters of a second after the task, never
-        // racing with the next one, whichever side of a pass it arrives on.
+        // Ethernet server forwards each of them a quarter second after it arrived, so it reaches
+        // the viewer half a second away from either task, however loaded the machine is.
         const int64_t nPhase = (viewer->Elapsed() / 1000 + 1) * 1000 + 250;
         viewer->EachTick([this, nPhase, k = int64_t{0}]() mutable {
             if (GetParam().link == Link::Bus || !monitor || !bPlaying) return;
