@@ -77,6 +77,12 @@ void PutF32(QByteArray& b, float f) {
 void PutWave(QByteArray& b, const std::vector<uint8_t>& w) {
     b.append(reinterpret_cast<const char*>(w.data()), static_cast<qsizetype>(w.size()));
 }
+// Version 0x12 sends half a wave: every second sample of the full rate, then the last one (the
+// decoder's doubling puts them back at the even places).
+void PutHalfWave(QByteArray& b, const std::vector<uint8_t>& w, int nRate) {
+    for (int i = 0; i + 1 < nRate; i += 2) Put(b, w[static_cast<size_t>(i)]);
+    Put(b, w.back());
+}
 // Upper and lower limit and the level the monitor sends (the viewer stores 4 - level).
 void PutLimits(QByteArray& b, int upper, int lower, int level = 2) {
     Put16(b, upper);
@@ -224,9 +230,7 @@ QByteArray Generator::Payload(int nSecond) const {
         if (v12) {
             PutWave(p, v.ecg);
             Put(p, 0);
-            // Half the respiration rate: every second sample, and the last one.
-            for (int i = 0; i + 1 < m_rates.resp; i += 2) Put(p, v.resp[static_cast<size_t>(i)]);
-            Put(p, v.resp.back());
+            PutHalfWave(p, v.resp, m_rates.resp);
         } else {
             for (const uint8_t e : v.ecg) {
                 Put(p, e);
@@ -243,8 +247,7 @@ QByteArray Generator::Payload(int nSecond) const {
     if (m_nModules & fetalproto::kSpO2) {
         style(kFetalPackageSpO2);
         if (v12) {
-            for (int i = 0; i + 1 < m_rates.pleth; i += 2) Put(p, v.pleth[static_cast<size_t>(i)]);
-            Put(p, v.pleth.back());
+            PutHalfWave(p, v.pleth, m_rates.pleth);
         } else {
             PutWave(p, v.pleth);
         }
