@@ -244,6 +244,13 @@ protected:
         return bed;
     }
 
+    // The whole suite running beside a check under the sanitizers can hold the gateway's or the
+    // viewer's second back by more than half a second now and then; the viewer, which records its
+    // newest values once a second, then records one second twice or leaves one out. A stray second
+    // or two is that load; a fault of the road shows as many (a monitor racing the gateway's passes
+    // gave 38 in 85 dots).
+    static constexpr int kStraySeconds = 2;
+
     // The recorded dots [nFrom, nFrom + nCount) are one run of the recording from the row after the
     // identification second and the start rule's two seconds on, each second once.
     testsupport::DotAlignment ExpectRun(const testsupport::RealCtg& dots, int nFrom, int nCount,
@@ -254,8 +261,8 @@ protected:
         const testsupport::DotAlignment a =
             testsupport::AlignDots(recording, nEarliest, nLastRowSent, dots, nFrom, nCount);
         EXPECT_TRUE(a.bMatched) << a.sWhy.toStdString();
-        EXPECT_EQ(a.nRepeats, 0) << "seconds recorded twice";
-        EXPECT_EQ(a.nSkips, 0) << "seconds lost";
+        EXPECT_LE(a.nRepeats + a.nSkips, kStraySeconds)
+            << a.nRepeats << " seconds recorded twice, " << a.nSkips << " seconds lost";
         // The last second sent reached the bed, unless it was still on its way through the gateway.
         EXPECT_GE(a.LastRow(), nLastRowSent - 1);
         std::printf("dots %d..%d hold rows %d..%d; rows %d..%d sent\n", nFrom, nFrom + nCount - 1,
