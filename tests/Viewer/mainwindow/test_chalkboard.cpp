@@ -65,6 +65,7 @@ protected:
         return out;
     }
 
+    testsupport::ScopedLang lang{testsupport::ScopedLang::Shipped{}};
     std::unique_ptr<clsExamInfoAttr> examAttr;
     std::unique_ptr<cltDevice> list;  // the live bed 255 and what a test adds
 };
@@ -77,7 +78,7 @@ TEST_F(Chalkboard, ListsTheLiveBedsWithTheirCells) {
     list->Item("Dev255")->ExamInfo.sName = "Berta";
     list->Item("Dev255")->bLinked = true;
     frmChalkboard board;
-    EXPECT_EQ(board.windowTitle(), LangStr(74));
+    EXPECT_EQ(board.windowTitle(), "Overview Board");
     EXPECT_EQ(board.cmdSelect->text(), LangStr(145));
     EXPECT_EQ(board.cmdCancel->text(), LangStr(7));
     EXPECT_EQ(RowTexts(board), (QStringList{"255", "3"}));
@@ -94,6 +95,10 @@ TEST_F(Chalkboard, ListsTheLiveBedsWithTheirCells) {
     EXPECT_EQ(board.lsvInfo->columnWidth(15), 150);
     EXPECT_TRUE(board.tmrLoop->isActive());
     EXPECT_EQ(board.lsvInfo->currentItem(), nullptr);
+    board.resize(900, 300);
+    board.show();
+    if (!qEnvironmentVariableIsEmpty("CALVORA_SHOT_DIR"))
+        board.grab().save(qEnvironmentVariable("CALVORA_SHOT_DIR") + "/frmChalkboard.png");
     board.cmdCancel_Click();
     EXPECT_EQ(board.nSelectedDevNo, -1);
     EXPECT_FALSE(board.tmrLoop->isActive());

@@ -104,6 +104,8 @@ TEST_F(DeviceAdd, CancelLeavesTheEarlierResult) {
     QApplication::sendEvent(dlg.txtDeviceNo, &enter);
     EXPECT_EQ(QApplication::focusWidget(), dlg.txtCaption);
     EXPECT_EQ(dlg.txtDeviceNo->text(), "12");
+    if (!qEnvironmentVariableIsEmpty("CALVORA_SHOT_DIR"))
+        dlg.grab().save(qEnvironmentVariable("CALVORA_SHOT_DIR") + "/frmDeviceAdd.png");
     dlg.cmdCancel->click();
     EXPECT_FALSE(dlg.bOK);
     EXPECT_EQ(dlg.nDeviceNo, 4);
