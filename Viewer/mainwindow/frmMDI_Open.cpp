@@ -93,13 +93,13 @@ namespace {
 
 constexpr int kCritical = 16;
 
-void FileMessage(const QString& sFileName, int nText) {
-    (void)mdlFunLib::MyMsgBox(sFileName + QStringLiteral("\r\n") + LangStr(nText), kCritical, QString());
+void FileMessage(const QString& sFileName, const QString& sText) {
+    (void)mdlFunLib::MyMsgBox(sFileName + QStringLiteral("\r\n") + sText, kCritical, QString());
 }
 
-void ExamMessage(int32_t nRecordNo, int nText) {
-    (void)mdlFunLib::MyMsgBox(LangStr(81) + QString::number(nRecordNo) + QStringLiteral("\r\n") + LangStr(nText),
-                              kCritical, QString());
+void ExamMessage(int32_t nRecordNo, const QString& sText) {
+    (void)mdlFunLib::MyMsgBox(LangStr(81) + QString::number(nRecordNo) + QStringLiteral("\r\n") + sText, kCritical,
+                              QString());
 }
 
 // A bed already uses this file: the same file base, or the same file reached by another path.
@@ -116,7 +116,7 @@ bool frmMDI::CMD_LoadFile(const QString& sFileName) {
     if (gDeviceList == nullptr) return false;
     // 1. The name.
     if (!bedopen::IsTraceName(sFileName)) {
-        FileMessage(sFileName, 822);
+        FileMessage(sFileName, LangStr(822));
         return false;
     }
     const QString sPath = QDir::cleanPath(QFileInfo(sFileName).absoluteFilePath());
@@ -125,7 +125,7 @@ bool frmMDI::CMD_LoadFile(const QString& sFileName) {
         clsTrc trc;
         trc.SetFileName(sPath);
         if (trc.GetFileVer() == -1) {
-            FileMessage(sFileName, 847);
+            FileMessage(sFileName, LangStr(847));
             return false;
         }
     }
@@ -133,7 +133,7 @@ bool frmMDI::CMD_LoadFile(const QString& sFileName) {
     if (gDB != nullptr) {
         const QString sInArchive = bedopen::ArchiveName(sPath, gDB->sDBPath);
         if (!sInArchive.isEmpty() && gDB->FileInDB(sInArchive)) {
-            FileMessage(sFileName, 852);
+            FileMessage(sFileName, LangStr(852));
             const int32_t nExamID = gDB->Exam_QueryFile(sInArchive);
             if (nExamID > 0) (void)CMD_LoadRecord(nExamID);
             return false;
@@ -142,7 +142,7 @@ bool frmMDI::CMD_LoadFile(const QString& sFileName) {
     // 4. Not open already, under any path: two beds would write one set of files.
     const QString sBase = sPath.chopped(4);
     if (FileAlreadyOpen(sBase, sPath)) {
-        FileMessage(sFileName, 823);
+        FileMessage(sFileName, LangStr(823));
         return false;
     }
     // 5. The bed's number: the first free one from the tick up.
@@ -161,7 +161,7 @@ bool frmMDI::CMD_LoadRecord(int32_t nRecordNo) {
     if (gDeviceList == nullptr) return false;
     // 1. Not open already.
     if (gDeviceList->FindDevice(nRecordNo, clsDevice::kArchive)) {
-        ExamMessage(nRecordNo, 121);
+        ExamMessage(nRecordNo, LangStr(121));
         return false;
     }
     // 2. The exam's row; a number without a row leaves the record empty and fails below.
@@ -177,11 +177,11 @@ bool frmMDI::CMD_LoadRecord(int32_t nRecordNo) {
                                 LangStr(81) + QString::number(nRecordNo) + QStringLiteral(": ") + exam.sFilePath +
                                     QStringLiteral(" lies outside the archive folder"),
                                 0);
-        ExamMessage(nRecordNo, 124);
+        ExamMessage(nRecordNo, LangStr(124));
         return false;
     }
     if (mdlFunLib::CheckFile(sBase + QStringLiteral(".trc"), false) != mdlFunLib::kFileOK) {
-        ExamMessage(nRecordNo, 124);
+        ExamMessage(nRecordNo, LangStr(124));
         return false;
     }
     // 5. The bed, writable as the setting allows, with the exam's number and archive path.
