@@ -69,8 +69,8 @@ std::optional<bool> Enabled(const QString& sKey, const ViewState& v) {
         return false;
     };
     if (is({"OpenFile", "Archives", "Setup", "Help", "Close"})) return v.bOver1;
-    if (!is({"Arrange", "MainScreen", "ViewBed", "Chalkboard", "PatientInfo", "Diagnose", "Partogram", "Print",
-             "MoveBed", "Archive"}))
+    if (!is({"Arrange", "MainScreen", "ViewBed", "Chalkboard", "PatientInfo", "Diagnose", "Partogram",
+             "Print", "MoveBed", "Archive"}))
         return std::nullopt;
     if (!v.bActiveView || !v.bOver1) return false;
     if (is({"Arrange", "MainScreen", "ViewBed", "Chalkboard"})) return true;

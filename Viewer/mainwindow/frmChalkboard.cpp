@@ -67,12 +67,27 @@ ColumnSwitches CurrentSwitches() {
 
 std::array<int, kColumnCount> Widths(const ColumnSwitches& s) {
     // Whether each column is shown, in column order.
-    const std::array<bool, kColumnCount> bShown = {
-        true,               true,           s.nDEBUG != 0,     s.nAreaCount > 1,  true,
-        true,               false,          s.nID != 0,        true,              s.nAge != 0,
-        s.nGP != 0,         s.nGesWeek != 0, s.nInHospID != 0, s.nBedNo != 0,     s.nClinicID != 0,
-        true,               s.nDEBUG != 0,  s.nMemo != 0,      true,              true,
-        s.nDEBUG != 0};
+    const std::array<bool, kColumnCount> bShown = {true,
+                                                   true,
+                                                   s.nDEBUG != 0,
+                                                   s.nAreaCount > 1,
+                                                   true,
+                                                   true,
+                                                   false,
+                                                   s.nID != 0,
+                                                   true,
+                                                   s.nAge != 0,
+                                                   s.nGP != 0,
+                                                   s.nGesWeek != 0,
+                                                   s.nInHospID != 0,
+                                                   s.nBedNo != 0,
+                                                   s.nClinicID != 0,
+                                                   true,
+                                                   s.nDEBUG != 0,
+                                                   s.nMemo != 0,
+                                                   true,
+                                                   true,
+                                                   s.nDEBUG != 0};
     std::array<int, kColumnCount> w{};
     for (size_t i = 0; i < w.size(); ++i) w[i] = bShown[i] ? Columns()[i].nWidth : 0;
     return w;
@@ -148,8 +163,7 @@ frmChalkboard::~frmChalkboard() = default;
 void frmChalkboard::lsvInfo_Init() {
     const auto& cols = chalkboard::Columns();
     QStringList headers;
-    for (const chalkboard::Column& c : cols)
-        headers << c.Caption();
+    for (const chalkboard::Column& c : cols) headers << c.Caption();
     lsvInfo->setColumnCount(chalkboard::kColumnCount);
     lsvInfo->setHeaderLabels(headers);
     // Rows and columns, no editing, the selection kept visible without the focus; a flat table
@@ -188,8 +202,8 @@ void frmChalkboard::lsvInfo_Refresh() {
         if (bed == nullptr) {
             // A bed that left the collection: told to the log once, and its row goes with it, so
             // the board does not stop every second on the same error.
-            mdlFunLib::LogError(QStringLiteral("frmChalkboard.lsvInfo_Refresh"), sKey + QStringLiteral(" not found"),
-                                0);
+            mdlFunLib::LogError(QStringLiteral("frmChalkboard.lsvInfo_Refresh"),
+                                sKey + QStringLiteral(" not found"), 0);
             delete row;
             continue;
         }

@@ -98,8 +98,8 @@ void FileMessage(const QString& sFileName, const QString& sText) {
 }
 
 void ExamMessage(int32_t nRecordNo, const QString& sText) {
-    (void)mdlFunLib::MyMsgBox(LangStr(81) + QString::number(nRecordNo) + QStringLiteral("\r\n") + sText, kCritical,
-                              QString());
+    (void)mdlFunLib::MyMsgBox(LangStr(81) + QString::number(nRecordNo) + QStringLiteral("\r\n") + sText,
+                              kCritical, QString());
 }
 
 // A bed already uses this file: the same file base, or the same file reached by another path.
@@ -146,9 +146,8 @@ bool frmMDI::CMD_LoadFile(const QString& sFileName) {
         return false;
     }
     // 5. The bed's number: the first free one from the tick up.
-    const int32_t n = bedopen::NextFileNo(mdlFunLib::TickCount(), [](int32_t k) {
-        return gDeviceList->FindDevice(k, clsDevice::kFile);
-    });
+    const int32_t n = bedopen::NextFileNo(
+        mdlFunLib::TickCount(), [](int32_t k) { return gDeviceList->FindDevice(k, clsDevice::kFile); });
     // 6. The bed, which loads the recording stored under the base; 7. its view, which shows itself.
     clsDevice* bed = gDeviceList->Add(QStringLiteral("Fil") + QString::number(n));
     if (bed == nullptr) return false;
@@ -174,8 +173,8 @@ bool frmMDI::CMD_LoadRecord(int32_t nRecordNo) {
     if (exam.sFilePath.isEmpty() || !bedopen::InsideFolder(sBase + QStringLiteral(".trc"), sDBPath)) {
         if (!exam.sFilePath.isEmpty())
             mdlFunLib::LogError(QStringLiteral("frmMDI.CMD_LoadRecord"),
-                                LangStr(81) + QString::number(nRecordNo) + QStringLiteral(": ") + exam.sFilePath +
-                                    QStringLiteral(" lies outside the archive folder"),
+                                LangStr(81) + QString::number(nRecordNo) + QStringLiteral(": ") +
+                                    exam.sFilePath + QStringLiteral(" lies outside the archive folder"),
                                 0);
         ExamMessage(nRecordNo, LangStr(124));
         return false;

@@ -39,7 +39,6 @@ bool UserOver1() {
     return gUserList != nullptr && gUserList->Over(1);
 }
 
-
 // Places a dialog over the frame's back area, as the Parts' GetBackWin does.
 void OverFrame(QWidget* dlg, const QWidget* frame) {
     dlg->setGeometry(frame->geometry());
@@ -194,8 +193,8 @@ void frmMDI::CMD_Start() {
 }
 
 void frmMDI::CMD_Download() {
-    const int32_t nDelay = mdlFunLib::GetSettingLong(QStringLiteral("AppAttr"), QStringLiteral("nDownloadExecDelay"),
-                                                     3000, INT32_MIN, INT32_MAX);
+    const int32_t nDelay = mdlFunLib::GetSettingLong(
+        QStringLiteral("AppAttr"), QStringLiteral("nDownloadExecDelay"), 3000, INT32_MIN, INT32_MAX);
     if (toolbar::Debounced(nLastDownloadTick, mdlFunLib::TickCount(), nDelay)) return;
     const auto& open = maincmd::MainOpeners().download;
     QStringList sFiles = open ? open(this) : QStringList();

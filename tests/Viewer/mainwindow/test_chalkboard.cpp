@@ -27,13 +27,14 @@ TEST(ChalkboardColumns, HaveTheirWidthWhenTheirSwitchIsOn) {
     EXPECT_EQ(cols[20].Caption(), "FilePath");
     // Off: the monitor name, area, latest alarm, exam switches, length and file path are 0 wide.
     const auto off = chalkboard::Widths(ColumnSwitches{});
-    EXPECT_EQ(std::vector<int>(off.begin(), off.end()),
-              (std::vector<int>{100, 100, 0, 0, 50, 100, 0, 0, 100, 0, 0, 0, 0, 0, 0, 150, 0, 0, 100, 100, 0}));
+    EXPECT_EQ(
+        std::vector<int>(off.begin(), off.end()),
+        (std::vector<int>{100, 100, 0, 0, 50, 100, 0, 0, 100, 0, 0, 0, 0, 0, 0, 150, 0, 0, 100, 100, 0}));
     ColumnSwitches on{1, 2, -1, -1, -1, -1, -1, -1, -1, -1};
     const auto all = chalkboard::Widths(on);
     EXPECT_EQ(std::vector<int>(all.begin(), all.end()),
-              (std::vector<int>{100, 100, 100, 100, 50, 100, 0, 100, 100, 50, 50, 50, 100, 100, 100, 150, 100, 100,
-                                100, 100, 150}));
+              (std::vector<int>{100, 100, 100, 100, 50,  100, 0,   100, 100, 50, 50,
+                                50,  100, 100, 100, 150, 100, 100, 100, 100, 150}));
     on.nAreaCount = 1;
     EXPECT_EQ(chalkboard::Widths(on)[3], 0);
 }
@@ -55,13 +56,15 @@ protected:
     }
     clsDevice* Live(int32_t n, const QString& sPatient) {
         clsDevice* d = list->Add("Dev" + QString::number(n));
-        d->Init(n, 0, clsDevice::kLive, true, env.DataDir() + "/dev" + QString::number(n), "Bed " + QString::number(n));
+        d->Init(n, 0, clsDevice::kLive, true, env.DataDir() + "/dev" + QString::number(n),
+                "Bed " + QString::number(n));
         d->ExamInfo.sName = sPatient;
         return d;
     }
     static QStringList RowTexts(const frmChalkboard& board) {
         QStringList out;
-        for (int i = 0; i < board.lsvInfo->topLevelItemCount(); ++i) out << board.lsvInfo->topLevelItem(i)->text(0);
+        for (int i = 0; i < board.lsvInfo->topLevelItemCount(); ++i)
+            out << board.lsvInfo->topLevelItem(i)->text(0);
         return out;
     }
 
@@ -91,7 +94,7 @@ TEST_F(Chalkboard, ListsTheLiveBedsWithTheirCells) {
     EXPECT_EQ(row->text(20), env.DataDir() + "/dev3");
     EXPECT_EQ(board.lsvInfo->topLevelItem(0)->text(4), LangStr(136));
     EXPECT_EQ(board.lsvInfo->topLevelItem(0)->text(8), "Berta");
-    EXPECT_EQ(board.lsvInfo->columnWidth(2), 0);   // the debug switch is off
+    EXPECT_EQ(board.lsvInfo->columnWidth(2), 0);  // the debug switch is off
     EXPECT_EQ(board.lsvInfo->columnWidth(15), 150);
     EXPECT_TRUE(board.tmrLoop->isActive());
     EXPECT_EQ(board.lsvInfo->currentItem(), nullptr);
@@ -107,7 +110,8 @@ TEST_F(Chalkboard, ListsTheLiveBedsWithTheirCells) {
 // The bed given is preselected (not for -1 or 0); Select reports it; without rows nothing happens.
 TEST_F(Chalkboard, PreselectsTheBedAndReportsTheChoice) {
     Live(3, "Anna");
-    for (const auto& [nGiven, sSelected] : std::vector<std::pair<int32_t, QString>>{{-1, ""}, {0, ""}, {3, "3"}, {9, ""}}) {
+    for (const auto& [nGiven, sSelected] :
+         std::vector<std::pair<int32_t, QString>>{{-1, ""}, {0, ""}, {3, "3"}, {9, ""}}) {
         frmChalkboard board;
         board.Prepare(nGiven);
         const QTreeWidgetItem* cur = board.lsvInfo->currentItem();

@@ -15,7 +15,6 @@
 #include <QUdpSocket>
 #include <optional>
 
-#include "tests/Viewer/mainwindow/MdiWorld.h"
 #include "Viewer/bed/Globals.h"
 #include "Viewer/bed/cltDevice.h"
 #include "Viewer/framework/Globals.h"
@@ -27,6 +26,7 @@
 #include "common/clsAppEx.h"
 #include "common/funlib/Tick.h"
 #include "tests/Viewer/bed/RecordingFill.h"
+#include "tests/Viewer/mainwindow/MdiWorld.h"
 #include "tests/Viewer/panes/ChartWorld.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/QStringPrint.h"
@@ -36,7 +36,6 @@
 namespace {
 
 using mditest::MainWindow;
-
 
 // After its initialisation the window shows the live bed's view maximised (through the area
 // selection), keeps the strip hidden, and runs its timer from a wall-clock second.

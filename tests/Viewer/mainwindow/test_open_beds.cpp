@@ -30,9 +30,14 @@ TEST(BedOpenRules, NumbersFileBedsFromTheTickWithoutWrapping) {
 }
 
 TEST(BedOpenRules, TakesTraceNamesInAnyCase) {
-    for (const auto& [name, bTrace] : std::vector<std::pair<QString, bool>>{
-             {"a.trc", true}, {"A.TRC", true}, {".Trc", true}, {"a.trc.bak", false}, {"ab", false}, {"", false},
-             {"a.trcx", false}, {"atrc", false}})
+    for (const auto& [name, bTrace] : std::vector<std::pair<QString, bool>>{{"a.trc", true},
+                                                                            {"A.TRC", true},
+                                                                            {".Trc", true},
+                                                                            {"a.trc.bak", false},
+                                                                            {"ab", false},
+                                                                            {"", false},
+                                                                            {"a.trcx", false},
+                                                                            {"atrc", false}})
         EXPECT_EQ(bedopen::IsTraceName(name), bTrace) << name.toStdString();
 }
 
@@ -71,7 +76,8 @@ protected:
     }
     [[nodiscard]] QStringList Keys() const {
         QStringList k;
-        for (clsDevice* d : *gDeviceList) k << mdlApp::DataSourceTag(d->nDataType) + QString::number(d->nDeviceNo);
+        for (clsDevice* d : *gDeviceList)
+            k << mdlApp::DataSourceTag(d->nDataType) + QString::number(d->nDeviceNo);
         return k;
     }
     // An exam row whose trace file lies at sFilePath (relative to the archive folder, no extension).
@@ -149,7 +155,8 @@ TEST_F(OpenBeds, OpensDroppedFilesInOrder) {
     drop.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(Data("notes.txt")), QUrl::fromLocalFile(a),
                   QUrl::fromLocalFile(b)});
     mdi->MDIForm_OLEDragDrop(&drop);
-    EXPECT_EQ(Messages(), (QStringList{Data("notes.txt") + "\r\n" + LangStr(822), a + "\r\n" + LangStr(823)}));
+    EXPECT_EQ(Messages(),
+              (QStringList{Data("notes.txt") + "\r\n" + LangStr(822), a + "\r\n" + LangStr(823)}));
     QStringList files;
     for (clsDevice* d : *gDeviceList)
         if (d->nDataType == clsDevice::kFile) files << d->sFileName;

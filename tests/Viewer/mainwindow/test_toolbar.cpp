@@ -32,9 +32,10 @@ TEST(ToolBarTable, HoldsTheButtonsInOrderWithTheirPictures) {
         EXPECT_FALSE(icon.isNull()) << b.sKey;
         EXPECT_EQ(icon.pixmap(16, 16).size(), QSize(16, 16)) << b.sKey;
     }
-    EXPECT_EQ(keys.join(','),
-              "Start,Download,OpenFile,Arrange,MainScreen,ViewBed,Chalkboard,Null0,PatientInfo,MoveBed,Diagnose,"
-              "Partogram,Print,Archive,Null1,Archives,Setup,Help,Null2,Login,Info,Close");
+    EXPECT_EQ(
+        keys.join(','),
+        "Start,Download,OpenFile,Arrange,MainScreen,ViewBed,Chalkboard,Null0,PatientInfo,MoveBed,Diagnose,"
+        "Partogram,Print,Archive,Null1,Archives,Setup,Help,Null2,Login,Info,Close");
     // The pictures of the Start button's second state and of the login are there too.
     for (const char* extra : {"Stop", "Login"}) EXPECT_FALSE(toolbar::Picture(extra).isNull()) << extra;
     EXPECT_TRUE(toolbar::Picture("Nothing").isNull());
@@ -47,11 +48,14 @@ TEST(ToolBarTable, ShowsButtonsByTheSettingsAtStart) {
         bool bShown;
     };
     const std::vector<Case> cases = {
-        {"Start", {-1, 0, 0}, false}, {"Start", {0, 0, 0}, true},      {"Start", {1, 0, 0}, true},
-        {"Login", {-1, 0, 0}, false}, {"Login", {-1, -1, 0}, true},    {"Info", {-1, 0, 0}, false},
-        {"Info", {-1, 0, 2}, true},   {"MainScreen", {0, -1, 1}, false}, {"ViewBed", {0, -1, 1}, false},
-        {"Chalkboard", {0, -1, 1}, false}, {"MoveBed", {0, -1, 1}, false}, {"Partogram", {0, -1, 1}, false},
-        {"Download", {-1, 0, 0}, true}, {"Archives", {-1, 0, 0}, true}, {"Null1", {-1, 0, 0}, true},
+        {"Start", {-1, 0, 0}, false},   {"Start", {0, 0, 0}, true},
+        {"Start", {1, 0, 0}, true},     {"Login", {-1, 0, 0}, false},
+        {"Login", {-1, -1, 0}, true},   {"Info", {-1, 0, 0}, false},
+        {"Info", {-1, 0, 2}, true},     {"MainScreen", {0, -1, 1}, false},
+        {"ViewBed", {0, -1, 1}, false}, {"Chalkboard", {0, -1, 1}, false},
+        {"MoveBed", {0, -1, 1}, false}, {"Partogram", {0, -1, 1}, false},
+        {"Download", {-1, 0, 0}, true}, {"Archives", {-1, 0, 0}, true},
+        {"Null1", {-1, 0, 0}, true},
     };
     for (const Case& c : cases) EXPECT_EQ(toolbar::IsShown(*toolbar::Find(c.sKey), c.s), c.bShown) << c.sKey;
 }
@@ -71,16 +75,35 @@ TEST(ToolBarTable, EnablesByActiveViewUserAndBed) {
         std::optional<bool> bEnabled;
     };
     const std::vector<Case> cases = {
-        {"Arrange", none, false},        {"Arrange", guestLive, false},     {"Arrange", readOnlyExam, true},
-        {"ViewBed", live, true},         {"Chalkboard", guestLive, false},  {"PatientInfo", none, false},
-        {"PatientInfo", live, true},     {"PatientInfo", readOnlyExam, false}, {"Diagnose", guestLive, false},
-        {"Print", readOnlyExam, false},  {"Partogram", file, true},         {"MoveBed", live, true},
-        {"MoveBed", file, false},        {"MoveBed", readOnlyExam, false},  {"Archive", live, true},
-        {"Archive", fileArchiving, true}, {"Archive", file, false},         {"Archive", readOnlyExam, false},
-        {"Archive", guestLive, false},   {"OpenFile", none, true},          {"Archives", guestLive, false},
-        {"Setup", readOnlyExam, true},   {"Help", none, true},              {"Close", guestLive, false},
-        {"Start", guestLive, std::nullopt}, {"Download", none, std::nullopt}, {"Login", guestLive, std::nullopt},
-        {"Info", guestLive, std::nullopt}, {"Null0", live, std::nullopt},
+        {"Arrange", none, false},
+        {"Arrange", guestLive, false},
+        {"Arrange", readOnlyExam, true},
+        {"ViewBed", live, true},
+        {"Chalkboard", guestLive, false},
+        {"PatientInfo", none, false},
+        {"PatientInfo", live, true},
+        {"PatientInfo", readOnlyExam, false},
+        {"Diagnose", guestLive, false},
+        {"Print", readOnlyExam, false},
+        {"Partogram", file, true},
+        {"MoveBed", live, true},
+        {"MoveBed", file, false},
+        {"MoveBed", readOnlyExam, false},
+        {"Archive", live, true},
+        {"Archive", fileArchiving, true},
+        {"Archive", file, false},
+        {"Archive", readOnlyExam, false},
+        {"Archive", guestLive, false},
+        {"OpenFile", none, true},
+        {"Archives", guestLive, false},
+        {"Setup", readOnlyExam, true},
+        {"Help", none, true},
+        {"Close", guestLive, false},
+        {"Start", guestLive, std::nullopt},
+        {"Download", none, std::nullopt},
+        {"Login", guestLive, std::nullopt},
+        {"Info", guestLive, std::nullopt},
+        {"Null0", live, std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(toolbar::Enabled(c.sKey, c.v), c.bEnabled) << c.sKey;
 }
@@ -92,8 +115,8 @@ TEST(ToolBarTable, DebouncesWithinTheDelayOnTheTick) {
         bool bIgnored;
     };
     const std::vector<Case> cases = {
-        {0, 100, 3000, false},       {5000, 7900, 3000, true},  {5000, 8000, 3000, false},
-        {64000, 1364, 3000, true},   {64000, 1464, 3000, false}, {5000, 5000, 0, false},
+        {0, 100, 3000, false},     {5000, 7900, 3000, true},   {5000, 8000, 3000, false},
+        {64000, 1364, 3000, true}, {64000, 1464, 3000, false}, {5000, 5000, 0, false},
         {5000, 9000, 5000, true},
     };
     for (const Case& c : cases)
@@ -107,16 +130,33 @@ TEST(ViewBedTarget, EnlargesNeverLowersAndStopsAtOneUnderTheSplitRule) {
         std::optional<int32_t> target;
     };
     const std::vector<Case> cases = {
-        {0, 2, false, 2}, {1, 2, false, 2}, {2, 2, false, std::nullopt}, {2, 1, false, std::nullopt},
-        {0, 2, true, 1},  {1, 2, true, std::nullopt}, {0, 1, true, 1},  {0, 0, false, std::nullopt},
+        {0, 2, false, 2},
+        {1, 2, false, 2},
+        {2, 2, false, std::nullopt},
+        {2, 1, false, std::nullopt},
+        {0, 2, true, 1},
+        {1, 2, true, std::nullopt},
+        {0, 1, true, 1},
+        {0, 0, false, std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(mdiview::ViewBedTarget(c.nViewBed, c.n, c.bSplit), c.target);
 }
 
 class ToolBarWindow : public mditest::MainWindow {
 protected:
-    ToolBarWindow() { saved = maincmd::MainOpeners(); }
-    ~ToolBarWindow() override { maincmd::MainOpeners() = saved; }
+    ToolBarWindow() : savedView(viewcmd::ViewOpeners()) { saved = maincmd::MainOpeners(); }
+    ~ToolBarWindow() override {
+        maincmd::MainOpeners() = saved;
+        viewcmd::ViewOpeners() = savedView;
+    }
+    // The patient dialog only counts its openings.
+    void CountPatientDialogs() {
+        viewcmd::ViewOpeners().patient = [this](clsExamInfo&, const QString&, bool, int32_t, int32_t,
+                                                QWidget*) {
+            ++patients;
+            return false;
+        };
+    }
 
     [[nodiscard]] QAction* Button(const char* key) const { return mdi->ToolButton(key); }
     // The enabled keys among the shown buttons a refresh decides, in toolbar order (a hidden
@@ -152,6 +192,8 @@ protected:
     }
 
     maincmd::Openers saved;
+    viewcmd::Openers savedView;
+    int patients = 0;
 };
 
 TEST_F(ToolBarWindow, BuildsTheButtonsWithCaptionsPicturesAndVisibility) {
@@ -170,7 +212,8 @@ TEST_F(ToolBarWindow, BuildsTheButtonsWithCaptionsPicturesAndVisibility) {
     EXPECT_TRUE(Button("Null0")->isSeparator());
     for (const char* hidden : {"MainScreen", "ViewBed", "Chalkboard", "MoveBed", "Partogram"})
         EXPECT_FALSE(Button(hidden)->isVisible()) << hidden;
-    EXPECT_TRUE(Button("Start")->toolTip().isEmpty() || Button("Start")->toolTip() == Button("Start")->text());
+    EXPECT_TRUE(Button("Start")->toolTip().isEmpty() ||
+                Button("Start")->toolTip() == Button("Start")->text());
 }
 
 TEST_F(ToolBarWindow, HidesStartUnderAutoStartAndIgnoresClicksOnHiddenOrDisabledButtons) {
@@ -237,12 +280,7 @@ TEST_F(ToolBarWindow, EnablesForTheActiveViewKindUserAndArchiveSwitch) {
 TEST_F(ToolBarWindow, StartSwitchesTheLiveBedAndIsDebounced) {
     gAppAttr->nAutoStart = 0;
     Open();
-    int patients = 0;
-    viewcmd::Openers savedView = viewcmd::ViewOpeners();
-    viewcmd::ViewOpeners().patient = [&](clsExamInfo&, const QString&, bool, int32_t, int32_t, QWidget*) {
-        ++patients;
-        return false;
-    };
+    CountPatientDialogs();
     Live()->StopMonitor();
     const QImage startPicture = Button("Start")->icon().pixmap(16, 16).toImage();
     mdi->tbrMain_ButtonClick("Start");
@@ -259,7 +297,6 @@ TEST_F(ToolBarWindow, StartSwitchesTheLiveBedAndIsDebounced) {
     EXPECT_EQ(Button("Start")->text(), LangStr(800));
     EXPECT_EQ(Button("Start")->icon().pixmap(16, 16).toImage(), startPicture);
     EXPECT_EQ(patients, 1);
-    viewcmd::ViewOpeners() = savedView;
 }
 
 // Download is ignored for the configured delay after its dialog closed, and opens what it wrote.
@@ -308,8 +345,11 @@ TEST_F(ToolBarWindow, ArchivesAsksForTheConfiguredPasswordWhenProtected) {
     gAppAttr->nProtectArchive = -1;
     int windows = 0;
     maincmd::MainOpeners().archive = [&](QWidget*) { return ++windows, QStringList{}; };
-    for (const auto& [entry, bOpens] : std::vector<std::pair<std::optional<QString>, bool>>{
-             {std::nullopt, false}, {QString("8360"), false}, {QString(""), false}, {QString(conArchivePassword), true}}) {
+    for (const auto& [entry, bOpens] :
+         std::vector<std::pair<std::optional<QString>, bool>>{{std::nullopt, false},
+                                                              {QString("8360"), false},
+                                                              {QString(""), false},
+                                                              {QString(conArchivePassword), true}}) {
         maincmd::MainOpeners().password = [entry = entry](QWidget*) { return entry; };
         const int before = windows;
         mdi->CMD_Archives();
@@ -356,19 +396,13 @@ TEST_F(ToolBarWindow, OldSetupPasswordLiftsTheClassForTheDialogOnly) {
 
 TEST_F(ToolBarWindow, ForwardedCommandsReachTheActiveViewOnly) {
     Open();
-    int patients = 0;
-    viewcmd::Openers savedView = viewcmd::ViewOpeners();
-    viewcmd::ViewOpeners().patient = [&](clsExamInfo&, const QString&, bool, int32_t, int32_t, QWidget*) {
-        ++patients;
-        return false;
-    };
+    CountPatientDialogs();
     mdi->tbrMain_ButtonClick("PatientInfo");
     EXPECT_EQ(patients, 1);
     mdi->MDIs_FindView("Dev255")->hide();
     EXPECT_EQ(mdi->ActiveView(), nullptr);
     mdi->CMD_PatientInfo();
     EXPECT_EQ(patients, 1);
-    viewcmd::ViewOpeners() = savedView;
 }
 
 }  // namespace
