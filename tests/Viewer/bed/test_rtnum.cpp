@@ -404,6 +404,27 @@ TEST_F(Judgement, CoincidenceRaisesItsAlarm) {
     EXPECT_FALSE(Active("SOVFHR1FHR2"));
 }
 
+// Zero is a value, not its absence: apnoea (respiration 0) raises the low alarm, and a uterine
+// pressure of 0 is recorded as 0.
+TEST_F(Judgement, ZeroIsAValue) {
+    Seconds(3, [this] {
+        rt.nRR = 16;
+        rt.nLeadStatus = 1;
+        rt.nTOCO = 10;
+        rt.nTOCOCable = 1;
+    });
+    ASSERT_NE(rt.RRExist.nExist, 0);
+    Seconds(2, [this] {
+        rt.nRR = 0;
+        rt.nLeadStatus = 1;
+        rt.nTOCO = 0;
+        rt.nTOCOCable = 1;
+    });
+    EXPECT_EQ(rt.nRR, 0);
+    EXPECT_EQ(rt.nUA, 0);
+    EXPECT_TRUE(Active("RR"));
+}
+
 TEST_F(Judgement, SilenceResetsTheValuesOnce) {
     Seconds(3, [this] {
         rt.nUS1 = 140;
