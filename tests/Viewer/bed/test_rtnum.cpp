@@ -407,19 +407,17 @@ TEST_F(Judgement, CoincidenceRaisesItsAlarm) {
 // Zero is a value, not its absence: apnoea (respiration 0) raises the low alarm, and a uterine
 // pressure of 0 is recorded as 0.
 TEST_F(Judgement, ZeroIsAValue) {
-    Seconds(3, [this] {
-        rt.nRR = 16;
-        rt.nLeadStatus = 1;
-        rt.nTOCO = 10;
-        rt.nTOCOCable = 1;
-    });
+    const auto values = [this](int32_t nRR, int32_t nTOCO) {
+        return [this, nRR, nTOCO] {
+            rt.nRR = nRR;
+            rt.nLeadStatus = 1;
+            rt.nTOCO = nTOCO;
+            rt.nTOCOCable = 1;
+        };
+    };
+    Seconds(3, values(16, 10));
     ASSERT_NE(rt.RRExist.nExist, 0);
-    Seconds(2, [this] {
-        rt.nRR = 0;
-        rt.nLeadStatus = 1;
-        rt.nTOCO = 0;
-        rt.nTOCOCable = 1;
-    });
+    Seconds(2, values(0, 0));
     EXPECT_EQ(rt.nRR, 0);
     EXPECT_EQ(rt.nUA, 0);
     EXPECT_TRUE(Active("RR"));
