@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <exception>
 
+#include "common/funlib/Reentry.h"
 #include "common/mdlFunLib.h"
 #include "common/platform/Ports.h"
 #include "common/vb/Date.h"
@@ -27,13 +28,10 @@ void PoolLoop::TaskInit() {
 }
 
 void PoolLoop::TaskRun() {
-    if (bInTaskRun) return;
-    bInTaskRun = true;
+    const mdlFunLib::ReentryGuard guard(bInTaskRun);
+    if (!guard.Entered()) return;
     const int32_t now = mdlFunLib::TickCount();
-    if (mdlFunLib::TickDiff(now, nMainLoopClk) < kSecondMs) {
-        bInTaskRun = false;
-        return;
-    }
+    if (mdlFunLib::TickDiff(now, nMainLoopClk) < kSecondMs) return;
     nMainLoopClk = mdlFunLib::TickAdd(nMainLoopClk, kSecondMs);
     platform::AppPort* app = platform::GetAppPort();
     if (app && app->DebugLevel() != 0 && mdlFunLib::TickDiff(now, nMainLoopClk) > kSecondMs)
@@ -41,7 +39,6 @@ void PoolLoop::TaskRun() {
                       QStringLiteral("nMainLoopClk=%1").arg(nMainLoopClk));
     if (bCloseRequest) {
         if (postClose) postClose();
-        bInTaskRun = false;
         return;
     }
     try {
@@ -49,8 +46,11 @@ void PoolLoop::TaskRun() {
     } catch (const std::exception& e) {
         mdlFunLib::LogError(QStringLiteral("frmPool.TaskRun"), QString(), 0,
                             {0, QString::fromLocal8Bit(e.what())});
+    } catch (...) {
+        // Nothing may leave the timer's slot; the next second runs normally.
+        mdlFunLib::LogError(QStringLiteral("frmPool.TaskRun"), QString(), 0,
+                            {0, QStringLiteral("unknown failure")});
     }
-    bInTaskRun = false;
 }
 
 bool PoolLoop::Form_Unload() {

@@ -9,6 +9,7 @@
 #include "common/Globals.h"
 #include "common/clsAppEx.h"
 #include "common/funlib/ErrorLog.h"
+#include "common/funlib/Reentry.h"
 #include "common/funlib/Settings.h"
 #include "common/funlib/Tick.h"
 #include "common/platform/Ports.h"
@@ -36,6 +37,8 @@ void MainLoopClock::Start(cltDevice& devices, int32_t nStartTick, vb::Date tNow)
 }
 
 bool MainLoopClock::Tick(cltDevice& devices, int32_t nNow, SecondSteps* steps) {
+    const mdlFunLib::ReentryGuard guard(m_bInTick);
+    if (!guard.Entered()) return false;
     RunGuarded([&] { devices.LEDs_TaskRun(nNow); });
     RunGuarded([&] { devices.CheckSupply(nNow); });
     if (mdlFunLib::TickDiff(nNow, m_nStartTick) < 1000) return false;

@@ -30,6 +30,8 @@ public:
     // start from it.
     void Start(cltDevice& devices, int32_t nStartTick, vb::Date tNow);
     // One timer tick; true when a second of the schedule ran (its scheduled tick is StartTick()).
+    // A tick called from inside a running one (a message box's event loop in a bed's second) returns
+    // false at once; the outer tick's later calls catch the second up on the grid.
     bool Tick(cltDevice& devices, int32_t nNow, SecondSteps* steps = nullptr);
     [[nodiscard]] int32_t StartTick() const { return m_nStartTick; }
 
@@ -39,6 +41,7 @@ public:
 
 private:
     int32_t m_nStartTick = 0;
+    bool m_bInTick = false;
 };
 
 // Runs one step of the schedule; a failure is logged under "frmMDI.TaskRun" (log only) and does not

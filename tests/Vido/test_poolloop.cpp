@@ -1,6 +1,8 @@
 // The gateway's main loop on its one-second grid, with a fake clock.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "Vido/PoolLoop.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TestEnv.h"
@@ -69,6 +71,24 @@ TEST(PoolLoop, ANestedCallReturnsAtOnce) {
     EXPECT_FALSE(l.loop.bInTaskRun);
     l.loop.TaskRun();
     EXPECT_EQ(l.passes, 2);
+}
+
+// A second's work that throws anything is logged and leaves the guard free for the next second.
+TEST(PoolLoop, AThrowingSecondReleasesTheGuard) {
+    testsupport::TestEnv env;
+    testsupport::FakeClock clock;
+    Loop l;
+    l.loop.secondWork = [&] {
+        ++l.passes;
+        if (l.passes == 1) throw std::runtime_error("link gone");
+        if (l.passes == 2) throw 7;
+    };
+    for (int i = 1; i <= 3; ++i) {
+        clock.SetMs(1000 * i);
+        l.loop.TaskRun();
+        EXPECT_FALSE(l.loop.bInTaskRun);
+    }
+    EXPECT_EQ(l.passes, 3);
 }
 
 TEST(PoolLoop, TwoStepClose) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -144,6 +145,48 @@ TEST_F(MainScheduleTest, FailingBedOrStepDoesNotStopTheRestOfTheSecond) {
     EXPECT_TRUE(loop.Tick(list, 2000, &steps));
     EXPECT_EQ(live->TaskCount(), 2);
     EXPECT_EQ(second->TaskCount(), 2);
+}
+
+// A step that runs a nested event loop (a message box) reaches the timer's slot again: the nested
+// tick returns at once without running a bed, a step or even the indicators, the outer second
+// finishes, and the second that fell due meanwhile runs at the next tick. A throwing step releases
+// the guard too.
+TEST_F(MainScheduleTest, NestedTickFromInsideASecondReturnsAtOnce) {
+    struct NestingSteps final : bed::SecondSteps {
+        void StatusBar_Refresh() override {
+            ++nRefresh;
+            if (nested) nested();
+        }
+        void TovraComm_TaskRun() override {}
+        void Area_Notify() override {
+            if (bThrow) throw std::runtime_error("area gone");
+        }
+        std::function<void()> nested;
+        int nRefresh = 0;
+        bool bThrow = false;
+    } nesting;
+    clsDevice* live = list.Item("Dev255");
+    loop.Start(list, 0, mdlFunLib::Now());
+    std::vector<bool> nestedRan;
+    nesting.nested = [&] {
+        clock.AdvanceMs(1000);
+        nestedRan.push_back(loop.Tick(list, mdlFunLib::TickCount(), &nesting));
+    };
+    clock.SetMs(1000);
+    EXPECT_TRUE(loop.Tick(list, 1000, &nesting));
+    EXPECT_EQ(nestedRan, std::vector<bool>{false});
+    EXPECT_EQ(live->TaskCount(), 1);
+    EXPECT_EQ(nesting.nRefresh, 1);
+    EXPECT_EQ(loop.StartTick(), 1000);
+
+    nesting.nested = nullptr;
+    nesting.bThrow = true;
+    EXPECT_TRUE(loop.Tick(list, mdlFunLib::TickCount(), &nesting));
+    EXPECT_EQ(live->TaskCount(), 2);
+    EXPECT_EQ(loop.StartTick(), 2000);
+    clock.AdvanceMs(1000);
+    EXPECT_TRUE(loop.Tick(list, mdlFunLib::TickCount(), &nesting));
+    EXPECT_EQ(live->TaskCount(), 3);
 }
 
 // The debug switch set or cleared in the settings store takes effect at the next second.
