@@ -18,5 +18,10 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
 # The suite runs under a decimal-comma locale: stored numbers and dates must read the same under
 # every locale, and a test that depends on the locale sets its own (developers' runs cover C).
-LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 ctest --test-dir build --output-on-failure --timeout 300 -j "$(nproc)"
+# The unit tier first: a fault there is reported in seconds, before the sockets, programs and
+# servers of the rest.
+LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 ctest --test-dir build --output-on-failure --timeout 300 -j "$(nproc)" \
+  -L '^unit$'
+LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 ctest --test-dir build --output-on-failure --timeout 300 -j "$(nproc)" \
+  -LE '^unit$'
 build_and_run_fuzzers build-fuzz

@@ -31,8 +31,13 @@ endfunction()
 
 # One GoogleTest executable per library: every .cpp of the test folder.
 # Registered with ctest under a label and a timeout; discovery runs at test time.
+# Test tiers, per test: `unit` needs no socket, process or server (a file on disk is fine);
+# `integration` needs one of them. LABEL names the tier of the whole program; INTEGRATION lists
+# GoogleTest filter patterns of the tests that need more than the program's LABEL (unit) allows, so
+# one program's tests land in both tiers. LOCK and SERIAL hold for the integration tier only when
+# the program has both.
 function(calvora_test name)
-  cmake_parse_arguments(ARG "SERIAL" "LABEL;TIMEOUT;DIR;LOCK" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "LABEL;TIMEOUT;DIR;LOCK" "DEPS;INTEGRATION" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
@@ -57,9 +62,23 @@ function(calvora_test name)
   if(ARG_SERIAL)
     list(APPEND _lock RUN_SERIAL TRUE)
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ${_lock}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CALVORA_BUILT_PROGRAM_DIR=${CMAKE_BINARY_DIR}/bin;CALVORA_PROBE=${CMAKE_BINARY_DIR}/tests/probe;CALVORA_SOURCE_DIR=${CMAKE_SOURCE_DIR};CALVORA_SHARED_DIR=${CMAKE_SOURCE_DIR}/../shared")
+  set(_env "QT_QPA_PLATFORM=offscreen;CALVORA_BUILT_PROGRAM_DIR=${CMAKE_BINARY_DIR}/bin;CALVORA_PROBE=${CMAKE_BINARY_DIR}/tests/probe;CALVORA_SOURCE_DIR=${CMAKE_SOURCE_DIR};CALVORA_SHARED_DIR=${CMAKE_SOURCE_DIR}/../shared")
+  if(ARG_INTEGRATION)
+    list(JOIN ARG_INTEGRATION ":" _filter)
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      TEST_FILTER "-${_filter}"
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+      PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${_env}")
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      TEST_FILTER "${_filter}"
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+      PROPERTIES LABELS integration TIMEOUT ${ARG_TIMEOUT} ${_lock} ENVIRONMENT "${_env}")
+  else()
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+      PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ${_lock} ENVIRONMENT "${_env}")
+  endif()
 endfunction()

@@ -4,11 +4,13 @@
 #include <QApplication>
 
 #include "tests/support/FakePower.h"
+#include "tests/support/QtWarnings.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     testsupport::FakePower noMachine;  // no test powers the machine off or ends the test program
     ::testing::InitGoogleTest(&argc, argv);
+    testsupport::InstallQtMessageCheck();  // an unexpected Qt warning fails the running test
     return RUN_ALL_TESTS();
 }

@@ -4,7 +4,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 
+#include "common/funlib/Settings.h"
 #include "common/platform/WindowTitles.h"
 #include "tests/support/TestEnv.h"
 
@@ -38,6 +40,37 @@ inline bool AskCalvoraToClose(QProcess& calvora) {
         const platform::WindowHandle hWnd = platform::FindWindowByTitle(QStringLiteral("Calvora V"));
         if (!hWnd.isEmpty()) return platform::PostWindowRequest(hWnd, platform::WindowRequest::Close);
         calvora.waitForFinished(100);
+    }
+    return false;
+}
+
+// The process id the gateway the viewer started stored for itself (waits at most a minute for it);
+// 0 when none came.
+inline qint64 StartedGatewayId() {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 60000) {
+        const qint64 nPid = mdlFunLib::MyGetSetting("Calvora", "Vido", "hWnd", "0").toLongLong();
+        if (nPid != 0) return nPid;
+        QThread::msleep(100);
+    }
+    return 0;
+}
+
+// Waits (at most half a minute) until process nPid has ended; true when it has. The gateway the
+// viewer starts is no child of the test: a test that ran the viewer waits for the gateway this way,
+// so nothing writes into the test's folders any more when they are removed.
+inline bool WaitForProcessEnd(qint64 nPid) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 30000) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(nPid));
+        if (nPid <= 0 || !stat.open(QIODevice::ReadOnly)) return true;
+        // Field 3, after the name in parentheses: Z for a process that ended and waits to be reaped.
+        const QByteArray s = stat.readAll();
+        const qsizetype nClose = s.lastIndexOf(')');
+        if (nClose >= 0 && s.mid(nClose + 2, 1) == "Z") return true;
+        QThread::msleep(50);
     }
     return false;
 }

@@ -81,9 +81,11 @@ TEST(SecondCalvora, EndsWithText52WhileOneRuns) {
     alone.start(calvora, {});
     ASSERT_TRUE(alone.waitForStarted());
     EXPECT_TRUE(WaitForSetting("AppAttr", "tFirstRun", ""));
-    EXPECT_TRUE(WaitForSetting("Vido", "hWnd", "0"));
+    const qint64 nGateway = toolstest::StartedGatewayId();
+    EXPECT_NE(nGateway, 0);
     ASSERT_TRUE(toolstest::AskCalvoraToClose(alone));
     ASSERT_TRUE(alone.waitForFinished(60000));
+    EXPECT_TRUE(toolstest::WaitForProcessEnd(nGateway)) << "the viewer closes the gateway it started";
     EXPECT_EQ(alone.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(alone.exitCode(), 0) << alone.readAllStandardError().constData();
     EXPECT_FALSE(QString::fromUtf8(alone.readAllStandardError()).contains(EnglishText(52)));

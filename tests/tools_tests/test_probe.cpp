@@ -112,10 +112,14 @@ TEST(Programs, StartAndExitCleanly) {
             mdlApp::ClosePool();
         }
         // The viewer runs until its main window is closed; it closes the gateway it started.
+        qint64 nGateway = 0;
         if (QByteArray(name) == "Calvora") {
+            nGateway = toolstest::StartedGatewayId();
+            EXPECT_NE(nGateway, 0);
             EXPECT_TRUE(toolstest::AskCalvoraToClose(p));
         }
         ASSERT_TRUE(p.waitForFinished(60000)) << name;
+        EXPECT_TRUE(toolstest::WaitForProcessEnd(nGateway)) << name;
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << name;
         EXPECT_EQ(p.exitCode(), 0) << name << p.readAllStandardError().constData();
     }
