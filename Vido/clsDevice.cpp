@@ -8,6 +8,7 @@
 
 #include "Vido/VidoLog.h"
 #include "Vido/mdlApp.h"
+#include "common/LinkFrame.h"
 #include "common/mdlFunLib.h"
 #include "common/platform/Paths.h"
 #include "common/platform/Ports.h"
@@ -116,20 +117,11 @@ void clsDevice::SaveAttr() {
 }
 
 void clsDevice::GetConfig() {
-    bHaveFMAP = (nConfig & 1) != 0;
-    bHaveFMIP = (nConfig & 2) != 0;
-    bHaveECG = (nConfig & 4) != 0;
-    bHaveSpO2 = (nConfig & 8) != 0;
-    bHaveNIBP = (nConfig & 16) != 0;
+    fetalproto::SetModules(*this);
 }
 
 void clsDevice::GetConfigString() {
-    sConfig.clear();
-    if (bHaveFMAP) sConfig += QStringLiteral("+FM(AP)");
-    if (bHaveFMIP) sConfig += QStringLiteral("+FM(IP)");
-    if (bHaveECG) sConfig += QStringLiteral("+MECG");
-    if (bHaveSpO2) sConfig += QStringLiteral("+MSpO2");
-    if (bHaveNIBP) sConfig += QStringLiteral("+NIBP");
+    sConfig = fetalproto::ModulesText(*this);
 }
 
 QString clsDevice::GetProtocol() const {

@@ -203,19 +203,19 @@ void cltRS485Dev::StartWait(int32_t nState, int32_t nDelay) {
 }
 
 void cltRS485Dev::MainLoop_RequireStart() {
-    if (m_nPhase != 0) {
+    if (m_nPhase != kIdle) {
         if (m_comm) m_comm->SetRThreshold(0);
         if (m_tmr) m_tmr->SetEnabled(false);
         const int32_t nOldPhase = m_nPhase;
-        const int nIndex = nOldPhase == 2 ? m_nRequireIndex : m_nAttachIndex;
+        const int nIndex = nOldPhase == kRequire ? m_nRequireIndex : m_nAttachIndex;
         MainLoop_Over();
         m_BusMsg.Add(QStringLiteral("MainLoop_RequireStart"),
                      QStringLiteral("Dev%1 %2 unfinish, kill last main loop!")
                          .arg(nIndex)
-                         .arg(nOldPhase == 2 ? QStringLiteral("require") : QStringLiteral("attach")));
+                         .arg(nOldPhase == kRequire ? QStringLiteral("require") : QStringLiteral("attach")));
     }
     ++m_nSecondGen;
-    m_nPhase = 2;
+    m_nPhase = kRequire;
     const int32_t now = Now();
     m_CallInterval.nValue = m_nLoopStartClk == -1 ? 1000 : mdlFunLib::TickDiff(now, m_nLoopStartClk);
     m_nLoopStartClk = now;
@@ -224,21 +224,21 @@ void cltRS485Dev::MainLoop_RequireStart() {
 }
 
 void cltRS485Dev::MainLoop_RequireNext(int nFrom) {
-    m_nCallState = 0;
+    m_nCallState = kIdle;
     for (int i = nFrom; i <= Count(); ++i) {
         clsDevice* d = Item(i);
         d->bWaitAttach = !d->bLinked;
         if (!d->bLinked) continue;
         Dev_RequireStart(*d);
         m_nRequireIndex = i;
-        StartWait(2, d->nRequireDelay);
+        StartWait(kRequire, d->nRequireDelay);
         return;
     }
     m_nRequirePhaseTime = mdlFunLib::TickDiff(Now(), m_nLoopStartClk);
     m_RequirePhaseTime.nValue = m_nRequirePhaseTime;
     mdlFunLib::MySaveSetting(kApp, kSection, QStringLiteral("nKillTime"),
                              QString::number(m_nRequirePhaseTime));
-    m_nPhase = 1;
+    m_nPhase = kAttach;
     MainLoop_AttachStart();
 }
 
@@ -247,12 +247,12 @@ void cltRS485Dev::MainLoop_CallDone() {
     if (m_tmr) m_tmr->SetEnabled(false);
     GetReceive();
     const uint32_t gen = m_nSecondGen;
-    if (m_nCallState == 2) {
+    if (m_nCallState == kRequire) {
         if (clsDevice* d = Item(m_nRequireIndex)) MainLoop_RequireDone(*d);
         // The waits after a require let the next second begin; that second has taken the bus.
         if (gen != m_nSecondGen) return;
         MainLoop_RequireNext(m_nRequireIndex + 1);
-    } else if (m_nCallState == 1) {
+    } else if (m_nCallState == kAttach) {
         if (clsDevice* d = Item(m_nAttachIndex)) MainLoop_AttachDone(*d);
         MainLoop_AttachNext(m_nAttachIndex + 1);
     }
@@ -304,7 +304,7 @@ bool cltRS485Dev::MainLoop_RequireDone(clsDevice& Device) {
 }
 
 void cltRS485Dev::MainLoop_AttachNext(int nFrom) {
-    m_nCallState = 0;
+    m_nCallState = kIdle;
     if (mdlFunLib::TickDiff(Now(), nSysMainLoopStart) <= kAttachWindowMs) {
         for (int i = 0; i < Count(); ++i) {
             const int nIndex = GetWrapIndex(nFrom + i);
@@ -313,7 +313,7 @@ void cltRS485Dev::MainLoop_AttachNext(int nFrom) {
             Dev_AttachStart(*d);
             d->bWaitAttach = false;
             m_nAttachIndex = nIndex;
-            StartWait(1, m_nAttachDelay);
+            StartWait(kAttach, m_nAttachDelay);
             return;
         }
     }
@@ -371,7 +371,7 @@ void cltRS485Dev::MainLoop_Over() {
     const int32_t now = Now();
     m_MainLoopTime.nValue = mdlFunLib::TickDiff(now, m_nLoopStartClk);
     m_ExitLoopClk.nValue = mdlFunLib::TickDiff(now, nSysMainLoopStart);
-    m_nPhase = 0;
+    m_nPhase = kIdle;
     UpdateStatistics();
     if (SetCaption)
         SetCaption((gAppEx ? gAppEx->PrjName : QString()) + QStringLiteral(", ") +

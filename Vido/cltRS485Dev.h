@@ -25,6 +25,9 @@ public:
     static constexpr int32_t kAttachReplyLen = 7;
     // No attach order starts later than this into the bus second.
     static constexpr int32_t kAttachWindowMs = 900;
+    // The bus second's phase (nPhase), and the reply a call waits for (nCallState): none, a
+    // monitor's attach reply, a linked monitor's data.
+    enum Phase : int32_t { kIdle = 0, kAttach = 1, kRequire = 2 };
 
     // Loads the settings and creates the one record, "Dev255".
     cltRS485Dev(clsRS485& rs485, const SerialLinkAttr& attr);
@@ -121,8 +124,8 @@ private:
     bool m_bPortOpen = false;
     QByteArray m_ReceiveBuf;
     int32_t m_nAttachDelay = 31;
-    int32_t m_nPhase = 0;
-    int32_t m_nCallState = 0;
+    int32_t m_nPhase = kIdle;
+    int32_t m_nCallState = kIdle;
     int m_nRequireIndex = 0;
     int m_nAttachIndex = 0;
     int32_t m_nLastDevNo = 0;

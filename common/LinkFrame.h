@@ -5,6 +5,7 @@
 // [reserved, 0][payload]. The gateway wraps each monitor reply in an inner frame and sends a run of
 // inner frames as the payload of one outer frame (style 0); the viewer cuts both levels by L.
 #include <QByteArray>
+#include <QString>
 #include <array>
 #include <cstdint>
 
@@ -60,5 +61,28 @@ inline constexpr uint8_t kNIBP = 16;
 // The modules of each monitor type for version 0x10, whose replies carry no configuration byte;
 // 0 for a type without one.
 [[nodiscard]] const std::array<uint8_t, 256>& ConfigTable();
+
+// A device's module flags (the viewer's bed and the gateway's device both keep bHaveFMAP .. bHaveNIBP)
+// from its configuration byte.
+template <class Device>
+void SetModules(Device& d) {
+    d.bHaveFMAP = (d.nConfig & kFMAP) != 0;
+    d.bHaveFMIP = (d.nConfig & kFMIP) != 0;
+    d.bHaveECG = (d.nConfig & kECG) != 0;
+    d.bHaveSpO2 = (d.nConfig & kSpO2) != 0;
+    d.bHaveNIBP = (d.nConfig & kNIBP) != 0;
+}
+
+// The modules as the device lists show them, e.g. "+FM(AP)+MECG".
+template <class Device>
+[[nodiscard]] QString ModulesText(const Device& d) {
+    QString s;
+    if (d.bHaveFMAP) s += QStringLiteral("+FM(AP)");
+    if (d.bHaveFMIP) s += QStringLiteral("+FM(IP)");
+    if (d.bHaveECG) s += QStringLiteral("+MECG");
+    if (d.bHaveSpO2) s += QStringLiteral("+MSpO2");
+    if (d.bHaveNIBP) s += QStringLiteral("+NIBP");
+    return s;
+}
 
 }  // namespace fetalproto

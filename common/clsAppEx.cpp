@@ -48,7 +48,7 @@ bool clsAppEx::Init(bool bReEnterEn, bool bShowMsg) {
         m_lock = std::make_unique<platform::InstanceLock>(platform::ExeName());
         const auto r = m_lock->TryLock();
         if (r == platform::InstanceLock::Result::HeldByOther) {
-            if (bShowMsg) mdlFunLib::MyMsgBox(LangStr(52), 16, QString());
+            if (bShowMsg) mdlFunLib::MyMsgBox(LangStr(52), msgbox::kCritical, QString());
             // Nothing has been written yet: the running instance keeps its settings as they are.
             m_lock.reset();
             EndProgram(1);

@@ -377,7 +377,7 @@ int32_t clsCTGExpert::GetFMovInfo(const clsEventList& EventList, int32_t nStartP
         QString sText;
         EventList.GetData(i, nID, t, nDotPtr, sText);
         if (nDotPtr > nEndPtr) break;
-        if (nID == 2) {
+        if (nID == clsEventList::kMarkFetalMovement) {
             // Marks out of dot order in a damaged file can lie before the span; 64-bit so the
             // difference cannot wrap.
             m_nFMovOffset.push_back(static_cast<int32_t>(

@@ -7,6 +7,7 @@
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsAppAttr.h"
 #include "Viewer/framework/mdlApp.h"
+#include "common/LinkFrame.h"
 #include "common/funlib/Ini.h"
 #include "common/funlib/Tick.h"
 #include "common/mdlDefine.h"
@@ -104,22 +105,13 @@ bool clsDevice::WaitArchive() const {
 }
 
 void clsDevice::GetConfig() {
-    bHaveFMAP = (nConfig & 1) != 0;
-    bHaveFMIP = (nConfig & 2) != 0;
-    bHaveECG = (nConfig & 4) != 0;
-    bHaveSpO2 = (nConfig & 8) != 0;
-    bHaveNIBP = (nConfig & 16) != 0;
+    fetalproto::SetModules(*this);
     RTNum.bDualTemp = nMonitorType >= 100;
     RTNum.bIPExist = bHaveFMIP;
 }
 
 void clsDevice::GetConfigString() {
-    sConfig.clear();
-    if (bHaveFMAP) sConfig += QStringLiteral("+FM(AP)");
-    if (bHaveFMIP) sConfig += QStringLiteral("+FM(IP)");
-    if (bHaveECG) sConfig += QStringLiteral("+MECG");
-    if (bHaveSpO2) sConfig += QStringLiteral("+MSpO2");
-    if (bHaveNIBP) sConfig += QStringLiteral("+NIBP");
+    sConfig = fetalproto::ModulesText(*this);
 }
 
 QString clsDevice::GetExportFilename() const {

@@ -13,6 +13,7 @@
 #include "Viewer/bed/clsAlarmMsg.h"
 #include "Viewer/bed/clsRTNum.h"
 #include "Viewer/framework/cltKeyItem.h"
+#include "Viewer/framework/mdlApp.h"
 #include "Viewer/recording/clsCTG.h"
 #include "Viewer/recording/clsEventList.h"
 #include "Viewer/recording/clsExamInfo.h"
@@ -26,7 +27,11 @@
 
 class clsDevice {
 public:
-    enum DataType : int32_t { kLive = 1, kArchive = 2, kFile = 4 };
+    enum DataType : int32_t {
+        kLive = mdlApp::kDataLive,
+        kArchive = mdlApp::kDataArchive,
+        kFile = mdlApp::kDataFile
+    };
 
     clsDevice();
     ~clsDevice();

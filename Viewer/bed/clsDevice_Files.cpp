@@ -105,7 +105,7 @@ bool clsDevice::LockDevice(int64_t /*hWnd*/) {
         if (lines.size() < 2) return fail();
         mdlFunLib::MyMsgBox(LangStr(138) + QStringLiteral("\r\n") + LangStr(80) + QString::number(nDeviceNo) +
                                 QStringLiteral("\r\n") + lines[0] + QStringLiteral("\r\n") + lines[1],
-                            16, QString());
+                            msgbox::kCritical, QString());
         return false;
     };
     if (QFileInfo::exists(sFile)) return held();

@@ -142,8 +142,10 @@ void clsDevice::CheckEvent() {
         int32_t nID;
         QString sText;
     };
-    const Bit kBits[] = {
-        {1, 4, LangStr(342)}, {2, 3, LangStr(341)}, {4, 2, LangStr(322)}, {8, 1, LangStr(340)}};
+    const Bit kBits[] = {{1, clsEventList::kMarkMonitor, LangStr(342)},
+                         {2, clsEventList::kMarkText, LangStr(341)},
+                         {4, clsEventList::kMarkFetalMovement, LangStr(322)},
+                         {8, clsEventList::kMarkEvent, LangStr(340)}};
     for (const Bit& b : kBits)
         if ((nEvent & b.nMask) != 0) AddEvent(b.nID, t, b.sText);
     ClearEvent();

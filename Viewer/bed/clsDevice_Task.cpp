@@ -127,7 +127,7 @@ void clsDevice::AppendEventText(QString& sText, const QString& sCode, vb::Date t
     if (sCode.size() + sText.size() <= 60) {
         sText += sCode;
     } else {
-        AddEvent(13, tTime, sText);
+        AddEvent(clsEventList::kMarkVitalCodes, tTime, sText);
         sText = sCode;
     }
 }
@@ -154,7 +154,7 @@ void clsDevice::AddVitalEvent(vb::Date tTime) {
         if (r.Temp1Exist.nExist != 0 || r.Temp2Exist.nExist != 0)
             AppendEventText(sText, QStringLiteral("k1") + HexByte(r.nTemp1) + HexByte(r.nTemp2), tTime);
     }
-    if (!sText.isEmpty()) AddEvent(13, tTime, sText);
+    if (!sText.isEmpty()) AddEvent(clsEventList::kMarkVitalCodes, tTime, sText);
 }
 
 void clsDevice::UpdateInfoMsg() {

@@ -171,13 +171,14 @@ void cltDevice::LoadDevTable(const QString& sDevTableFile, int32_t nAreaIndex, b
     const QString sDir = sDeviceDir.isEmpty() ? platform::ProgramFolder() : sDeviceDir;
     for (const DevTableLine& line : ParseDevTable(bytes)) {
         if (Count() >= conMaxDeviceCount) {
-            (void)mdlFunLib::MyMsgBox(LangStr(622), 16);
+            (void)mdlFunLib::MyMsgBox(LangStr(622), msgbox::kCritical);
             break;
         }
         const int32_t n = line.nDeviceNo;
         if (n <= 0 || n >= 100) continue;
         if (FindDevice(n, clsDevice::kLive)) {
-            (void)mdlFunLib::MyMsgBox(QString::number(n) + QStringLiteral("\r\n") + LangStr(624), 16);
+            (void)mdlFunLib::MyMsgBox(QString::number(n) + QStringLiteral("\r\n") + LangStr(624),
+                                      msgbox::kCritical);
             continue;
         }
         if (clsDevice* d = Add(DevKey(n)))

@@ -17,7 +17,6 @@ clsDB* gDB = nullptr;
 namespace {
 
 constexpr int kTimeoutSec = 5;
-constexpr int kCritical = 16;
 const QString kCurrentVersion = QStringLiteral("1.2");
 
 // The key that holds a kind's data source in its connection strings.
@@ -227,7 +226,7 @@ bool clsDB::ReplaceDBSource(const QString& sKey, const QString& sNewDBSource) {
     if (!ok)
         mdlFunLib::MyMsgBox(
             QStringLiteral("clsDB.ReplaceDBSource\r\n") + m_sDBCfgFile + QStringLiteral(" write error!"),
-            kCritical);
+            msgbox::kCritical);
     return ok;
 }
 
@@ -253,7 +252,7 @@ bool clsDB::SetDBPath(const QString& sNewDBPath) {
     } else {
         mdlFunLib::MyMsgBox(
             QStringLiteral("clsDB.SetDBPath\r\n") + m_sDBCfgFile + QStringLiteral(" write error!"),
-            kCritical);
+            msgbox::kCritical);
     }
     return ok;
 }

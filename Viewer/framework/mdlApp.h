@@ -16,6 +16,8 @@ namespace mdlApp {
 inline constexpr int32_t kDataLive = 1;
 inline constexpr int32_t kDataArchive = 2;
 inline constexpr int32_t kDataFile = 4;
+// Every kind, as a mask for CountViews.
+inline constexpr int32_t kDataAll = kDataLive | kDataArchive | kDataFile;
 
 // The window flags with the system menu (and its close, minimise and maximise buttons) shown or removed.
 [[nodiscard]] Qt::WindowFlags SysMenuFlags(Qt::WindowFlags flags, bool bShow);
@@ -32,7 +34,7 @@ void SetSysMenu(Window* hWnd, bool bShow) {
     if (bVisible) hWnd->show();
 }
 
-// Visible bed views whose bed's nDataType shares a bit with nTypeMask (1 live beds, 7 all kinds).
+// Visible bed views whose bed's nDataType shares a bit with nTypeMask (kDataLive, kDataAll, ...).
 [[nodiscard]] int32_t CountViews(int32_t nTypeMask);
 
 // "Dev" for 1, "Rec" for 2, "Fil" for any other kind.

@@ -40,7 +40,8 @@ bool CheckDisabledChar(const QString& sText) {
     if (sText.isEmpty()) return true;
     for (const QChar c : conDisabledChar) {
         if (sText.contains(c)) {
-            mdlFunLib::MyMsgBox(LangStr(285) + QStringLiteral("\r\n") + conDisabledChar, 16, QString());
+            mdlFunLib::MyMsgBox(LangStr(285) + QStringLiteral("\r\n") + conDisabledChar, msgbox::kCritical,
+                                QString());
             return false;
         }
     }

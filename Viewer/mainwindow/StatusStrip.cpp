@@ -400,7 +400,8 @@ void StatusStrip::Area_Switch() {
             view->close();
         }
     }
-    if (mdlApp::CountViews(7) > 1 && gGUIAttr && gGUIAttr->ScreenSplit() == 3) m_host.CMD_ViewBed(1);
+    if (mdlApp::CountViews(mdlApp::kDataAll) > 1 && gGUIAttr && gGUIAttr->ScreenSplit() == 3)
+        m_host.CMD_ViewBed(1);
     m_host.Form_ResizeEx();
 }
 

@@ -252,7 +252,8 @@ bool frmMDI::MDIForm_QueryUnload() {
             return false;
         case mdiclose::Step::Ask:
             if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
-            if (mdlFunLib::MyMsgBox(LangStr(73), 36, QString()) != 6) return false;
+            if (mdlFunLib::MyMsgBox(LangStr(73), msgbox::kYesNoQuestion, QString()) != msgbox::kYes)
+                return false;
             break;
         case mdiclose::Step::Close:
             break;

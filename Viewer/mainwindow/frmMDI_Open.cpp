@@ -54,7 +54,7 @@ int RunBatch(int nItems, int32_t nMaxWin, const std::function<int32_t()>& nViews
              const std::function<void(int)>& open) {
     for (int i = 0; i < nItems; ++i) {
         if (nViews() >= nMaxWin) {
-            (void)mdlFunLib::MyMsgBox(LangStr(272), 16, QString());
+            (void)mdlFunLib::MyMsgBox(LangStr(272), msgbox::kCritical, QString());
             return i;
         }
         open(i);
@@ -91,15 +91,13 @@ bool InsideFolder(const QString& sPath, const QString& sDBPath) {
 
 namespace {
 
-constexpr int kCritical = 16;
-
 void FileMessage(const QString& sFileName, const QString& sText) {
-    (void)mdlFunLib::MyMsgBox(sFileName + QStringLiteral("\r\n") + sText, kCritical, QString());
+    (void)mdlFunLib::MyMsgBox(sFileName + QStringLiteral("\r\n") + sText, msgbox::kCritical, QString());
 }
 
 void ExamMessage(int32_t nRecordNo, const QString& sText) {
     (void)mdlFunLib::MyMsgBox(LangStr(81) + QString::number(nRecordNo) + QStringLiteral("\r\n") + sText,
-                              kCritical, QString());
+                              msgbox::kCritical, QString());
 }
 
 // A bed already uses this file: the same file base, or the same file reached by another path.
@@ -197,13 +195,14 @@ bool frmMDI::CMD_LoadRecord(int32_t nRecordNo) {
 
 void frmMDI::LoadFiles(const QStringList& sFiles) {
     (void)bedopen::RunBatch(
-        static_cast<int>(sFiles.size()), conMaxWinCount, [] { return mdlApp::CountViews(7); },
+        static_cast<int>(sFiles.size()), conMaxWinCount, [] { return mdlApp::CountViews(mdlApp::kDataAll); },
         [this, &sFiles](int i) { (void)CMD_LoadFile(sFiles[i]); });
 }
 
 void frmMDI::LoadRecords(const QStringList& sRecordNos) {
     (void)bedopen::RunBatch(
-        static_cast<int>(sRecordNos.size()), conMaxWinCount, [] { return mdlApp::CountViews(7); },
+        static_cast<int>(sRecordNos.size()), conMaxWinCount,
+        [] { return mdlApp::CountViews(mdlApp::kDataAll); },
         [this, &sRecordNos](int i) { (void)CMD_LoadRecord(vb::ValLong(sRecordNos[i])); });
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 // The split rule: more than one bed view visible on a split wide screen.
 bool SplitRule() {
-    return mdlApp::CountViews(7) > 1 && gGUIAttr != nullptr && gGUIAttr->ScreenSplit() == 3;
+    return mdlApp::CountViews(mdlApp::kDataAll) > 1 && gGUIAttr != nullptr && gGUIAttr->ScreenSplit() == 3;
 }
 
 }  // namespace

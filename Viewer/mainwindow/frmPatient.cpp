@@ -421,7 +421,7 @@ void frmPatient::cmdOK_Click() {
 }
 
 void frmPatient::reject() {
-    if (m_bChanged && mdlFunLib::MyMsgBox(LangStr(140), 36) != 6) return;
+    if (m_bChanged && mdlFunLib::MyMsgBox(LangStr(140), msgbox::kYesNoQuestion) != msgbox::kYes) return;
     HideQuery();
     QDialog::reject();
 }

@@ -380,8 +380,8 @@ bool frmView::Form_Unload() {
             hide();
             return true;
         }
-        if (mdlApp::CountViews(1) <= 1) {
-            (void)mdlFunLib::MyMsgBox(LangStr(123), 16);
+        if (mdlApp::CountViews(mdlApp::kDataLive) <= 1) {
+            (void)mdlFunLib::MyMsgBox(LangStr(123), msgbox::kCritical);
             return false;
         }
         hide();
@@ -391,7 +391,7 @@ bool frmView::Form_Unload() {
     if (Device->nDataType == clsDevice::kArchive && bExamChanged) {
         // A change that cannot be written back keeps the view open, so it is not lost with the bed.
         if (!gDB || gDB->Exam_Update(Device->ExamInfo) == 0) {
-            (void)mdlFunLib::MyMsgBox(LangStr(926), 16);
+            (void)mdlFunLib::MyMsgBox(LangStr(926), msgbox::kCritical);
             return false;
         }
         bExamChanged = false;
@@ -407,7 +407,7 @@ bool frmView::Form_Unload() {
 
 void frmView::AfterUnload(int32_t nViewBedWas) {
     if (!g_host) return;
-    if (mdlApp::CountViews(7) == 0) {
+    if (mdlApp::CountViews(mdlApp::kDataAll) == 0) {
         g_host->CMD_RefreshView();
     } else if (!(gAppEx && gAppEx->bEnsureExit)) {
         if (nViewBedWas != 0)

@@ -257,8 +257,8 @@ QStringList frmView::CopyCompanionFiles(const QString& sStem, const QString& sFo
         if (!QFileInfo(sSrc).isFile()) continue;
         const QString sDst = QDir(sFolder).filePath(QFileInfo(sSrc).fileName());
         // A file of that name in the folder is replaced only after a Yes (text 900, as every copy asks).
-        if (QFileInfo::exists(sDst) &&
-            mdlFunLib::MyMsgBox(sDst + QStringLiteral("\r\n") + LangStr(900), 36) != 6)
+        if (QFileInfo::exists(sDst) && mdlFunLib::MyMsgBox(sDst + QStringLiteral("\r\n") + LangStr(900),
+                                                           msgbox::kYesNoQuestion) != msgbox::kYes)
             continue;
         if (!mdlFunLib::CopyFile(sSrc, sDst, true)) failed << QFileInfo(sSrc).fileName();
     }
@@ -271,5 +271,6 @@ void frmView::mnuCopyTo_Click() {
     if (!askCopyFolder || !askCopyFolder(sFolder, this)) return;
     const QStringList failed = CopyCompanionFiles(Device->sFileName, sFolder);
     if (!failed.isEmpty())
-        (void)mdlFunLib::MyMsgBox(LangStr(927) + QStringLiteral("\n") + failed.join(u'\n'), 16);
+        (void)mdlFunLib::MyMsgBox(LangStr(927) + QStringLiteral("\n") + failed.join(u'\n'),
+                                  msgbox::kCritical);
 }

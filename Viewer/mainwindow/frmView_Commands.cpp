@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr int kError = 16, kQuestion = 36, kWarning = 48;
-constexpr int kNo = 7, kYes = 6;
 const int32_t dpm = conCTGDotPerMinute;
 
 // The bed's lock for the time of one command: released when the command ends, whichever way.
@@ -105,7 +103,7 @@ void frmView::CMD_Diagnose() {
 
 void frmView::CMD_DiagnoseSimple() {
     if (Device->CTG.Count() <= 5 * dpm) {
-        (void)mdlFunLib::MyMsgBox(LangStr(110), kError);
+        (void)mdlFunLib::MyMsgBox(LangStr(110), msgbox::kCritical);
         return;
     }
     const auto& open = viewcmd::ViewOpeners().diagnose;
@@ -120,7 +118,7 @@ void frmView::CMD_DiagnoseAssist() {
     const viewcmd::Section s = viewcmd::AssistSection(
         Device->CTG.Count(), CTGPic->ShowPtr(), CTGPic->nSelectStart, CTGPic->nSelectEnd, SelectSpan(), dpm);
     if (s.nLen <= 5 * dpm) {
-        (void)mdlFunLib::MyMsgBox(LangStr(110), kError);
+        (void)mdlFunLib::MyMsgBox(LangStr(110), msgbox::kCritical);
         return;
     }
     const auto& open = viewcmd::ViewOpeners().scoringReport;
@@ -138,7 +136,7 @@ QString frmView::AnalysisProgram() {
 void frmView::CMD_OldVelkant() {
     if (!Device) return;
     if (Device->CTG.Count() <= 20 * dpm) {
-        (void)mdlFunLib::MyMsgBox(LangStr(110), kError);
+        (void)mdlFunLib::MyMsgBox(LangStr(110), msgbox::kCritical);
         return;
     }
     // The trace file is one argument, whatever its path holds: no command line is built from it.
@@ -151,7 +149,7 @@ void frmView::CMD_OldVelkant() {
 void frmView::CMD_Partogram() {
     if (!CanWrite()) return;
     if (Device->CTG.Count() <= dpm) {
-        (void)mdlFunLib::MyMsgBox(LangStr(142), kError);
+        (void)mdlFunLib::MyMsgBox(LangStr(142), msgbox::kCritical);
         return;
     }
     BedLock lock(*Device, WindowHandle());
@@ -162,7 +160,7 @@ void frmView::CMD_Partogram() {
 
 bool frmView::Print_PrepareCTG() {
     if (Device->CTG.Count() <= dpm) {
-        (void)mdlFunLib::MyMsgBox(LangStr(111), kError);
+        (void)mdlFunLib::MyMsgBox(LangStr(111), msgbox::kCritical);
         return false;
     }
     const viewcmd::Section s = viewcmd::PrintSection(
@@ -173,7 +171,7 @@ bool frmView::Print_PrepareCTG() {
 
 bool frmView::Print_PrepareMVSList() {
     if (Device->MVSTrend.Count() == 0) {
-        (void)mdlFunLib::MyMsgBox(LangStr(112), kError);
+        (void)mdlFunLib::MyMsgBox(LangStr(112), msgbox::kCritical);
         return false;
     }
     // The trend list's first row shown comes with its pane; until then the list prints from its top.
@@ -183,7 +181,7 @@ bool frmView::Print_PrepareMVSList() {
 
 bool frmView::Print_PrepareNIBPList() {
     if (Device->NIBPList.Count() == 0) {
-        (void)mdlFunLib::MyMsgBox(LangStr(113), kError);
+        (void)mdlFunLib::MyMsgBox(LangStr(113), msgbox::kCritical);
         return false;
     }
     PrintJob = {QStringLiteral("NIBPList"), 0, 0};
@@ -209,15 +207,17 @@ void frmView::CMD_Print() {
 void frmView::CMD_SaveAll() {
     if (!CanArchive()) return;
     if (Device->CTG.Count() <= dpm && Device->NIBPList.Count() == 0 && Device->MVSTrend.Count() == 0) {
-        (void)mdlFunLib::MyMsgBox(LangStr(116), kError);
+        (void)mdlFunLib::MyMsgBox(LangStr(116), msgbox::kCritical);
         return;
     }
-    if (Device->ExamInfo.sName.isEmpty() && mdlFunLib::MyMsgBox(LangStr(114), kQuestion) == kNo) return;
-    if (Device->bRecord && mdlFunLib::MyMsgBox(LangStr(115), kQuestion) == kNo) return;
+    if (Device->ExamInfo.sName.isEmpty() &&
+        mdlFunLib::MyMsgBox(LangStr(114), msgbox::kYesNoQuestion) == msgbox::kNo)
+        return;
+    if (Device->bRecord && mdlFunLib::MyMsgBox(LangStr(115), msgbox::kYesNoQuestion) == msgbox::kNo) return;
     BedLock lock(*Device, WindowHandle());
     if (!lock) return;
     if (!Device->SaveArchive()) {
-        (void)mdlFunLib::MyMsgBox(LangStr(117), kError);
+        (void)mdlFunLib::MyMsgBox(LangStr(117), msgbox::kCritical);
         return;
     }
     Device->Clear(true, true);
@@ -233,17 +233,19 @@ void frmView::CMD_SaveAll() {
 void frmView::CMD_SaveBefore(int32_t nCutPtr) {
     if (!CanArchive()) return;
     if (nCutPtr <= dpm) {
-        (void)mdlFunLib::MyMsgBox(LangStr(118), kError);
+        (void)mdlFunLib::MyMsgBox(LangStr(118), msgbox::kCritical);
         return;
     }
-    if (Device->ExamInfo.sName.isEmpty() && mdlFunLib::MyMsgBox(LangStr(114), kQuestion) == kNo) return;
+    if (Device->ExamInfo.sName.isEmpty() &&
+        mdlFunLib::MyMsgBox(LangStr(114), msgbox::kYesNoQuestion) == msgbox::kNo)
+        return;
     BedLock lock(*Device, WindowHandle());
     if (!lock) return;
-    if (mdlFunLib::MyMsgBox(LangStr(119), kQuestion) != kYes) return;
+    if (mdlFunLib::MyMsgBox(LangStr(119), msgbox::kYesNoQuestion) != msgbox::kYes) return;
     bool bShown = false;
     if (!Device->SaveArchiveBefore(nCutPtr, &bShown)) {
         // The recording is still whole on the bed: say so rather than carry on as if archived.
-        if (!bShown) (void)mdlFunLib::MyMsgBox(LangStr(117), kError);
+        if (!bShown) (void)mdlFunLib::MyMsgBox(LangStr(117), msgbox::kCritical);
         return;
     }
     hsbCTG->setValue(0);
@@ -256,7 +258,7 @@ void frmView::CMD_ClearAll() {
     if (!CanArchive()) return;
     BedLock lock(*Device, WindowHandle());
     if (!lock) return;
-    if (mdlFunLib::MyMsgBox(LangStr(120), kQuestion) != kYes) return;
+    if (mdlFunLib::MyMsgBox(LangStr(120), msgbox::kYesNoQuestion) != msgbox::kYes) return;
     Device->Clear(true, true);
     AfterDataChange();
     if (Device->nDataType == clsDevice::kFile) {
@@ -269,7 +271,7 @@ void frmView::CMD_ClearBefore(int32_t nCutPtr) {
     if (!CanArchive()) return;
     BedLock lock(*Device, WindowHandle());
     if (!lock) return;
-    if (mdlFunLib::MyMsgBox(LangStr(120), kQuestion) != kYes) return;
+    if (mdlFunLib::MyMsgBox(LangStr(120), msgbox::kYesNoQuestion) != msgbox::kYes) return;
     Device->ClearBefore(nCutPtr);
     AfterDataChange();
 }
@@ -284,7 +286,7 @@ void frmView::CMD_RemoveSelected() {
     }
     BedLock lock(*Device, WindowHandle());
     if (!lock) return;
-    if (mdlFunLib::MyMsgBox(LangStr(120), kQuestion) != kYes) return;
+    if (mdlFunLib::MyMsgBox(LangStr(120), msgbox::kYesNoQuestion) != msgbox::kYes) return;
     Device->RemoveSect(nFrom, nTo);
     AfterDataChange();
 }
@@ -295,7 +297,7 @@ void frmView::CheckDiskAndBackup() {
     if (!sDBPath.isEmpty() && freeOf) {
         const std::optional<int64_t> nFree = freeOf(sDBPath);
         if (nFree && *nFree / 1048576 < 100)
-            (void)mdlFunLib::MyMsgBox(sDBPath + QStringLiteral("\r\n") + LangStr(147), kWarning);
+            (void)mdlFunLib::MyMsgBox(sDBPath + QStringLiteral("\r\n") + LangStr(147), msgbox::kExclamation);
     }
     if (!gAppAttr || gAppAttr->nBackupRemind == 0) return;
     vb::Date tLast = gAppEx ? gAppEx->tFirstRun : vb::kNullDate;
@@ -303,5 +305,5 @@ void frmView::CheckDiskAndBackup() {
     vb::Date tBackup = vb::kNullDate;
     if (!sBackup.isEmpty() && gAppAttr->ReadDateText(sBackup, &tBackup)) tLast = tBackup;
     if (vb::RoundHalfEven(mdlFunLib::Now() - tLast) >= gAppAttr->nBackupRemind)
-        (void)mdlFunLib::MyMsgBox(LangStr(840), kWarning);
+        (void)mdlFunLib::MyMsgBox(LangStr(840), msgbox::kExclamation);
 }

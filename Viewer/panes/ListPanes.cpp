@@ -93,7 +93,9 @@ QStringList EventListPane::Headers() const {
 }
 
 QString EventListPane::EventText(int32_t nID, const QString& sText, int32_t nDotPtr, bool bDebug) {
-    QString s = bDebug || (nID < 12 && nID != 9) ? mdlFunLib::TrimEx(sText) : LangStr(134);
+    QString s = bDebug || (nID < clsEventList::kMarkVitalText && nID != clsEventList::kMarkGap)
+                    ? mdlFunLib::TrimEx(sText)
+                    : LangStr(134);
     if (bDebug) s += QStringLiteral("(%1,%2)").arg(nID).arg(nDotPtr);
     return s;
 }

@@ -143,7 +143,7 @@ void AlarmSettingPane::cmdSetAlarm_Click() {
 
 void AlarmSettingPane::cmdDefaultAlarm_Click() {
     if (!ChangeAllowed()) return;
-    if (mdlFunLib::MyMsgBox(LangStr(928), 36) != 6) return;
+    if (mdlFunLib::MyMsgBox(LangStr(928), msgbox::kYesNoQuestion) != msgbox::kYes) return;
     if (!ChangeAllowed()) return;
     for (int32_t i = 1; i <= Device->AlarmList.Count(); ++i)
         if (clsAlarm* a = Device->AlarmList.Item(i)) a->DefaultAttr();

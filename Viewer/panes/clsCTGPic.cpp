@@ -20,8 +20,6 @@
 
 namespace {
 
-// A note: the event kind whose text the chart prints.
-constexpr int32_t kNoteKind = 3;
 // The longest note text the dialog takes.
 constexpr int32_t kNoteMaxLen = 30;
 // The size of the selection marks.
@@ -191,7 +189,7 @@ void clsCTGPic::AfterChange() {
 void clsCTGPic::Event_Add() {
     if (!MayChange()) return;
     if (m_device->EventList.Count() >= conMaxEventCount) {
-        (void)mdlFunLib::MyMsgBox(LangStr(132), 16, QString());
+        (void)mdlFunLib::MyMsgBox(LangStr(132), msgbox::kCritical, QString());
         return;
     }
     if (!Lock()) return;
@@ -200,7 +198,7 @@ void clsCTGPic::Event_Add() {
     // The recording may have been cleared behind the dialog: a note needs its dot.
     if (dlg.bOK && m_nClickedDot < Count()) {
         if (m_device->EventList.InsertEvent(
-                kNoteKind, mdlFunLib::Now(), m_nClickedDot,
+                clsEventList::kMarkText, mdlFunLib::Now(), m_nClickedDot,
                 dlg.vInput.toString().leftJustified(EventRecord::kTextLen, u' ', true)))
             AfterChange();
     }
@@ -212,7 +210,9 @@ void clsCTGPic::Event_Del() {
     if (!MayChange() || m_nMarkIndex < 0) return;
     if (!Lock()) return;
     // The note is deleted only when it is still the one that was pointed at.
-    if (MarkStillThere() && mdlFunLib::MyMsgBox(LangStr(273), 36, QString()) == 6 && MarkStillThere()) {
+    if (MarkStillThere() &&
+        mdlFunLib::MyMsgBox(LangStr(273), msgbox::kYesNoQuestion, QString()) == msgbox::kYes &&
+        MarkStillThere()) {
         m_device->EventList.DelEvent(m_nMarkIndex);
         m_nMarkIndex = -1;
         AfterChange();

@@ -67,7 +67,8 @@ void clsDrawCTG::DrawFullEvents(const ChartPicture& picCTG, int32_t s, int32_t n
         vb::Date tTime = vb::kNullDate;
         QString sText;
         if (m_events->GetData(i, nID, tTime, nDotPtr, sText) == 0 || nDotPtr > s + n - 1) break;
-        if (nID == 4 || nID == 10)
-            chart::PaintIcon(p, nID == 4 ? 104 : 110, DotToPixel(nDotPtr - s), nRow, 16, 16);
+        if (nID == clsEventList::kMarkMonitor || nID == clsEventList::kMarkRecordStart)
+            chart::PaintIcon(p, nID == clsEventList::kMarkMonitor ? 104 : 110, DotToPixel(nDotPtr - s), nRow,
+                             16, 16);
     }
 }

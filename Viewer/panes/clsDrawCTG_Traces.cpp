@@ -33,22 +33,22 @@ struct EventIcon {
 
 EventIcon IconOfEvent(int32_t nID) {
     switch (nID) {
-        case 1:
+        case clsEventList::kMarkEvent:
             return {101, 16, 16, &CTGGeometry::fUAEventRow, false};
-        case 2:
+        case clsEventList::kMarkFetalMovement:
             return {102, 10, 20, &CTGGeometry::fFMovRow, false};
-        case 3:
+        case clsEventList::kMarkText:
             return {103, 16, 16, &CTGGeometry::fEventRow, true};
-        case 4:
+        case clsEventList::kMarkMonitor:
             return {104, 16, 16, &CTGGeometry::fTopEventRow, false};
         case 5:
         case 6:
         case 7:
         case 8:
             return {100 + nID, 16, 16, &CTGGeometry::fEventRow, false};
-        case 10:
+        case clsEventList::kMarkRecordStart:
             return {110, 16, 16, &CTGGeometry::fTopEventRow, false};
-        case 11:
+        case clsEventList::kMarkBedMove:
             return {111, 16, 16, &CTGGeometry::fEventRow, true};
         default:
             return {};
@@ -160,13 +160,13 @@ void clsDrawCTG::DrawEvents(const ChartPicture& picCTG, int32_t s, int32_t e) {
         m_events->GetData(i, nID, tTime, nDotPtr, sText);
         if (nDotPtr > e) break;
         const int32_t x = DotToPixel(nDotPtr - s);
-        if (nID == 12) {
+        if (nID == clsEventList::kMarkVitalText) {
             if (!bUAArea) continue;
             double y = fVitalRow;
             DrawVitalLines(picCTG, x, y, chart::VitalValueLines(sText));
             continue;
         }
-        if (nID == 13) {
+        if (nID == clsEventList::kMarkVitalCodes) {
             if (!bUAArea) continue;
             // Several code marks at one dot continue one list.
             if (nDotPtr != nLastCodeDot) {
@@ -183,7 +183,8 @@ void clsDrawCTG::DrawEvents(const ChartPicture& picCTG, int32_t s, int32_t e) {
         if (icon.bText)
             mdlFunLib::PrintTextAt(p, mdlFunLib::TrimEx(sText), x + icon.w, fRow + icon.h / 2.0, 0, 1);
         // Only notes can be pointed at, edited or block a new note.
-        if (nID == 3) m_marks.push_back({i, vb::CLng(x + icon.w / 2.0), vb::CLng(fRow + icon.h / 2.0)});
+        if (nID == clsEventList::kMarkText)
+            m_marks.push_back({i, vb::CLng(x + icon.w / 2.0), vb::CLng(fRow + icon.h / 2.0)});
     }
     p.restore();
 }

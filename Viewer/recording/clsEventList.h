@@ -40,8 +40,18 @@ using OldEventRecord = EventRecordT<20>;
 
 class clsEventList {
 public:
-    // Event ids the system gives meaning to.
-    enum : int32_t { kMarkGap = 9, kMarkRecordStart = 10 };
+    // Event ids the system gives meaning to (5 to 8 only come from loaded traces and are drawn).
+    enum : int32_t {
+        kMarkEvent = 1,          // monitor event bit 3
+        kMarkFetalMovement = 2,  // monitor event bit 2; the analysis counts these
+        kMarkText = 3,           // monitor event bit 1, or the user's note: the chart prints its text
+        kMarkMonitor = 4,        // monitor event bit 0
+        kMarkGap = 9,            // time anchor at the start of a gap
+        kMarkRecordStart = 10,   // time anchor where recording starts
+        kMarkBedMove = 11,       // the bed-move dialog's mark
+        kMarkVitalText = 12,     // text shown in the chart's UA area (loaded traces only)
+        kMarkVitalCodes = 13,    // the vital-sign code text of every ten dot-minutes
+    };
 
     // Room for nCapacity marks; conMaxEventCount when not given.
     clsEventList();

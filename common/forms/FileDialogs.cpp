@@ -68,7 +68,7 @@ void BrowseFolder(QString& sPath, QWidget* hWndOwner, bool bTestWrite) {
     // One trailing "/" goes; the root stays "/".
     if (path.size() > 1 && path.endsWith(u'/')) path.chop(1);
     if (bTestWrite && !FolderWritable(path)) {
-        MyMsgBox(path + QStringLiteral("\r\n") + LangStr(846), 48, QString());
+        MyMsgBox(path + QStringLiteral("\r\n") + LangStr(846), msgbox::kExclamation, QString());
         return;
     }
     sPath = path;

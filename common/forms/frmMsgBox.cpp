@@ -10,6 +10,7 @@
 #include <climits>
 
 #include "common/forms/FormHelpers.h"
+#include "common/funlib/ErrorLog.h"
 #include "common/funlib/Values.h"
 #include "common/mdlDefine.h"
 
@@ -68,17 +69,17 @@ QString BreakLongWords(const QString& text, const QFontMetrics& fm, int width) {
 
 MsgBoxLayout MsgBoxLayoutFor(int nStyle, const MsgBoxMeasure& m) {
     MsgBoxLayout lay;
-    lay.bYesNo = (nStyle & 0xF) == 4;
-    lay.nResult = lay.bYesNo ? 7 : 1;
+    lay.bYesNo = (nStyle & 0xF) == msgbox::kYesNo;
+    lay.nResult = lay.bYesNo ? msgbox::kNo : msgbox::kOK;
     lay.bFocusNo = lay.bYesNo && (nStyle & 0xF00) == 0;
     switch (nStyle & 0xF0) {
-        case 16:
+        case msgbox::kCritical:
             lay.nIconId = 901;
             break;
-        case 32:
+        case msgbox::kQuestion:
             lay.nIconId = 902;
             break;
-        case 48:
+        case msgbox::kExclamation:
             lay.nIconId = 903;
             break;
         default:
@@ -104,11 +105,11 @@ bool MsgBoxKey(bool bYesNo, int nKey, int* nResult) {
     if (nKey == Qt::Key_Escape) return true;
     if (!bYesNo) return false;
     if (nKey == Qt::Key_Y) {
-        *nResult = 6;
+        *nResult = msgbox::kYes;
         return true;
     }
     if (nKey == Qt::Key_N) {
-        *nResult = 7;
+        *nResult = msgbox::kNo;
         return true;
     }
     return false;
@@ -140,9 +141,9 @@ frmMsgBox::frmMsgBox(QWidget* parent)
     setTabOrder(cmdOK, cmdYes);
     setTabOrder(cmdYes, cmdNo);
     installEventFilter(this);
-    connect(cmdOK, &QPushButton::clicked, this, [this] { Answer(1); });
-    connect(cmdYes, &QPushButton::clicked, this, [this] { Answer(6); });
-    connect(cmdNo, &QPushButton::clicked, this, [this] { Answer(7); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { Answer(msgbox::kOK); });
+    connect(cmdYes, &QPushButton::clicked, this, [this] { Answer(msgbox::kYes); });
+    connect(cmdNo, &QPushButton::clicked, this, [this] { Answer(msgbox::kNo); });
 
     cmdOK->setText(LangStr(1));
     cmdYes->setText(LangStr(13));

@@ -43,7 +43,7 @@ void LogError(const QString& sSource, const QString& sText, int nMode, const Err
         if (f.open(QIODevice::WriteOnly | QIODevice::Append)) f.write(vb::ToAnsi(block + kCrLf));
     }
     if (nMode < 1 || nMode > 3) return;
-    MyMsgBox(block, 16, platform::ExeName());
+    MyMsgBox(block, msgbox::kCritical, platform::ExeName());
     if (nMode == 3) {
         if (platform::AppPort* app = platform::GetAppPort()) {
             app->Over();
@@ -72,7 +72,7 @@ void FatalError(const QString& sSource, const QString& sText, const ErrInfo& err
 int MyMsgBox(const QString& sPrompt, int nStyle, const QString& sTitle) {
     if (platform::MsgBoxPort* box = platform::GetMsgBoxPort()) return box->MsgBoxEx(sPrompt, nStyle, sTitle);
     std::fprintf(stderr, "%s: %s\n", qPrintable(sTitle), qPrintable(sPrompt));
-    return (nStyle & 0xF) == 4 ? 7 : 1;
+    return (nStyle & 0xF) == msgbox::kYesNo ? msgbox::kNo : msgbox::kOK;
 }
 
 }  // namespace mdlFunLib

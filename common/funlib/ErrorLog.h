@@ -25,9 +25,24 @@ void LogError(const QString& sSource, const QString& sText, int nMode, const Err
 // without the log file and without the shut-down.
 [[noreturn]] void FatalError(const QString& sSource, const QString& sText, const ErrInfo& err = {});
 
-// The program's own modal message box; returns 1 (OK), 6 (Yes) or 7 (No). Without a box
+// The program's own modal message box (styles and answers: msgbox:: below); returns 1 (OK), 6 (Yes)
+// or 7 (No). Without a box
 // registered (no windows yet) the prompt goes to the standard error and the safe answer comes back:
 // OK for an OK box, No for a Yes/No box.
 int MyMsgBox(const QString& sPrompt, int nStyle = 0, const QString& sTitle = QString());
 
 }  // namespace mdlFunLib
+
+// The message box's styles (buttons plus icon, added) and answers, in the numbers callers and the
+// box have always used.
+namespace msgbox {
+inline constexpr int kYesNo = 4;
+inline constexpr int kCritical = 16;
+inline constexpr int kQuestion = 32;
+inline constexpr int kExclamation = 48;
+// The Yes/No question every confirmation asks.
+inline constexpr int kYesNoQuestion = kYesNo + kQuestion;
+inline constexpr int kOK = 1;
+inline constexpr int kYes = 6;
+inline constexpr int kNo = 7;
+}  // namespace msgbox

@@ -109,7 +109,7 @@ int32_t CheckFile(const QString& sFile, bool bShowMsg) {
                  bShowMsg ? 1 : 0);
         return kFileCheckFail;
     }
-    if (result != kFileOK && bShowMsg) MyMsgBox(msg, 16, QString());
+    if (result != kFileOK && bShowMsg) MyMsgBox(msg, msgbox::kCritical, QString());
     return result;
 }
 
@@ -150,7 +150,7 @@ bool CopyFileEx(const QString& sSrc, const QString& sDst, bool bNoConfirm, [[may
     for (const QString& f : files) {
         const QString target = bIntoFolder ? platform::JoinPath(sDst, QFileInfo(f).fileName()) : sDst;
         if (!bNoConfirm && QFileInfo::exists(target) &&
-            MyMsgBox(target + kCrLf + LangStr(900), 36, QString()) != 6) {
+            MyMsgBox(target + kCrLf + LangStr(900), msgbox::kYesNoQuestion, QString()) != msgbox::kYes) {
             bDeclined = true;
             continue;
         }

@@ -9,7 +9,7 @@ namespace mdlFunLib {
 DllHandle LoadDll(const QString& sPath) {
     auto lib = std::make_unique<QLibrary>(sPath);
     if (!lib->load()) {
-        MyMsgBox(sPath + QStringLiteral("\r\nLoad fail!"), 16, QString());
+        MyMsgBox(sPath + QStringLiteral("\r\nLoad fail!"), msgbox::kCritical, QString());
         return nullptr;
     }
     return lib.release();

@@ -94,7 +94,7 @@ TEST_P(BusTimeouts, AnAttachedMonitorIsRequiredWithItsLengthAndTimeoutAndItsRepl
     EXPECT_TRUE(timer.Running());
     port.Feed(Head(0x11, GetParam().type, 1));
     ASSERT_TRUE(Dev().bLinked);
-    EXPECT_EQ(bus->nPhase(), 0);
+    EXPECT_EQ(bus->nPhase(), vido::cltRS485Dev::kIdle);
     EXPECT_FALSE(timer.Running());
 
     Second();
@@ -111,7 +111,7 @@ TEST_P(BusTimeouts, AnAttachedMonitorIsRequiredWithItsLengthAndTimeoutAndItsRepl
     vido::Tovra_PackData(255, vido::kStyleFetal, inner, n);
     EXPECT_EQ(sent[0], inner.left(n));
     EXPECT_EQ(Dev().nRequireSuccess, 1);
-    EXPECT_EQ(bus->nPhase(), 0);
+    EXPECT_EQ(bus->nPhase(), vido::cltRS485Dev::kIdle);
     EXPECT_EQ(mdlFunLib::MyGetSetting("Calvora", "RS485", "nKillTime", "x"),
               QString::number(bus->nRequirePhaseTime()));
 }
@@ -134,7 +134,7 @@ TEST_F(Bus, AShortReplyIsLoggedUnlinksAndTheNextSecondAttachesAgain) {
     EXPECT_TRUE(Notes(Dev().DevMsg).contains("cltRS485Dev.MainLoop_RequireDone: Rec/Exp=12/13"));
     // Unlinked during the require phase: no attach before the next second.
     EXPECT_EQ(port.written.size(), 1u);
-    EXPECT_EQ(bus->nPhase(), 0);
+    EXPECT_EQ(bus->nPhase(), vido::cltRS485Dev::kIdle);
 
     Second();
     ASSERT_EQ(port.written.size(), 1u);
@@ -213,7 +213,7 @@ TEST_F(Bus, NoAttachStartsLaterThan900MsIntoTheSecond) {
         if (orders) {
             ASSERT_TRUE(timer.Fire());
         }
-        EXPECT_EQ(bus->nPhase(), 0) << lateMs;
+        EXPECT_EQ(bus->nPhase(), vido::cltRS485Dev::kIdle) << lateMs;
     }
 }
 
@@ -234,20 +234,20 @@ TEST_F(Bus, AttachOrdersRotateOverTheRecords) {
     ASSERT_EQ(port.written.size(), 2u);
     EXPECT_EQ(port.written[1], Order(255, 0xFC));
     ASSERT_TRUE(timer.Fire());
-    EXPECT_EQ(bus->nPhase(), 0);
+    EXPECT_EQ(bus->nPhase(), vido::cltRS485Dev::kIdle);
 }
 
 TEST_F(Bus, AnUnfinishedSecondIsKilledByTheNextOne) {
     Start();
     Attach(Head(0x11, 2, 1));
     Second();
-    EXPECT_EQ(bus->nCallState(), 2);
+    EXPECT_EQ(bus->nCallState(), vido::cltRS485Dev::kRequire);
     Second();  // the reply never came and the timer did not fire
     EXPECT_TRUE(
         Notes(bus->BusMsg()).contains("MainLoop_RequireStart: Dev1 require unfinish, kill last main loop!"));
     ASSERT_EQ(port.written.size(), 1u);
     EXPECT_EQ(port.written[0], Order(255, 0xFD));
-    EXPECT_EQ(bus->nCallState(), 2);
+    EXPECT_EQ(bus->nCallState(), vido::cltRS485Dev::kRequire);
 }
 
 TEST_F(Bus, APortErrorEventIsLoggedUnderTheLastOrder) {
@@ -256,7 +256,7 @@ TEST_F(Bus, APortErrorEventIsLoggedUnderTheLastOrder) {
     ASSERT_TRUE(port.OnComm);
     port.OnComm(1005);
     EXPECT_TRUE(Notes(bus->BusMsg()).contains("cltRS485Dev.Attach:Device255: unknown error(1005)"));
-    EXPECT_EQ(bus->nCallState(), 1);
+    EXPECT_EQ(bus->nCallState(), vido::cltRS485Dev::kAttach);
 }
 
 TEST_F(Bus, WithTheAutomaticPortASilentBusMovesToTheNextPresentPort) {

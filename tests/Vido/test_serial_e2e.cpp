@@ -190,7 +190,7 @@ TEST_F(SerialEndToEnd, TheBusAttachesTheMonitorAndItsRepliesReachTheStation) {
     for (int s = 0; s < 10 && got.size() < 2 * expected.size(); ++s) {
         bus.nSysMainLoopStart = mdlFunLib::TickAdd(mdlFunLib::TickCount(), -1000);
         bus.MainLoop_RequireStart();
-        ASSERT_TRUE(WaitFor([&] { return bus.nPhase() == 0; }));
+        ASSERT_TRUE(WaitFor([&] { return bus.nPhase() == vido::cltRS485Dev::kIdle; }));
         got += peer->readAll();
     }
     vido::RS485_TaskOver(comm, timer);

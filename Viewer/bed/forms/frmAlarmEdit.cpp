@@ -25,7 +25,6 @@ using mdlFunLib::TwipsToPixels;
 
 constexpr int kFormWidth = 5025;
 constexpr int kFormHeight = 4785;
-constexpr int kCritical = 16;
 
 // A typed number as the boxes read it; false when the text is none.
 bool ReadNumber(const QString& sText, double* out) {
@@ -188,7 +187,7 @@ void frmAlarmEdit::cmdOK_Click() {
     double fUpper = 0.0;
     if (!ReadNumber(txtLower->text(), &fLower) || !ReadNumber(txtUpper->text(), &fUpper) ||
         fUpper - fLower < 0.001) {
-        mdlFunLib::MyMsgBox(LangStr(443), kCritical, QString());
+        mdlFunLib::MyMsgBox(LangStr(443), msgbox::kCritical, QString());
         return;
     }
     Alarm.SetEnabled(cboAlarm->currentIndex() == 0);

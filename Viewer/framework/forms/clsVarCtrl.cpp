@@ -186,7 +186,7 @@ bool clsVarCtrl::CheckVar(QString& sText, bool bShowMsg) {
                             {0, QString::fromLocal8Bit(e.what())});
         return false;
     }
-    if (!ok && bShowMsg) mdlFunLib::MyMsgBox(refusal, 16, QString());
+    if (!ok && bShowMsg) mdlFunLib::MyMsgBox(refusal, msgbox::kCritical, QString());
     return ok;
 }
 

@@ -22,7 +22,6 @@ using mdlFunLib::TwipsToPixels;
 constexpr int kFormWidth = 4545;
 constexpr int kFormHeight = 2745;
 constexpr int kMaxPassword = 10;
-constexpr int kCritical = 16;
 
 // The combo box as the name list fills it.
 class ComboNames final : public db::ComboSink {
@@ -120,7 +119,7 @@ void frmLogin::cmdOK_Click() {
     const int32_t result =
         gUserList ? gUserList->Login(cboUserName->currentText(), txtPassword->text()) : cltUser::kLoginFailed;
     if (result == cltUser::kWrongPassword) {
-        mdlFunLib::MyMsgBox(LangStr(353), kCritical);
+        mdlFunLib::MyMsgBox(LangStr(353), msgbox::kCritical);
         txtPassword->clear();
         txtPassword->setFocus();
         return;

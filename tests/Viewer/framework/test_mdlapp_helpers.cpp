@@ -59,20 +59,20 @@ public:
 };
 
 TEST(CountViews, CountsVisibleViewsOfTheAskedKinds) {
-    EXPECT_EQ(mdlApp::CountViews(7), 0);
+    EXPECT_EQ(mdlApp::CountViews(mdlApp::kDataAll), 0);
     FakeView live(1, true), hiddenLive(1, false), archive(2, true), file(4, true);
     mdlApp::RegisterView(&live);  // a second registration changes nothing
-    EXPECT_EQ(mdlApp::CountViews(1), 1);
-    EXPECT_EQ(mdlApp::CountViews(7), 3);
-    EXPECT_EQ(mdlApp::CountViews(6), 2);
+    EXPECT_EQ(mdlApp::CountViews(mdlApp::kDataLive), 1);
+    EXPECT_EQ(mdlApp::CountViews(mdlApp::kDataAll), 3);
+    EXPECT_EQ(mdlApp::CountViews(mdlApp::kDataArchive | mdlApp::kDataFile), 2);
     EXPECT_EQ(mdlApp::CountViews(0), 0);
     hiddenLive.m_visible = true;
-    EXPECT_EQ(mdlApp::CountViews(1), 2);
+    EXPECT_EQ(mdlApp::CountViews(mdlApp::kDataLive), 2);
     {
         FakeView gone(1, true);
-        EXPECT_EQ(mdlApp::CountViews(1), 3);
+        EXPECT_EQ(mdlApp::CountViews(mdlApp::kDataLive), 3);
     }
-    EXPECT_EQ(mdlApp::CountViews(1), 2);
+    EXPECT_EQ(mdlApp::CountViews(mdlApp::kDataLive), 2);
 }
 
 TEST(SetSysMenu, RemovesAndRestoresTheSystemMenuAndCloseButton) {

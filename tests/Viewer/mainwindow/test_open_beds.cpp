@@ -193,10 +193,10 @@ TEST_F(OpenBeds, StopsABatchAtTheViewLimit) {
     for (int i = 0; i < 6; ++i) six << Trace(Data(QString("s%1.trc").arg(i)));
     for (int i = 0; i < 3; ++i) three << Trace(Data(QString("t%1.trc").arg(i)));
     mdi->LoadFiles(six);
-    ASSERT_EQ(mdlApp::CountViews(7), 7);
+    ASSERT_EQ(mdlApp::CountViews(mdlApp::kDataAll), 7);
     mdi->LoadFiles(three);
     EXPECT_EQ(Messages(), QStringList{LangStr(272)});
-    EXPECT_EQ(mdlApp::CountViews(7), 8);
+    EXPECT_EQ(mdlApp::CountViews(mdlApp::kDataAll), 8);
     EXPECT_NE(mdi->MDIs_FindView("Fil" + QString::number(gDeviceList->Item(gDeviceList->Count())->nDeviceNo)),
               nullptr);
     EXPECT_EQ(gDeviceList->Item(gDeviceList->Count())->sFileName, three[0].chopped(4));
@@ -204,7 +204,7 @@ TEST_F(OpenBeds, StopsABatchAtTheViewLimit) {
     mdi->MDIs_FindView("Dev255")->hide();
     mdi->LoadFiles({three[1]});
     EXPECT_TRUE(Messages().isEmpty());
-    EXPECT_EQ(mdlApp::CountViews(7), 8);
+    EXPECT_EQ(mdlApp::CountViews(mdlApp::kDataAll), 8);
 }
 
 // A file of the archive opens as its exam after text 852; again: the exam is open (81/121); a file
