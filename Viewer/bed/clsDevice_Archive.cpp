@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "Viewer/bed/BedLock.h"
 #include "Viewer/bed/BedPorts.h"
 #include "Viewer/bed/clsDevice.h"
 #include "common/funlib/ErrorLog.h"
@@ -95,10 +96,11 @@ bool clsDevice::SaveArchive() {
 }
 
 bool clsDevice::AutoArchive() {
-    if (!bWritable || IsLocked() || !LockDevice(0)) return false;
+    if (!bWritable || IsLocked()) return false;
+    const bed::BedLock lock(*this, 0);
+    if (!lock) return false;
     const bool ok = SaveArchive();
     if (ok) Clear(true, true);
-    (void)UnlockDevice();
     return ok;
 }
 

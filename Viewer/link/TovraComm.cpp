@@ -41,10 +41,7 @@ TovraComm::TovraComm(const LiveBeds& beds, cltHost& hosts, int32_t nTCPPort, QOb
 }
 
 TovraComm::~TovraComm() {
-    for (auto& [n, sock] : m_sckClient) {
-        sock->disconnect(this);
-        delete sock;
-    }
+    for (auto& [n, sock] : m_sckClient) sock->disconnect(this);
 }
 
 bool TovraComm::TovraComm_Init() {
@@ -129,18 +126,18 @@ void TovraComm::TovraComm_Over() {
 
 QTcpSocket* TovraComm::Client(int32_t nIndex) const {
     const auto it = m_sckClient.find(nIndex);
-    return it == m_sckClient.end() ? nullptr : it->second;
+    return it == m_sckClient.end() ? nullptr : it->second.get();
 }
 
 void TovraComm::CloseSlot(int32_t Index) {
     const auto it = m_sckClient.find(Index);
     if (it == m_sckClient.end()) return;
-    QTcpSocket* sock = it->second;
+    std::unique_ptr<QTcpSocket> sock = std::move(it->second);
     m_sckClient.erase(it);
     sock->disconnect(this);
     sock->abort();
     // Its own signal may be running: released once the event loop is back.
-    sock->deleteLater();
+    sock.release()->deleteLater();
 }
 
 void TovraComm::sckServer_ConnectionRequest() {
@@ -164,7 +161,7 @@ void TovraComm::sckServer_ConnectionRequest() {
         // A peer that connects again gets its slot back; the old connection is closed first.
         CloseSlot(n);
         sock->setParent(nullptr);
-        m_sckClient[n] = sock;
+        m_sckClient[n].reset(sock);
         connect(sock, &QTcpSocket::readyRead, this, [this, n] { sckServer_DataArrival(n); });
         connect(sock, &QTcpSocket::disconnected, this, [this, n] { sckServer_Close(n); });
         connect(sock, &QTcpSocket::errorOccurred, this, [this, n](QAbstractSocket::SocketError e) {

@@ -70,7 +70,7 @@ private:
     QTcpServer m_sckServer;
     QUdpSocket m_sckUDP;
     QUdpSocket m_sckArea;
-    std::map<int32_t, QTcpSocket*> m_sckClient;
+    std::map<int32_t, std::unique_ptr<QTcpSocket>> m_sckClient;
     QByteArray m_DevList;
     int32_t m_nTaskCounter = 0;
 };

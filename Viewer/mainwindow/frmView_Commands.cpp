@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QScrollBar>
 
+#include "Viewer/bed/BedLock.h"
 #include "Viewer/bed/clsDevice.h"
 #include "Viewer/database/clsDB.h"
 #include "Viewer/framework/Globals.h"
@@ -27,23 +28,7 @@ namespace {
 
 const int32_t dpm = conCTGDotPerMinute;
 
-// The bed's lock for the time of one command: released when the command ends, whichever way.
-class BedLock {
-public:
-    BedLock(clsDevice& bed, int64_t hWnd) : m_bed(&bed), m_bHeld(bed.LockDevice(hWnd)) {}
-    ~BedLock() { Release(); }
-    BedLock(const BedLock&) = delete;
-    BedLock& operator=(const BedLock&) = delete;
-    explicit operator bool() const { return m_bHeld; }
-    void Release() {
-        if (m_bHeld) (void)m_bed->UnlockDevice();
-        m_bHeld = false;
-    }
-
-private:
-    clsDevice* m_bed;
-    bool m_bHeld;
-};
+using bed::BedLock;
 
 bool Rights() {
     return gUserList && gUserList->Over(1);

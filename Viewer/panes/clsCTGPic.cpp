@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "Viewer/bed/BedLock.h"
 #include "Viewer/bed/clsDevice.h"
 #include "Viewer/bed/forms/frmEventEdit.h"
 #include "Viewer/panes/ChartPaint.h"
@@ -177,8 +178,8 @@ bool clsCTGPic::MayChange() const {
     return m_device && gUserList && gUserList->Over(1) && m_device->Writable();
 }
 
-bool clsCTGPic::Lock() {
-    return m_device->LockDevice(m_owner ? m_owner->WindowHandle() : 0);
+int64_t clsCTGPic::LockingWindow() const {
+    return m_owner ? m_owner->WindowHandle() : 0;
 }
 
 void clsCTGPic::AfterChange() {
@@ -192,7 +193,8 @@ void clsCTGPic::Event_Add() {
         (void)mdlFunLib::MyMsgBox(LangStr(132), msgbox::kCritical, QString());
         return;
     }
-    if (!Lock()) return;
+    const bed::BedLock lock(*m_device, LockingWindow());
+    if (!lock) return;
     frmEventEdit& dlg = frmEventEdit::Form();
     dlg.InputString(LangStr(130), LangStr(131), LangStr(129), QString(), kNoteMaxLen, true);
     // The recording may have been cleared behind the dialog: a note needs its dot.
@@ -203,12 +205,12 @@ void clsCTGPic::Event_Add() {
             AfterChange();
     }
     bDrawAllCTG = true;
-    (void)m_device->UnlockDevice();
 }
 
 void clsCTGPic::Event_Del() {
     if (!MayChange() || m_nMarkIndex < 0) return;
-    if (!Lock()) return;
+    const bed::BedLock lock(*m_device, LockingWindow());
+    if (!lock) return;
     // The note is deleted only when it is still the one that was pointed at.
     if (MarkStillThere() &&
         mdlFunLib::MyMsgBox(LangStr(273), msgbox::kYesNoQuestion, QString()) == msgbox::kYes &&
@@ -218,12 +220,12 @@ void clsCTGPic::Event_Del() {
         AfterChange();
     }
     bDrawAllCTG = true;
-    (void)m_device->UnlockDevice();
 }
 
 void clsCTGPic::Event_Edit(bool bWritable) {
     if (!MayChange() || m_nMarkIndex < 0) return;
-    if (!Lock()) return;
+    const bed::BedLock lock(*m_device, LockingWindow());
+    if (!lock) return;
     if (MarkStillThere()) {
         frmEventEdit& dlg = frmEventEdit::Form();
         dlg.InputString(LangStr(130), LangStr(131), LangStr(129), mdlFunLib::TrimEx(m_mark.sText),
@@ -236,7 +238,6 @@ void clsCTGPic::Event_Edit(bool bWritable) {
         }
     }
     bDrawAllCTG = true;
-    (void)m_device->UnlockDevice();
 }
 
 void clsCTGPic::TaskRun(int32_t nNow) {

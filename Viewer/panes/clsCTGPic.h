@@ -85,7 +85,8 @@ private:
     bool ReadMark(int32_t nIndex, Mark& m) const;
     // After the lock and the dialog: is the remembered mark still the event at its index?
     [[nodiscard]] bool MarkStillThere() const;
-    bool Lock();
+    // The window a lock taken here is held for.
+    [[nodiscard]] int64_t LockingWindow() const;
     void AfterChange();
     [[nodiscard]] int32_t Count() const;
 

@@ -19,6 +19,7 @@
 #include "tests/Viewer/bed/AlarmFixture.h"
 #include "tests/Viewer/bed/FakeDatabase.h"
 #include "tests/support/QStringPrint.h"
+#include "tests/support/ScopedGlobal.h"
 
 namespace {
 
@@ -425,7 +426,8 @@ TEST_F(BedTest, ConfigurationBitsAndText) {
 
 // What the application settings allow each kind of bed.
 TEST_F(BedTest, SettingsDecideStartMonitoringWritingAndArchiving) {
-    gAppAttr = new clsAppAttr();
+    clsAppAttr attr;
+    const testsupport::ScopedGlobal setAttr(gAppAttr, &attr);
     gAppAttr->nAutoStart = 0;
     gAppAttr->nRemoteWritable = -1;
     gAppAttr->nOpenFileArchive = 1;
@@ -447,8 +449,6 @@ TEST_F(BedTest, SettingsDecideStartMonitoringWritingAndArchiving) {
     EXPECT_TRUE(file.ArchiveEn());
     file.TaskRun(mdlFunLib::TickCount());
     EXPECT_EQ(file.TaskCount(), 0);  // only a live bed runs the per-second task
-    delete gAppAttr;
-    gAppAttr = nullptr;
 }
 
 // An unlinked bed with data is archived and emptied once its monitor has been gone long enough.

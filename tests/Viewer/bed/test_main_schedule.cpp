@@ -19,6 +19,7 @@
 #include "common/platform/Paths.h"
 #include "tests/Viewer/bed/AlarmFixture.h"
 #include "tests/support/QStringPrint.h"
+#include "tests/support/ScopedGlobal.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ TEST_F(MainScheduleTest, NestedTickFromInsideASecondReturnsAtOnce) {
 // The debug switch set or cleared in the settings store takes effect at the next second.
 TEST_F(MainScheduleTest, DebugSwitchIsReadAgainEachSecond) {
     clsAppEx app;
-    gAppEx = &app;
+    const testsupport::ScopedGlobal setApp(gAppEx, &app);
     loop.Start(list, 0, mdlFunLib::Now());
     int32_t nNow = 0;
     for (const char* value : {"1", "0", "3"}) {
@@ -202,7 +203,6 @@ TEST_F(MainScheduleTest, DebugSwitchIsReadAgainEachSecond) {
         EXPECT_TRUE(loop.Tick(list, nNow));
         EXPECT_EQ(app.nDEBUG, QString::fromLatin1(value).toInt());
     }
-    gAppEx = nullptr;
 }
 
 // The start waits for the wall clock to enter its next second, pumping events meanwhile.

@@ -15,6 +15,7 @@
 #include "common/funlib/Settings.h"
 #include "common/funlib/Tick.h"
 #include "tests/Viewer/bed/AlarmFixture.h"
+#include "tests/support/ScopedGlobal.h"
 
 namespace {
 
@@ -232,7 +233,8 @@ TEST_F(RTNumTest, BloodPressureIsNewOnlyWhenItDiffersAlsoAfterARestart) {
 }
 
 TEST_F(RTNumTest, MonitorLimitsAreClampedWhenTheMonitorRules) {
-    gAppAttr = new clsAppAttr();
+    clsAppAttr attr;
+    const testsupport::ScopedGlobal setAttr(gAppAttr, &attr);
     gAppAttr->nTovraAlarmSelf = 0;
     clsRTNum r;
     r.InitAlarm(&alarms);
@@ -257,8 +259,6 @@ TEST_F(RTNumTest, MonitorLimitsAreClampedWhenTheMonitorRules) {
     r.nFHRAlarmUpper = 200;
     r.CheckData();
     EXPECT_EQ(alarms.Item("FHR1")->nUpper, conMaxFHR);
-    delete gAppAttr;
-    gAppAttr = nullptr;
 }
 
 TEST_F(RTNumTest, AveragesOverTheLastMinuteOfValues) {

@@ -16,6 +16,7 @@
 #include "common/funlib/Settings.h"
 #include "common/vb/Format.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/ScopedGlobal.h"
 #include "tests/support/ScopedLocale.h"
 #include "tests/support/SettingsDump.h"
 #include "tests/support/TestEnv.h"
@@ -358,13 +359,12 @@ TEST_F(SettingsTest, ThePortTestWaitsAsTheApplicationSettingsObjectSays) {
     clsAppAttr app;
     app.nOpenCOMDelay = 300;  // changed in the setup, not saved yet
     app.nCloseCOMDelay = 40;
-    gAppAttr = &app;
+    const testsupport::ScopedGlobal setAttr(gAppAttr, &app);
     testsupport::FakeClock clock;
     clock.SetStep(1);
     ClockedComm comm(clock);
     const bool ok = mdlFunLib::Comm_Useable(comm, false);
     const uint32_t end = clock.Ms();
-    gAppAttr = nullptr;
     EXPECT_TRUE(ok);
     ASSERT_EQ(comm.at.size(), 2u);
     EXPECT_GE(comm.at[1] - comm.at[0], 300u);

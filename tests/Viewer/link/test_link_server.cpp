@@ -19,6 +19,7 @@
 #include "tests/support/EventWait.h"
 #include "tests/support/QStringPrint.h"
 #include "tests/support/RealCtg.h"
+#include "tests/support/ScopedGlobal.h"
 
 namespace {
 
@@ -123,13 +124,12 @@ TEST_F(LinkServer, WrongSumForTheLiveBedDropsTheBufferAfterNamingThePeer) {
 
 TEST_F(LinkServer, DemoModeThrowsArrivingBytesAwayAndKeepsTheTail) {
     clsAppEx app;
-    gAppEx = &app;
+    const testsupport::ScopedGlobal setApp(gAppEx, &app);
     ASSERT_TRUE(Feed(Frame(150).left(4)));
     app.nRunMode = 1;
     EXPECT_FALSE(Feed(Frame(150)));
     EXPECT_EQ(peer->DecodeCount, 4);
     EXPECT_EQ(Dispatched(), 0);
-    gAppEx = nullptr;
 }
 
 TEST(HostList, PeersAreKnownByTheirWholeAddress) {

@@ -7,6 +7,7 @@
 #include "Viewer/recording/clsCTGPeak.h"
 #include "common/funlib/Settings.h"
 #include "common/mdlDefine.h"
+#include "tests/support/ScopedGlobal.h"
 #include "tests/support/ScopedLocale.h"
 #include "tests/support/TestEnv.h"
 
@@ -100,11 +101,10 @@ TEST(CTGExpInfo, ShowDateUsesTheUsersFormatToTheSecond) {
     testsupport::TestEnv env;
     clsAppAttr attr;
     attr.SetDateFormat(3);
-    gAppAttr = &attr;
+    const testsupport::ScopedGlobal setAttr(gAppAttr, &attr);
     EXPECT_EQ(clsCTGExpInfo::ShowDate(vb::MakeDate(2024, 3, 5, 10, 20, 30)),
               QStringLiteral("2024-03-05 10:20:30"));
     EXPECT_EQ(clsCTGExpInfo::ShowDate(vb::kNullDate), QString());
-    gAppAttr = nullptr;
 }
 
 TEST(CTGExpInfo, ShowSTVmsAndTimeLen) {

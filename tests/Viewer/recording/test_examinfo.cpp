@@ -8,6 +8,7 @@
 #include "common/clsAppEx.h"
 #include "common/mdlDefine.h"
 #include "common/vb/Format.h"
+#include "tests/support/ScopedGlobal.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -217,18 +218,17 @@ TEST(ExamInfoDefaults, ComeFromTheApplicationObjectAndSettings) {
     app.sComputerName = QStringLiteral("station-3");
     clsAppAttr attr;
     attr.SetDateFormat(3);  // yyyy-mm-dd
-    gAppEx = &app;
-    gAppAttr = &attr;
-    clsExamInfo r;
-    r.tEDC = vb::MakeDate(2024, 9, 30);
-    r.tStart = vb::MakeDate(2024, 3, 5, 7, 8, 9);
-    const QString organize = r.sOrganize, station = r.sStation, edc = r.ShowEDC(), start = r.ShowStartTime();
-    gAppEx = nullptr;
-    gAppAttr = nullptr;
-    EXPECT_EQ(organize, "City Hospital");
-    EXPECT_EQ(station, "station-3");
-    EXPECT_EQ(edc, "2024-09-30");
-    EXPECT_EQ(start, "2024-03-05 07:08:09");
+    {
+        const testsupport::ScopedGlobal setApp(gAppEx, &app);
+        const testsupport::ScopedGlobal setAttr(gAppAttr, &attr);
+        clsExamInfo r;
+        r.tEDC = vb::MakeDate(2024, 9, 30);
+        r.tStart = vb::MakeDate(2024, 3, 5, 7, 8, 9);
+        EXPECT_EQ(r.sOrganize, "City Hospital");
+        EXPECT_EQ(r.sStation, "station-3");
+        EXPECT_EQ(r.ShowEDC(), "2024-09-30");
+        EXPECT_EQ(r.ShowStartTime(), "2024-03-05 07:08:09");
+    }
 
     const clsExamInfo none;  // neither object exists
     EXPECT_EQ(none.sOrganize, "");

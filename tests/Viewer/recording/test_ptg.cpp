@@ -12,6 +12,7 @@
 #include "tests/Viewer/recording/FileTestHelpers.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/ScopedGlobal.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TraceBuilders.h"
 
@@ -90,11 +91,10 @@ TEST_F(PtgFile, AnEmptyListDeletesTheFile) {
 TEST_F(PtgFile, ShowTimeIsToTheMinuteInTheUsersFormat) {
     clsAppAttr attr;
     attr.SetDateFormat(3);
-    gAppAttr = &attr;
+    const testsupport::ScopedGlobal setAttr(gAppAttr, &attr);
     clsPTG p;
     p.tTime = vb::MakeDate(2024, 3, 5, 6, 30, 59);
     EXPECT_EQ(p.ShowTime(), QStringLiteral("2024-03-05 06:30"));
-    gAppAttr = nullptr;
 }
 
 TEST_F(PtgFile, AddPTGAppendsTheEntryItself) {
