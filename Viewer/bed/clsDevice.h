@@ -113,12 +113,8 @@ public:
     bool bWritable = false;
     QString sFileName;
     QString sCaption;
-    int32_t nWorkMode = 0;
     bool bInitDevice = false;
-    bool bNotify = false;
-    bool bReload = false;
     bool bRecord = false;
-    int32_t nRecordDelay = 0;
     bool bForceRecord = false;
     int32_t nNSTTimer = 0;
     int32_t nReceiveData = 0;
@@ -136,8 +132,6 @@ public:
     bool bHaveNIBP = false;
     bool bLinked = false;
     vb::Date tChanged = vb::kNullDate;
-    int32_t nOnlineCtr = 0;
-    int32_t nOutlineCtr = 0;
     uint8_t nProtocolVer = 0;
     uint8_t nBedNo = 0;
     int32_t nPrintStatus = 0;
@@ -160,7 +154,12 @@ public:
     clsEventList EventList;
     clsExamInfo ExamInfo;
     clsTrc MyTrc;
-    int32_t nGoodRunCount = 0;
+
+    // The link supervision's and the recording rules' own counters, read by tests and the probe.
+    [[nodiscard]] int32_t WorkMode() const { return nWorkMode; }
+    [[nodiscard]] int32_t RecordDelay() const { return nRecordDelay; }
+    [[nodiscard]] int32_t GoodRunCount() const { return nGoodRunCount; }
+    [[nodiscard]] int32_t OutlineCount() const { return nOutlineCtr; }
 
 private:
     bed::DecodeResult Decode_FM485(vb::ByteSpan ReceiveBuf, int32_t nFrom, int32_t nLen);
@@ -204,6 +203,13 @@ private:
     // The first line of the lock file, or an empty text when it cannot be read.
     [[nodiscard]] QString LockOwner() const;
 
+    int32_t nWorkMode = 0;
+    bool bNotify = false;
+    bool bReload = false;
+    int32_t nRecordDelay = 0;
+    int32_t nOnlineCtr = 0;
+    int32_t nOutlineCtr = 0;
+    int32_t nGoodRunCount = 0;
     bool bHaveData = false;
     int32_t nTaskCount = 0;
     vb::Date tLastDot = vb::kNullDate;

@@ -222,7 +222,7 @@ PROBE_COMMAND("bed-record", 3, "CSV SECONDS OUTSTEM") {
         out.insert(QStringLiteral("dotCount"), bed.CTG.Count());
         out.insert(QStringLiteral("marks"), marks);
         out.insert(QStringLiteral("bRecord"), bed.bRecord);
-        out.insert(QStringLiteral("nRecordDelay"), bed.nRecordDelay);
+        out.insert(QStringLiteral("nRecordDelay"), bed.RecordDelay());
         out.insert(QStringLiteral("bLinked"), bed.bLinked);
         out.insert(QStringLiteral("saved"), bed.SaveToFile(args[2]));
     }

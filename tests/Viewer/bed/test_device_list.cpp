@@ -235,7 +235,7 @@ TEST_F(DemoTest, LiveBedPlaysTheDemoWithNibpAtTheFirstSecondAndEveryTenMinutes) 
     list.SetDemo();
     clsDevice& bed = *list.Item("Dev255");
     bed.StartMonitor();
-    EXPECT_EQ(bed.nWorkMode, 1);
+    EXPECT_EQ(bed.WorkMode(), 1);
     EXPECT_TRUE(bed.bLinked);
     EXPECT_EQ(bed.sName, "Demo");
     EXPECT_TRUE(bed.bHaveFMAP && bed.bHaveECG && bed.bHaveSpO2 && bed.bHaveNIBP);

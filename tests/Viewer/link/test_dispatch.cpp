@@ -31,7 +31,7 @@ TEST_F(Dispatch, FirstPayloadIdentifiesAndTheNextOneIsDecoded) {
     EXPECT_EQ(bed->RTNum.nUS1, 255) << "the identifying payload's values are not taken";
     ASSERT_TRUE(Second(Fmap(141)));
     EXPECT_EQ(bed->RTNum.nUS1, 141);
-    EXPECT_EQ(bed->nGoodRunCount, 1);
+    EXPECT_EQ(bed->GoodRunCount(), 1);
 }
 
 TEST_F(Dispatch, PayloadTooShortForAFrameIsAGoodEmptySecond) {
@@ -67,7 +67,7 @@ TEST_P(DispatchErrors, EndThePayloadWithTheirMessage) {
     env.app.debug = 1;
     Identify();
     EXPECT_FALSE(Second(GetParam().payload));
-    EXPECT_EQ(bed->nOutlineCtr, 1);
+    EXPECT_EQ(bed->OutlineCount(), 1);
     EXPECT_EQ(LastMsg(), GetParam().message);
     EXPECT_EQ(LastSource(), "Decode");
 }
@@ -105,13 +105,13 @@ TEST_F(Dispatch, FramesBeforeABadOneStayDecoded) {
     Identify();
     EXPECT_FALSE(Second(Fmap(133) + WrongSum()));
     EXPECT_EQ(bed->RTNum.nUS1, 133);
-    EXPECT_EQ(bed->nOutlineCtr, 1);
+    EXPECT_EQ(bed->OutlineCount(), 1);
 }
 
 TEST_F(Dispatch, StrayBytesAfterTheLastFrameAreIgnored) {
     Identify();
     EXPECT_TRUE(Second(Fmap(133) + QByteArray(6, '\x07')));
-    EXPECT_EQ(bed->nOutlineCtr, 0);
+    EXPECT_EQ(bed->OutlineCount(), 0);
     EXPECT_EQ(bed->RTNum.nUS1, 133);
 }
 
@@ -121,7 +121,7 @@ TEST_F(Dispatch, RejectedPayloadMakesABadSecondButTheNextFrameIsDecoded) {
     const QByteArray rejected = Inner(V11Payload(kType, 0x1D, {}));
     EXPECT_TRUE(Second(rejected + Fmap(121)));
     EXPECT_EQ(bed->RTNum.nUS1, 121);
-    EXPECT_EQ(bed->nOutlineCtr, 1);
+    EXPECT_EQ(bed->OutlineCount(), 1);
 }
 
 TEST_F(Dispatch, ThreeBadSecondsUnlinkAndTheNextPayloadIdentifiesAgain) {
@@ -153,8 +153,8 @@ TEST_F(Dispatch, DecoderFailureIsABadSecond) {
     Identify();
     env.app.debug = 1;
     EXPECT_FALSE(Second(Fmap(150) + Fmap(151)));
-    EXPECT_EQ(bed->nOutlineCtr, 1);
-    EXPECT_EQ(bed->nGoodRunCount, 0);
+    EXPECT_EQ(bed->OutlineCount(), 1);
+    EXPECT_EQ(bed->GoodRunCount(), 0);
     EXPECT_EQ(LastMsg(), "Overflow");
     livelink::InitDecoders();
 }
@@ -171,8 +171,8 @@ TEST_F(Dispatch, MaternalMonitorIsIdentifiedByItsFirstFrameAndDecodedAfter) {
     // An alarm field beyond 16 bits ends the second as a bad one.
     temp.U16(14, 0x8000);
     EXPECT_FALSE(Second(Inner(temp.Bytes(), 18)));
-    EXPECT_EQ(bed->nOutlineCtr, 1);
-    EXPECT_EQ(bed->nGoodRunCount, 0);
+    EXPECT_EQ(bed->OutlineCount(), 1);
+    EXPECT_EQ(bed->GoodRunCount(), 0);
 }
 
 TEST_F(Dispatch, PositionsOutsideTheCallersBufferAreRefused) {

@@ -44,7 +44,7 @@ protected:
     }
     bool Feed(const QByteArray& bytes) { return comm.sckServer_Decode(1, vb::AsSpan(bytes)); }
     // Frames handed to the bed: the first identifies, each later one is a good second.
-    [[nodiscard]] int Dispatched() const { return bed->bLinked ? bed->nGoodRunCount + 1 : 0; }
+    [[nodiscard]] int Dispatched() const { return bed->bLinked ? bed->GoodRunCount() + 1 : 0; }
 
     livelink::OneLiveBed beds;
     cltHost hosts;
@@ -277,7 +277,7 @@ TEST_F(LinkSockets, RealRecordingArrivesAsTheSameDots) {
         if (s > 0) {
             const auto at = [&](const QByteArray& ch) { return static_cast<uint8_t>(ch[s - 1]); };
             gateway->write(Frame(at(ctg.fhr1), at(ctg.fhr2), at(ctg.ua)));
-            ASSERT_TRUE(testsupport::WaitFor([&] { return bed->nGoodRunCount == s; })) << s;
+            ASSERT_TRUE(testsupport::WaitFor([&] { return bed->GoodRunCount() == s; })) << s;
             clsRTNum& r = direct.RTNum;
             r.nUS1 = at(ctg.fhr1);
             r.nUS2 = at(ctg.fhr2);
