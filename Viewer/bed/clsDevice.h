@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Viewer/bed/BedPorts.h"
+#include "Viewer/bed/DataSeconds.h"
 #include "Viewer/bed/clsAlarm.h"
 #include "Viewer/bed/clsAlarmLED.h"
 #include "Viewer/bed/clsAlarmMsg.h"
@@ -101,6 +102,8 @@ public:
     [[nodiscard]] bool HaveData() const { return bHaveData; }
     [[nodiscard]] int32_t TaskCount() const { return nTaskCount; }
     [[nodiscard]] const QString& ConfigFile() const { return sConfigFile; }
+    // The received seconds not yet recorded.
+    [[nodiscard]] const bed::DataSeconds& WaitingSeconds() const { return m_Seconds; }
 
     int32_t nDeviceNo = 0;
     int32_t nAreaIndex = 0;
@@ -166,10 +169,14 @@ private:
     void AddEvent(int32_t nID, vb::Date tTime, const QString& sText);
 
     void RealtimeTask(int32_t nNow);
-    void RecordWhileOn(vb::Date tNow);
-    void RecordWhileOff(vb::Date tNow);
+    // The recording rules for this task's dots: the waiting seconds, or the values the bed holds.
+    void Record(vb::Date tNow);
+    void RecordSecond(vb::Date tNow, const bed::DataSecond& s);
+    [[nodiscard]] bed::DataSecond HeldSecond() const;
+    void RecordWhileOn(vb::Date tNow, const bed::DataSecond& s);
+    void RecordWhileOff(vb::Date tNow, const bed::DataSecond& s);
     void SetRecord(bool bNewRecord, vb::Date tTime);
-    bool AddCTGData(vb::Date tTime);
+    bool AddCTGData(vb::Date tTime, const bed::DataSecond& s);
     void AddVitalEvent(vb::Date tTime);
     [[nodiscard]] static QString HexByte(int32_t n);
     void UpdateInfoMsg();
@@ -204,5 +211,6 @@ private:
     vb::Date tLastDot = vb::kNullDate;
     QString sConfigFile;
     std::array<int32_t, 8> nCounter{};  // entries 1..7 used
+    bed::DataSeconds m_Seconds;
     bool m_bOver = false;
 };

@@ -42,19 +42,38 @@ void clsDevice::RealtimeTask(int32_t nNow) {
     AlarmList.TaskRun();
     LED.nLevel = AlarmList.nTopLevel;
     UpdateInfoMsg();
-    if (bRecord)
-        RecordWhileOn(tNow);
-    else
-        RecordWhileOff(tNow);
+    Record(tNow);
     CheckAutoArchive();
     PeriodicSave();
     Reload();
 }
 
+void clsDevice::Record(vb::Date tNow) {
+    if (!bLinked || !bMonitoring) {
+        m_Seconds.Clear();
+        RecordSecond(tNow, HeldSecond());
+        return;
+    }
+    const bed::TaskPlan plan = m_Seconds.PlanTask();
+    if (plan.bNoData) RecordSecond(tNow, HeldSecond());
+    for (int32_t i = 0; i < plan.nFromQueue; ++i) RecordSecond(tNow, m_Seconds.Take());
+}
+
+void clsDevice::RecordSecond(vb::Date tNow, const bed::DataSecond& s) {
+    if (bRecord)
+        RecordWhileOn(tNow, s);
+    else
+        RecordWhileOff(tNow, s);
+}
+
+bed::DataSecond clsDevice::HeldSecond() const {
+    return {RTNum.nFHR1, RTNum.nFHR2, RTNum.nUA, RTNum.nAFM, RTNum.nHR, RTNum.nSpO2};
+}
+
 // A stop after a recorded dot is stamped with the second after that dot, as a stop by unlinking is
 // stamped with the first second without one: the null dots of a restart then fill exactly the
 // seconds that have no dot.
-void clsDevice::RecordWhileOn(vb::Date tNow) {
+void clsDevice::RecordWhileOn(vb::Date tNow, const bed::DataSecond& s) {
     if (SecondsBetween(tNow, tLastDot) > 60) {
         SetRecord(false, vb::AddSeconds(tLastDot, 1));
         return;
@@ -63,10 +82,10 @@ void clsDevice::RecordWhileOn(vb::Date tNow) {
         SetRecord(false, tNow);
         return;
     }
-    if (RTNum.nFHR1 != 255 || RTNum.nFHR2 != 255) nRecordDelay = 60;
+    if (s.nFHR1 != 255 || s.nFHR2 != 255) nRecordDelay = 60;
     if (bForceRecord) nRecordDelay = 60;
     if (nRecordDelay <= 0) return;
-    AddCTGData(tNow);
+    AddCTGData(tNow, s);
     tLastDot = tNow;
     --nRecordDelay;
     if (CTG.Count() >= conMaxCTGDot) {
@@ -77,13 +96,13 @@ void clsDevice::RecordWhileOn(vb::Date tNow) {
     }
 }
 
-void clsDevice::RecordWhileOff(vb::Date tNow) {
-    nCounter[1] = RTNum.nFHR1 == 255 ? 0 : nCounter[1] + 1;
-    nCounter[2] = RTNum.nFHR2 == 255 ? 0 : nCounter[2] + 1;
+void clsDevice::RecordWhileOff(vb::Date tNow, const bed::DataSecond& s) {
+    nCounter[1] = s.nFHR1 == 255 ? 0 : nCounter[1] + 1;
+    nCounter[2] = s.nFHR2 == 255 ? 0 : nCounter[2] + 1;
     if (CTG.Count() < conMaxCTGDot - conCTGDotPerMinute && bLinked && bMonitoring &&
         (bForceRecord || nCounter[1] >= 3 || nCounter[2] >= 3)) {
         SetRecord(true, tNow);
-        AddCTGData(tNow);
+        AddCTGData(tNow, s);
     }
 }
 
@@ -110,11 +129,11 @@ void clsDevice::SetRecord(bool bNewRecord, vb::Date tTime) {
     tLastDot = mdlFunLib::Now();
 }
 
-bool clsDevice::AddCTGData(vb::Date tTime) {
+bool clsDevice::AddCTGData(vb::Date tTime, const bed::DataSecond& s) {
     const int32_t nEvery = conCTGDotPerMinute * 10;
     if (nEvery > 0 && CTG.Count() % nEvery == 0) AddVitalEvent(tTime);
-    const int32_t r = CTG.AddData(RTNum.nFHR1, RTNum.nFHR2, RTNum.nUA, RTNum.nAFM,
-                                  static_cast<uint8_t>(RTNum.nHR), static_cast<uint8_t>(RTNum.nSpO2));
+    const int32_t r = CTG.AddData(s.nFHR1, s.nFHR2, s.nUA, s.nAFM, static_cast<uint8_t>(s.nHR),
+                                  static_cast<uint8_t>(s.nSpO2));
     bHaveData = true;
     return r != 0;
 }

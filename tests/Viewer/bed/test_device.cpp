@@ -52,6 +52,12 @@ protected:
     }
     // One data second followed by the bed's task, then the clock moves on by a second.
     void Second(clsDevice& bed, const Input& in) {
+        Arrive(bed, in);
+        Task(bed);
+    }
+    // A data second that reaches the bed, and a task of the bed without one; the clock moves on
+    // after the task.
+    static void Arrive(clsDevice& bed, const Input& in) {
         clsRTNum& r = bed.RTNum;
         r.nUS1 = static_cast<uint8_t>(in.fhr1);
         r.nUS1Cable = 1;
@@ -62,6 +68,8 @@ protected:
         r.nECGHR = in.hr;
         r.nLeadStatus = in.hr == 255 ? -1 : 1;
         bed.CheckData(true);
+    }
+    void Task(clsDevice& bed) {
         bed.TaskRun(mdlFunLib::TickCount());
         clock.AdvanceMs(1000);
     }
@@ -294,6 +302,91 @@ TEST_F(BedTest, ActiveAlarmLightsTheBedsIndicator) {
     EXPECT_FALSE(played->empty());
     bed->SetLinked(false);
     EXPECT_EQ(bed->LED.nLevel, 0);
+}
+
+// The seconds that reach the bed between two of its tasks: one each, none (a second just late, or
+// the monitor gone) or several (the late one with its successor, or a burst after a stall). Every
+// received second is recorded once and in order; a task that finds none waiting holds its dot back
+// for up to two seconds, then records the values the bed holds as the recording rules say.
+struct ArrivalCase {
+    const char* name;
+    std::vector<int> arrivals;  // seconds arriving before each task
+    std::vector<int> dots;      // the UA of the dots recorded (second i carries UA i), -1 none
+};
+
+std::ostream& operator<<(std::ostream& os, const ArrivalCase& c) {
+    return os << c.name;
+}
+
+class Arrivals : public BedTest, public ::testing::WithParamInterface<ArrivalCase> {};
+
+TEST_P(Arrivals, EveryReceivedSecondIsRecordedOnceInOrder) {
+    auto bed = LiveBed();
+    bed->bForceRecord = true;
+    int nSent = 0;
+    for (const int n : GetParam().arrivals) {
+        for (int k = 0; k < n; ++k) Arrive(*bed, Input{140, 255, nSent++});
+        Task(*bed);
+    }
+    std::vector<int> got;
+    for (const uint8_t v : Channel(*bed, clsCTG::UA)) got.push_back(v == 255 ? -1 : v);
+    EXPECT_EQ(got, GetParam().dots);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bed, Arrivals,
+    ::testing::Values(ArrivalCase{"OneBeforeEachTask", {1, 1, 1, 1}, {0, 1, 2, 3}},
+                      // The monitor's phase on the task's: its seconds fall before or after it.
+                      ArrivalCase{"JitterAroundTheTask",
+                                  {1, 0, 2, 1, 0, 2, 1, 1, 0, 2},
+                                  {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+                      ArrivalCase{"LateFromThenOn", {1, 0, 1, 1, 1, 2, 0, 1}, {0, 1, 2, 3, 4, 5, 6}},
+                      ArrivalCase{"TwoLateInARow", {1, 0, 0, 3, 1, 1}, {0, 1, 2, 3, 4, 5}},
+                      // Held up together (the viewer or the gateway stalled): none is lost.
+                      ArrivalCase{"BurstAfterAStall", {1, 0, 0, 5, 1, 1, 1}, {0, 1, 2, 3, 4, 5, 6}},
+                      // A fast monitor clock: the extra seconds are recorded, not piled up.
+                      ArrivalCase{"AFastMonitorClock",
+                                  {2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1},
+                                  {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
+                      // The monitor stops: two dots held back, then the values the bed holds: the
+                      // last second's, until they time out more than 3000 ms after it.
+                      ArrivalCase{"MonitorStops", {1, 1, 1, 0, 0, 0, 0, 0}, {0, 1, 2, 2, -1, -1}}),
+    [](const auto& tp) { return std::string(tp.param.name); });
+
+TEST_F(BedTest, ASecondOlderThanTheQueuesDepthIsDroppedWithANote) {
+    auto bed = LiveBed();
+    bed->bForceRecord = true;
+    const int n = bed::DataSeconds::kDepth + 2;
+    for (int i = 0; i < n; ++i) Arrive(*bed, Input{140, 255, i});
+    const clsMsg& msgs = bed->DevMsg;
+    const QString last = msgs.Entry(msgs.nWP() - 1).sNote;
+    EXPECT_TRUE(last.startsWith(QStringLiteral("Second dropped"))) << last.toStdString();
+    for (int i = 0; i < 20 && bed->WaitingSeconds().Waiting() > 0; ++i) Task(*bed);
+    const std::vector<uint8_t> ua = Channel(*bed, clsCTG::UA);
+    ASSERT_EQ(static_cast<int>(ua.size()), bed::DataSeconds::kDepth);
+    for (int i = 0; i < bed::DataSeconds::kDepth; ++i) EXPECT_EQ(ua[static_cast<size_t>(i)], i + 2) << i;
+}
+
+TEST(DataSecondsPlan, TakesWaitingSecondsHoldsBackAndCatchesUp) {
+    struct Row {
+        int32_t nWaiting, nLag;
+        bed::TaskPlan plan;
+    };
+    const Row rows[] = {
+        {0, 0, {0, false, 1}},  // hold the dot: the second may only be late
+        {0, 1, {0, false, 2}},
+        {0, 2, {0, true, 2}},  // held long enough: a second without data
+        {1, 0, {1, false, 0}},
+        {1, 2, {1, false, 2}},
+        {2, 1, {2, false, 0}},  // the late second and this one
+        {2, 2, {2, false, 1}},
+        {3, 2, {3, false, 0}},
+        {5, 0, {1, false, 0}},
+        {6, 0, {2, false, 0}},  // a backlog goes down by one more a task
+        {8, 2, {4, false, 0}},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(bed::DataSeconds::Plan(r.nWaiting, r.nLag), r.plan) << r.nWaiting << " waiting, lag " << r.nLag;
 }
 
 class BedFilesTest : public BedTest {
