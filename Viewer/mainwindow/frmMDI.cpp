@@ -103,6 +103,9 @@ void frmMDI::Form_Init(const std::function<void()>& pump) {
         last->hide();
         view->installEventFilter(this);
         last->installEventFilter(this);
+        // The size a restored frame goes back to: the view's own, not the bare title of a frame that
+        // was maximised before it was ever shown.
+        last->resize(last->sizeHint());
         // A view that goes (an exam's or file's, closed) takes its frame with it.
         connect(view, &QObject::destroyed, last, &QObject::deleteLater);
         view->Form_Init(gDeviceList->Item(i), false);
