@@ -14,6 +14,8 @@
 #include "common/vb/Date.h"
 
 #include "tests/support/ProbeRun.h"
+#include "tests/support/RealCtg.h"
+#include "tests/support/SyntheticCtg.h"
 #include "tests/support/QStringPrint.h"
 
 namespace {
@@ -60,11 +62,12 @@ TEST(ProbeAlarmRun, ReportsEachSecondAndTheLog) {
     EXPECT_EQ(bad.exitCode, 2);
 }
 
-// A real recording through the live bed: every dot of the saved trace is the CSV's second that
-// its marks give it, or a null dot.
-TEST(ProbeBedRecord, RealRecordingBecomesATraceOfItsOwnSeconds) {
+// A recording through the live bed: every dot of the saved trace is the CSV's second that its
+// marks give it, or a null dot.
+TEST(ProbeBedRecord, ARecordingBecomesATraceOfItsOwnSeconds) {
     const testsupport::TestEnv env;
-    const QString csv = testsupport::SharedDataDir() + "/ctg-real/train01.csv";
+    const QString csv = env.DataDir() + "/synthetic.csv";
+    ASSERT_TRUE(testsupport::WriteCtgCsv(csv, monitorsim::SyntheticCtg()));
     QFile f(csv);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text)) << csv.toStdString();
     std::vector<std::array<int, 3>> rows;
