@@ -159,7 +159,7 @@ bool clsDB::OpenConnect() {
 }
 
 QString clsDB::EmbeddedFile() const {
-    return platform::JoinPath(sDBPath, EmbeddedFileName());
+    return m_sEmbeddedFile;
 }
 
 void clsDB::SetQuiet(bool bQuiet) {
@@ -222,9 +222,10 @@ bool clsDB::SetDBSource(const QString& sNewDBSource) {
 
 bool clsDB::SetDBPath(const QString& sNewDBPath) {
     sDBPath = sNewDBPath;
+    m_sEmbeddedFile = platform::JoinPath(sNewDBPath, EmbeddedFileName());
     if (nDBType != 0) return false;
     const QString sOld = ReadCfg(0, QStringLiteral("Init"));
-    const QString sFile = platform::JoinPath(sNewDBPath, EmbeddedFileName());
+    const QString& sFile = m_sEmbeddedFile;
     // db.cfg only shows which file the embedded kind uses (it is opened by its path, not through
     // the string): a path whose characters would split the string or the line is not written.
     const bool bShowable = !sFile.contains(u';') && !sFile.contains(u'\r') && !sFile.contains(u'\n');

@@ -61,7 +61,7 @@ public:
     // The file of the embedded kind, in the archive folder.
     [[nodiscard]] static QString EmbeddedFileName() { return QStringLiteral("exam.sqlite"); }
 
-    // The file of the embedded kind: always EmbeddedFileName() in the archive folder.
+    // The file of the embedded kind: EmbeddedFileName() in the archive folder SetDBPath last set.
     [[nodiscard]] QString EmbeddedFile() const;
     // While quiet, failures are neither shown nor logged: the caller reports them once, taking
     // the text of the last one from QuietFailure() (the automatic archive's retries).
@@ -185,6 +185,7 @@ private:
     QString m_sConnectString;
     QString m_sDBVersion;
     QString m_sUserFile;
+    QString m_sEmbeddedFile;
     std::array<QString, 4> m_sDBTypeName;
     std::unique_ptr<db::DBLink> m_link;
     // InitDB made the database just now (it did not exist).

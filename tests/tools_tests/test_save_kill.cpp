@@ -11,11 +11,8 @@
 #include <QProcessEnvironment>
 #include <QThread>
 
-#include "Viewer/recording/clsCTG.h"
-#include "Viewer/recording/clsEventList.h"
-#include "Viewer/recording/clsExamInfo.h"
-#include "Viewer/recording/clsTrc.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TraceStores.h"
 #include "tests/support/QStringPrint.h"
 
 namespace {
@@ -58,19 +55,12 @@ TEST(SaveKill, EveryKilledSaveLeavesATraceWithThePreviousSavesDots) {
         const int nSaved = LastSaved(out);
         ASSERT_GE(nSaved, 80030) << out.constData();
 
-        clsCTG ctg;
-        clsEventList events;
-        clsExamInfo exam;
-        clsTrc trc;
-        trc.SetCTG(ctg);
-        trc.SetEventList(events);
-        trc.SetExamInfo(exam);
-        trc.SetFileName(file);
-        EXPECT_FALSE(trc.LoadNewest().isEmpty()) << "run " << k;
-        EXPECT_GE(ctg.Count(), nSaved) << "run " << k;
-        EXPECT_LE(ctg.Count(), nSaved + 30) << "run " << k;
-        EXPECT_EQ(events.Count(), 1) << "run " << k;
-        if (trc.LoadFile(false) && ctg.Count() >= nSaved) ++nLeftWhole;
+        testsupport::TraceStores left(file);
+        EXPECT_FALSE(left.trc.LoadNewest().isEmpty()) << "run " << k;
+        EXPECT_GE(left.ctg.Count(), nSaved) << "run " << k;
+        EXPECT_LE(left.ctg.Count(), nSaved + 30) << "run " << k;
+        EXPECT_EQ(left.events.Count(), 1) << "run " << k;
+        if (left.trc.LoadFile(false) && left.ctg.Count() >= nSaved) ++nLeftWhole;
         // Whatever a save was doing, only the trace itself carries the extension.
         EXPECT_EQ(QDir(dir).entryList({QStringLiteral("*.trc"), QStringLiteral("*trc")}, QDir::Files),
                   QStringList{QStringLiteral("dev255.trc")})

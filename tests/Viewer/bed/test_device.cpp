@@ -21,6 +21,7 @@
 #include "tests/Viewer/bed/FakeDatabase.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/QStringPrint.h"
+#include "tests/support/TraceStores.h"
 
 namespace {
 
@@ -451,15 +452,8 @@ TEST_F(BedTest, AutoArchiveAfterTheMonitorIsGoneForItsTime) {
 
 // The dots of a trace file as a bed would load them; -1 when it does not load.
 int32_t DotsInFile(const QString& sFile) {
-    clsCTG ctg;
-    clsEventList events;
-    clsExamInfo exam;
-    clsTrc trc;
-    trc.SetCTG(ctg);
-    trc.SetEventList(events);
-    trc.SetExamInfo(exam);
-    trc.SetFileName(sFile);
-    return trc.LoadFile(false) ? ctg.Count() : -1;
+    testsupport::TraceStores t(sFile);
+    return t.trc.LoadFile(false) ? t.ctg.Count() : -1;
 }
 
 // A full disk fails the periodic save of a live bed: the user is told once, the save is tried
