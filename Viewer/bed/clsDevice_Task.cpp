@@ -90,7 +90,7 @@ void clsDevice::RecordWhileOn(vb::Date tNow, const bed::DataSecond& s) {
     --nRecordDelay;
     if (CTG.Count() >= conMaxCTGDot) {
         SetRecord(false, vb::AddSeconds(tNow, 1));
-        AutoArchive();
+        AutoArchive(true);
     } else if (nRecordDelay <= 0) {
         SetRecord(false, vb::AddSeconds(tNow, 1));
     }
@@ -99,7 +99,7 @@ void clsDevice::RecordWhileOn(vb::Date tNow, const bed::DataSecond& s) {
 void clsDevice::RecordWhileOff(vb::Date tNow, const bed::DataSecond& s) {
     nCounter[1] = s.nFHR1 == 255 ? 0 : nCounter[1] + 1;
     nCounter[2] = s.nFHR2 == 255 ? 0 : nCounter[2] + 1;
-    if (CTG.Count() < conMaxCTGDot - conCTGDotPerMinute && bLinked && bMonitoring &&
+    if (!StoreFull() && bLinked && bMonitoring &&
         (bForceRecord || nCounter[1] >= 3 || nCounter[2] >= 3)) {
         SetRecord(true, tNow);
         AddCTGData(tNow, s);
@@ -206,12 +206,19 @@ void clsDevice::CheckAutoArchive() {
     if (mdlFunLib::DateToSec(mdlFunLib::Now() - tChanged) > db->nAutoArchiveTimer() * 60) AutoArchive();
 }
 
+bool clsDevice::StoreFull() const {
+    return CTG.Count() >= conMaxCTGDot - conCTGDotPerMinute;
+}
+
 void clsDevice::PeriodicSave() {
     // A timer of 0 in const.cfg would divide by zero: such a bed saves every second.
     const int32_t nEvery = conAutoSaveTimer > 0 ? conAutoSaveTimer : 1;
     if (!bWritable || vb::Second(mdlFunLib::Now()) % nEvery != nDeviceNo % nEvery) return;
     bNotify = CTG.bSaveFlag || EventList.bSaveFlag || MVSTrend.bSaveFlag || NIBPList.bSaveFlag;
-    SaveTempFile();
+    (void)SaveTempFile();
+    // A full store whose archive failed cannot record the monitor that is still linked: its
+    // archive is tried again at every periodic save until the bed is empty again.
+    if (!bRecord && bLinked && bMonitoring && StoreFull()) (void)AutoArchive(true);
 }
 
 void clsDevice::Reload() {

@@ -178,7 +178,9 @@ void frmView::cmdAlarmLED_Click() {
 }
 
 QString frmView::FaultText() const {
-    return QString();
+    // A recording kept in memory only outweighs an archive that waits: the save fault first.
+    if (Device->HasSaveFault()) return Device->SaveFault();
+    return Device->ArchiveFaultText();
 }
 
 void frmView::Form_Init(clsDevice* NewDevice, bool bShow) {

@@ -7,16 +7,13 @@
 #include <array>
 #include <vector>
 
-#include "Viewer/recording/clsCTG.h"
-#include "Viewer/recording/clsEventList.h"
-#include "Viewer/recording/clsExamInfo.h"
-#include "Viewer/recording/clsTrc.h"
 #include "common/vb/Date.h"
 
 #include "tests/support/ProbeRun.h"
 #include "tests/support/RealCtg.h"
 #include "tests/support/SyntheticCtg.h"
 #include "tests/support/QStringPrint.h"
+#include "tests/support/TraceStores.h"
 
 namespace {
 
@@ -91,15 +88,10 @@ TEST(ProbeBedRecord, ARecordingBecomesATraceOfItsOwnSeconds) {
     EXPECT_EQ(marks[0].toObject()["id"].toInt(), 10);
     EXPECT_EQ(marks[0].toObject()["dot"].toInt(), 0);
 
-    clsCTG ctg;
-    clsEventList events;
-    clsExamInfo exam;
-    clsTrc trc;
-    trc.SetCTG(ctg);
-    trc.SetEventList(events);
-    trc.SetExamInfo(exam);
-    trc.SetFileName(stem + ".trc");
-    ASSERT_TRUE(trc.LoadFile(false));
+    testsupport::TraceStores saved(stem + ".trc");
+    clsCTG& ctg = saved.ctg;
+    clsEventList& events = saved.events;
+    ASSERT_TRUE(saved.trc.LoadFile(false));
     ASSERT_EQ(ctg.Count(), o["dotCount"].toInt());
     ASSERT_GT(ctg.Count(), 1000);
     vb::Date tStart = 0;

@@ -63,6 +63,7 @@ struct FakePort final : mdlSubMain::StartupPort {
 class ServerLink final : public db::DBLink {
 public:
     bool Open(const QString&, int) override { return m_open = true; }
+    bool OpenFile(const QString&, int) override { return m_open = true; }
     [[nodiscard]] bool IsOpen() const override { return m_open; }
     void Close() override { m_open = false; }
     bool Exec(const QString& sql, const QVariantList&, db::Rows* rows, int) override {

@@ -12,13 +12,16 @@
 #include "Viewer/bed/clsDevice.h"
 #include "Viewer/framework/clsAppAttr.h"
 #include "Viewer/framework/clsCTGAttr.h"
+#include "Viewer/recording/RecordingFile.h"
 #include "common/funlib/Files.h"
 #include "common/funlib/Ini.h"
 #include "common/funlib/Tick.h"
 #include "common/mdlDefine.h"
 #include "tests/Viewer/bed/AlarmFixture.h"
 #include "tests/Viewer/bed/FakeDatabase.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/QStringPrint.h"
+#include "tests/support/TraceStores.h"
 
 namespace {
 
@@ -564,6 +567,74 @@ TEST_F(BedTest, AutoArchiveAfterTheMonitorIsGoneForItsTime) {
     EXPECT_EQ(bed->CTG.Count(), 0);
     EXPECT_FALSE(QFileInfo::exists(stem + QStringLiteral(".trc")));
     EXPECT_FALSE(bed->IsLocked());
+    bed::SetDatabasePort(nullptr);
+}
+
+// The dots of a trace file as a bed would load them; -1 when it does not load.
+int32_t DotsInFile(const QString& sFile) {
+    testsupport::TraceStores t(sFile);
+    return t.trc.LoadFile(false) ? t.ctg.Count() : -1;
+}
+
+// A full disk fails the periodic save of a live bed: the user is told once, the save is tried
+// again each minute with the file on disk left as the last good save made it, and the fault
+// clears with the next save that succeeds.
+TEST_F(BedTest, AFailedSaveIsToldOnceRetriedAndClearedBySuccess) {
+    auto bed = LiveBed();
+    const auto fhr = [](int) { return Input{150, 255, 20}; };
+    Seconds(*bed, 70, fhr);  // saved at the bed's second of the minute, 6 and 66 seconds in
+    const QString trc = stem + QStringLiteral(".trc");
+    const int32_t nSaved = DotsInFile(trc);
+    ASSERT_GT(nSaved, 60);
+    const size_t nShown = env.msgBox.shown.size();
+    {
+        testsupport::FileSizeLimit limit(QFileInfo(trc).size());
+        ASSERT_TRUE(limit.Active());
+        Seconds(*bed, 130, fhr);  // two failed saves
+        EXPECT_TRUE(bed->HasSaveFault());
+        EXPECT_EQ(env.msgBox.shown.size(), nShown + 1);
+        EXPECT_TRUE(bed->bRecord) << "the recording goes on in memory";
+    }
+    EXPECT_EQ(DotsInFile(trc), nSaved);
+    EXPECT_FALSE(QFileInfo::exists(recording::TempName(trc)));
+    const int32_t nBefore = bed->CTG.Count();
+    Seconds(*bed, 60, fhr);
+    EXPECT_FALSE(bed->HasSaveFault());
+    EXPECT_EQ(env.msgBox.shown.size(), nShown + 1);
+    EXPECT_GE(DotsInFile(trc), nBefore);
+}
+
+// A full store stops the recording and is archived; when that fails the user is told, the archive
+// is tried again at each periodic save, and the monitor records again once it succeeds.
+TEST_F(BedTest, AFullStoreWhoseArchiveFailsIsToldAndRetried) {
+    struct MaxDots {
+        int32_t saved = conMaxCTGDot;
+        MaxDots() { conMaxCTGDot = 200; }
+        ~MaxDots() { conMaxCTGDot = saved; }
+    } maxDots;
+    bedtest::FakeDatabase db;
+    db.sArchive = env.DataDir() + QStringLiteral("/fmfiles");
+    db.bFailAdd = true;
+    bed::SetDatabasePort(&db);
+    auto bed = LiveBed();
+    const auto fhr = [](int) { return Input{150, 255, 20}; };
+    const size_t nShown = env.msgBox.shown.size();
+    Seconds(*bed, 202, fhr);
+    EXPECT_FALSE(bed->bRecord);
+    EXPECT_EQ(bed->CTG.Count(), 200);
+    EXPECT_EQ(db.nAdds, 1);
+    EXPECT_EQ(bed->ArchiveFaultKind(), clsDevice::ArchiveFault::kFullStore);
+    EXPECT_EQ(env.msgBox.shown.size(), nShown + 1);
+    Seconds(*bed, 120, fhr);
+    EXPECT_EQ(db.nAdds, 3) << "one retry at each periodic save";
+    EXPECT_EQ(env.msgBox.shown.size(), nShown + 1);
+    EXPECT_FALSE(bed->bRecord);
+    db.bFailAdd = false;
+    Seconds(*bed, 60, fhr);
+    EXPECT_EQ(db.rows.size(), 1U);
+    EXPECT_EQ(bed->ArchiveFaultKind(), clsDevice::ArchiveFault::kNone);
+    EXPECT_TRUE(bed->bRecord);
+    EXPECT_LT(bed->CTG.Count(), 60);
     bed::SetDatabasePort(nullptr);
 }
 

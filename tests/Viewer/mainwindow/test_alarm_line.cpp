@@ -2,6 +2,7 @@
 // top alarm level and what else the bed reports; and the line on a live bed's view with an FHR alarm.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QToolButton>
@@ -11,6 +12,7 @@
 #include "Viewer/mainwindow/AlarmLine.h"
 #include "common/vb/Date.h"
 #include "tests/Viewer/mainwindow/ViewWorld.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/QStringPrint.h"
 
 namespace {
@@ -132,6 +134,42 @@ TEST_F(ViewWorld, AnActiveAlarmIsSeenOnTheBedsView) {
     EXPECT_EQ(bed->AlarmList.nTopLevel, 0);
     EXPECT_FALSE(v->picAlarmBar->isVisibleTo(v));
     EXPECT_EQ(v->picBack->geometry(), backBefore);
+}
+
+// A full disk on a live bed without an alarm: the view's line says that the recording is kept in
+// memory only (the bed's save fault, in the lower-priority colour) until a save succeeds again.
+TEST_F(ViewWorld, AFailedSaveIsSeenOnTheBedsViewUntilASaveSucceeds) {
+    clsDevice* bed = Bed(clsDevice::kLive, 255, QStringLiteral("dev255"));
+    bed->StartMonitor();
+    frmView* v = View(bed, 1000, 600);
+    const auto seconds = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            bed->RTNum.nUS1 = 140;
+            bed->RTNum.nUS1Cable = 1;
+            bed->RTNum.nTOCO = 20;
+            bed->RTNum.nTOCOCable = 1;
+            bed->CheckData(true);
+            bed->TaskRun(mdlFunLib::TickCount());
+            clock.AdvanceMs(1000);
+        }
+        Tick(v);
+    };
+    seconds(70);
+    const QString trc = env.DataDir() + QStringLiteral("/dev255.trc");
+    ASSERT_TRUE(QFileInfo::exists(trc));
+    EXPECT_FALSE(v->picAlarmBar->isVisibleTo(v));
+    {
+        testsupport::FileSizeLimit limit(QFileInfo(trc).size());
+        ASSERT_TRUE(limit.Active());
+        seconds(65);
+        ASSERT_TRUE(bed->HasSaveFault());
+        ASSERT_TRUE(v->picAlarmBar->isVisibleTo(v));
+        EXPECT_EQ(v->lblAlarmLine->text(), bed->SaveFault());
+        EXPECT_EQ(v->lblAlarmLine->palette().color(QPalette::Window), kOrange);
+    }
+    seconds(65);
+    EXPECT_FALSE(bed->HasSaveFault());
+    EXPECT_FALSE(v->picAlarmBar->isVisibleTo(v));
 }
 
 }  // namespace
