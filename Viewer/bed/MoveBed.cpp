@@ -27,8 +27,8 @@ const QString kCRLF = QStringLiteral("\r\n");
 const std::array<const char*, 4> kTargetFiles{".trc", ".rpt1", ".rpt12", ".ptg"};
 const std::array<const char*, 3> kCompanions{".rpt1", ".rpt12", ".ptg"};
 
-void Refuse(int nName, int nWhy, int nWhat) {
-    (void)mdlFunLib::MyMsgBox(LangStr(nName) + kCRLF + LangStr(nWhy) + kCRLF + LangStr(nWhat), kError);
+void Refuse(const QString& sName, const QString& sWhy) {
+    (void)mdlFunLib::MyMsgBox(sName + kCRLF + sWhy + kCRLF + LangStr(155), kError);
 }
 
 // The counts of both beds together fit each store; the CTG keeps two minutes free, and the event
@@ -37,17 +37,18 @@ bool Fits(const clsDevice& S, const clsDevice& T) {
     struct Row {
         int64_t nTotal;
         int64_t nMax;
-        int nName;
+        QString sName;
     };
     const int64_t nMark = S.CTG.Count() > 0 ? 1 : 0;
     const std::array<Row, 4> rows{
-        Row{int64_t{T.CTG.Count()} + S.CTG.Count(), int64_t{conMaxCTGDot} - 2LL * conCTGDotPerMinute, 356},
-        Row{int64_t{T.EventList.Count()} + S.EventList.Count() + nMark, conMaxEventCount, 129},
-        Row{int64_t{T.MVSTrend.Count()} + S.MVSTrend.Count(), conMaxMVSCount, 377},
-        Row{int64_t{T.NIBPList.Count()} + S.NIBPList.Count(), conMaxNIBPCount, 365}};
+        Row{int64_t{T.CTG.Count()} + S.CTG.Count(), int64_t{conMaxCTGDot} - 2LL * conCTGDotPerMinute,
+            LangStr(356)},
+        Row{int64_t{T.EventList.Count()} + S.EventList.Count() + nMark, conMaxEventCount, LangStr(129)},
+        Row{int64_t{T.MVSTrend.Count()} + S.MVSTrend.Count(), conMaxMVSCount, LangStr(377)},
+        Row{int64_t{T.NIBPList.Count()} + S.NIBPList.Count(), conMaxNIBPCount, LangStr(365)}};
     for (const Row& r : rows) {
         if (r.nTotal > r.nMax) {
-            Refuse(r.nName, 153, 155);
+            Refuse(r.sName, LangStr(153));
             return false;
         }
     }
@@ -60,25 +61,24 @@ bool Later(vb::Date tEnd, vb::Date tStart) {
 }
 
 // A conflict is refused when the setting forbids it, else the user decides.
-bool ConflictAccepted(int nName) {
+bool ConflictAccepted(const QString& sName) {
     if (gAppAttr != nullptr && gAppAttr->nTimeConflictEn == 0) {
-        Refuse(nName, 154, 155);
+        Refuse(sName, LangStr(154));
         return false;
     }
-    return mdlFunLib::MyMsgBox(LangStr(nName) + kCRLF + LangStr(154) + kCRLF + LangStr(156), kQuestion) ==
-           kYes;
+    return mdlFunLib::MyMsgBox(sName + kCRLF + LangStr(154) + kCRLF + LangStr(156), kQuestion) == kYes;
 }
 
 bool TimesAccepted(const clsDevice& S, const clsDevice& T) {
     if (S.CTG.Count() > 0 && T.CTG.Count() > 0 &&
         Later(S.EventList.GetRealTime(S.CTG.Count(), 0), T.EventList.GetStartTime()) &&
-        !ConflictAccepted(356))
+        !ConflictAccepted(LangStr(356)))
         return false;
     if (S.MVSTrend.Count() > 0 && T.MVSTrend.Count() > 0 &&
-        Later(S.MVSTrend.GetEndTime(), T.MVSTrend.GetStartTime()) && !ConflictAccepted(377))
+        Later(S.MVSTrend.GetEndTime(), T.MVSTrend.GetStartTime()) && !ConflictAccepted(LangStr(377)))
         return false;
     if (S.NIBPList.Count() > 0 && T.NIBPList.Count() > 0 &&
-        Later(S.NIBPList.GetEndTime(), T.NIBPList.GetStartTime()) && !ConflictAccepted(365))
+        Later(S.NIBPList.GetEndTime(), T.NIBPList.GetStartTime()) && !ConflictAccepted(LangStr(365)))
         return false;
     return true;
 }

@@ -61,9 +61,11 @@ frmPTGEdit::frmPTGEdit(QWidget* parent)
     fraPTGRecord->setObjectName(QStringLiteral("fraPTGRecord"));
     fraPTGRecord->setFrameShape(QFrame::StyledPanel);
     fraPTGRecord->setGeometry(TwipsRect(kFrameLeft, kFrameTop, kFrameWidth, kFrameHeight));
+    const std::array<QString, kFields> captions{LangStr(490), LangStr(491), LangStr(492), LangStr(493),
+                                                LangStr(494), LangStr(495), LangStr(496), LangStr(497)};
     QWidget* prev = nullptr;
     for (int i = 0; i < kFields; ++i) {
-        auto* l = new QLabel(LangStr(490 + i), fraPTGRecord);
+        auto* l = new QLabel(captions[static_cast<size_t>(i)], fraPTGRecord);
         l->setTextFormat(Qt::PlainText);
         l->setGeometry(TwipsRect(120, 120 + i * kRowStep, kFrameWidth - 240, 255));
         lbls[static_cast<size_t>(i)] = l;

@@ -74,26 +74,23 @@ frmPartogram::frmPartogram(QWidget* parent)
     lsvPartogram->setSelectionMode(QAbstractItemView::SingleSelection);
     lsvPartogram->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lsvPartogram->setAllColumnsShowFocus(true);
-    struct Column {
-        int nText;
-        int nWidth;
-    };
-    const Column cols[] = {{490, 150}, {491, 60},  {492, 60},  {493, 120},
-                           {494, 60},  {495, 120}, {496, 240}, {497, 120}};
-    QStringList headers;
-    for (const Column& c : cols) headers << LangStr(c.nText);
-    lsvPartogram->setHeaderLabels(headers);
-    for (int i = 0; i < 8; ++i) lsvPartogram->setColumnWidth(i, cols[i].nWidth);
+    lsvPartogram->setHeaderLabels({LangStr(490), LangStr(491), LangStr(492), LangStr(493), LangStr(494),
+                                   LangStr(495), LangStr(496), LangStr(497)});
+    const int widths[] = {150, 60, 60, 120, 60, 120, 240, 120};
+    for (int i = 0; i < 8; ++i) lsvPartogram->setColumnWidth(i, widths[i]);
     // The selection stays visible while the table has no focus.
     QPalette pal = lsvPartogram->palette();
     pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
     pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
                  pal.color(QPalette::Active, QPalette::HighlightedText));
     lsvPartogram->setPalette(pal);
-    const std::pair<QPushButton*, int> buttons[] = {
-        {cmdAdd, 8}, {cmdEdit, 10}, {cmdDel, 9}, {cmdPrint, 65}, {cmdCancel, 7}};
-    for (const auto& [b, n] : buttons) {
-        b->setText(LangStr(n));
+    const std::pair<QPushButton*, QString> buttons[] = {{cmdAdd, LangStr(8)},
+                                                        {cmdEdit, LangStr(10)},
+                                                        {cmdDel, LangStr(9)},
+                                                        {cmdPrint, LangStr(65)},
+                                                        {cmdCancel, LangStr(7)}};
+    for (const auto& [b, s] : buttons) {
+        b->setText(s);
         b->setAutoDefault(false);
         b->resize(TwipsToPixels(kButtonWidth), TwipsToPixels(kButtonHeight));
     }
@@ -184,7 +181,7 @@ void frmPartogram::cmdAdd_Click() {
     if (!m_bWritable) return;
     const partogram::AddPlan plan = partogram::PlanAdd(m_list, mdlFunLib::Now(), conMaxPartogramCount);
     if (plan.nRefusal != 0) {
-        (void)mdlFunLib::MyMsgBox(LangStr(plan.nRefusal), kError);
+        (void)mdlFunLib::MyMsgBox(plan.nRefusal == 143 ? LangStr(143) : LangStr(144), kError);
         return;
     }
     auto rec = std::make_unique<clsPTG>();
