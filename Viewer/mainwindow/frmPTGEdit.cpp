@@ -204,26 +204,6 @@ int frmPTGEdit::FieldOf(const QObject* w) const {
 
 bool frmPTGEdit::eventFilter(QObject* watched, QEvent* event) {
     const int i = FieldOf(watched);
-    if (i >= 0) {
-        switch (event->type()) {
-            case QEvent::FocusIn:
-                lblTips->setText(m_vars[static_cast<size_t>(i)].sTips);
-                break;
-            case QEvent::FocusOut:
-                lblTips->clear();
-                break;
-            case QEvent::KeyPress: {
-                const int key = static_cast<QKeyEvent*>(event)->key();
-                if (key == Qt::Key_F1) {
-                    mdlFunLib::ShowFormHelp();
-                    return true;
-                }
-                if (mdlFunLib::EnterToTab(this, key)) return true;
-                break;
-            }
-            default:
-                break;
-        }
-    }
+    if (i >= 0 && InputBoxEvent(this, event, lblTips, m_vars[static_cast<size_t>(i)].sTips)) return true;
     return QDialog::eventFilter(watched, event);
 }
