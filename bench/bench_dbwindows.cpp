@@ -23,6 +23,7 @@
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsAppAttr.h"
 #include "Viewer/framework/clsExamInfoAttr.h"
+#include "bench/BenchDatabase.h"
 #include "common/platform/Paths.h"
 #include "tests/support/ExamFill.h"
 
@@ -39,14 +40,7 @@ struct World {
     QString file;
 
     World() {
-        QDir(dir.path()).mkpath("prog");
-        qputenv("CALVORA_CONFIG_DIR", (dir.path() + "/config").toLocal8Bit());
-        qputenv("CALVORA_DATA_DIR", (dir.path() + "/data").toLocal8Bit());
-        platform::SetProgramFolder(dir.path() + "/prog");
-        QFile cfg(dir.path() + "/prog/db.cfg");
-        (void)cfg.open(QIODevice::WriteOnly);
-        cfg.write("[Access]\nInit=Provider=QSQLITE;Data Source=exam.sqlite\n");
-        cfg.close();
+        bench::UseEmbeddedDatabaseWorld(dir.path());
         gAppAttr = new clsAppAttr();
         gAppAttr->SetDateFormat(3);
         gExamInfoAttr = new clsExamInfoAttr();

@@ -9,8 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
@@ -165,22 +163,6 @@ frmArchive::frmArchive(QWidget* parent)
 
 frmArchive::~frmArchive() = default;
 
-QStringList frmArchive::Open(QWidget* frame) {
-    QStringList chosen;
-    frmArchive dlg(frame);
-    // Over the main window's free area: its workspace when it has one, else the whole frame.
-    if (frame != nullptr) {
-        QWidget* area = frame;
-        if (auto* main = qobject_cast<QMainWindow*>(frame);
-            main != nullptr && main->centralWidget() != nullptr)
-            area = main->centralWidget();
-        const QRect r(area->mapToGlobal(QPoint(0, 0)), area->size());
-        dlg.setGeometry(r);
-    }
-    dlg.Form_ShowEx(chosen);
-    return chosen;
-}
-
 void frmArchive::InitExamList() {
     fraExam->setTitle(LangStr(269));
     lsvExam->setColumnCount(static_cast<int>(std::size(kColumns)));
@@ -326,6 +308,9 @@ void frmArchive::keyPressEvent(QKeyEvent* event) {
 
 void frmArchive::Prepare(QStringList& RecordNoCol) {
     m_records = &RecordNoCol;
+    // The caller has sized the window; a window not yet shown gets its resize event only when it
+    // shows, and the first page must already have the size's rows.
+    Form_Resize();
     LoadLastPage();
 }
 

@@ -2,7 +2,8 @@
 // The archive window: the exams of the database a page at a time, a query by one field, and the
 // commands on the chosen exams: open them for review (Load), copy their files to a folder, delete
 // one, and the backup window. Modal; it reads and changes the database only through gDB.
-// The main window's Archives command calls frmArchive::Open, which returns the chosen exam IDs.
+// The main window's Archives command places it over its back area and, after Form_ShowEx, opens the
+// chosen exams.
 #include <QDialog>
 #include <QStringList>
 #include <array>
@@ -31,10 +32,6 @@ class frmArchive final : public QDialog {
 public:
     explicit frmArchive(QWidget* parent = nullptr);
     ~frmArchive() override;
-
-    // The whole command as the main window calls it: the window placed over the frame's free area,
-    // shown modal; the IDs (as texts) of the exams chosen with Load, top to bottom, else none.
-    [[nodiscard]] static QStringList Open(QWidget* frame);
 
     // Keeps the caller's collection, reads the last page, shows the window modal.
     void Form_ShowEx(QStringList& RecordNoCol);
