@@ -219,7 +219,7 @@ public:
     // The rules of the popup for the current click and the bed as it is now.
     [[nodiscard]] ctgpopup::PopupInput PopupState(bool bAddEnabled, bool bEditEnabled) const;
 
-    // Where Copy To asks for the destination folder (a folder picker; tests answer themselves).
+    // Where Copy To asks for the destination folder (the copy-to dialog; tests answer themselves).
     // True with the folder in sPath when one was chosen.
     static std::function<bool(QString& sPath, QWidget* owner)> askCopyFolder;
     // Copies the bed's files beside sStem (exactly its companion files, not the lock) into sFolder;
