@@ -132,7 +132,6 @@ public:
     [[nodiscard]] static bool IsExamColumn(const QString& sField);
 
 private:
-    friend struct ClsDBAccess;
 
     bool ReplaceDBSource(const QString& sKey, const QString& sNewDBSource);
     [[nodiscard]] QString ReadCfg(int32_t nKind, const QString& sKey) const;

@@ -5,17 +5,12 @@
 #include <QPainter>
 #include <memory>
 
-#include "Viewer/framework/Globals.h"
-#include "Viewer/framework/clsAppAttr.h"
-#include "Viewer/framework/clsBioValue.h"
-#include "Viewer/framework/clsCTGAttr.h"
-#include "Viewer/framework/clsGUIAttr.h"
-#include "Viewer/framework/clsMOMAttr.h"
 #include "Viewer/panes/clsDrawCTG.h"
 #include "Viewer/recording/clsCTG.h"
 #include "Viewer/recording/clsEventList.h"
 #include "Viewer/recording/clsExamInfo.h"
 #include "Viewer/recording/clsTrc.h"
+#include "tests/support/ChartSettings.h"
 #include "tests/tools/probe.h"
 #include "tests/tools/probe_tracefile.h"
 
@@ -57,39 +52,13 @@ ChartArgs ParseArgs(const QStringList& args) {
     return a;
 }
 
-// The settings objects the chart reads, in the start-up's order, released in reverse.
-struct ChartGlobals {
-    std::unique_ptr<clsAppAttr> appAttr = std::make_unique<clsAppAttr>();
-    std::unique_ptr<clsGUIAttr> gui = std::make_unique<clsGUIAttr>();
-    std::unique_ptr<clsCTGAttr> ctg = std::make_unique<clsCTGAttr>();
-    std::unique_ptr<cltBioValue> bio;
-    std::unique_ptr<clsMOMAttr> mom;
-    ChartGlobals() {
-        gAppAttr = appAttr.get();
-        gGUIAttr = gui.get();
-        gCTGAttr = ctg.get();
-        bio = std::make_unique<cltBioValue>();
-        gBioValueList = bio.get();
-        mom = std::make_unique<clsMOMAttr>();
-        gMOMAttr = mom.get();
-    }
-    ~ChartGlobals() {
-        gMOMAttr = nullptr;
-        gBioValueList = nullptr;
-        gCTGAttr = nullptr;
-        gGUIAttr = nullptr;
-        gAppAttr = nullptr;
-    }
-    ChartGlobals(const ChartGlobals&) = delete;
-    ChartGlobals& operator=(const ChartGlobals&) = delete;
-};
 
 }  // namespace
 
 PROBE_COMMAND("chart", -1, "TRCFILE OUT.png [--style N] [--width W --height H] [--from DOT] [--seconds S]",
               .bGui = true) {
     const ChartArgs a = ParseArgs(args);
-    const ChartGlobals globals;
+    const testsupport::ChartSettings globals;
     if (a.nStyle >= 0) gCTGAttr->nPaperStyle = a.nStyle;
 
     probe::LoadedTrace rec;
