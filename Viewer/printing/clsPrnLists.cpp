@@ -51,7 +51,7 @@ void PrnListDocument::PrintMain(const QString&) {
     const auto width = static_cast<float>(gPrnRpt->nPrintWidth);
     const float fTable = static_cast<float>(m_nRows) * kRow + kRow;
     if (m_exam != nullptr) {
-        mdlApp::PrnTitle(*m_exam, LangStr(TitleText()), top + 20);
+        mdlApp::PrnTitle(*m_exam, Title(), top + 20);
         mdlApp::PrnMatInfo({left, top + 26, width, 10}, *m_exam);
     }
     PrintTable({left, top + 36, width, fTable}, m_nFirst + (gPrnRpt->CurrentPage - 1) * m_nRows * m_nStep);
@@ -101,6 +101,10 @@ int32_t clsPrnMVSList::Count() const {
     return m_list != nullptr ? m_list->Count() : 0;
 }
 
+QString clsPrnMVSList::Title() const {
+    return LangStr(242);
+}
+
 QStringList clsPrnMVSList::Headers() const {
     return listtext::MVSHeaders();
 }
@@ -118,6 +122,10 @@ void clsPrnNIBPList::SetNIBPList(const clsNIBPList& NewNIBPList, const clsExamIn
 
 int32_t clsPrnNIBPList::Count() const {
     return m_list != nullptr ? m_list->Count() : 0;
+}
+
+QString clsPrnNIBPList::Title() const {
+    return LangStr(243);
 }
 
 QStringList clsPrnNIBPList::Headers() const {

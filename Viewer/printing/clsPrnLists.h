@@ -31,7 +31,7 @@ public:
 
 protected:
     [[nodiscard]] virtual int32_t Count() const = 0;
-    [[nodiscard]] virtual int32_t TitleText() const = 0;
+    [[nodiscard]] virtual QString Title() const = 0;
     // Relative column widths, the headers and one record's cells.
     [[nodiscard]] virtual std::vector<int> ColumnWeights() const = 0;
     [[nodiscard]] virtual QStringList Headers() const = 0;
@@ -53,7 +53,7 @@ public:
 
 private:
     [[nodiscard]] int32_t Count() const override;
-    [[nodiscard]] int32_t TitleText() const override { return 242; }
+    [[nodiscard]] QString Title() const override;
     [[nodiscard]] std::vector<int> ColumnWeights() const override { return {2, 1, 1, 2, 1, 2}; }
     [[nodiscard]] QStringList Headers() const override;
     [[nodiscard]] QStringList Cells(int32_t nRecord) const override;
@@ -67,7 +67,7 @@ public:
 
 private:
     [[nodiscard]] int32_t Count() const override;
-    [[nodiscard]] int32_t TitleText() const override { return 243; }
+    [[nodiscard]] QString Title() const override;
     [[nodiscard]] std::vector<int> ColumnWeights() const override { return {1, 1, 1, 1}; }
     [[nodiscard]] QStringList Headers() const override;
     [[nodiscard]] QStringList Cells(int32_t nRecord) const override;
