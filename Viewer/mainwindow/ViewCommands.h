@@ -12,6 +12,7 @@
 class QWidget;
 class clsDevice;
 class clsExamInfo;
+class clsRpt1;
 
 namespace viewcmd {
 
@@ -33,9 +34,13 @@ struct Section {
 
 // What printing hands to the print dialog.
 struct PrintJob {
-    QString sKind;  // "Rpt0", "MVSList", "NIBPList"
+    QString sKind;  // "Rpt0", "MVSList", "NIBPList", "Rpt1"
     int32_t nSelectStart = 0;
-    int32_t nSelectLen = 0;  // the CTG report only
+    int32_t nSelectLen = 0;  // the CTG report and the scoring report
+    // The scoring report's result (its file object bound to the analysis); its print dialog hides
+    // the CTG options.
+    const clsRpt1* pRpt1 = nullptr;
+    bool bFixContents = false;
 };
 
 // The free space of the drive that holds a folder, in bytes, when it is a fixed (local) drive;
@@ -52,7 +57,7 @@ struct Openers {
     // The scoring report of a section: true when its result was saved.
     std::function<bool(clsDevice& bed, Section section, const QString& sCaption, bool bWritable)>
         scoringReport;
-    // The print dialog for a prepared job (with its CTG options shown).
+    // The print dialog for a prepared job (with its CTG options shown unless bFixContents).
     std::function<void(clsDevice& bed, const PrintJob& job, const QString& sCaption)> print;
     std::function<void(clsDevice& bed, const QString& sCaption, bool bWritable)> partogram;
     // The move-bed dialog: true when the bed was moved.
