@@ -73,6 +73,7 @@ frmDiagnose::frmDiagnose(QWidget* parent)
     }
     txtDiagnose->setGeometry(TwipsRect(240, 480, 4815, 1215));
     txtDiagnose->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtDiagnose->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Enter and Tab move on, as in every box of the dialog.
     txtDiagnose->setTabChangesFocus(true);
     cboDiagnose->setGeometry(TwipsRect(240, 1680, 4815, 315));

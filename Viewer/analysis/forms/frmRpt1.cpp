@@ -437,6 +437,8 @@ void frmRpt1::ShowResult() {
         v->SetValue(rpt1::ItemValue(info, k - 1));
         txtItem[static_cast<size_t>(k)]->setText(v->ShowText());
     }
+    // A date longer than its box shows from its start.
+    for (QLineEdit* t : {txtStartTime, txtGradeTime}) t->setCursorPosition(0);
     // Showing a record puts back what was typed, the diagnosis included.
     cboDiagnose->setEditText(m_sShownDiagnose);
     m_bGradeStamp = true;
@@ -510,6 +512,7 @@ void frmRpt1::TotalGrade_Refresh() {
 
 void frmRpt1::StampGradeTime() {
     txtGradeTime->setText(clsCTGExpInfo::ShowDate(mdlFunLib::Now()));
+    txtGradeTime->setCursorPosition(0);
 }
 
 bool frmRpt1::Validate(QWidget* box) {

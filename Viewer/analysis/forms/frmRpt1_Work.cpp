@@ -195,7 +195,7 @@ void frmRpt1::GradeTable_Draw() {
             for (int c = 0; c < 4; ++c) {
                 const QRectF cell(g.colLeft[static_cast<size_t>(c)], g.fRowHeight * (r + 1),
                                   g.colWidth[static_cast<size_t>(c)], g.fRowHeight);
-                p.drawText(cell, Qt::AlignCenter,
+                p.drawText(cell, Qt::AlignCenter | Qt::TextWordWrap,
                            gCTGExpert->GetGradeItem(c, r).split(QLatin1Char('@')).join(QLatin1Char('\n')));
             }
     }

@@ -154,6 +154,12 @@ TEST_F(Commands, ALockHeldElsewhereStopsTheCommand) {
     EXPECT_TRUE(bed->UnlockDevice());
 }
 
+// The diagnosis and scoring windows come with their openers.
+TEST_F(Commands, DiagnosisAndScoringWindowsHaveOpeners) {
+    EXPECT_TRUE(saved.diagnose);
+    EXPECT_TRUE(saved.scoringReport);
+}
+
 TEST_F(Commands, DiagnosisNeedsMoreThanFiveMinutes) {
     int opened = 0;
     viewcmd::ViewOpeners().diagnose = [&](clsExamInfo& e, const QString&, bool bWritable) {
