@@ -7,7 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "Viewer/analysis/forms/FieldHints.h"
+#include "Viewer/framework/forms/FieldHints.h"
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsAppAttr.h"
 #include "Viewer/framework/forms/BoxText.h"
@@ -30,17 +30,6 @@ using mdlFunLib::TwipsToPixels;
 constexpr int kFormWidth = 7545;
 constexpr int kFormHeight = 4680;
 constexpr int kDoctorProfession = 4;
-
-// The user table's names as combo entries.
-class ComboNames final : public db::ComboSink {
-public:
-    explicit ComboNames(QComboBox* cbo) : m_cbo(cbo) {}
-    [[nodiscard]] bool Contains(const QString& sText) const override { return m_cbo->findText(sText) >= 0; }
-    void AddItem(const QString& sText, int32_t nData) override { m_cbo->addItem(sText, nData); }
-
-private:
-    QComboBox* m_cbo;
-};
 
 QString DateFormat() {
     return gAppAttr ? gAppAttr->sDateFormat : QStringLiteral("yyyy-mm-dd");
@@ -181,8 +170,9 @@ void frmDiagnose::Form_Load() {
 void frmDiagnose::FillUserNames(QComboBox* cbo, int nProfession, const QString& sCurrent) {
     // Clearing a name is picking the empty entry.
     cbo->addItem(QString());
-    ComboNames sink(cbo);
-    if (gUserList) (void)gUserList->GetNameList(sink, nProfession, false);
+    db::ComboItems names;
+    if (gUserList) (void)gUserList->GetNameList(names, nProfession, false);
+    for (const auto& [sName, nData] : names.items) cbo->addItem(sName, nData);
     // A name stored before (a user since removed, or typed while login was off) stays as it was
     // until another is chosen.
     if (!sCurrent.isEmpty() && cbo->findText(sCurrent) < 0) cbo->addItem(sCurrent);

@@ -11,7 +11,7 @@
 #include <QTimer>
 
 #include "Viewer/analysis/clsCTGExpert.h"
-#include "Viewer/analysis/forms/FieldHints.h"
+#include "Viewer/framework/forms/FieldHints.h"
 #include "Viewer/analysis/forms/Rpt1Logic.h"
 #include "Viewer/bed/clsDevice.h"
 #include "Viewer/framework/Globals.h"

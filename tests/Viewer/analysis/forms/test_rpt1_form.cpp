@@ -42,6 +42,20 @@ void StoreResult(const QString& file, int32_t nCervix) {
     ASSERT_TRUE(rpt.SaveAsFile(file));
 }
 
+// A result file read into a record and peak list of its own.
+struct Stored {
+    explicit Stored(const QString& file) {
+        rpt.SetCTGExpInfo(info);
+        rpt.SetCTGPeakList(peaks);
+        rpt.Init(file);
+        bLoaded = rpt.LoadFile();
+    }
+    clsCTGExpInfo info;
+    cltCTGPeak peaks;
+    clsRpt1 rpt;
+    bool bLoaded = false;
+};
+
 class Rpt1Form : public Rpt1World {};
 
 TEST_F(Rpt1Form, WithoutFHR2OrAStoredResultOnlyANewAnalysisOfFHR1) {
@@ -168,13 +182,9 @@ TEST_F(Rpt1Form, GradeBoxesTakeWholePointsAndAddUpTheShownOnes) {
     EXPECT_EQ(f.txtTotalGrade->text(), "1");
     f.cmdSave_Click();
     ASSERT_TRUE(f.bSave);
-    clsCTGExpInfo info;
-    cltCTGPeak peaks;
-    clsRpt1 rpt;
-    rpt.SetCTGExpInfo(info);
-    rpt.SetCTGPeakList(peaks);
-    rpt.Init(Stem() + ".rpt1");
-    ASSERT_TRUE(rpt.LoadFile());
+    Stored stored(Stem() + ".rpt1");
+    ASSERT_TRUE(stored.bLoaded);
+    const clsCTGExpInfo& info = stored.info;
     EXPECT_EQ(info.GetGrade(0), 1);
     EXPECT_EQ(info.GetGrade(1), -1);
     EXPECT_EQ(info.GetGrade(2), 0);
@@ -200,13 +210,11 @@ TEST_F(Rpt1Form, SaveWritesAResultFileThatReadsBackEqual) {
     EXPECT_TRUE(f.optNewOld[1]->isChecked());
     EXPECT_FALSE(f.cmdSave->isEnabled());
 
-    clsCTGExpInfo info;
-    cltCTGPeak peaks;
-    clsRpt1 rpt;
-    rpt.SetCTGExpInfo(info);
-    rpt.SetCTGPeakList(peaks);
-    rpt.Init(Stem() + ".rpt1");
-    ASSERT_TRUE(rpt.LoadFile());
+    Stored stored(Stem() + ".rpt1");
+    ASSERT_TRUE(stored.bLoaded);
+    const clsCTGExpInfo& info = stored.info;
+    const cltCTGPeak& peaks = stored.peaks;
+    clsRpt1& rpt = stored.rpt;
     EXPECT_EQ(rpt.Encode(), testsupport::ReadFile(Stem() + ".rpt1"));
     clsRpt1 shown;
     shown.SetCTGExpInfo(gCTGExpert->CTGExpInfo);

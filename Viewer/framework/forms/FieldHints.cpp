@@ -1,4 +1,4 @@
-#include "Viewer/analysis/forms/FieldHints.h"
+#include "Viewer/framework/forms/FieldHints.h"
 
 #include <QComboBox>
 #include <QEvent>

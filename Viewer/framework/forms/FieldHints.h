@@ -1,5 +1,5 @@
 #pragma once
-// What the analysis dialogs do with their input boxes beside checking them: the field's hint in the
+// What the dialogs do with their input boxes beside checking them: the field's hint in the
 // hint label while a box has the focus, F1 for the help, and Enter in a text or combo box moving on
 // as Tab does (the forms preview their keys).
 #include <QObject>
