@@ -10,7 +10,7 @@
 #include <cmath>
 #include <memory>
 
-#include "bench/ChartGlobals.h"
+#include "tests/support/ChartSettings.h"
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsAppAttr.h"
 #include "Viewer/framework/clsBioValue.h"
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     const QTemporaryDir config;
     qputenv("CALVORA_CONFIG_DIR", config.path().toLocal8Bit());
     QGuiApplication app(argc, argv);
-    const bench::ChartGlobals globals;
+    const testsupport::ChartSettings globals;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

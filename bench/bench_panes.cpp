@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "Viewer/bed/clsDevice.h"
-#include "bench/ChartGlobals.h"
+#include "tests/support/ChartSettings.h"
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsAppAttr.h"
 #include "Viewer/framework/clsBioValue.h"
@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
     const QTemporaryDir config;
     qputenv("CALVORA_CONFIG_DIR", config.path().toLocal8Bit());
     QApplication app(argc, argv);
-    const bench::ChartGlobals globals;
+    const testsupport::ChartSettings globals;
     {
         LiveBed bed;
         g_bed = &bed;

@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 #include <atomic>
 
+#include "Viewer/database/NameKey.h"
+
 namespace db {
 
 namespace {
@@ -76,6 +78,12 @@ public:
         db.setConnectOptions(options.join(u';'));
         if (!db.open()) {
             m_sError = db.lastError().text();
+            return false;
+        }
+        // The embedded file compares names as the servers do (without case and accents).
+        if (p.sDriver == QLatin1String("QSQLITE") && !RegisterNameCompare(db.driver()->handle())) {
+            m_sError = QStringLiteral("The name comparison could not be set up");
+            db.close();
             return false;
         }
         return true;

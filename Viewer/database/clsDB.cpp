@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
+#include "Viewer/database/NameKey.h"
 #include "common/Globals.h"
 #include "common/clsAppEx.h"
 #include "common/mdlDefine.h"
@@ -154,6 +155,46 @@ bool clsDB::OpenConnect() {
 
 void clsDB::CloseConnect() {
     if (m_link && m_link->IsOpen()) m_link->Close();
+}
+
+bool clsDB::OwnerOnly(const QString& sFile) {
+    constexpr QFileDevice::Permissions kOwner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!QFileInfo::exists(sFile)) {
+        QFile f(sFile);
+        return f.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwner);
+    }
+    return QFile::setPermissions(sFile, kOwner);
+}
+
+QString clsDB::TextEquals(const QString& sColumn) const {
+    if (nDBType != 0) return sColumn + QStringLiteral("=?");
+    return sColumn + QStringLiteral("=? COLLATE ") + QLatin1String(db::kNameCollation);
+}
+
+QString clsDB::TextContains(const QString& sColumn, const QString& sKey, QVariant* bind) const {
+    const QString sEscape = QStringLiteral(" Like ? Escape '!'");
+    if (nDBType != 0) {
+        *bind = u'%' + LikeLiteral(sKey) + u'%';
+        return sColumn + sEscape;
+    }
+    *bind = u'%' + LikeLiteral(db::NameKey(sKey)) + u'%';
+    return QLatin1String(db::kNameKeyFunction) + u'(' + sColumn + u')' + sEscape;
+}
+
+QString clsDB::LikeLiteral(const QString& sKey) {
+    QString s;
+    for (const QChar c : sKey) {
+        if (c == u'!' || c == u'%' || c == u'_' || c == u'[') s += u'!';
+        s += c;
+    }
+    return s;
+}
+
+QString clsDB::TextOrder(const QString& sColumn) const {
+    // Names equal but for case or accents keep one order from run to run.
+    if (nDBType != 0) return sColumn;
+    return sColumn + QStringLiteral(" COLLATE ") + QLatin1String(db::kNameCollation) + QStringLiteral(", ") +
+           sColumn;
 }
 
 void clsDB::Fail(const QString& sSource, const QString& sText) const {

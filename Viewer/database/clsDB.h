@@ -132,7 +132,6 @@ public:
     [[nodiscard]] static bool IsExamColumn(const QString& sField);
 
 private:
-    friend struct ClsDBAccess;
 
     bool ReplaceDBSource(const QString& sKey, const QString& sNewDBSource);
     [[nodiscard]] QString ReadCfg(int32_t nKind, const QString& sKey) const;
@@ -163,6 +162,18 @@ private:
     int32_t FillList(const QString& sSql, const QVariantList& binds, int nMaxRows, db::ListSink& lsv);
     // A page of the embedded file by row offset.
     int32_t EmbeddedPage(db::ListSink& lsv, int32_t nOffset, int32_t nRows, int32_t nCount);
+    // Texts are compared without case and accents in every kind: the servers by their collation,
+    // the embedded file by the one each of its connections gets (NameKey.h). "<column>=?", a
+    // contains search "<column> Like ?" with its bound pattern, and a list's order.
+    [[nodiscard]] QString TextEquals(const QString& sColumn) const;
+    [[nodiscard]] QString TextContains(const QString& sColumn, const QString& sKey, QVariant* bind) const;
+    [[nodiscard]] QString TextOrder(const QString& sColumn) const;
+    // A LIKE pattern part that matches the key literally ("!" escapes the wildcards of every kind,
+    // with " Escape '!'" after the pattern).
+    [[nodiscard]] static QString LikeLiteral(const QString& sKey);
+    // Patient data and password hashes are for this account alone: the file is made or turned
+    // readable and writable by its owner only. False when that fails.
+    static bool OwnerOnly(const QString& sFile);
     // Logs and shows a failure of the work connection's last statement.
     void Fail(const QString& sSource, const QString& sText) const;
 

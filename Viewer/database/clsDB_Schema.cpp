@@ -124,8 +124,17 @@ bool clsDB::InitDB_Access(bool bReCreate) {
         CloseConnect();
         (void)mdlFunLib::DelFileEx(sFile, true);
     }
-    if (QFileInfo::exists(sFile)) return true;
+    if (QFileInfo::exists(sFile)) {
+        // A file an older version made may be readable by every user.
+        (void)OwnerOnly(sFile);
+        return true;
+    }
     mdlFunLib::MakeDirEx(mdlFunLib::GetParentPath(sFile));
+    // Made owner-only and empty before the first byte of data goes into it.
+    if (!OwnerOnly(sFile)) {
+        Report(QStringLiteral("clsDB.InitDB_Access"), nullptr, sFile + QStringLiteral(" : create fail!"));
+        return false;
+    }
     // One transaction: a file whose tables could not all be made is not left behind.
     auto link = db::MakeLink(0);
     bool ok = link->Open(m_sConnectString, kTimeoutSec) && link->Exec(QStringLiteral("BEGIN")) &&

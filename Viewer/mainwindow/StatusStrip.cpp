@@ -364,6 +364,11 @@ void StatusStrip::cboArea_Click() {
     Area_Switch();
 }
 
+void StatusStrip::SelectArea(int32_t nAreaIndex) {
+    cboArea->setCurrentIndex(nAreaIndex);
+    cboArea_Click();
+}
+
 void StatusStrip::Area_Switch() {
     m_host.CMD_ViewBedExit();
     int32_t x = cboArea->isHidden() ? 2 : cboArea->x() + cboArea->width() + 2;

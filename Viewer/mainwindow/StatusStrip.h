@@ -70,6 +70,8 @@ public:
     // Fills the area list and selects this computer's area, which shows its live views.
     void AreaList_Init();
     void Area_Switch();
+    // Chooses the area in the list, which switches to it as the user's choice does.
+    void SelectArea(int32_t nAreaIndex);
     void Area_Notify() {}
     void CMD_Silence(bool bNewSilence);
     void CMD_BreakSilence();

@@ -50,13 +50,14 @@ frmMDI::frmMDI(QWidget* parent) : QMainWindow(parent) {
     mdiArea = new QMdiArea(body);
     mdiArea->setBackground(kBackColor);
     layout->addWidget(mdiArea, 1);
-    // 3. The toolbar's place (its buttons come with the toolbar's commands), then the status strip.
+    // 3. The toolbar, then the status strip.
     tbrMain = new QToolBar(QStringLiteral("tbrMain"), this);
+    tbrMain->setObjectName(QStringLiteral("tbrMain"));
     tbrMain->setMovable(false);
     tbrMain->setFloatable(false);
     tbrMain->setFixedHeight(mdlFunLib::TwipsToPixels(kToolBarTwips));
-    tbrMain->setEnabled(false);
     addToolBar(Qt::TopToolBarArea, tbrMain);
+    ToolBar_Init();
     picStatus = new StatusStrip(*this, body);
     picStatus->setFixedHeight(mdlFunLib::TwipsToPixels(kStatusTwips));
     layout->addWidget(picStatus);
@@ -75,6 +76,8 @@ frmMDI::frmMDI(QWidget* parent) : QMainWindow(parent) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
     setWindowState(Qt::WindowMaximized);
     mdlFunLib::SetFormFont(this, gAppEx != nullptr ? gAppEx->nChartset : 0);
+    // Trace files dropped on the frame are opened.
+    setAcceptDrops(true);
     SetViewHost(this);
     bed::SetSilencePort(picStatus);
 }
@@ -96,17 +99,7 @@ void frmMDI::Form_Init(const std::function<void()>& pump) {
     }
     const int nCount = gDeviceList != nullptr ? gDeviceList->Count() : 0;
     QMdiSubWindow* last = nullptr;
-    for (int i = 1; i <= nCount; ++i) {
-        auto* view = new frmView();
-        last = mdiArea->addSubWindow(view);
-        last->setAttribute(Qt::WA_DeleteOnClose);
-        last->hide();
-        view->installEventFilter(this);
-        last->installEventFilter(this);
-        // A view that goes (an exam's or file's, closed) takes its frame with it.
-        connect(view, &QObject::destroyed, last, &QObject::deleteLater);
-        view->Form_Init(gDeviceList->Item(i), false);
-    }
+    for (int i = 1; i <= nCount; ++i) last = SubWindowOf(AddView(gDeviceList->Item(i), false));
     // Maximising one child maximises them all; the view takes its full state.
     if (last != nullptr) last->setWindowState(Qt::WindowMaximized);
     picStatus->AreaList_Init();
@@ -116,6 +109,19 @@ void frmMDI::Form_Init(const std::function<void()>& pump) {
         tmrMain->start();
     }
     tbrMain->setEnabled(true);
+}
+
+frmView* frmMDI::AddView(clsDevice* bed, bool bShow) {
+    auto* view = new frmView();
+    QMdiSubWindow* sub = mdiArea->addSubWindow(view);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->hide();
+    view->installEventFilter(this);
+    sub->installEventFilter(this);
+    // A view that goes (an exam's or file's, closed) takes its frame with it.
+    connect(view, &QObject::destroyed, sub, &QObject::deleteLater);
+    view->Form_Init(bed, bShow);
+    return view;
 }
 
 void frmMDI::TaskRun() {

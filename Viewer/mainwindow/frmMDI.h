@@ -8,13 +8,17 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "Viewer/bed/MainLoopClock.h"
+#include "Viewer/mainwindow/MainOpeners.h"
 #include "Viewer/mainwindow/StatusStrip.h"
 #include "Viewer/mainwindow/frmView.h"
 
+class QAction;
 class QMdiArea;
 class QMdiSubWindow;
+class QMimeData;
 class QTimer;
 class QToolBar;
 
@@ -31,6 +35,14 @@ enum class Step { Refuse, Close, Ask };
 [[nodiscard]] Step QueryUnload(bool bUserOK, bool bEnsureExit, bool bWaitArchive);
 
 }  // namespace mdiclose
+
+namespace mdiview {
+
+// What CMD_ViewBed(n) makes of a view enlarged to nViewBed (0 tile, 1 enlarged, 2 full): under the
+// split rule at most 1; never lower than it is (nothing then).
+[[nodiscard]] std::optional<int32_t> ViewBedTarget(int32_t nViewBed, int32_t n, bool bSplit);
+
+}  // namespace mdiview
 
 class frmMDI final : public QMainWindow,
                      public ViewHostPort,
@@ -79,6 +91,43 @@ public:
     void TovraComm_TaskRun() override;
     void Area_Notify() override;
 
+    // --- the toolbar and its commands (frmMDI_ToolBar.cpp) ---
+    // The enabled flags for the active view and the current user.
+    void ToolBar_Refresh();
+    // A click on the button under sKey: ignored unless the button is visible and enabled.
+    void tbrMain_ButtonClick(const QString& sKey);
+    // The toolbar's button under its key, or null.
+    [[nodiscard]] QAction* ToolButton(const QString& sKey) const;
+    // Every loaded bed view lays itself out again.
+    void MDIs_UpdateShow();
+    void CMD_Start();
+    void CMD_Download();
+    void CMD_OpenFile();
+    void CMD_Arrange();
+    void CMD_Chalkboard();
+    void CMD_PatientInfo();
+    void CMD_MoveBed();
+    void CMD_Diagnose();
+    void CMD_Partogram();
+    void CMD_Print();
+    void CMD_SaveAll();
+    void CMD_Archives();
+    void CMD_Setup();
+    void CMD_OldSetup();
+    void CMD_Login();
+    void CMD_Info();
+
+    // --- opening trace files and archive exams as beds (frmMDI_Open.cpp) ---
+    // True only when a new file bed and its view were made.
+    bool CMD_LoadFile(const QString& sFileName);
+    // True when the exam's bed and its view were made.
+    bool CMD_LoadRecord(int32_t nRecordNo);
+    // Several trace files or exam numbers (as texts) in order, under the limit on bed views.
+    void LoadFiles(const QStringList& sFiles);
+    void LoadRecords(const QStringList& sRecordNos);
+    // The files dropped on the frame.
+    void MDIForm_OLEDragDrop(const QMimeData* Data);
+
     // The active (front) visible bed view, or null.
     [[nodiscard]] frmView* ActiveView() const;
     [[nodiscard]] QMdiSubWindow* SubWindowOf(const frmView* view) const;
@@ -96,10 +145,17 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ToolBar_Init();
+    // Runs a setup dialog, sets the user's class back, then lays the views out or restarts.
+    void RunSetup(const std::function<maincmd::SetupResult(QWidget*)>& open, int32_t nSavedClass);
+    // A new bed view in its own frame, bound to the bed; shown by its binding when bShow.
+    frmView* AddView(clsDevice* bed, bool bShow);
     bool MDIForm_QueryUnload();
     bool UnloadViews();
     void MDIForm_Unload();

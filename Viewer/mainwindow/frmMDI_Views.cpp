@@ -20,6 +20,16 @@ bool SplitRule() {
 
 }  // namespace
 
+namespace mdiview {
+
+std::optional<int32_t> ViewBedTarget(int32_t nViewBed, int32_t n, bool bSplit) {
+    if (bSplit) n = std::min(n, 1);
+    if (nViewBed >= n) return std::nullopt;
+    return n;
+}
+
+}  // namespace mdiview
+
 frmView* frmMDI::MDIs_FindView(const QString& sKey) {
     for (QMdiSubWindow* sub : mdiArea->subWindowList()) {
         auto* view = qobject_cast<frmView*>(sub->widget());
@@ -40,13 +50,19 @@ void frmMDI::RemoveDevice(const QString& sKey) {
 }
 
 void frmMDI::CMD_RefreshView() {
-    // The toolbar's enabled flags follow with the toolbar's commands.
+    ToolBar_Refresh();
     frmView* view = ActiveView();
     if (view != nullptr && view->Device != nullptr && view->Device->nDataType == clsDevice::kLive) {
         picStatus->DevLEDList_SetFocus(view->Device->nDeviceNo);
         return;
     }
     if (picStatus->FocusDevNo() != -1) picStatus->DevLEDList_SetFocus(-1);
+}
+
+void frmMDI::MDIs_UpdateShow() {
+    for (QMdiSubWindow* sub : mdiArea->subWindowList())
+        if (auto* view = qobject_cast<frmView*>(sub->widget()); view != nullptr && !view->bClosing)
+            view->Form_CallResize();
 }
 
 void frmMDI::MDIs_CancelSelect() {
@@ -58,11 +74,11 @@ void frmMDI::MDIs_CancelSelect() {
 void frmMDI::CMD_ViewBed(int32_t nMode) {
     frmView* view = ActiveView();
     if (view == nullptr) return;
-    if (SplitRule()) nMode = std::min(nMode, 1);
-    if (view->ViewBed() >= nMode) return;
+    const std::optional<int32_t> nTarget = mdiview::ViewBedTarget(view->ViewBed(), nMode, SplitRule());
+    if (!nTarget) return;
     CMD_ViewBedExit();
     ViewBedForm = view;
-    view->SetViewBed(nMode);
+    view->SetViewBed(*nTarget);
     Form_ResizeEx();
     view->Form_ShowEx();
 }

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -25,6 +26,18 @@
 #include "common/funlib/Settings.h"
 #include "common/funlib/Tick.h"
 #include "common/mdlDefine.h"
+
+// Resources of a static library are registered by name, outside any namespace.
+static void InitViewIcons() {
+    Q_INIT_RESOURCE(ViewIcons);
+}
+
+// The window icon of its number (310 trace file, 311 archived exam, 312 linked, 313 not linked).
+QIcon frmView::ViewIcon(int32_t nIcon) {
+    static const bool bLoaded = (InitViewIcons(), true);
+    (void)bLoaded;
+    return QIcon(QStringLiteral(":/view/%1.xpm").arg(nIcon));
+}
 
 namespace {
 
@@ -333,8 +346,12 @@ void frmView::Caption_Refresh() {
     } else {
         sViewCaption = LangStr(79);
     }
-    // The window icons are the main window's business once it draws them; the number is kept.
-    if (nIcon != nShownIconID) nShownIconID = nIcon;
+    // The window shows whether the bed is linked (or what kind of record it holds); loaded only
+    // when the number changes.
+    if (nIcon != nShownIconID) {
+        nShownIconID = nIcon;
+        setWindowIcon(ViewIcon(nIcon));
+    }
     if (!Device->ExamInfo.sName.isEmpty()) sViewCaption += QStringLiteral(" - ") + Device->ExamInfo.sName;
     if (Device->nDataType == clsDevice::kFile)
         sViewCaption += QStringLiteral(" , ") + Device->MyTrc.sFileName;

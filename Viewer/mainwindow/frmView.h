@@ -21,6 +21,7 @@
 #include "Viewer/panes/clsCTGPic.h"
 #include "Viewer/panes/clsDrawWave.h"
 
+class QIcon;
 class QAction;
 class QLabel;
 class QMenu;
@@ -51,6 +52,8 @@ class frmView final : public QWidget, public mdlApp::BedViewPort, public CTGPane
     Q_OBJECT
 
 public:
+    // The window icon of its number: 310 trace file, 311 archived exam, 312 live bed linked, 313 not.
+    [[nodiscard]] static QIcon ViewIcon(int32_t nIcon);
     explicit frmView(QWidget* parent = nullptr);  // the form's load
     ~frmView() override;
 

@@ -104,7 +104,7 @@ QStringList EventListPane::RowTexts(int32_t nFirst, int32_t i) const {
     QString sText;
     const int32_t e = nFirst + i;
     if (!Device || Device->EventList.GetData(e, nID, t, nDot, sText) == 0) return {};
-    return {QString::number(e), vb::GeneralDate(t), EventText(nID, sText, nDot, platform::Debugging())};
+    return {QString::number(e), FittedDateTime(t, 130), EventText(nID, sText, nDot, platform::Debugging())};
 }
 
 int32_t EventListPane::EntryAt(int32_t y) const {
@@ -131,6 +131,6 @@ QStringList AlarmListPane::RowTexts(int32_t nFirst, int32_t i) const {
     const int32_t k = nFirst + i + 1;
     const clsAlarmMsg* m = Device ? Device->AlmMsgList.Item(k) : nullptr;
     if (!m) return {};
-    return {QString::number(k), vb::GeneralDate(m->tStart), mdlApp::AlarmLevelText(m->nLevel),
+    return {QString::number(k), FittedDateTime(m->tStart, 130), mdlApp::AlarmLevelText(m->nLevel),
             mdlApp::AlarmStyleText(m->nStyle), m->sMsg};
 }

@@ -55,7 +55,8 @@ bool WaitForSetting(const char* sSection, const char* sKey, const QString& sNot)
 
 TEST(SecondCalvora, EndsWithText52WhileOneRuns) {
     apptest::AppTestEnv t;
-    const QString calvora = testsupport::BuiltProgramDir() + "/Calvora";
+    const QByteArray builtCfg = toolstest::BuiltDbCfg();
+    const QString calvora = toolstest::ProgramCopy(t.env, "Calvora");
     ASSERT_TRUE(QFile::exists(calvora));
     // The gateway Calvora starts gets a serial port that does not exist.
     mdlFunLib::MySaveSetting("Calvora", "CommPorts", "COM1", t.env.Root() + "/no-port");
@@ -87,6 +88,7 @@ TEST(SecondCalvora, EndsWithText52WhileOneRuns) {
     EXPECT_EQ(alone.exitCode(), 0) << alone.readAllStandardError().constData();
     EXPECT_FALSE(QString::fromUtf8(alone.readAllStandardError()).contains(EnglishText(52)));
     EXPECT_EQ(mdlFunLib::MyGetSetting("Calvora", "Vido", "hWnd", ""), "0");
+    EXPECT_EQ(toolstest::BuiltDbCfg(), builtCfg) << "the build's program folder is left as it was";
 }
 
 TEST(ProbeLang, GivesTheTextOfTheLanguageOrOfEnglish) {

@@ -127,8 +127,19 @@ TEST_F(ProbeAnalyse, SectionStandardAndRefusals) {
     EXPECT_EQ(tooShort.Json()["result"].toInt(), -1);
     EXPECT_FALSE(tooShort.Json()["bAnalyseOK"].toBool());
 
+    // FHR2 is scored when chosen, as the report lets the user choose; a trace without it refuses.
+    r.fhr2 = QByteArray(900, static_cast<char>(120));
+    const QString two = env.DataDir() + "/two.trc";
+    ASSERT_TRUE(testsupport::WriteFile(two, TraceOf(r)));
+    for (const auto& [channel, baseline] : {std::pair{"1", 140}, std::pair{"2", 120}}) {
+        const testsupport::ProbeRun c = Probe({"analyse", two, "--channel", channel});
+        ASSERT_EQ(c.exitCode, 0) << c.err.constData();
+        EXPECT_EQ(c.Json()["fhrChannel"].toInt(), QByteArray(channel).toInt());
+        EXPECT_EQ(c.Json()["record"].toObject()["nFHRBaseline"].toInt(), baseline) << channel;
+    }
     for (const QStringList& bad :
-         {QStringList{"analyse", f, "800", "200"}, QStringList{"analyse", f, "--standard", "4"},
+         {QStringList{"analyse", f, "--channel", "2"}, QStringList{"analyse", two, "--channel", "3"},
+          QStringList{"analyse", f, "800", "200"}, QStringList{"analyse", f, "--standard", "4"},
           QStringList{"analyse", f, "10"}, QStringList{"analyse", env.DataDir() + "/none.trc"}})
         EXPECT_EQ(Probe(bad).exitCode, 2) << bad.join(' ').toStdString();
 }

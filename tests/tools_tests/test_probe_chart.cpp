@@ -54,6 +54,44 @@ TEST_F(ProbeChart, DrawsTheRecordingAsThePaneDoes) {
     EXPECT_LE(differing, got.width() * got.height() / 200);
 }
 
+int RedPixels(const QImage& img) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) n += img.pixel(x, y) == qRgb(255, 0, 0) ? 1 : 0;
+    return n;
+}
+
+// The stored fixed-span switch (-1 on) spans the selected minutes across the picture.
+TEST_F(ProbeChart, TheFixedSpanSwitchSpansTheSelectedMinutes) {
+    mdlFunLib::MySaveSetting("Calvora", "CTGAttr", "nFixTimeLen", "-1");
+    mdlFunLib::MySaveSetting("Calvora", "CTGAttr", "nSelectTimeLen", "20");
+    const testsupport::ProbeRun r = Chart({"--style", "2", "--width", "1200", "--height", "480", "--from", "1800"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.Json().value("pixPerMinute").toDouble(), 60);
+    EXPECT_EQ(r.Json().value("columns").toInt(), 1199);
+}
+
+// With --analyse the chart carries the scoring report's overlays: the baselines in red and a mark
+// per peak, over the analysed section the chart shows.
+TEST_F(ProbeChart, DrawsTheAnalysisOverlaysAsTheReportDoes) {
+    const QStringList view{"--style", "2", "--width", "1200", "--height", "480", "--from", "1800", "--seconds", "1200"};
+    ASSERT_EQ(Chart(view).exitCode, 0);
+    const int plainRed = RedPixels(QImage(png).convertToFormat(QImage::Format_RGB32));
+    const testsupport::ProbeRun r = Chart(view + QStringList{"--analyse", "--standard", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject a = r.Json().value("analysis").toObject();
+    EXPECT_EQ(a.value("dots").toInt(), 1200);
+    EXPECT_EQ(a.value("fhrChannel").toInt(), 1);
+    EXPECT_EQ(a.value("standard").toInt(), 1);
+    const int baseline = a.value("record").toObject().value("nFHRBaseline").toInt();
+    EXPECT_GT(baseline, 60);
+    EXPECT_LT(baseline, 200);
+    EXPECT_GE(RedPixels(QImage(png).convertToFormat(QImage::Format_RGB32)), plainRed + 2 * 1000)
+        << "two red baselines across the chart";
+    EXPECT_EQ(Chart(view + QStringList{"--analyse", "--channel", "3"}).exitCode, 2);
+    EXPECT_EQ(Chart(view + QStringList{"--standard", "1"}).exitCode, 2) << "a standard needs --analyse";
+}
+
 TEST_F(ProbeChart, RefusesWhatItCannotDraw) {
     const QStringList bad[] = {{"--width", "0"}, {"--height", "20001"}, {"--from", "-1"},
                                {"--style"},      {"--zoom", "2"},       {"--width", "wide"}};

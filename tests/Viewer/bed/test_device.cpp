@@ -145,8 +145,9 @@ TEST_P(Restart, FillsTheBreak) {
     for (int i = 8; i < 8 + c.nNull; ++i) EXPECT_EQ(fhr[static_cast<size_t>(i)], 255) << i;
     std::vector<int32_t> ids;
     const auto marks = Marks(*bed);
+    ASSERT_GE(marks.size(), 2U);
     for (size_t i = 2; i < marks.size(); ++i) ids.push_back(marks[i].nID);
-    EXPECT_EQ(ids, c.ids);
+    ASSERT_EQ(ids, c.ids);
     if (!c.ids.empty()) {
         EXPECT_EQ(marks[2].tTime, At(r - 60));
         EXPECT_EQ(marks[2].nDot, 8);
@@ -161,8 +162,34 @@ TEST_P(Restart, FillsTheBreak) {
 
 INSTANTIATE_TEST_SUITE_P(Bed, Restart,
                          ::testing::Values(RestartCase{"After45Seconds", 45, 45, {}},
+                                           RestartCase{"After59Seconds", 59, 59, {}},
+                                           RestartCase{"AfterExactlyAMinute", 60, 60, {9, 10}},
                                            RestartCase{"AfterTwoHours", 7200, 60, {9, 10}}),
                          [](const auto& tp) { return std::string(tp.param.name); });
+
+// A recording starts again only while the store has a minute of room: the gap's null dots and
+// the first dot must fit.
+TEST_F(BedTest, ARestartNearAFullStoreKeepsAMinuteOfRoom) {
+    for (const int32_t nFree : {conCTGDotPerMinute + 1, conCTGDotPerMinute}) {
+        stem = env.ProgramDir() + QStringLiteral("/free%1").arg(nFree);  // a bed of its own files
+        auto bed = LiveBed();
+        const int32_t n = conMaxCTGDot - nFree;
+        for (int32_t i = 0; i < n; ++i) ASSERT_EQ(bed->CTG.AddData(140, 255, 20, 0, 255, 255), 1);
+        bed->CTG.tLastRecord = At(-7200);
+        Seconds(*bed, 3, [](int) { return Input{150, 255, 20}; });
+        if (nFree > conCTGDotPerMinute) {
+            ASSERT_TRUE(bed->bRecord) << nFree;
+            ASSERT_EQ(bed->CTG.Count(), conMaxCTGDot) << "the gap's minute and the first dot fit";
+            const std::vector<uint8_t> fhr = Channel(*bed, clsCTG::FHR1);
+            EXPECT_EQ(fhr[static_cast<size_t>(n)], 255);
+            EXPECT_EQ(fhr[static_cast<size_t>(conMaxCTGDot - 2)], 255);
+            EXPECT_EQ(fhr.back(), 150);
+        } else {
+            EXPECT_FALSE(bed->bRecord) << nFree;
+            EXPECT_EQ(bed->CTG.Count(), n) << "no room for a gap's minute: nothing is added";
+        }
+    }
+}
 
 // Short gaps after stops by the 59-second rule: dot i is always the second start + i.
 TEST_F(BedTest, EveryDotSitsAtItsOwnSecond) {

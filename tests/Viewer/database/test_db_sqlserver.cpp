@@ -227,8 +227,8 @@ TEST_F(SqlServerKind, QueriesUseTheServerFormWithBoundValues) {
         Sent({"Select", "Delete"}),
         (QStringList{
             "Select * From Exam Where sName Like ? Escape '!' Order By nExamID Desc | %50!%%",
-            "Select * From Exam Where tStart >= ? And tStart < ? Order By nExamID Desc | "
-            "ts:2006-03-05T00:00:00,ts:2006-03-06T00:00:00",
+            "Select * From Exam Where tStart >= ? And tStart <= ? Order By nExamID Desc | "
+            "ts:2006-03-05T00:00:00,ts:2006-03-05T23:59:59",
             "Select * From Exam Where sInHospID Like ? Escape '!' And tStart > ? Order By nExamID Desc | "
             "H!_%,ts:2006-05-03T00:00:00",
             "Select nExamID From Exam Order By nExamID Desc",

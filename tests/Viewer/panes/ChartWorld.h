@@ -22,36 +22,13 @@
 #include "Viewer/recording/clsEventList.h"
 #include "Viewer/recording/clsExamInfo.h"
 #include "common/mdlDefine.h"
+#include "tests/support/ChartSettings.h"
 #include "tests/support/ScopedLang.h"
 #include "tests/support/TestEnv.h"
 
 namespace charttest {
 
-// The settings objects a chart reads, with their defaults (an empty settings store), for as long as
-// the object lives.
-struct ChartSettings {
-    ChartSettings() {
-        gAppAttr = new clsAppAttr();
-        gGUIAttr = new clsGUIAttr();
-        gCTGAttr = new clsCTGAttr();
-        gBioValueList = new cltBioValue();
-        gMOMAttr = new clsMOMAttr();
-    }
-    ~ChartSettings() {
-        delete gMOMAttr;
-        gMOMAttr = nullptr;
-        delete gBioValueList;
-        gBioValueList = nullptr;
-        delete gCTGAttr;
-        gCTGAttr = nullptr;
-        delete gGUIAttr;
-        gGUIAttr = nullptr;
-        delete gAppAttr;
-        gAppAttr = nullptr;
-    }
-    ChartSettings(const ChartSettings&) = delete;
-    ChartSettings& operator=(const ChartSettings&) = delete;
-};
+using testsupport::ChartSettings;
 
 // Appends n dots with this FHR1 value and a UA of 20; the other channels have no value.
 inline void AddDots(clsCTG& ctg, int n, int fhr = 140) {

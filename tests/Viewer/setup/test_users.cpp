@@ -2,6 +2,7 @@
 // Users.100, and that no password text is stored or written anywhere.
 #include <QDir>
 #include <QFile>
+#include <QPasswordDigestor>
 
 #include "Viewer/database/PasswordHash.h"
 #include "Viewer/recording/FixedRecord.h"
@@ -44,6 +45,41 @@ TEST_F(Users, LoginResultsAndTheCurrentUserTheyLeave) {
     clsUser service;
     service.sUserName = QStringLiteral("Service");
     EXPECT_EQ(users->QueryEx(service), 0);
+}
+
+// A name typed in other letters opens the account under the name it is stored with, and an older
+// stored form of the password is replaced by the current one at that login.
+TEST_F(Users, ALoginTakesTheStoredNameAndRenewsAnOlderPasswordForm) {
+    Start(true);
+    constexpr auto b64 = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+    const QByteArray salt("sixby6");
+    const QString older = QStringLiteral("$") + QString::fromLatin1(salt.toBase64(b64)) +
+                          QString::fromLatin1(QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256,
+                                                                                 "pw-anna", salt, 20000, 8)
+                                                  .toBase64(b64));
+    ASSERT_EQ(users->AddEx(User("Jérôme", "", 1)), 1);
+    clsUser anna = User("Anna", "", 1);
+    anna.sPassword = older;
+    ASSERT_EQ(users->AddEx(anna), 1);
+
+    EXPECT_EQ(users->Login("anna", "pw-anna"), cltUser::kLoginOK);
+    EXPECT_EQ(users->UserName(), QStringLiteral("Anna"));
+    EXPECT_EQ(users->LastUserName(), QStringLiteral("Anna"));
+    EXPECT_TRUE(LoginLog().endsWith("\"Anna\",\"Login\"\r\n"));
+    clsUser stored;
+    stored.sUserName = QStringLiteral("Anna");
+    ASSERT_EQ(users->QueryEx(stored), 1);
+    EXPECT_TRUE(stored.sPassword.startsWith(u'%')) << "renewed at the login";
+    EXPECT_FALSE(db::NeedsRehash(stored.sPassword));
+    EXPECT_TRUE(db::CheckPassword(QStringLiteral("pw-anna"), stored.sPassword));
+    EXPECT_TRUE(FileBytes(database->UserFile()).contains(stored.sPassword.toLatin1()));
+
+    EXPECT_EQ(users->Login("JEROME", ""), cltUser::kLoginOK);
+    EXPECT_EQ(users->UserName(), QStringLiteral("Jérôme"));
+    EXPECT_EQ(users->GetSignatureFile(users->UserName()),
+              database->sSignatureFolder + QStringLiteral("/Jérôme.bmp"));
+    // A name whose file name would show reversed has no signature file.
+    EXPECT_EQ(users->GetSignatureFile(QStringLiteral("Ann\u202Ea")), QString());
 }
 
 TEST_F(Users, ServiceLogsInWithTheDatabaseDownAndOthersFail) {
