@@ -5,23 +5,60 @@
 #include "Viewer/framework/clsRpt1Attr.h"
 #include "Viewer/recording/clsCTGExpInfo.h"
 #include "common/funlib/Text.h"
+#include "common/mdlDefine.h"
 #include "common/vb/Convert.h"
 
 namespace rpt1 {
 
 const std::array<ItemRow, kItemRows>& ItemRows() {
     static const std::array<ItemRow, kItemRows> rows{{
-        {"nCervix", 215, "[cm]", "#0", 20, 0},
-        {"fSTVms", 216, "[ms]", "0.00", 99, 1},
-        {"nEDCount", 207, "", "#0", 99, 2},
-        {"nLDCount", 208, "", "#0", 99, 2},
-        {"nVDCount", 209, "", "#0", 99, 2},
-        {"nUCCount", 210, "", "#0", 99, 3},
-        {"nUCHeightAvg", 211, "[%]", "#0", 100, 3},
-        {"nUCKeepAvg", 212, "", "#0", 2000, 3},
-        {"nUCInterval", 213, "", "#0", 100, 3},
+        {"nCervix", "[cm]", "#0", 20, 0},
+        {"fSTVms", "[ms]", "0.00", 99, 1},
+        {"nEDCount", "", "#0", 99, 2},
+        {"nLDCount", "", "#0", 99, 2},
+        {"nVDCount", "", "#0", 99, 2},
+        {"nUCCount", "", "#0", 99, 3},
+        {"nUCHeightAvg", "[%]", "#0", 100, 3},
+        {"nUCKeepAvg", "", "#0", 2000, 3},
+        {"nUCInterval", "", "#0", 100, 3},
     }};
     return rows;
+}
+
+QString ItemLabel(int k) {
+    QString s;
+    switch (k) {
+        case 0:
+            s = LangStr(215);
+            break;
+        case 1:
+            s = LangStr(216);
+            break;
+        case 2:
+            s = LangStr(207);
+            break;
+        case 3:
+            s = LangStr(208);
+            break;
+        case 4:
+            s = LangStr(209);
+            break;
+        case 5:
+            s = LangStr(210);
+            break;
+        case 6:
+            s = LangStr(211);
+            break;
+        case 7:
+            s = LangStr(212);
+            break;
+        case 8:
+            s = LangStr(213);
+            break;
+        default:
+            return s;
+    }
+    return s + QString::fromLatin1(ItemRows()[static_cast<size_t>(k)].sUnit);
 }
 
 bool GroupShown(int nGroup, const clsRpt1Attr& attr) {
@@ -129,9 +166,10 @@ QString AutoFillText(const QString& sStyle, const QString& sResult, const QStrin
     return mdlFunLib::TrimEx(s);
 }
 
-std::vector<int> ExamResultTexts(const QString& sStyle) {
-    if (sStyle == QLatin1String("NST")) return {170, 171, 172, 173, 174};
-    if (sStyle == QLatin1String("OCT") || sStyle == QLatin1String("CST")) return {175, 176, 177, 178};
+QStringList ExamResults(const QString& sStyle) {
+    if (sStyle == QLatin1String("NST")) return {LangStr(170), LangStr(171), LangStr(172), LangStr(173), LangStr(174)};
+    if (sStyle == QLatin1String("OCT") || sStyle == QLatin1String("CST"))
+        return {LangStr(175), LangStr(176), LangStr(177), LangStr(178)};
     return {};
 }
 

@@ -18,7 +18,6 @@ namespace rpt1 {
 // group whose switch of the report settings shows it.
 struct ItemRow {
     const char* sKey;
-    int nText;
     const char* sUnit;  // appended to the label
     const char* sFormat;
     int nMax;
@@ -27,6 +26,8 @@ struct ItemRow {
 inline constexpr int kItemRows = 9;
 [[nodiscard]] const std::array<ItemRow, kItemRows>& ItemRows();
 [[nodiscard]] bool GroupShown(int nGroup, const clsRpt1Attr& attr);
+// The label of row k: its text and unit.
+[[nodiscard]] QString ItemLabel(int k);
 // Top of each row in twips from nTop0: a shown row takes 300, a shown group other than the last
 // 60 more; a hidden row takes no room (it keeps the top of the next shown row).
 [[nodiscard]] std::array<int, kItemRows> ItemTops(int nTop0, const clsRpt1Attr& attr);
@@ -53,8 +54,8 @@ struct AnalysisSpan {
 // The diagnosis made from exam style, exam result and the total ("" when the total box is empty).
 [[nodiscard]] QString AutoFillText(const QString& sStyle, const QString& sResult, const QString& sTotal,
                                    const QString& sGradeUnit);
-// The language texts of the exam results offered for an exam style; none for another style.
-[[nodiscard]] std::vector<int> ExamResultTexts(const QString& sStyle);
+// The exam results offered for an exam style; none for another style.
+[[nodiscard]] QStringList ExamResults(const QString& sStyle);
 
 // The scoring table on a picture of w x h pixels with n items: column left edges (6), row height,
 // and the result and grade boxes of item r.

@@ -127,8 +127,11 @@ frmDiagnose::~frmDiagnose() = default;
 
 void frmDiagnose::Form_Load() {
     setWindowTitle(LangStr(64));
-    for (const auto& [i, n] : {std::pair{0, 327}, {1, 249}, {2, 250}, {3, 251}, {4, 250}})
-        lbls[static_cast<size_t>(i)]->setText(LangStr(n));
+    lbls[0]->setText(LangStr(327));
+    lbls[1]->setText(LangStr(249));
+    lbls[2]->setText(LangStr(250));
+    lbls[3]->setText(LangStr(251));
+    lbls[4]->setText(LangStr(250));
     cmdOK->setText(LangStr(1));
     cmdCancel->setText(LangStr(2));
     bOK = false;

@@ -170,7 +170,7 @@ frmRpt1::frmRpt1(QWidget* parent)
 frmRpt1::~frmRpt1() = default;
 
 void frmRpt1::Controls_Init() {
-    for (const int n : {179, 180, 181, 182}) cboGradeStdStyle->addItem(LangStr(n));
+    cboGradeStdStyle->addItems({LangStr(179), LangStr(180), LangStr(181), LangStr(182)});
     cboExamStyle->addItems({QStringLiteral("NST"), QStringLiteral("OCT"), QStringLiteral("CST")});
     cboExamStyle->setCurrentIndex(-1);
     for (size_t i = 0; i < txtResult.size(); ++i) {
@@ -227,14 +227,10 @@ void frmRpt1::Items_Init() {
 
 void frmRpt1::Captions_Init() {
     setWindowTitle(LangStr(64));
-    for (const auto& [i, n] : {std::pair{0, 327}, {1, 249}, {2, 198}, {3, 196}, {4, 199}, {5, 169}, {6, 320},
-                               {7, 321}, {8, 197}})
-        lbls[static_cast<size_t>(i)]->setText(LangStr(n));
-    const auto& rows = rpt1::ItemRows();
-    for (int k = 1; k <= rpt1::kItemRows; ++k) {
-        const rpt1::ItemRow& r = rows[static_cast<size_t>(k - 1)];
-        lblItem[static_cast<size_t>(k)]->setText(LangStr(r.nText) + QString::fromLatin1(r.sUnit));
-    }
+    const std::array<QString, 9> captions{LangStr(327), LangStr(249), LangStr(198), LangStr(196), LangStr(199),
+                                          LangStr(169), LangStr(320), LangStr(321), LangStr(197)};
+    for (size_t i = 0; i < lbls.size(); ++i) lbls[i]->setText(captions[i]);
+    for (int k = 1; k <= rpt1::kItemRows; ++k) lblItem[static_cast<size_t>(k)]->setText(rpt1::ItemLabel(k - 1));
     optFHR[0]->setText(LangStr(360));
     optFHR[1]->setText(LangStr(361));
     optNewOld[0]->setText(LangStr(205));
@@ -253,23 +249,24 @@ void frmRpt1::Captions_Init() {
 void frmRpt1::Binders_Init() {
     bSave = false;
     m_rpt->ResetInfo();
-    const auto text = [](int nCaption, int nMax) {
+    const auto text = [](const QString& sCaption, int nMax) {
         auto v = std::make_unique<clsVarCtrl>();
-        v->InitString(LangStr(nCaption), nMax, true);
+        v->InitString(sCaption, nMax, true);
         return v;
     };
-    m_varDiagnose = text(327, 20);
-    m_varDoctor = text(249, 30);
-    m_varExamStyle = text(199, 10);
-    m_varExamResult = text(169, 10);
-    m_varResult = text(184, 10);
+    m_varDiagnose = text(LangStr(327), 20);
+    m_varDoctor = text(LangStr(249), 30);
+    m_varExamStyle = text(LangStr(199), 10);
+    m_varExamResult = text(LangStr(169), 10);
+    m_varResult = text(LangStr(184), 10);
     m_varGrade = std::make_unique<clsVarCtrl>();
     m_varGrade->InitNumber(LangStr(185), QString(), QString(), 0, 2, -1, true);
     m_varItems = std::make_unique<cltVarCtrl>();
-    for (const rpt1::ItemRow& r : rpt1::ItemRows())
+    for (int k = 0; k < rpt1::kItemRows; ++k) {
+        const rpt1::ItemRow& r = rpt1::ItemRows()[static_cast<size_t>(k)];
         m_varItems->Add(QString::fromLatin1(r.sKey))
-            ->InitNumber(LangStr(r.nText) + QString::fromLatin1(r.sUnit), QString::fromLatin1(r.sFormat), QString(),
-                         0, r.nMax, -1, true);
+            ->InitNumber(rpt1::ItemLabel(k), QString::fromLatin1(r.sFormat), QString(), 0, r.nMax, -1, true);
+    }
     m_rememberDiagnose = std::make_unique<clsAutoRemember>();
     m_rememberDiagnose->Init(QStringLiteral("Diagnose"));
     m_rememberDiagnose->LoadList(cboDiagnose);
@@ -492,7 +489,7 @@ void frmRpt1::cboGradeStdStyle_Click() {
 
 void frmRpt1::cboExamStyle_Click() {
     cboExamResult->clear();
-    for (const int n : rpt1::ExamResultTexts(cboExamStyle->currentText())) cboExamResult->addItem(LangStr(n));
+    cboExamResult->addItems(rpt1::ExamResults(cboExamStyle->currentText()));
     cboExamResult->setCurrentIndex(cboExamResult->count() > 0 ? 0 : -1);
     Diagnose_AutoFill();
 }

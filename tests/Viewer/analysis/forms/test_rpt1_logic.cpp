@@ -6,6 +6,7 @@
 #include "Viewer/framework/clsRpt1Attr.h"
 #include "Viewer/recording/clsCTGExpInfo.h"
 #include "tests/support/QStringPrint.h"
+#include "tests/support/ScopedLang.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -79,9 +80,15 @@ TEST(Rpt1Logic, TotalAndAutomaticDiagnosis) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(rpt1::AutoFillText(c.style, c.result, c.total, " points"), c.want) << c.want;
-    EXPECT_EQ(rpt1::ExamResultTexts("NST"), (std::vector<int>{170, 171, 172, 173, 174}));
-    EXPECT_EQ(rpt1::ExamResultTexts("CST"), (std::vector<int>{175, 176, 177, 178}));
-    EXPECT_TRUE(rpt1::ExamResultTexts("other").empty());
+    const testsupport::ScopedLang lang{{170, "Reactive"}, {174, "Unsatisfactory"}, {175, "Negative"}};
+    EXPECT_EQ(rpt1::ExamResults("NST").size(), 5);
+    EXPECT_EQ(rpt1::ExamResults("NST").front(), "Reactive");
+    EXPECT_EQ(rpt1::ExamResults("NST").back(), "Unsatisfactory");
+    EXPECT_EQ(rpt1::ExamResults("CST"), rpt1::ExamResults("OCT"));
+    EXPECT_EQ(rpt1::ExamResults("CST").size(), 4);
+    EXPECT_EQ(rpt1::ExamResults("CST").front(), "Negative");
+    EXPECT_TRUE(rpt1::ExamResults("other").isEmpty());
+    EXPECT_EQ(rpt1::ItemLabel(1), QStringLiteral("[ms]"));  // its text is not set here
 }
 
 TEST(Rpt1Logic, ScoringTableBoxesSitInTheirRows) {
