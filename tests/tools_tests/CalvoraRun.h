@@ -3,9 +3,14 @@
 // the main window to close, as a user's close would, once the window is there.
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QThread>
+#include <csignal>
 
+#include "common/funlib/Settings.h"
 #include "common/platform/WindowTitles.h"
+#include "common/vb/Convert.h"
 #include "tests/support/TestEnv.h"
 
 namespace toolstest {
@@ -41,5 +46,37 @@ inline bool AskCalvoraToClose(QProcess& calvora) {
     }
     return false;
 }
+
+// Ends, when it goes, the gateway that a viewer the test started has left running (the test failed
+// before the viewer closed it, or the viewer's close request reached a gateway still starting):
+// the process the gateway stored as its own while it ran (Note), given ten seconds to end after
+// the viewer's request, then ended by its own id, only when it is the gateway program.
+class EndsItsGateway {
+public:
+    EndsItsGateway() = default;
+    EndsItsGateway(const EndsItsGateway&) = delete;
+    EndsItsGateway& operator=(const EndsItsGateway&) = delete;
+    // Remembers the gateway running now.
+    void Note() {
+        const auto pid = static_cast<pid_t>(vb::Val(mdlFunLib::MyGetSetting(
+            QStringLiteral("Calvora"), QStringLiteral("Vido"), QStringLiteral("hWnd"), QStringLiteral("0"))));
+        if (pid > 0) m_pid = pid;
+    }
+    ~EndsItsGateway() {
+        Note();
+        QElapsedTimer t;
+        t.start();
+        while (IsGateway() && t.elapsed() < 10000) QThread::msleep(100);
+        if (IsGateway()) ::kill(m_pid, SIGKILL);
+    }
+
+private:
+    [[nodiscard]] bool IsGateway() const {
+        if (m_pid <= 0) return false;
+        const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(m_pid)).symLinkTarget();
+        return QFileInfo(exe).fileName() == QStringLiteral("vade.vuz");
+    }
+    pid_t m_pid = 0;
+};
 
 }  // namespace toolstest

@@ -77,11 +77,13 @@ TEST(SecondCalvora, EndsWithText52WhileOneRuns) {
     // Once the first has ended, Calvora starts (records its first run, starts the gateway, opens its
     // main window) and, asked to close, closes the gateway and ends cleanly.
     mdlFunLib::MyDeleteSetting("Calvora", "AppAttr", "tFirstRun");
+    toolstest::EndsItsGateway endsItsGateway;
     QProcess alone;
     alone.start(calvora, {});
     ASSERT_TRUE(alone.waitForStarted());
     EXPECT_TRUE(WaitForSetting("AppAttr", "tFirstRun", ""));
     EXPECT_TRUE(WaitForSetting("Vido", "hWnd", "0"));
+    endsItsGateway.Note();
     ASSERT_TRUE(toolstest::AskCalvoraToClose(alone));
     ASSERT_TRUE(alone.waitForFinished(60000));
     EXPECT_EQ(alone.exitStatus(), QProcess::NormalExit);

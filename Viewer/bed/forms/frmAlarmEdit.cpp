@@ -1,14 +1,15 @@
 #include "Viewer/bed/forms/frmAlarmEdit.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "Viewer/bed/clsAlarm.h"
 #include "Viewer/framework/clsBioValue.h"
-#include "Viewer/framework/forms/FieldHints.h"
 #include "Viewer/framework/forms/LocaleRead.h"
 #include "Viewer/framework/forms/ValidateOnLeave.h"
 #include "Viewer/framework/forms/clsVarCtrl.h"
@@ -84,15 +85,10 @@ frmAlarmEdit::frmAlarmEdit(clsAlarm& alarm, QWidget* parent)
     setTabOrder(txtKeep, cboLevel);
     setTabOrder(cboLevel, cmdOK);
     setTabOrder(cmdOK, cmdCancel);
-    // The form sees the keys first: F1 and Enter in a box; a limit box shows its hint.
-    auto* hints = new FieldHints(this, lblTips);
-    const auto tipOf = [](const std::unique_ptr<clsVarCtrl>& v) {
-        return [&v] { return v ? v->sTips : QString(); };
-    };
-    hints->Add(txtLower, tipOf(LowerCtrl));
-    hints->Add(txtUpper, tipOf(UpperCtrl));
-    hints->Add(txtKeep, tipOf(KeepCtrl));
-    for (QWidget* w : std::initializer_list<QWidget*>{cboAlarm, cboLevel, cmdOK, cmdCancel}) hints->Add(w, {});
+    // The form sees the keys first: F1 and Enter in a box.
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{cboAlarm, txtLower, txtUpper, txtKeep, cboLevel, cmdOK, cmdCancel})
+        w->installEventFilter(this);
     connect(cmdOK, &QPushButton::clicked, this, &frmAlarmEdit::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     Form_Load();
@@ -146,6 +142,26 @@ void frmAlarmEdit::Form_Load() {
     m_guard->Watch(txtKeep, KeepCtrl.get());
     m_guard->Exclude(cmdCancel);
     mdlFunLib::SetFormFont(this);
+}
+
+void frmAlarmEdit::ShowTips(const QString& sText) {
+    lblTips->setText(sText);
+}
+
+void frmAlarmEdit::ClearTips() {
+    lblTips->clear();
+}
+
+bool frmAlarmEdit::eventFilter(QObject* watched, QEvent* event) {
+    const auto tipsOf = [&]() -> const clsVarCtrl* {
+        if (watched == txtLower) return LowerCtrl.get();
+        if (watched == txtUpper) return UpperCtrl.get();
+        if (watched == txtKeep) return KeepCtrl.get();
+        return nullptr;
+    };
+    if (const clsVarCtrl* v = tipsOf(); v != nullptr && InputBoxEvent(this, event, lblTips, v->sTips))
+        return true;
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmAlarmEdit::cmdOK_Click() {

@@ -40,9 +40,14 @@ public:
     QPushButton* cmdCancel;
     QLabel* lblTips;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Form_Load();
     void cmdOK_Click();
+    void ShowTips(const QString& sText);
+    void ClearTips();
     // The number a limit box shows for a raw value, read back as the box reads typed numbers.
     [[nodiscard]] double Shown(int32_t nValue) const;
 

@@ -2,12 +2,11 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
 
-#include "common/forms/FormHelpers.h"
+#include "Viewer/framework/forms/ValidateOnLeave.h"
 
 FieldHints::FieldHints(QWidget* form, QLabel* lblTips) : QObject(form), m_form(form), m_lblTips(lblTips) {}
 
@@ -33,25 +32,12 @@ bool FieldHints::eventFilter(QObject* watched, QEvent* event) {
             entry = &e;
             break;
         }
-    if (!entry || !m_form) return QObject::eventFilter(watched, event);
-    switch (event->type()) {
-        case QEvent::FocusIn:
-            if (m_lblTips && entry->tip) m_lblTips->setText(entry->tip());
-            break;
-        case QEvent::FocusOut:
-            if (m_lblTips && entry->tip) m_lblTips->clear();
-            break;
-        case QEvent::KeyPress: {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_F1) {
-                mdlFunLib::ShowFormHelp();
-                return true;
-            }
-            if (mdlFunLib::EnterToTab(m_form, key)) return true;
-            break;
-        }
-        default:
-            break;
-    }
+    if (!entry || !m_form || !m_lblTips) return QObject::eventFilter(watched, event);
+    // A box without a hint only takes the keys. The hint is asked for only when it shows: a form
+    // going away moves the focus after its fields are gone.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && !entry->tip) return QObject::eventFilter(watched, event);
+    const QString sTips = type == QEvent::FocusIn ? entry->tip() : QString();
+    if (InputBoxEvent(m_form, event, m_lblTips, sTips)) return true;
     return QObject::eventFilter(watched, event);
 }

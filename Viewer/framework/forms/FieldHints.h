@@ -1,7 +1,8 @@
 #pragma once
-// What the dialogs do with their input boxes beside checking them: the field's hint in the
-// hint label while a box has the focus, F1 for the help, and Enter in a text or combo box moving on
-// as Tab does (the forms preview their keys).
+// The input boxes of a dialog registered once, each with its hint, for InputBoxEvent: the hint in
+// the tips label while a box has the focus, F1 for the help, and Enter moving on as Tab does (the
+// forms preview their keys). A dialog with many boxes made in loops uses this in place of its own
+// event filter.
 #include <QObject>
 #include <QPointer>
 #include <functional>

@@ -41,6 +41,8 @@ protected:
         viewcmd::ViewOpeners().patient = nullptr;
         viewcmd::ViewOpeners().diagnose = nullptr;
         viewcmd::ViewOpeners().scoringReport = nullptr;
+        viewcmd::ViewOpeners().partogram = nullptr;
+        viewcmd::ViewOpeners().moveBed = nullptr;
         bed = Bed(clsDevice::kLive, 255, QStringLiteral("dev255"));
         view = View(bed);
     }
