@@ -37,7 +37,7 @@ endfunction()
 # one program's tests land in both tiers. LOCK and SERIAL hold for the integration tier only when
 # the program has both.
 function(calvora_test name)
-  cmake_parse_arguments(ARG "SERIAL" "LABEL;TIMEOUT;DIR;LOCK" "DEPS;INTEGRATION" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "LABEL;TIMEOUT;DIR;LOCK;COST" "DEPS;INTEGRATION" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
@@ -61,6 +61,11 @@ function(calvora_test name)
   # machine would otherwise decide.
   if(ARG_SERIAL)
     list(APPEND _lock RUN_SERIAL TRUE)
+  endif()
+  # COST: ctest starts costlier tests first. Long checks that take turns on a lock go first, so
+  # their chain runs beside the rest of the suite instead of after it (a fresh clone has no timings).
+  if(ARG_COST)
+    list(APPEND _lock COST ${ARG_COST})
   endif()
   set(_env "QT_QPA_PLATFORM=offscreen;CALVORA_BUILT_PROGRAM_DIR=${CMAKE_BINARY_DIR}/bin;CALVORA_PROBE=${CMAKE_BINARY_DIR}/tests/probe;CALVORA_SOURCE_DIR=${CMAKE_SOURCE_DIR};CALVORA_SHARED_DIR=${CMAKE_SOURCE_DIR}/../shared")
   if(ARG_INTEGRATION)

@@ -42,9 +42,19 @@ public:
     QtLink& operator=(const QtLink&) = delete;
 
     bool Open(const QString& sConnect, int nTimeoutSec) override {
+        return OpenParts(ParseConnect(sConnect, m_nKind), nTimeoutSec);
+    }
+
+    bool OpenFile(const QString& sFile, int nTimeoutSec) override {
+        ConnectParts p;
+        p.sDriver = QStringLiteral("QSQLITE");
+        p.sDatabase = sFile;
+        return OpenParts(p, nTimeoutSec);
+    }
+
+    bool OpenParts(const ConnectParts& p, int nTimeoutSec) {
         Close();
         if (m_bAdded) QSqlDatabase::removeDatabase(m_sName);
-        const ConnectParts p = ParseConnect(sConnect, m_nKind);
         if (!QSqlDatabase::isDriverAvailable(p.sDriver)) {
             m_sError = QStringLiteral("The database driver %1 is not installed").arg(p.sDriver);
             return false;

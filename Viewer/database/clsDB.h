@@ -61,6 +61,13 @@ public:
     // The file of the embedded kind, in the archive folder.
     [[nodiscard]] static QString EmbeddedFileName() { return QStringLiteral("exam.sqlite"); }
 
+    // The file of the embedded kind: EmbeddedFileName() in the archive folder SetDBPath last set.
+    [[nodiscard]] QString EmbeddedFile() const;
+    // While quiet, failures are neither shown nor logged: the caller reports them once, taking
+    // the text of the last one from QuietFailure() (the automatic archive's retries).
+    void SetQuiet(bool bQuiet);
+    [[nodiscard]] QString QuietFailure() const { return m_sQuietFailure; }
+
     bool OpenConnect();
     void CloseConnect();
     bool GetDBVersion();
@@ -178,6 +185,8 @@ private:
     void Fail(const QString& sSource, const QString& sText) const;
 
     bool Trc2Exam(const QString& sPath, int32_t nCount);
+    // Users.100 or trace files lie in the archive folder already.
+    [[nodiscard]] bool ArchiveHoldsData() const;
     // Hashes any clear password an older table still holds.
     void HashClearPasswords();
     bool SearchTrcFiles(const QString& sFolder, int32_t& nCount, const db::Progress& lblMsg);
@@ -187,8 +196,13 @@ private:
     QString m_sConnectString;
     QString m_sDBVersion;
     QString m_sUserFile;
+    QString m_sEmbeddedFile;
     std::array<QString, 4> m_sDBTypeName;
     std::unique_ptr<db::DBLink> m_link;
+    // InitDB made the database just now (it did not exist).
+    bool m_bMadeNew = false;
+    bool m_bQuiet = false;
+    mutable QString m_sQuietFailure;
 };
 
 // The one database object of the viewer; null until the start-up makes it.

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "Viewer/bed/BedFiles.h"
+#include "Viewer/database/ArchiveFiles.h"
 #include "Viewer/database/clsDB.h"
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsAppAttr.h"
@@ -300,15 +301,11 @@ int32_t clsDB::Exam_Del(int32_t nExamID) {
     // the archive folder touches nothing.
     if (!rows.empty()) {
         const QString rel = rows.front().value(0).toString();
-        const bool inside = !rel.isEmpty() && !rel.startsWith(u'/') && !rel.contains(QStringLiteral("..")) &&
-                            !rel.contains(u'\\') && !rel.contains(u'*') && !rel.contains(u'?');
-        if (inside) {
-            for (const char* ext : {".trc", ".rpt1", ".rpt12", ".ptg", ".mvs", ".nbp"}) {
-                const QString f = sDBPath + u'/' + rel + QLatin1String(ext);
+        if (const std::optional<QStringList> files = db::ExamFilePaths(sDBPath, rel)) {
+            for (const QString& f : *files)
                 if (QFile::exists(f) && !QFile::remove(f))
                     mdlFunLib::LogError(QStringLiteral("clsDB.Exam_Del"), f + QStringLiteral(" Delete Fail!"),
                                         0);
-            }
         } else {
             mdlFunLib::LogError(QStringLiteral("clsDB.Exam_Del"),
                                 rel + QStringLiteral(" : not a path in the archive folder"), 0);

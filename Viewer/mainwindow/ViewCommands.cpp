@@ -2,10 +2,17 @@
 // the windows its commands reach.
 #include "Viewer/mainwindow/ViewCommands.h"
 
+#include <QApplication>
 #include <QProcess>
 #include <QStorageInfo>
 #include <algorithm>
 
+#include <QApplication>
+
+#include "Viewer/analysis/forms/frmDiagnose.h"
+#include "Viewer/analysis/forms/frmRpt1.h"
+#include "Viewer/mainwindow/frmMoveBed.h"
+#include "Viewer/mainwindow/frmPartogram.h"
 #include "Viewer/mainwindow/frmPatient.h"
 
 namespace viewcmd {
@@ -19,6 +26,14 @@ Section ShownSection(int32_t nCount, int32_t nShowPtr, int32_t nSpan) {
     if (nCount - s.nStart < s.nLen) s.nStart = std::max(0, nCount - s.nLen);
     s.nLen = std::min(nCount, s.nLen);
     return s;
+}
+
+// A dialog centred over the window that is active when it opens.
+void CentreOverActive(QWidget& dlg) {
+    const QWidget* over = QApplication::activeWindow();
+    if (over == nullptr) return;
+    const QRect r = over->frameGeometry();
+    dlg.move(r.left() + (r.width() - dlg.width()) / 2, r.top() + (r.height() - dlg.height()) / 2);
 }
 
 bool HasSelection(int32_t nSelectStart, int32_t nSelectEnd) {
@@ -77,6 +92,42 @@ Openers& ViewOpeners() {
             }
             dlg.ShowEx(exam, sCaption, bWritable, nAutoCreateID, nDataType);
             return dlg.bUpdateFlag;
+        };
+        o.diagnose = [](clsExamInfo& exam, const QString& sCaption, bool bWritable) {
+            frmDiagnose dlg(QApplication::activeWindow());
+            dlg.Form_ShowEx(exam, sCaption, bWritable);
+            return dlg.bOK;
+        };
+        o.scoringReport = [](clsDevice& bed, Section section, const QString& sCaption, bool bWritable) {
+            QWidget* main = QApplication::activeWindow();
+            frmRpt1 dlg(main);
+            // Over the main window, as large as it is.
+            if (main) dlg.setGeometry(main->geometry());
+            dlg.Printer = [&dlg](clsDevice& b, int32_t nShowPtr, int32_t nEndPtr, const clsRpt1& rpt,
+                                 const QString& sCap) {
+                const auto& print = ViewOpeners().print;
+                if (!print) return;
+                PrintJob job;
+                job.sKind = QStringLiteral("Rpt1");
+                job.nSelectStart = nShowPtr;
+                job.nSelectLen = nEndPtr - nShowPtr;
+                job.pRpt1 = &rpt;
+                job.over = dlg.frameGeometry();  // the print dialog lies over the report
+                print(b, job, sCap);
+            };
+            dlg.Form_ShowEx(bed, section.nStart, section.nLen, sCaption, bWritable);
+            return dlg.bSave;
+        };
+        o.partogram = [](clsDevice& bed, const QString& sCaption, bool bWritable) {
+            frmPartogram dlg(QApplication::activeWindow());
+            CentreOverActive(dlg);
+            dlg.Form_ShowEx(bed, sCaption, bWritable);
+        };
+        o.moveBed = [](int32_t nDeviceNo, const QString& sCaption) {
+            frmMoveBed dlg(QApplication::activeWindow());
+            CentreOverActive(dlg);
+            dlg.ShowEx(nDeviceNo, sCaption);
+            return dlg.bMoveBed;
         };
         return o;
     }();

@@ -3,11 +3,14 @@
 // the main window to close, as a user's close would, once the window is there.
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <csignal>
 
 #include "common/funlib/Settings.h"
 #include "common/platform/WindowTitles.h"
+#include "common/vb/Convert.h"
 #include "tests/support/TestEnv.h"
 
 namespace toolstest {
@@ -44,35 +47,36 @@ inline bool AskCalvoraToClose(QProcess& calvora) {
     return false;
 }
 
-// The process id the gateway the viewer started stored for itself (waits at most a minute for it);
-// 0 when none came.
-inline qint64 StartedGatewayId() {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 60000) {
-        const qint64 nPid = mdlFunLib::MyGetSetting("Calvora", "Vido", "hWnd", "0").toLongLong();
-        if (nPid != 0) return nPid;
-        QThread::msleep(100);
+// Ends, when it goes, the gateway that a viewer the test started has left running (the test failed
+// before the viewer closed it, or the viewer's close request reached a gateway still starting):
+// the process the gateway stored as its own while it ran (Note), given ten seconds to end after
+// the viewer's request, then ended by its own id, only when it is the gateway program.
+class EndsItsGateway {
+public:
+    EndsItsGateway() = default;
+    EndsItsGateway(const EndsItsGateway&) = delete;
+    EndsItsGateway& operator=(const EndsItsGateway&) = delete;
+    // Remembers the gateway running now.
+    void Note() {
+        const auto pid = static_cast<pid_t>(vb::Val(mdlFunLib::MyGetSetting(
+            QStringLiteral("Calvora"), QStringLiteral("Vido"), QStringLiteral("hWnd"), QStringLiteral("0"))));
+        if (pid > 0) m_pid = pid;
     }
-    return 0;
-}
+    ~EndsItsGateway() {
+        Note();
+        QElapsedTimer t;
+        t.start();
+        while (IsGateway() && t.elapsed() < 10000) QThread::msleep(100);
+        if (IsGateway()) ::kill(m_pid, SIGKILL);
+    }
 
-// Waits (at most half a minute) until process nPid has ended; true when it has. The gateway the
-// viewer starts is no child of the test: a test that ran the viewer waits for the gateway this way,
-// so nothing writes into the test's folders any more when they are removed.
-inline bool WaitForProcessEnd(qint64 nPid) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 30000) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(nPid));
-        if (nPid <= 0 || !stat.open(QIODevice::ReadOnly)) return true;
-        // Field 3, after the name in parentheses: Z for a process that ended and waits to be reaped.
-        const QByteArray s = stat.readAll();
-        const qsizetype nClose = s.lastIndexOf(')');
-        if (nClose >= 0 && s.mid(nClose + 2, 1) == "Z") return true;
-        QThread::msleep(50);
+private:
+    [[nodiscard]] bool IsGateway() const {
+        if (m_pid <= 0) return false;
+        const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(m_pid)).symLinkTarget();
+        return QFileInfo(exe).fileName() == QStringLiteral("vade.vuz");
     }
-    return false;
-}
+    pid_t m_pid = 0;
+};
 
 }  // namespace toolstest

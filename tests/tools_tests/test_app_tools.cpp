@@ -77,15 +77,15 @@ TEST(SecondCalvora, EndsWithText52WhileOneRuns) {
     // Once the first has ended, Calvora starts (records its first run, starts the gateway, opens its
     // main window) and, asked to close, closes the gateway and ends cleanly.
     mdlFunLib::MyDeleteSetting("Calvora", "AppAttr", "tFirstRun");
+    toolstest::EndsItsGateway endsItsGateway;
     QProcess alone;
     alone.start(calvora, {});
     ASSERT_TRUE(alone.waitForStarted());
     EXPECT_TRUE(WaitForSetting("AppAttr", "tFirstRun", ""));
-    const qint64 nGateway = toolstest::StartedGatewayId();
-    EXPECT_NE(nGateway, 0);
+    EXPECT_TRUE(WaitForSetting("Vido", "hWnd", "0"));
+    endsItsGateway.Note();
     ASSERT_TRUE(toolstest::AskCalvoraToClose(alone));
     ASSERT_TRUE(alone.waitForFinished(60000));
-    EXPECT_TRUE(toolstest::WaitForProcessEnd(nGateway)) << "the viewer closes the gateway it started";
     EXPECT_EQ(alone.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(alone.exitCode(), 0) << alone.readAllStandardError().constData();
     EXPECT_FALSE(QString::fromUtf8(alone.readAllStandardError()).contains(EnglishText(52)));

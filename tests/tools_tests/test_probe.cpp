@@ -95,6 +95,7 @@ TEST(Programs, StartAndExitCleanly) {
         // The gateway's serial link gets a port that is not there, never this machine's own.
         mdlFunLib::MySaveSetting("Calvora", "CommPorts", "COM1", env.ProgramDir() + "/no-such-port");
         mdlFunLib::MySaveSetting("Calvora", "AppAttr", "nCommPort", "1");
+        toolstest::EndsItsGateway endsItsGateway;
         QProcess p;
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert("QT_QPA_PLATFORM", "offscreen");
@@ -112,14 +113,17 @@ TEST(Programs, StartAndExitCleanly) {
             mdlApp::ClosePool();
         }
         // The viewer runs until its main window is closed; it closes the gateway it started.
-        qint64 nGateway = 0;
         if (QByteArray(name) == "Calvora") {
-            nGateway = toolstest::StartedGatewayId();
-            EXPECT_NE(nGateway, 0);
+            // The gateway the viewer starts, before the viewer is asked to close.
+            QElapsedTimer t;
+            t.start();
+            while (mdlFunLib::MyGetSetting("Calvora", "Vido", "hWnd", "0") == "0" && t.elapsed() < 60000 &&
+                   !p.waitForFinished(50)) {
+            }
+            endsItsGateway.Note();
             EXPECT_TRUE(toolstest::AskCalvoraToClose(p));
         }
         ASSERT_TRUE(p.waitForFinished(60000)) << name;
-        EXPECT_TRUE(toolstest::WaitForProcessEnd(nGateway)) << name;
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << name;
         EXPECT_EQ(p.exitCode(), 0) << name << p.readAllStandardError().constData();
     }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/ProbeRun.h"
+#include "tests/support/RealCtg.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TraceBuilders.h"
 
@@ -163,9 +164,9 @@ constexpr qsizetype kParts = 11;
 class RealRecordings : public ProbeAnalyse, public ::testing::WithParamInterface<int> {};
 
 TEST_P(RealRecordings, EveryOneIsAnalysed) {
-    const QDir dir(testsupport::SharedDataDir() + "/ctg-real");
+    const QDir dir(testsupport::RealCtgDir());
     const QStringList all = dir.entryList({"*.csv"}, QDir::Files, QDir::Name);
-    if (all.isEmpty()) GTEST_SKIP() << "no real recordings at " << dir.path().toStdString();
+    if (all.isEmpty()) GTEST_SKIP() << testsupport::RealCtgMissing();
     const qsizetype nPart = (all.size() + kParts - 1) / kParts;
     const QStringList files = all.mid(GetParam() * nPart, nPart);
     int nAnalysed = 0;

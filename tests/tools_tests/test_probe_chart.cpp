@@ -6,8 +6,10 @@
 #include <QJsonObject>
 
 #include "common/funlib/Settings.h"
+#include "common/vb/Date.h"
 #include "tests/support/ProbeRun.h"
 #include "tests/support/RealCtg.h"
+#include "tests/support/SyntheticCtg.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -18,7 +20,11 @@ protected:
         m_savedLocale = qgetenv("LC_ALL");
         qputenv("LC_ALL", "C");
         trc = env.DataDir() + QStringLiteral("/train01.trc");
-        ASSERT_TRUE(testsupport::WriteFile(trc, testsupport::GoldenChartTrace()));
+        // Without the real recordings the refusals still have a trace to refuse on.
+        QByteArray bytes = testsupport::GoldenChartTrace();
+        bGolden = !bytes.isEmpty();
+        if (!bGolden) bytes = testsupport::RealCtgTrace(monitorsim::SyntheticCtg(), vb::MakeDate(2026, 3, 14, 8, 0, 0));
+        ASSERT_TRUE(testsupport::WriteFile(trc, bytes));
         // The date as the golden images show it.
         mdlFunLib::MySaveSetting("Calvora", "AppAttr", "nDateFormat", "3");
     }
@@ -29,6 +35,7 @@ protected:
 
     testsupport::TestEnv env{true};  // the program folder with its language file
     QString trc;
+    bool bGolden = false;  // the trace is the golden images' real recording
     QString png = env.DataDir() + QStringLiteral("/chart.png");
 
 private:
@@ -36,6 +43,7 @@ private:
 };
 
 TEST_F(ProbeChart, DrawsTheRecordingAsThePaneDoes) {
+    if (!bGolden) GTEST_SKIP() << testsupport::RealCtgMissing();
     const testsupport::ProbeRun r =
         Chart({"--style", "2", "--width", "1200", "--height", "480", "--from", "1800", "--seconds", "1200"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();

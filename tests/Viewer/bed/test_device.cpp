@@ -12,14 +12,17 @@
 #include "Viewer/bed/clsDevice.h"
 #include "Viewer/framework/clsAppAttr.h"
 #include "Viewer/framework/clsCTGAttr.h"
+#include "Viewer/recording/RecordingFile.h"
 #include "common/funlib/Files.h"
 #include "common/funlib/Ini.h"
 #include "common/funlib/Tick.h"
 #include "common/mdlDefine.h"
 #include "tests/Viewer/bed/AlarmFixture.h"
 #include "tests/Viewer/bed/FakeDatabase.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/QStringPrint.h"
 #include "tests/support/ScopedGlobal.h"
+#include "tests/support/TraceStores.h"
 
 namespace {
 
@@ -53,6 +56,12 @@ protected:
     }
     // One data second followed by the bed's task, then the clock moves on by a second.
     void Second(clsDevice& bed, const Input& in) {
+        Arrive(bed, in);
+        Task(bed);
+    }
+    // A data second that reaches the bed, and a task of the bed without one; the clock moves on
+    // after the task.
+    static void Arrive(clsDevice& bed, const Input& in) {
         clsRTNum& r = bed.RTNum;
         r.nUS1 = static_cast<uint8_t>(in.fhr1);
         r.nUS1Cable = 1;
@@ -63,6 +72,8 @@ protected:
         r.nECGHR = in.hr;
         r.nLeadStatus = in.hr == 255 ? -1 : 1;
         bed.CheckData(true);
+    }
+    void Task(clsDevice& bed) {
         bed.TaskRun(mdlFunLib::TickCount());
         clock.AdvanceMs(1000);
     }
@@ -324,6 +335,91 @@ TEST_F(BedTest, ActiveAlarmLightsTheBedsIndicator) {
     EXPECT_EQ(bed->LED.nLevel, 0);
 }
 
+// The seconds that reach the bed between two of its tasks: one each, none (a second just late, or
+// the monitor gone) or several (the late one with its successor, or a burst after a stall). Every
+// received second is recorded once and in order; a task that finds none waiting holds its dot back
+// for up to two seconds, then records the values the bed holds as the recording rules say.
+struct ArrivalCase {
+    const char* name;
+    std::vector<int> arrivals;  // seconds arriving before each task
+    std::vector<int> dots;      // the UA of the dots recorded (second i carries UA i), -1 none
+};
+
+std::ostream& operator<<(std::ostream& os, const ArrivalCase& c) {
+    return os << c.name;
+}
+
+class Arrivals : public BedTest, public ::testing::WithParamInterface<ArrivalCase> {};
+
+TEST_P(Arrivals, EveryReceivedSecondIsRecordedOnceInOrder) {
+    auto bed = LiveBed();
+    bed->bForceRecord = true;
+    int nSent = 0;
+    for (const int n : GetParam().arrivals) {
+        for (int k = 0; k < n; ++k) Arrive(*bed, Input{140, 255, nSent++});
+        Task(*bed);
+    }
+    std::vector<int> got;
+    for (const uint8_t v : Channel(*bed, clsCTG::UA)) got.push_back(v == 255 ? -1 : v);
+    EXPECT_EQ(got, GetParam().dots);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bed, Arrivals,
+    ::testing::Values(ArrivalCase{"OneBeforeEachTask", {1, 1, 1, 1}, {0, 1, 2, 3}},
+                      // The monitor's phase on the task's: its seconds fall before or after it.
+                      ArrivalCase{"JitterAroundTheTask",
+                                  {1, 0, 2, 1, 0, 2, 1, 1, 0, 2},
+                                  {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+                      ArrivalCase{"LateFromThenOn", {1, 0, 1, 1, 1, 2, 0, 1}, {0, 1, 2, 3, 4, 5, 6}},
+                      ArrivalCase{"TwoLateInARow", {1, 0, 0, 3, 1, 1}, {0, 1, 2, 3, 4, 5}},
+                      // Held up together (the viewer or the gateway stalled): none is lost.
+                      ArrivalCase{"BurstAfterAStall", {1, 0, 0, 5, 1, 1, 1}, {0, 1, 2, 3, 4, 5, 6}},
+                      // A fast monitor clock: the extra seconds are recorded, not piled up.
+                      ArrivalCase{"AFastMonitorClock",
+                                  {2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1},
+                                  {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
+                      // The monitor stops: two dots held back, then the values the bed holds: the
+                      // last second's, until they time out more than 3000 ms after it.
+                      ArrivalCase{"MonitorStops", {1, 1, 1, 0, 0, 0, 0, 0}, {0, 1, 2, 2, -1, -1}}),
+    [](const auto& tp) { return std::string(tp.param.name); });
+
+TEST_F(BedTest, ASecondOlderThanTheQueuesDepthIsDroppedWithANote) {
+    auto bed = LiveBed();
+    bed->bForceRecord = true;
+    const int n = bed::DataSeconds::kDepth + 2;
+    for (int i = 0; i < n; ++i) Arrive(*bed, Input{140, 255, i});
+    const clsMsg& msgs = bed->DevMsg;
+    const QString last = msgs.Entry(msgs.nWP() - 1).sNote;
+    EXPECT_TRUE(last.startsWith(QStringLiteral("Second dropped"))) << last.toStdString();
+    for (int i = 0; i < 20 && bed->WaitingSeconds().Waiting() > 0; ++i) Task(*bed);
+    const std::vector<uint8_t> ua = Channel(*bed, clsCTG::UA);
+    ASSERT_EQ(static_cast<int>(ua.size()), bed::DataSeconds::kDepth);
+    for (int i = 0; i < bed::DataSeconds::kDepth; ++i) EXPECT_EQ(ua[static_cast<size_t>(i)], i + 2) << i;
+}
+
+TEST(DataSecondsPlan, TakesWaitingSecondsHoldsBackAndCatchesUp) {
+    struct Row {
+        int32_t nWaiting, nLag;
+        bed::TaskPlan plan;
+    };
+    const Row rows[] = {
+        {0, 0, {0, false, 1}},  // hold the dot: the second may only be late
+        {0, 1, {0, false, 2}},
+        {0, 2, {0, true, 2}},  // held long enough: a second without data
+        {1, 0, {1, false, 0}},
+        {1, 2, {1, false, 2}},
+        {2, 1, {2, false, 0}},  // the late second and this one
+        {2, 2, {2, false, 1}},
+        {3, 2, {3, false, 0}},
+        {5, 0, {1, false, 0}},
+        {6, 0, {2, false, 0}},  // a backlog goes down by one more a task
+        {8, 2, {4, false, 0}},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(bed::DataSeconds::Plan(r.nWaiting, r.nLag), r.plan) << r.nWaiting << " waiting, lag " << r.nLag;
+}
+
 class BedFilesTest : public BedTest {
 protected:
     void Touch(const QString& path, const QByteArray& content = "x") {
@@ -471,6 +567,74 @@ TEST_F(BedTest, AutoArchiveAfterTheMonitorIsGoneForItsTime) {
     EXPECT_EQ(bed->CTG.Count(), 0);
     EXPECT_FALSE(QFileInfo::exists(stem + QStringLiteral(".trc")));
     EXPECT_FALSE(bed->IsLocked());
+    bed::SetDatabasePort(nullptr);
+}
+
+// The dots of a trace file as a bed would load them; -1 when it does not load.
+int32_t DotsInFile(const QString& sFile) {
+    testsupport::TraceStores t(sFile);
+    return t.trc.LoadFile(false) ? t.ctg.Count() : -1;
+}
+
+// A full disk fails the periodic save of a live bed: the user is told once, the save is tried
+// again each minute with the file on disk left as the last good save made it, and the fault
+// clears with the next save that succeeds.
+TEST_F(BedTest, AFailedSaveIsToldOnceRetriedAndClearedBySuccess) {
+    auto bed = LiveBed();
+    const auto fhr = [](int) { return Input{150, 255, 20}; };
+    Seconds(*bed, 70, fhr);  // saved at the bed's second of the minute, 6 and 66 seconds in
+    const QString trc = stem + QStringLiteral(".trc");
+    const int32_t nSaved = DotsInFile(trc);
+    ASSERT_GT(nSaved, 60);
+    const size_t nShown = env.msgBox.shown.size();
+    {
+        testsupport::FileSizeLimit limit(QFileInfo(trc).size());
+        ASSERT_TRUE(limit.Active());
+        Seconds(*bed, 130, fhr);  // two failed saves
+        EXPECT_TRUE(bed->HasSaveFault());
+        EXPECT_EQ(env.msgBox.shown.size(), nShown + 1);
+        EXPECT_TRUE(bed->bRecord) << "the recording goes on in memory";
+    }
+    EXPECT_EQ(DotsInFile(trc), nSaved);
+    EXPECT_FALSE(QFileInfo::exists(recording::TempName(trc)));
+    const int32_t nBefore = bed->CTG.Count();
+    Seconds(*bed, 60, fhr);
+    EXPECT_FALSE(bed->HasSaveFault());
+    EXPECT_EQ(env.msgBox.shown.size(), nShown + 1);
+    EXPECT_GE(DotsInFile(trc), nBefore);
+}
+
+// A full store stops the recording and is archived; when that fails the user is told, the archive
+// is tried again at each periodic save, and the monitor records again once it succeeds.
+TEST_F(BedTest, AFullStoreWhoseArchiveFailsIsToldAndRetried) {
+    struct MaxDots {
+        int32_t saved = conMaxCTGDot;
+        MaxDots() { conMaxCTGDot = 200; }
+        ~MaxDots() { conMaxCTGDot = saved; }
+    } maxDots;
+    bedtest::FakeDatabase db;
+    db.sArchive = env.DataDir() + QStringLiteral("/fmfiles");
+    db.bFailAdd = true;
+    bed::SetDatabasePort(&db);
+    auto bed = LiveBed();
+    const auto fhr = [](int) { return Input{150, 255, 20}; };
+    const size_t nShown = env.msgBox.shown.size();
+    Seconds(*bed, 202, fhr);
+    EXPECT_FALSE(bed->bRecord);
+    EXPECT_EQ(bed->CTG.Count(), 200);
+    EXPECT_EQ(db.nAdds, 1);
+    EXPECT_EQ(bed->ArchiveFaultKind(), clsDevice::ArchiveFault::kFullStore);
+    EXPECT_EQ(env.msgBox.shown.size(), nShown + 1);
+    Seconds(*bed, 120, fhr);
+    EXPECT_EQ(db.nAdds, 3) << "one retry at each periodic save";
+    EXPECT_EQ(env.msgBox.shown.size(), nShown + 1);
+    EXPECT_FALSE(bed->bRecord);
+    db.bFailAdd = false;
+    Seconds(*bed, 60, fhr);
+    EXPECT_EQ(db.rows.size(), 1U);
+    EXPECT_EQ(bed->ArchiveFaultKind(), clsDevice::ArchiveFault::kNone);
+    EXPECT_TRUE(bed->bRecord);
+    EXPECT_LT(bed->CTG.Count(), 60);
     bed::SetDatabasePort(nullptr);
 }
 

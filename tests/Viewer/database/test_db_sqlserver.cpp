@@ -32,6 +32,11 @@ public:
         m_open = true;
         return true;
     }
+    bool OpenFile(const QString& sFile, int) override {
+        m_s->sent.push_back(QStringLiteral("OPEN FILE ") + sFile);
+        m_open = true;
+        return true;
+    }
     [[nodiscard]] bool IsOpen() const override { return m_open; }
     void Close() override { m_open = false; }
     bool Exec(const QString& sql, const QVariantList& binds, db::Rows* rows, int) override {
