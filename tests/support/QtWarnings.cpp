@@ -17,8 +17,9 @@ struct Allowed {
 
 // Messages of the machine the tests run on, not of the code under test.
 constexpr std::array kAllowed = {
-    // The offscreen platform has no window manager to pass a window's size hints to.
-    Allowed{"This plugin does not support propagateSizeHints()", "the offscreen platform"},
+    // The offscreen platform has no window manager: size hints, raising a window, grabbing the
+    // keyboard and the like are not there to call.
+    Allowed{"This plugin does not support ", "window-manager calls of the offscreen platform"},
     // The test user of a build machine has no runtime folder; Qt falls back to one of its own.
     Allowed{"XDG_RUNTIME_DIR not set", "the test user has no runtime folder of its own"},
 };
