@@ -19,8 +19,6 @@ namespace movebed {
 
 namespace {
 
-constexpr int kError = 16, kQuestion = 36, kYes = 6;
-constexpr int32_t kMarkMove = 11;
 const QString kCRLF = QStringLiteral("\r\n");
 
 // The files of the target that a move may rewrite, and the companions that follow the source.
@@ -28,7 +26,7 @@ const std::array<const char*, 4> kTargetFiles{".trc", ".rpt1", ".rpt12", ".ptg"}
 const std::array<const char*, 3> kCompanions{".rpt1", ".rpt12", ".ptg"};
 
 void Refuse(const QString& sName, const QString& sWhy) {
-    (void)mdlFunLib::MyMsgBox(sName + kCRLF + sWhy + kCRLF + LangStr(155), kError);
+    (void)mdlFunLib::MyMsgBox(sName + kCRLF + sWhy + kCRLF + LangStr(155), msgbox::kCritical);
 }
 
 // The counts of both beds together fit each store; the CTG keeps two minutes free, and the event
@@ -66,7 +64,8 @@ bool ConflictAccepted(const QString& sName) {
         Refuse(sName, LangStr(154));
         return false;
     }
-    return mdlFunLib::MyMsgBox(sName + kCRLF + LangStr(154) + kCRLF + LangStr(156), kQuestion) == kYes;
+    return mdlFunLib::MyMsgBox(sName + kCRLF + LangStr(154) + kCRLF + LangStr(156), msgbox::kYesNoQuestion) ==
+           msgbox::kYes;
 }
 
 bool TimesAccepted(const clsDevice& S, const clsDevice& T) {
@@ -151,7 +150,7 @@ bool JoinCTG(clsDevice& S, clsDevice& T) {
     const int32_t nDots = S.CTG.Count();
     const QString sText = LangStr(63) + u':' + QString::number(S.nDeviceNo) + QStringLiteral("->") +
                           QString::number(T.nDeviceNo);
-    if (S.EventList.AddData(kMarkMove, mdlFunLib::Now(), nDots, sText) != 1) return false;
+    if (S.EventList.AddData(clsEventList::kMarkBedMove, mdlFunLib::Now(), nDots, sText) != 1) return false;
     const int32_t nGap = (conCTGDotPerSecond > 0 ? conCTGDotPerSecond : 1) * 60;
     S.CTG.AddNullData(nGap);
     if (S.CTG.Count() != nDots + nGap) return false;
@@ -198,7 +197,7 @@ bool SaveTarget(clsDevice& T) {
 bool MoveBed(clsDevice& S, clsDevice& T) {
     if (&S == &T) return false;
     if (S.CTG.Count() == 0 && S.MVSTrend.Count() == 0 && S.NIBPList.Count() == 0) {
-        (void)mdlFunLib::MyMsgBox(LangStr(152), kError);
+        (void)mdlFunLib::MyMsgBox(LangStr(152), msgbox::kCritical);
         return false;
     }
     if (!Fits(S, T) || !TimesAccepted(S, T)) return false;

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "Viewer/bed/BedLock.h"
 #include "Viewer/bed/Globals.h"
 #include "Viewer/bed/MoveBed.h"
 #include "Viewer/bed/clsDevice.h"
@@ -87,9 +88,11 @@ void frmMoveBed::cmdOK_Click() {
     clsDevice* target = LiveBed(static_cast<uint8_t>(item->data(Qt::UserRole).toInt()));
     if (source == nullptr || target == nullptr) return;
     // A target locked elsewhere: the lock shows who holds it, and the user may choose again.
-    if (!target->LockDevice()) return;
-    bMoveBed = movebed::MoveBed(*source, *target);
-    (void)target->UnlockDevice();
+    {
+        const bed::BedLock lock(*target, 0);
+        if (!lock) return;
+        bMoveBed = movebed::MoveBed(*source, *target);
+    }
     accept();
 }
 

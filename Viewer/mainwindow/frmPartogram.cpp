@@ -25,7 +25,6 @@ namespace {
 using mdlFunLib::PixelsToTwips;
 using mdlFunLib::TwipsToPixels;
 
-constexpr int kError = 16, kQuestion = 36, kYes = 6;
 constexpr int kButtonWidth = 1455, kButtonHeight = 375;
 
 // The chart's picture: drawn whole at every paint from the window's record list.
@@ -129,7 +128,8 @@ void frmPartogram::Form_ShowEx(clsDevice& NewDevice, const QString& sCaption, bo
     m_sCaption = sCaption;
     setWindowTitle(LangStr(75) + QStringLiteral(" ( ") + sCaption + QStringLiteral(" )"));
     if (state == partogram::FileState::kUnreadable)
-        (void)mdlFunLib::MyMsgBox(LangStr(498) + QStringLiteral("\r\n") + m_list.sFileName, kError);
+        (void)mdlFunLib::MyMsgBox(LangStr(498) + QStringLiteral("\r\n") + m_list.sFileName,
+                                  msgbox::kCritical);
     if (bModal)
         exec();
     else
@@ -174,14 +174,15 @@ int frmPartogram::SelectedRow() const {
 
 void frmPartogram::SaveList() {
     if (!m_list.SaveFile())
-        (void)mdlFunLib::MyMsgBox(LangStr(499) + QStringLiteral("\r\n") + m_list.sFileName, kError);
+        (void)mdlFunLib::MyMsgBox(LangStr(499) + QStringLiteral("\r\n") + m_list.sFileName,
+                                  msgbox::kCritical);
 }
 
 void frmPartogram::cmdAdd_Click() {
     if (!m_bWritable) return;
     const partogram::AddPlan plan = partogram::PlanAdd(m_list, mdlFunLib::Now(), conMaxPartogramCount);
     if (plan.nRefusal != 0) {
-        (void)mdlFunLib::MyMsgBox(plan.nRefusal == 143 ? LangStr(143) : LangStr(144), kError);
+        (void)mdlFunLib::MyMsgBox(plan.nRefusal == 143 ? LangStr(143) : LangStr(144), msgbox::kCritical);
         return;
     }
     auto rec = std::make_unique<clsPTG>();
@@ -211,7 +212,7 @@ void frmPartogram::cmdEdit_Click() {
 void frmPartogram::cmdDel_Click() {
     const int n = SelectedRow();
     if (!m_bWritable || m_list.Count() == 0 || n == 0) return;
-    if (mdlFunLib::MyMsgBox(LangStr(273), kQuestion) != kYes) return;
+    if (mdlFunLib::MyMsgBox(LangStr(273), msgbox::kYesNoQuestion) != msgbox::kYes) return;
     (void)m_list.Remove(n);
     // An emptied list deletes the file.
     SaveList();

@@ -37,7 +37,7 @@ bool SignatureColumn(const PrnRect& box, float cx, const QString& sCaption, cons
         QImageReader reader(sFile);
         const QImage picture = reader.read();
         if (picture.isNull()) {
-            (void)mdlFunLib::MyMsgBox(sFile + kLineFeed + LangStr(609), 16, QString());
+            (void)mdlFunLib::MyMsgBox(sFile + kLineFeed + LangStr(609), msgbox::kCritical, QString());
             mdlFunLib::LogError(QStringLiteral("mdlApp.PrnDiagnoses"), sFile, 0, {0, reader.errorString()});
             return false;
         }

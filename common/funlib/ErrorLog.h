@@ -40,6 +40,7 @@ inline constexpr int kYesNo = 4;
 inline constexpr int kCritical = 16;
 inline constexpr int kQuestion = 32;
 inline constexpr int kExclamation = 48;
+inline constexpr int kInformation = 64;
 // The Yes/No question every confirmation asks.
 inline constexpr int kYesNoQuestion = kYesNo + kQuestion;
 inline constexpr int kOK = 1;

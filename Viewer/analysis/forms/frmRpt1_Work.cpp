@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr int kCritical = 16;
-
 mdlFunLib::ErrInfo ErrOf(const std::exception& e) {
     return {0, QString::fromLocal8Bit(e.what())};
 }
@@ -40,7 +38,7 @@ void frmRpt1::cmdCTGExpert_Click() {
         const rpt1::AnalysisSpan s =
             rpt1::SpanOf(m_draw->nShowPtr, m_draw->nEndPtr, m_bed->CTG.Count(), conCTGDotPerMinute);
         if (!s.bEnough) {
-            (void)mdlFunLib::MyMsgBox(LangStr(200), kCritical);
+            (void)mdlFunLib::MyMsgBox(LangStr(200), msgbox::kCritical);
             return;
         }
         const int32_t nLen = s.n + 1;
@@ -55,7 +53,7 @@ void frmRpt1::cmdCTGExpert_Click() {
             ShowResult();
             m_bChartRedraw = true;
         } else if (r == -1) {
-            (void)mdlFunLib::MyMsgBox(LangStr(201) + QStringLiteral("\n") + LangStr(203), kCritical);
+            (void)mdlFunLib::MyMsgBox(LangStr(201) + QStringLiteral("\n") + LangStr(203), msgbox::kCritical);
         }
     } catch (const std::exception& e) {
         mdlFunLib::LogError(QStringLiteral("frmRpt1.cmdCTGExpert_Click"), QStringLiteral("Analyse Fail!"), 1,
@@ -85,7 +83,7 @@ void frmRpt1::cmdSave_Click() {
 void frmRpt1::cmdPrint_Click() {
     if (!m_bed) return;
     if (m_bed->CTG.Count() <= conCTGDotPerMinute) {
-        (void)mdlFunLib::MyMsgBox(LangStr(111), kCritical);
+        (void)mdlFunLib::MyMsgBox(LangStr(111), msgbox::kCritical);
         return;
     }
     if (!m_guard->CheckAll()) return;

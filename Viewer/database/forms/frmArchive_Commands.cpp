@@ -23,11 +23,6 @@
 
 namespace {
 
-constexpr int kCritical = 16;
-constexpr int kQuestionYesNo = 36;
-constexpr int kExclamation = 48;
-constexpr int kInformation = 64;
-constexpr int kYes = 6;
 // The list's cell that holds the exam's archive stem (sFilePath).
 constexpr int kFilePathColumn = 14;
 
@@ -58,7 +53,7 @@ void frmArchive::DoQuery() {
         n = gDB->Exam_Query(sField, txtQueryKey->text(), field.nDataType, rows);
     }
     if (lsvExam->topLevelItemCount() == 0 || n == 0)
-        mdlFunLib::MyMsgBox(LangStr(274), kInformation);
+        mdlFunLib::MyMsgBox(LangStr(274), msgbox::kInformation);
     else
         SelectFirstRow();
     RefreshExamState(false);
@@ -74,7 +69,7 @@ void frmArchive::cmdStatistic_Click() {
         (void)gDB->Exam_Statistic(range->first, range->second, rows);
     }
     if (lsvExam->topLevelItemCount() == 0)
-        mdlFunLib::MyMsgBox(LangStr(274), kCritical);
+        mdlFunLib::MyMsgBox(LangStr(274), msgbox::kCritical);
     else
         SelectFirstRow();
     RefreshExamState(false);
@@ -108,13 +103,13 @@ void frmArchive::mnuExamDelete_Click() {
     if (lsvExam->topLevelItemCount() == 0) return;
     QTreeWidgetItem* current = lsvExam->currentItem();
     if (current == nullptr) return;
-    if (mdlFunLib::MyMsgBox(LangStr(273), kQuestionYesNo) != kYes) return;
+    if (mdlFunLib::MyMsgBox(LangStr(273), msgbox::kYesNoQuestion) != msgbox::kYes) return;
     bool bNumber = false;
     const int32_t nExamID = current->text(0).toInt(&bNumber);
     if (!bNumber) return;
     // An exam open for review stays: its view would write it back when it closes.
     if (gDeviceList && gDeviceList->FindDevice(nExamID, clsDevice::kArchive)) {
-        mdlFunLib::MyMsgBox(LangStr(831), kExclamation);
+        mdlFunLib::MyMsgBox(LangStr(831), msgbox::kExclamation);
         return;
     }
     if (!gDB || gDB->Exam_Del(nExamID) != 1) return;

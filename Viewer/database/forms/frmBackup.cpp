@@ -30,9 +30,6 @@ using mdlFunLib::TwipsToPixels;
 constexpr int kFormWidth = 6495;
 constexpr int kFormHeight = 3900;
 constexpr int kBarMax = 100;
-constexpr int kCritical = 16;
-constexpr int kExclamation = 48;
-constexpr int kInformation = 64;
 
 }  // namespace
 
@@ -133,7 +130,7 @@ void frmBackup::StartBackup() {
     if (!gDB) return;
     const QString sDest = mdlFunLib::TrimEx(txtBackupPath->text());
     if (!mdlFunLib::FolderWritable(sDest)) {
-        mdlFunLib::MyMsgBox(sDest + QStringLiteral("\r\n") + LangStr(846), kExclamation);
+        mdlFunLib::MyMsgBox(sDest + QStringLiteral("\r\n") + LangStr(846), msgbox::kExclamation);
         return;
     }
     db::BackupRun run(gDB->sDBPath, sDest);
@@ -151,14 +148,15 @@ void frmBackup::StartBackup() {
     };
     const db::BackupRun::Outcome outcome = run.Run();
     m_run = nullptr;
-    if (outcome == db::BackupRun::Outcome::kDone && !m_bStop) mdlFunLib::MyMsgBox(LangStr(839), kInformation);
+    if (outcome == db::BackupRun::Outcome::kDone && !m_bStop)
+        mdlFunLib::MyMsgBox(LangStr(839), msgbox::kInformation);
     cmdBackup->setText(LangStr(836));
     m_bStop = true;
 }
 
 void frmBackup::closeEvent(QCloseEvent* event) {
     if (!m_bStop) {
-        mdlFunLib::MyMsgBox(LangStr(838), kCritical);
+        mdlFunLib::MyMsgBox(LangStr(838), msgbox::kCritical);
         event->ignore();
         return;
     }

@@ -21,7 +21,6 @@ using mdlFunLib::TwipsToPixels;
 
 constexpr int kFormWidth = 6495;
 constexpr int kFormHeight = 1980;
-constexpr int kExclamation = 48;
 
 }  // namespace
 
@@ -86,7 +85,7 @@ void frmCopyTo::cmdBrowsePath_Click() {
 void frmCopyTo::cmdOK_Click() {
     const QString sFolder = mdlFunLib::TrimEx(txtFilePath->text());
     if (!mdlFunLib::FolderWritable(sFolder)) {
-        mdlFunLib::MyMsgBox(sFolder + QStringLiteral("\r\n") + LangStr(846), kExclamation);
+        mdlFunLib::MyMsgBox(sFolder + QStringLiteral("\r\n") + LangStr(846), msgbox::kExclamation);
         return;
     }
     sFilePath = sFolder;

@@ -26,7 +26,6 @@ using mdlFunLib::TwipsToPixels;
 constexpr int kFormWidth = 6495;
 constexpr int kFormHeight = 3495;
 constexpr int kMaxName = 100;
-constexpr int kExclamation = 48;
 
 // The entries of the format list and the codes the PDF export passes on.
 struct Format {
@@ -135,7 +134,7 @@ void frmExport::cmdOK_Click() {
     if (!m_guard->CheckAll()) return;
     const QString sFolder = mdlFunLib::TrimEx(txtFilePath->text());
     if (!mdlFunLib::FolderWritable(sFolder)) {
-        mdlFunLib::MyMsgBox(sFolder + QStringLiteral("\r\n") + LangStr(846), kExclamation);
+        mdlFunLib::MyMsgBox(sFolder + QStringLiteral("\r\n") + LangStr(846), msgbox::kExclamation);
         return;
     }
     if (gAppAttr) {
