@@ -62,12 +62,18 @@ void clsPrnCTG::InitPaper() {
 int32_t clsPrnCTG::TraceColor(PrnTrace t) const {
     const clsGUIAttr& p = *gPrnGUIAttr;
     switch (t) {
-        case PrnTrace::FHR1: return p.nFHR1Col;
-        case PrnTrace::FHR2: return p.nFHR2Col;
-        case PrnTrace::UA: return p.nUACol;
-        case PrnTrace::AFM: return p.nAFMCol;
-        case PrnTrace::MHR: return p.nMECGCol;
-        case PrnTrace::MSpO2: return p.nSpO2Col;
+        case PrnTrace::FHR1:
+            return p.nFHR1Col;
+        case PrnTrace::FHR2:
+            return p.nFHR2Col;
+        case PrnTrace::UA:
+            return p.nUACol;
+        case PrnTrace::AFM:
+            return p.nAFMCol;
+        case PrnTrace::MHR:
+            return p.nMECGCol;
+        case PrnTrace::MSpO2:
+            return p.nSpO2Col;
     }
     return kBlack;
 }
@@ -96,9 +102,10 @@ void clsPrnCTG::SetPrintColors() {
         struct Grey {
             int32_t nGrid, nSafe, nThin, nMedium, nThick;
         };
-        static constexpr std::array<Grey, 3> kGreys{{{prn::RGB(160, 160, 160), prn::RGB(232, 232, 232), 1, 3, 6},
-                                                     {prn::RGB(128, 128, 128), prn::RGB(224, 224, 224), 2, 4, 8},
-                                                     {prn::RGB(96, 96, 96), prn::RGB(216, 216, 216), 3, 5, 10}}};
+        static constexpr std::array<Grey, 3> kGreys{
+            {{prn::RGB(160, 160, 160), prn::RGB(232, 232, 232), 1, 3, 6},
+             {prn::RGB(128, 128, 128), prn::RGB(224, 224, 224), 2, 4, 8},
+             {prn::RGB(96, 96, 96), prn::RGB(216, 216, 216), 3, 5, 10}}};
         const Grey& g = kGreys[static_cast<size_t>(std::clamp(gPrnAttr->nBWThickness, 0, 2))];
         p.nThinGridCol = p.nBoldGridCol = p.nScaleTextCol = g.nGrid;
         p.nFHRSafeCol = g.nSafe;
@@ -244,13 +251,16 @@ void clsPrnCTG::PrintMain(float x, float y0) {
 QStringList clsPrnCTG::LegendTexts() const {
     QStringList s;
     s << QString::number(gCTGAttr->nCmPerMin) + QStringLiteral("cm/min");
-    s << LangStr(361) + QStringLiteral(" ") + (gCTGAttr->nFHR2Offset > 0 ? QStringLiteral("+") : QStringLiteral("-")) +
+    s << LangStr(361) + QStringLiteral(" ") +
+             (gCTGAttr->nFHR2Offset > 0 ? QStringLiteral("+") : QStringLiteral("-")) +
              QString::number(std::abs(gCTGAttr->nFHR2Offset));
     s << LangStr(234) + QStringLiteral("=") + vb::FormatNumber(m_geo.fScale, QStringLiteral("0%"));
     for (int i = 0; i < kPrnTraceCount; ++i) {
         if (!m_bDrawn[static_cast<size_t>(i)]) continue;
-        const clsBioValue* b = gBioValueList != nullptr ? gBioValueList->Item(kTraceNames[static_cast<size_t>(i)]) : nullptr;
-        s << (b != nullptr ? b->ShowCaption(false) : QString::fromLatin1(kTraceNames[static_cast<size_t>(i)]));
+        const clsBioValue* b =
+            gBioValueList != nullptr ? gBioValueList->Item(kTraceNames[static_cast<size_t>(i)]) : nullptr;
+        s << (b != nullptr ? b->ShowCaption(false)
+                           : QString::fromLatin1(kTraceNames[static_cast<size_t>(i)]));
     }
     return s;
 }
@@ -290,7 +300,8 @@ void clsPrnCTG::PrintSection(const PrnRect& r, int32_t nFrom) {
     m_ctg->GetBuf(fhr1.data(), fhr2.data(), ua.data(), afm.data(), mhr.data(), spo2.data(), n, nFrom);
     if (gCTGAttr->nShowUAArea != 0) {
         if (gCTGAttr->nShowUA != 0) PrintLine(r, ua.data(), n, PrnTrace::UA, 0);
-        if (gMOMAttr != nullptr && gMOMAttr->nShowMSpO2 != 0) PrintLine(r, spo2.data(), n, PrnTrace::MSpO2, 0);
+        if (gMOMAttr != nullptr && gMOMAttr->nShowMSpO2 != 0)
+            PrintLine(r, spo2.data(), n, PrnTrace::MSpO2, 0);
         if (gCTGAttr->nShowAFM != 0) PrintLine(r, afm.data(), n, PrnTrace::AFM, 0);
     }
     if (gMOMAttr != nullptr && gMOMAttr->nShowMHR != 0) PrintLine(r, mhr.data(), n, PrnTrace::MHR, 0);
@@ -332,7 +343,8 @@ void clsPrnCTG::PrintBackground(const PrnRect& r, int32_t nFrom) {
     const float xFrom = DotToMM(nFrom);
     const bool bUA = gCTGAttr->nShowUAArea != 0;
     if (gCTGAttr->nShowSafeFHR != 0)
-        gPrnRpt->PrintLine(r.left, r.top + g.fSafeTop, fRight, r.top + g.fSafeBottom, p.nFHRSafeCol, 1, 0, true, true);
+        gPrnRpt->PrintLine(r.left, r.top + g.fSafeTop, fRight, r.top + g.fSafeBottom, p.nFHRSafeCol, 1, 0,
+                           true, true);
     if (gCTGAttr->nShowGrid != 0) {
         const int32_t nThin = gCTGAttr->nGridStyle == 0 ? 0 : 2;
         auto hline = [&](float y, int32_t nColor, int32_t nWidth, int32_t nStyle) {
@@ -340,10 +352,12 @@ void clsPrnCTG::PrintBackground(const PrnRect& r, int32_t nFrom) {
         };
         auto fhrY = [&](int32_t v) { return g.fFHRBottom - g.fMMPerBPM * static_cast<float>(v - g.nFHRMin); };
         auto uaY = [&](int32_t v) { return g.fUABottom - g.fUAMMPerUnit * static_cast<float>(v - conMinUA); };
-        for (int32_t v = g.nFHRMin; v <= g.nFHRMax; v += g.nFHRThinStep) hline(fhrY(v), p.nThinGridCol, 1, nThin);
+        for (int32_t v = g.nFHRMin; v <= g.nFHRMax; v += g.nFHRThinStep)
+            hline(fhrY(v), p.nThinGridCol, 1, nThin);
         for (int32_t v : g.FHRBold) hline(fhrY(v), p.nBoldGridCol, 4, 0);
         if (bUA) {
-            for (int32_t v = conMinUA; v <= conMaxUA; v += g.nUAThinStep) hline(uaY(v), p.nThinGridCol, 1, nThin);
+            for (int32_t v = conMinUA; v <= conMaxUA; v += g.nUAThinStep)
+                hline(uaY(v), p.nThinGridCol, 1, nThin);
             for (int32_t v : g.UABold) hline(uaY(v), p.nBoldGridCol, 4, 0);
         }
         // Vertical raster anchored to the recording's first dot, so it runs on across sections.
