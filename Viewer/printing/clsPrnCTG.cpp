@@ -1,5 +1,6 @@
 #include "Viewer/printing/clsPrnCTG.h"
 
+#include <QImage>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -14,8 +15,10 @@
 #include "Viewer/printing/Globals.h"
 #include "Viewer/printing/PrintTarget.h"
 #include "Viewer/printing/clsPrnAttr.h"
+#include "Viewer/recording/VitalSigns.h"
 #include "Viewer/recording/clsCTG.h"
 #include "Viewer/recording/clsEventList.h"
+#include "common/funlib/Text.h"
 #include "common/funlib/Values.h"
 #include "common/mdlDefine.h"
 #include "common/vb/Convert.h"
@@ -307,6 +310,105 @@ void clsPrnCTG::PrintSection(const PrnRect& r, int32_t nFrom) {
     if (gMOMAttr != nullptr && gMOMAttr->nShowMHR != 0) PrintLine(r, mhr.data(), n, PrnTrace::MHR, 0);
     if (gCTGAttr->nShowFHR2 != 0) PrintLine(r, fhr2.data(), n, PrnTrace::FHR2, gCTGAttr->nFHR2Offset);
     if (gCTGAttr->nShowFHR1 != 0) PrintLine(r, fhr1.data(), n, PrnTrace::FHR1, 0);
+    PrintEvents(r, nFrom, nFrom + n - 1);
+}
+
+namespace {
+
+// How an event is marked: its picture, size and row, and whether its text is printed beside it.
+struct EventMark {
+    int nIcon = 0;
+    float w = 3, h = 3;
+    float PrnCTGGeometry::*row = &PrnCTGGeometry::fEventRow;
+    bool bText = false;
+};
+
+EventMark MarkOf(int32_t nID) {
+    switch (nID) {
+        case 1:
+            return {201, 3, 3, &PrnCTGGeometry::fUAEventRow};
+        case 2:
+            return {202, 1.875F, 5, &PrnCTGGeometry::fFMovRow};
+        case 3:
+            return {203, 3, 3, &PrnCTGGeometry::fEventRow, true};
+        case 4:
+            return {204, 3, 3, &PrnCTGGeometry::fTopEventRow};
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+            return {200 + nID, 3, 3, &PrnCTGGeometry::fEventRow};
+        case 10:
+            return {210, 3, 3, &PrnCTGGeometry::fTopEventRow};
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+void clsPrnCTG::PrintEvents(const PrnRect& r, int32_t nFrom, int32_t nLast) {
+    if (m_events == nullptr) return;
+    const float fRight = r.left + r.width;
+    const float fTextRow = r.top + m_geo.fUATop + 0.5F;
+    const bool bUA = gCTGAttr->nShowUAArea != 0;
+    int32_t nLastCodeDot = -1;
+    float fCodeRow = fTextRow;
+    // Prints s beside x: to its right when it fits before the edge, else ending at x.
+    auto beside = [&](const QString& s, float x, float fLeftX, float y) {
+        if (fLeftX + gPrnRpt->GetTextWidth(s) < fRight)
+            gPrnRpt->PrintText(s, fLeftX, y, 0, 0);
+        else
+            gPrnRpt->PrintText(s, x, y, 1, 0);
+    };
+    int32_t d = m_events->FindAfter(nFrom);
+    if (d < 0) return;
+    for (; d < m_events->Count(); ++d) {
+        int32_t nID = 0, nDot = 0;
+        vb::Date t = vb::kNullDate;
+        QString sText;
+        if (m_events->GetData(d, nID, t, nDot, sText) == 0 || nDot > nLast) break;
+        const float x = r.left + DotToMM(nDot - nFrom);
+        if (nID == 11) {
+            const QString s = mdlFunLib::TrimEx(sText);
+            if (s.isEmpty()) continue;
+            gPrnRpt->SetPrnFont(TextFont);
+            beside(s, x, x, r.top + m_geo.fEventRow);
+        } else if (nID == 12 || nID == 13) {
+            if (!bUA) continue;
+            if (nID == 12) {
+                float y = fTextRow;
+                PrintVitalLines(r, x + 1, y, chart::VitalValueLines(sText));
+            } else {
+                if (nDot != nLastCodeDot) {
+                    fCodeRow = fTextRow;
+                    nLastCodeDot = nDot;
+                }
+                PrintVitalLines(r, x + 1, fCodeRow, chart::VitalCodeLines(sText));
+            }
+        } else if (const EventMark m = MarkOf(nID); m.nIcon != 0) {
+            const float y = r.top + m_geo.*m.row;
+            const QImage icon(QStringLiteral(":/print/%1.xpm").arg(m.nIcon));
+            if (!icon.isNull()) gPrnRpt->PrintPicture(icon, x, y, m.w, m.h);
+            const QString s = m.bText ? mdlFunLib::TrimEx(sText) : QString();
+            // In the chart font current now: the time scale's, or TextFont after a text mark.
+            if (!s.isEmpty()) beside(s, x, x + m.w, y);
+        }
+    }
+}
+
+void clsPrnCTG::PrintVitalLines(const PrnRect& r, float x, float& y, const QStringList& lines) {
+    gPrnRpt->SetPrnFont(TextFont);
+    const clsBioValue* nibp = gBioValueList != nullptr ? gBioValueList->Item("NIBP") : nullptr;
+    // The widest line a block can have keeps every block inside the section.
+    const float w = gPrnRpt->GetTextWidth((nibp != nullptr ? nibp->ShowCaption(false) : QString()) +
+                                          QStringLiteral(" : 99.9/99.9(99.9) kPa "));
+    x = std::min(x, r.left + r.width - w);
+    for (const QString& s : lines) {
+        if (s.isEmpty()) continue;
+        gPrnRpt->PrintText(s, x, y, 0, 0);
+        y += 4;
+    }
 }
 
 void clsPrnCTG::PrintLine(const PrnRect& r, const uint8_t* buf, int32_t n, PrnTrace t, int32_t nOffset) {

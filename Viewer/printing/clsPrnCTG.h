@@ -87,6 +87,11 @@ private:
     void PrintSection(const PrnRect& r, int32_t nFrom);
     void PrintBackground(const PrnRect& r, int32_t nFrom);
     void PrintTimeScale(const PrnRect& r, int32_t nFrom);
+    // The marks of the events on dots nFrom..nLast.
+    void PrintEvents(const PrnRect& r, int32_t nFrom, int32_t nLast);
+    // Lines of a vital-sign block from (x, y) down, 4 mm apart, kept inside the section; y ends
+    // below the last line.
+    void PrintVitalLines(const PrnRect& r, float x, float& y, const QStringList& lines);
     // One trace of n dots; bFHR: joined only across steps up to fMaxJump, with nOffset in bpm.
     void PrintLine(const PrnRect& r, const uint8_t* buf, int32_t n, PrnTrace t, int32_t nOffset);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "Viewer/framework/clsCTGAttr.h"
 #include "Viewer/framework/clsGUIAttr.h"
@@ -320,6 +321,56 @@ TEST_F(PrintedCTG, EmptyRecordingPrintsOneSectionFrame) {
             std::abs(l.args[1] - 15) < 1e-3 && std::abs(l.args[2] - 200) < 1e-3)
             ++frames;
     EXPECT_EQ(frames, 1);
+}
+
+TEST_F(PrintedCTG, EventTextsAndVitalSignBlocks) {
+    ctgAttr->nShowGrid = 0;
+    AddDots(2400, 140);
+    const vb::Date t0 = vb::MakeDate(2026, 3, 14, 8, 0, 0);
+    events.AddData(10, t0, 0, QString());
+    events.AddData(12, t0, 100, QStringLiteral("8C61785A6414FF000000"));
+    events.AddData(13, t0, 300, QStringLiteral(" e08C g0785A64 "));
+    events.AddData(13, t0, 300, QStringLiteral("f061zz"));
+    events.AddData(13, t0, 400, QStringLiteral("e0"));      // cut off: no value
+    events.AddData(12, t0, 500, QStringLiteral("XY\x01"));  // damaged: no values
+    events.AddData(3, t0, 1199, QStringLiteral("Note at the edge"));
+    events.AddData(11, t0, 1200, QStringLiteral("  next section  "));
+    Page(43);
+    chart.nShowPtr = 0;
+    chart.PrintMain(10, 10);
+    const PrnCTGGeometry& g = chart.Geometry();
+    const double top = 15, row = top + g.fUATop + 0.5;
+    std::map<QString, std::pair<double, double>> at;
+    for (const auto& p : rec.Of("text")) at.emplace(p.sText, std::make_pair(p.args[0], p.args[1]));
+    auto show = [&](const char* key, int v, bool b) { return gBioValueList->Item(key)->ShowText(v, b, b); };
+    const QString nibp = gBioValueList->Item("NIBP")->ShowCaption(false) + QStringLiteral(" : ") +
+                         show("SYS", 120, false) + "/" + show("DIA", 90, false) + "(" +
+                         show("MAP", 100, false) + ") " + gBioValueList->Item("NIBP")->sUnit;
+    const QStringList block{show("MHR", 140, true), show("MSpO2", 97, true), nibp, show("RR", 20, true),
+                            show("Temp1", 255, true)};
+    for (int i = 0; i < block.size(); ++i) {
+        SCOPED_TRACE(block[i]);
+        ASSERT_TRUE(at.count(block[i]));
+        EXPECT_NEAR(at[block[i]].first, 10 + 100 * g.fMMPerDot + 1, 1e-3);
+        EXPECT_NEAR(at[block[i]].second, row + 4 * i, 1e-3);
+    }
+    // Two code marks on one dot stack into one list.
+    EXPECT_NEAR(at[show("MSpO2", 97, true)].second, row + 4, 1e-3) << "from the value row";
+    // The damaged row prints the parameters' no-value texts, the cut-off code one no-value line.
+    EXPECT_TRUE(at.count(show("MHR", 255, true)));
+    // The note on the section's last dot ends at its icon's left edge; the mark on the next dot
+    // belongs to the next section.
+    ASSERT_TRUE(at.count(QStringLiteral("Note at the edge")));
+    EXPECT_NEAR(at[QStringLiteral("Note at the edge")].first, 10 + 1199 * g.fMMPerDot - 16, 1e-3);
+    ASSERT_TRUE(at.count(QStringLiteral("next section")));
+    EXPECT_NEAR(at[QStringLiteral("next section")].second, top + g.fSectHeight + g.fEventRow, 1e-3);
+
+    // Without the UA area no vital-sign block is printed.
+    ctgAttr->nShowUAArea = 0;
+    Page(43);
+    rec.Clear();
+    chart.PrintMain(10, 10);
+    for (const auto& p : rec.Of("text")) EXPECT_NE(p.sText, block[0]);
 }
 
 }  // namespace
