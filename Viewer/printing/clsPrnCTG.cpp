@@ -17,6 +17,7 @@
 #include "Viewer/printing/clsPrnAttr.h"
 #include "Viewer/recording/VitalSigns.h"
 #include "Viewer/recording/clsCTG.h"
+#include "Viewer/recording/clsCTGPeak.h"
 #include "Viewer/recording/clsEventList.h"
 #include "common/funlib/Text.h"
 #include "common/funlib/Values.h"
@@ -531,5 +532,32 @@ void clsPrnCTG::PrintTimeScale(const PrnRect& r, int32_t nFrom) {
             gPrnRpt->PrintText(s, x, y, 0, 0);
             fLastRight = x + w + 5;
         }
+    }
+}
+
+void clsPrnCTG::PrnBaseline(float x, float y0, int32_t nFHRBaseline, int32_t nUABaseline) {
+    const float top = y0 + kLegend;
+    const float len = std::min(static_cast<float>(nCTGWidthPerSect), DotToMM(EndDot() - nShowPtr));
+    if (const float y = FHRToY(nFHRBaseline); y > 0)
+        gPrnRpt->PrintLine(x, top + y, x + len, top + y, m_nOverlayColor, m_nOverlayWidth);
+    if (const float y = UAToY(nUABaseline); y > 0)
+        gPrnRpt->PrintLine(x, top + y, x + len, top + y, m_nOverlayColor, m_nOverlayWidth);
+}
+
+void clsPrnCTG::PrnCTGPeakList(float x, float y0, const cltCTGPeak& CTGPeakList) {
+    gPrnRpt->SetPrnFont(TextFont);
+    for (int32_t i = 1; i <= CTGPeakList.Count(); ++i) {
+        const clsCTGPeak* peak = CTGPeakList.Item(i);
+        if (peak == nullptr || peak->nMidValPtr >= m_geo.nDotPerSect) continue;
+        const float px = x + DotToMM(peak->nMidValPtr) - 1.5F;
+        const float v = peak->nStyle == 4 ? UAToY(peak->nMidVal) : FHRToY(peak->nMidVal);
+        if (v <= 0) continue;
+        float py = y0 + kLegend + v;
+        // Accelerations and contractions are marked above the curve, decelerations below it.
+        if (peak->nStyle == 1 || peak->nStyle == 4) py -= 3;
+        const int nIcon = peak->nStyle == 1 ? 120 : peak->nStyle == 2 ? 121 : 122;
+        const QImage icon(QStringLiteral(":/chart/%1.xpm").arg(nIcon));
+        if (!icon.isNull()) gPrnRpt->PrintPicture(icon, px, py, 3, 3);
+        gPrnRpt->PrintText(peak->ShowInfo(), px + 3, py + 1.5F, 0, 1);
     }
 }

@@ -15,6 +15,7 @@
 
 class clsCTG;
 class clsEventList;
+class cltCTGPeak;
 
 // The section geometry and palette Init works out; read by the tests and the overlays.
 struct PrnCTGGeometry {
@@ -59,6 +60,10 @@ public:
     // One page of CTG with its top-left corner at (x, y0): the legend, the sections below it.
     void PrintMain(float x, float y0);
     void PrnCTGInit();
+    // The analysis overlays over the first section of the page printed at (x, y0): the FHR and
+    // UA baselines (one off its scale is left out) and the peaks' marks with their descriptions.
+    void PrnBaseline(float x, float y0, int32_t nFHRBaseline, int32_t nUABaseline);
+    void PrnCTGPeakList(float x, float y0, const cltCTGPeak& CTGPeakList);
 
     [[nodiscard]] const PrnCTGGeometry& Geometry() const { return m_geo; }
     [[nodiscard]] int32_t TraceColor(PrnTrace t) const;

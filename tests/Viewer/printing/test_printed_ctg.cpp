@@ -2,6 +2,7 @@
 // the legend, the time scale's labels, and how traces break into pieces on paper.
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <cmath>
 #include <map>
 
@@ -9,6 +10,7 @@
 #include "Viewer/framework/clsGUIAttr.h"
 #include "Viewer/printing/clsPrnCTG.h"
 #include "Viewer/recording/clsCTG.h"
+#include "Viewer/recording/clsCTGPeak.h"
 #include "Viewer/recording/clsEventList.h"
 #include "common/vb/Date.h"
 #include "tests/Viewer/printing/PrintWorld.h"
@@ -371,6 +373,91 @@ TEST_F(PrintedCTG, EventTextsAndVitalSignBlocks) {
     rec.Clear();
     chart.PrintMain(10, 10);
     for (const auto& p : rec.Of("text")) EXPECT_NE(p.sText, block[0]);
+}
+
+TEST_F(PrintedCTG, OverlaysLieOverTheFirstSection) {
+    ctgAttr->nShowGrid = 0;
+    AddDots(3000, 140);
+    Page(43);
+    chart.nShowPtr = 0;
+    chart.nEndPtr = 600;  // 10 minutes: the baseline is 95 mm long
+    rec.Clear();
+    chart.PrnBaseline(10, 10, 140, -1);
+    auto lines = rec.Of("line");
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_NEAR(lines[0].args[1], 15 + chart.FHRToY(140), 1e-3);
+    EXPECT_NEAR(lines[0].args[2] - lines[0].args[0], 95, 1e-3);
+    EXPECT_EQ(lines[0].nPenWidth, 8);
+
+    cltCTGPeak peaks;
+    const int32_t n = chart.Geometry().nDotPerSect;
+    auto add = [&](int style, int32_t at, int32_t v) {
+        clsCTGPeak* p = peaks.Add();
+        p->nStyle = style;
+        p->nMidValPtr = at;
+        p->nMidVal = v;
+    };
+    add(1, 60, 160);   // acceleration: above the curve
+    add(2, 120, 100);  // deceleration: below it
+    add(4, 180, 50);   // contraction on the UA scale
+    add(2, n, 100);    // beyond the first section
+    add(2, 240, 20);   // off the FHR scale
+    rec.Clear();
+    chart.PrnCTGPeakList(10, 10, peaks);
+    const auto texts = rec.Of("text");
+    ASSERT_EQ(texts.size(), 3U);
+    const double h = 4;  // the fixed-width target's line height
+    EXPECT_NEAR(texts[0].args[0], 10 + 60 * 9.5 / 60 - 1.5 + 3, 1e-3);  // 9.5 mm a minute
+    EXPECT_NEAR(texts[0].args[1], 15 + chart.FHRToY(160) - 3 + 1.5 - h / 2, 1e-3);
+    EXPECT_NEAR(texts[1].args[1], 15 + chart.FHRToY(100) + 1.5 - h / 2, 1e-3);
+    EXPECT_NEAR(texts[2].args[1], 15 + chart.UAToY(50) - 3 + 1.5 - h / 2, 1e-3);
+}
+
+// A page drawn as the printer draws it: the frame of each section lies where the geometry puts it
+// on the paper. CALVORA_SHOT_DIR keeps the pictures of the three styles for looking at.
+TEST_F(PrintedCTG, PagesOfTheThreeStylesOnPaper) {
+    for (int i = 0; i < 2400; ++i) {
+        const auto fhr = static_cast<uint8_t>(140 + 15 * std::sin(i / 40.0) - (i % 600 > 500 ? 40 : 0));
+        const auto ua = static_cast<uint8_t>(10 + 60 * std::max(0.0, std::sin(i / 95.0)));
+        ctg.AddData(i % 300 == 150 ? 255 : fhr, static_cast<uint8_t>(fhr - 10), ua, i % 200 < 20 ? 80 : 255,
+                    255, 255);
+    }
+    events.AddData(10, vb::MakeDate(2026, 3, 14, 8, 0, 0), 0, QString());
+    events.AddData(11, vb::MakeDate(2026, 3, 14, 8, 5, 0), 300, QStringLiteral("Position changed"));
+    for (int style = 0; style < 3; ++style)
+        for (int colour = 0; colour < 2; ++colour) {
+            SCOPED_TRACE(testing::Message() << "style " << style << " colour " << colour);
+            ctgAttr->nPaperStyle = style;
+            prnAttr->nPrnColor = colour;
+            screen->nBackColor = prn::RGB(255, 255, 255);
+            constexpr double kPxPerMm = 8;
+            QImage img(static_cast<int>(210 * kPxPerMm), static_cast<int>(297 * kPxPerMm),
+                       QImage::Format_RGB32);
+            img.setDotsPerMeterX(static_cast<int>(kPxPerMm * 1000));
+            img.setDotsPerMeterY(static_cast<int>(kPxPerMm * 1000));
+            img.fill(Qt::white);
+            {
+                QPainter painter(&img);
+                prn::PainterTarget target(painter);
+                Surface(target, false);
+                chart.InitPaper();
+                gPrnRpt->SetupPaper();
+                chart.Init(43);
+                chart.nShowPtr = 0;
+                chart.PrintMain(10, 10);
+            }
+            if (!qEnvironmentVariableIsEmpty("CALVORA_SHOT_DIR"))
+                img.save(
+                    qEnvironmentVariable("CALVORA_SHOT_DIR") +
+                    QStringLiteral("/printed-ctg-style%1-%2.png").arg(style).arg(colour ? "colour" : "bw"));
+            // The frame's left edge at x = 10 mm, half-way down the first section, is black.
+            const double y = 15 + chart.Geometry().fSectHeight / 2;
+            EXPECT_EQ(img.pixelColor(static_cast<int>(10 * kPxPerMm), static_cast<int>(y * kPxPerMm)),
+                      Qt::black);
+            // And the right edge at 10 + 190 mm.
+            EXPECT_EQ(img.pixelColor(static_cast<int>(200 * kPxPerMm), static_cast<int>(y * kPxPerMm)),
+                      Qt::black);
+        }
 }
 
 }  // namespace
