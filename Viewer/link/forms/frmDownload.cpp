@@ -26,7 +26,7 @@ namespace {
 using mdlFunLib::TwipsRect;
 using mdlFunLib::TwipsToPixels;
 
-constexpr int kFormWidth = 11400;
+constexpr int kFormWidth = 14400;
 constexpr int kFormHeight = 6600;
 constexpr int kOptionsWidth = 2535;
 constexpr int kOptionsHeight = 3000;
