@@ -1,16 +1,11 @@
 // Checks of the download from a monitor's memory: the bytes of each order, the file list that
 // list reply frames give, and the whole download against a monitor.
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QTimer>
 
-#include "Viewer/framework/Globals.h"
-#include "Viewer/framework/clsAppAttr.h"
-#include "Viewer/link/clsDownFlow.h"
+#include "tests/tools/probe_downrun.h"
 
 #include "Viewer/link/clsDownSession.h"
 #include "common/mdlDown.h"
@@ -114,37 +109,6 @@ PROBE_COMMAND("down-list", -1, "HEX...") {
     return out;
 }
 
-namespace {
-
-// The dialog's flow without its window: all files listed and ticked, Download pressed, the dialog
-// closed once the flow has ended.
-class ProbeDownView final : public DownView {
-public:
-    clsDownFlow* flow = nullptr;
-    bool bClosed = false;
-    void ShowFileList() override {
-        if (bListed || flow == nullptr) return;
-        bListed = true;
-        QTimer::singleShot(0, [this] {
-            flow->cboFileType_Click(1);
-            flow->cmdSelect_Click(0);
-            if (flow->Rows().empty())
-                bCloseAsked = true;
-            else
-                flow->cmdDownload_Click();
-        });
-    }
-    void ShowProgress(int32_t, float) override {}
-    void SetControlsEnabled(bool) override {}
-    void SetFetching() override {}
-    void SetBusy(bool) override {}
-    void CloseDialog() override { bCloseAsked = true; }
-    bool bListed = false;
-    bool bCloseAsked = false;
-};
-
-}  // namespace
-
 // The download as the dialog runs it, against a monitor that is offering its files (through the
 // gateway's Ethernet side, or on the serial port borrowed from the gateway); the files are saved in
 // OUTDIR. Works on the settings store itself, since the hand-over with the gateway runs through it.
@@ -166,43 +130,26 @@ PROBE_COMMAND("download", -1, "PROGDIR OUTDIR [--port P] [--seconds S]", .nProgD
     clsAppAttr attr;
     clsAppAttr* const pOld = gAppAttr;
     gAppAttr = &attr;
-    const QString sUserFolder = attr.sDownloadPath;
-    const int32_t nUserType = attr.nDownLoadFileType;
-    attr.sDownloadPath = QDir(args[1]).absolutePath();
-    ProbeDownView view;
-    QJsonObject out;
-    {
-        clsDownFlow flow(downlink::RealPorts(), view);
-        view.flow = &flow;
-        flow.Load(nPort);
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < static_cast<qint64>(nSeconds) * 1000 && !view.bCloseAsked &&
-               flow.nDownloadFlow() != clsDownSession::kEnded)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        // The user's own folder stays in the store; the probe's folder was only for this run.
-        attr.sDownloadPath = sUserFolder;
-        attr.nDownLoadFileType = nUserType;
-        (void)flow.QueryUnload();
-        QJsonArray flows;
-        for (const int32_t n : flow.FlowsPassed()) flows.append(n);
-        QJsonArray files;
-        for (const down::DownFile& f : flow.FileList()) files.append(FileJson(f));
-        QJsonArray saved;
-        for (const QString& s : flow.GetDownFiles()) {
-            QJsonObject o;
-            o.insert(QStringLiteral("name"), QFileInfo(s).fileName());
-            o.insert(QStringLiteral("size"), QFileInfo(s).size());
-            saved.append(o);
-        }
-        out.insert(QStringLiteral("flows"), flows);
-        out.insert(QStringLiteral("link"),
-                   flow.nLinkType() == clsDownSession::kSerial ? QStringLiteral("serial")
-                   : flow.nLinkType() == clsDownSession::kTcp  ? QStringLiteral("tcp")
-                                                               : QStringLiteral("none"));
-        out.insert(QStringLiteral("files"), files);
-        out.insert(QStringLiteral("saved"), saved);
+    const downrun::Result r =
+        downrun::Run(QDir(args[1]).absolutePath(), static_cast<int64_t>(nSeconds) * 1000, nPort);
+    QJsonArray flows;
+    for (const int32_t n : r.flows) flows.append(n);
+    QJsonArray files;
+    for (const down::DownFile& f : r.files) files.append(FileJson(f));
+    QJsonArray saved;
+    for (const QString& s : r.saved) {
+        QJsonObject o;
+        o.insert(QStringLiteral("name"), QFileInfo(s).fileName());
+        o.insert(QStringLiteral("size"), QFileInfo(s).size());
+        saved.append(o);
     }
+    QJsonObject out;
+    out.insert(QStringLiteral("flows"), flows);
+    out.insert(QStringLiteral("link"), r.nLinkType == clsDownSession::kSerial ? QStringLiteral("serial")
+                                       : r.nLinkType == clsDownSession::kTcp  ? QStringLiteral("tcp")
+                                                                              : QStringLiteral("none"));
+    out.insert(QStringLiteral("files"), files);
+    out.insert(QStringLiteral("saved"), saved);
     gAppAttr = pOld;
     return out;
 }

@@ -35,7 +35,8 @@ protected:
     }
     [[nodiscard]] QStringList Column(int c) const {
         QStringList out;
-        for (int i = 0; i < dlg->lsvFile->topLevelItemCount(); ++i) out << dlg->lsvFile->topLevelItem(i)->text(c);
+        for (int i = 0; i < dlg->lsvFile->topLevelItemCount(); ++i)
+            out << dlg->lsvFile->topLevelItem(i)->text(c);
         return out;
     }
     void TearDown() override {
@@ -50,7 +51,8 @@ TEST_F(DownloadDialog, AMonitorListOf300EntriesShowsAtMost256Rows) {
     Open();
     tcp->memory = nullptr;  // the test sends the monitor's replies itself
     std::vector<testsupport::DownEntry> entries;
-    for (int i = 0; i < 300; ++i) entries.push_back(testsupport::Entry(i % 255 + 1, QStringLiteral("P%1").arg(i), 10));
+    for (int i = 0; i < 300; ++i)
+        entries.push_back(testsupport::Entry(i % 255 + 1, QStringLiteral("P%1").arg(i), 10));
     tcp->MonitorConnects();
     timeline.Run(5);
     tcp->Deliver(testsupport::DownInitReply(0x80));
