@@ -115,9 +115,9 @@ void EthServer::sckServerEth_ConnectionRequest() {
             pending->deleteLater();
             continue;
         }
+        // The known record keeps its address, link state and buffers; only the connection is new.
         Drop(slot);
         Accept(slot, pending);
-        d->sHostIP = sIP;
         d->tLastActive = mdlFunLib::Now();
     }
 }

@@ -158,11 +158,6 @@ bool cltCalvoraDev::Timer() {
     clsDevice* d = Dev255();
     if (!d) return false;
     const int32_t now = mdlFunLib::TickCount();
-    if (d->bLinked && mdlFunLib::TickDiff(now, d->nLastReceiveClk) >= nWaitTimeout) {
-        d->DevMsg.Add(QStringLiteral("cltCalvoraDev.Timer"), QStringLiteral("Wait Timeout"));
-        d->SetLinked(false);
-        d->nLastReceiveClk = -1;
-    }
     if (!ReadEnabled()) {
         if (m_bEnabled) SetEnabled(false);
         m_tmr->SetEnabled(true);
@@ -182,6 +177,14 @@ bool cltCalvoraDev::Timer() {
     } else if (m_comm && mdlFunLib::SelectCommPort(*m_comm, m_attr.nCommPort, false) && OpenComm()) {
         ExitDownloadMode();
         m_tmr->SetInterval(kTickMs);
+    }
+    // Silence is judged after the port was read, and any bytes seen are a sign of life, whole
+    // frames or not: a damaged frame costs only itself, and bytes that waited through a stalled
+    // loop are no time-out.
+    if (d->bLinked && mdlFunLib::TickDiff(mdlFunLib::TickCount(), m_nLastBytesClk) >= nWaitTimeout) {
+        d->DevMsg.Add(QStringLiteral("cltCalvoraDev.Timer"), QStringLiteral("Wait Timeout"));
+        d->SetLinked(false);
+        d->nLastReceiveClk = -1;
     }
     m_tmr->SetEnabled(true);
     return true;

@@ -100,6 +100,10 @@ bool cltEthDev::CacheData(int32_t nDevNo, vb::ByteSpan NewBuf, int32_t nNewCount
     if (d->nLastReceiveClk == -1) {
         d->nLastReceiveClk = mdlFunLib::TickCount();
         d->nLastDecodeClk = mdlFunLib::TickAdd(d->nLastReceiveClk, kFirstPassMs - kPassMs);
+    } else if (nNewCount > 4 && (NewBuf[3] == kStyleFetal || (NewBuf[3] == kStyleMaternal && NewBuf[4] == kECGPackage))) {
+        // A fetal chunk, or a maternal one that begins with its ECG package, is a sign of life as
+        // it arrives: the silence test must not wait for the next pass, which a stalled loop delays.
+        d->CheckPerformance();
     }
     return true;
 }
@@ -126,16 +130,12 @@ bool cltEthDev::Decode(clsDevice& Device) {
                 sError = QStringLiteral("Head package : Checksum invaild");
                 break;
             }
-            // A whole fetal frame is a sign of life.
-            if (Device.nLastReceiveClk != -1) Device.CheckPerformance();
             bEnd = true;
             EthDecode_FM485(Device, data, pos + 6, L - 4);
             pos += L + 2;
             break;
         }
         if (style == kStyleMaternal) {
-            if (data[static_cast<size_t>(pos) + 4] == kECGPackage && Device.nLastReceiveClk != -1)
-                Device.CheckPerformance();
             EthDecode_PM(Device, data, pos + 4, L - 2);
             pos += L + 2;
         } else if (style == kStyleEnd) {

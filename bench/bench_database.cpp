@@ -13,6 +13,7 @@
 
 #include "Viewer/database/clsDB.h"
 #include "Viewer/recording/clsExamInfo.h"
+#include "bench/BenchDatabase.h"
 #include "common/platform/Paths.h"
 
 namespace {
@@ -26,14 +27,7 @@ struct World {
     QString file;
 
     World() {
-        QDir(dir.path()).mkpath("prog");
-        qputenv("CALVORA_CONFIG_DIR", (dir.path() + "/config").toLocal8Bit());
-        qputenv("CALVORA_DATA_DIR", (dir.path() + "/data").toLocal8Bit());
-        platform::SetProgramFolder(dir.path() + "/prog");
-        QFile cfg(dir.path() + "/prog/db.cfg");
-        (void)cfg.open(QIODevice::WriteOnly);
-        cfg.write("[Access]\nInit=Provider=QSQLITE;Data Source=exam.sqlite\n");
-        cfg.close();
+        bench::UseEmbeddedDatabaseWorld(dir.path());
         db = std::make_unique<clsDB>();
         file = db->sDBPath + "/exam.sqlite";
         Fill();

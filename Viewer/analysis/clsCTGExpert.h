@@ -35,7 +35,7 @@ public:
         int32_t nLDDelay = 60;       // seconds, largest lag of a late deceleration
         int32_t nMaxMVDKeep = 60;    // seconds; a variable deceleration lasting longer is severe
         int32_t nMaxMVDHeight = 60;  // bpm; a variable deceleration deeper than this is severe
-        int32_t nMinPDKeep = 180;    // seconds; kept, no step classes a deceleration as prolonged
+        int32_t nMinPDKeep = 181;    // seconds; kept, no step classes a deceleration as prolonged
         int32_t nFMAccDelay = 30;    // dots after a fetal-movement mark an acceleration may start
     };
     // The file the constructor reads ("CTGExpert.cfg" in the program folder).

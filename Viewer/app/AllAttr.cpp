@@ -12,6 +12,8 @@
 #include "Viewer/framework/clsGUIAttr.h"
 #include "Viewer/framework/clsMOMAttr.h"
 #include "Viewer/framework/clsRpt1Attr.h"
+#include "Viewer/printing/Globals.h"
+#include "Viewer/printing/clsPrnAttr.h"
 #include "common/Globals.h"
 #include "common/clsAppEx.h"
 
@@ -25,6 +27,7 @@ void EachSettingsObject(Visit&& visit) {
     visit(gCTGAttr);
     visit(gMOMAttr);
     visit(gGUIAttr);
+    visit(gPrnAttr);
     visit(gAlarmSound);
     visit(gExamInfoAttr);
     visit(gRpt1Attr);

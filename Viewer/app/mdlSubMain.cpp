@@ -25,6 +25,11 @@
 #include "Viewer/link/clsHost.h"
 #include "Viewer/link/clsPMProtocol.h"
 #include "Viewer/link/clsRS485.h"
+#include "Viewer/printing/Globals.h"
+#include "Viewer/printing/clsPrnAttr.h"
+#include "Viewer/printing/clsPrnLists.h"
+#include "Viewer/printing/clsPrnPTG.h"
+#include "Viewer/printing/clsPrnRpt.h"
 #include "Viewer/setup/cltUser.h"
 #include "common/Globals.h"
 #include "common/clsAppEx.h"
@@ -103,6 +108,11 @@ bool CreateGlobals(StartupPort& port) {
     Create("gExamInfoAttr", gExamInfoAttr);
     Create("gRpt1Attr", gRpt1Attr);
     Create("gPrnGUIAttr", gPrnGUIAttr);
+    Create("gPrnAttr", gPrnAttr);
+    Create("gPrnRpt", gPrnRpt);
+    Create("gPrnMVSList", gPrnMVSList);
+    Create("gPrnNIBPList", gPrnNIBPList);
+    Create("gPrnPTG", gPrnPTG);
     Create("gBioValueList", gBioValueList);
     Create("gMOMAttr", gMOMAttr);
     Create("gCTGExpert", gCTGExpert);
@@ -194,6 +204,11 @@ void MainOver(StartupPort& port) {
     Release("gCTGExpert", gCTGExpert);
     Release("gMOMAttr", gMOMAttr);
     Release("gBioValueList", gBioValueList);
+    Release("gPrnPTG", gPrnPTG);
+    Release("gPrnNIBPList", gPrnNIBPList);
+    Release("gPrnMVSList", gPrnMVSList);
+    Release("gPrnRpt", gPrnRpt);
+    Release("gPrnAttr", gPrnAttr);
     Release("gPrnGUIAttr", gPrnGUIAttr);
     Release("gGUIAttr", gGUIAttr);
     Release("gRpt1Attr", gRpt1Attr);

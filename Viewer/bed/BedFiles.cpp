@@ -14,11 +14,18 @@ const QStringList& CompanionExtensions() {
     return kExt;
 }
 
+bool IsFileNameControl(QChar c) {
+    const char16_t u = c.unicode();
+    const bool bBidi = u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) ||
+                       (u >= 0x2066 && u <= 0x2069);
+    return bBidi || c.category() == QChar::Other_Control;
+}
+
 QString SafeFilePart(const QString& s) {
     QString out;
     out.reserve(s.size());
     for (const QChar c : s) {
-        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control) continue;
+        if (c == u'/' || c == u'\\' || IsFileNameControl(c)) continue;
         out += c;
     }
     while (out.contains(QStringLiteral(".."))) out.remove(QStringLiteral(".."));

@@ -12,6 +12,9 @@ namespace mdlBedFiles {
 // A typed text made safe as part of a file name: path separators, ".." and control characters
 // are removed.
 [[nodiscard]] QString SafeFilePart(const QString& s);
+// A character no file name takes from typed text: the control characters, and the bidirectional
+// controls, which would show a file name in another order than it has.
+[[nodiscard]] bool IsFileNameControl(QChar c);
 
 // The name this station writes into its lock files.
 [[nodiscard]] QString ComputerName();

@@ -36,6 +36,10 @@ public:
     virtual int32_t Exam_Update(const clsExamInfo& ExamInfo) = 0;
     // Removes the exam's row and its archived files; 1 on success.
     virtual int32_t Exam_Del(int32_t nExamID) = 0;
+    // While quiet, the database neither shows nor logs its failures: the caller reports them, with
+    // the text of the last one from QuietFailure() (the automatic archive's quiet retries).
+    virtual void SetQuiet(bool /*bQuiet*/) {}
+    [[nodiscard]] virtual QString QuietFailure() const { return {}; }
 };
 
 // What a monitor protocol decoder says of one payload. A decoder logs its own messages in the

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Viewer/bed/BedPorts.h"
+#include "Viewer/bed/DataSeconds.h"
 #include "Viewer/bed/clsAlarm.h"
 #include "Viewer/bed/clsAlarmLED.h"
 #include "Viewer/bed/clsAlarmMsg.h"
@@ -71,9 +72,11 @@ public:
     // Archiving and cutting (the callers hold the bed's lock).
     // Makes the year and month folders of the exam's start in the archive folder.
     void CheckArchiveDir();
+    enum class ArchiveFailure { kDatabase, kFolder, kFile };
     // Archives the whole recording: its row in the database, trace, trend and NIBP list in the
-    // archive tree, analysis and partogram files copied beside them. The recording stays.
-    bool SaveArchive();
+    // archive tree, analysis and partogram files copied beside them. The recording stays. Any
+    // failure fails it whole: no row and no file of it stay in the archive (*failure says where).
+    bool SaveArchive(ArchiveFailure* failure = nullptr);
     // Archives the dots before nCutPtr as an exam of their own, then keeps only the rest here.
     // On failure *pbShown tells whether the user was already shown text 117.
     bool SaveArchiveBefore(int32_t nCutPtr, bool* pbShown = nullptr);
@@ -101,6 +104,17 @@ public:
     [[nodiscard]] bool HaveData() const { return bHaveData; }
     [[nodiscard]] int32_t TaskCount() const { return nTaskCount; }
     [[nodiscard]] const QString& ConfigFile() const { return sConfigFile; }
+    // The received seconds not yet recorded.
+    [[nodiscard]] const bed::DataSeconds& WaitingSeconds() const { return m_Seconds; }
+    // Why the live recording is kept in memory only: the text of the failed save (with the file),
+    // empty once a save succeeds (and while none has failed).
+    [[nodiscard]] const QString& SaveFault() const { return m_sSaveFault; }
+    [[nodiscard]] bool HasSaveFault() const { return m_bSaveFault; }
+    // The automatic archive of this bed fails (kFullStore: and the recording has stopped for it).
+    enum class ArchiveFault { kNone, kUnlinked, kFullStore };
+    [[nodiscard]] ArchiveFault ArchiveFaultKind() const { return m_nArchiveFault; }
+    // Its text; empty once the archive succeeds.
+    [[nodiscard]] const QString& ArchiveFaultText() const { return m_sArchiveFault; }
 
     int32_t nDeviceNo = 0;
     int32_t nAreaIndex = 0;
@@ -166,22 +180,31 @@ private:
     void AddEvent(int32_t nID, vb::Date tTime, const QString& sText);
 
     void RealtimeTask(int32_t nNow);
-    void RecordWhileOn(vb::Date tNow);
-    void RecordWhileOff(vb::Date tNow);
+    // The recording rules for this task's dots: the waiting seconds, or the values the bed holds.
+    void Record(vb::Date tNow);
+    void RecordSecond(vb::Date tNow, const bed::DataSecond& s);
+    [[nodiscard]] bed::DataSecond HeldSecond() const;
+    void RecordWhileOn(vb::Date tNow, const bed::DataSecond& s);
+    void RecordWhileOff(vb::Date tNow, const bed::DataSecond& s);
     void SetRecord(bool bNewRecord, vb::Date tTime);
-    bool AddCTGData(vb::Date tTime);
+    bool AddCTGData(vb::Date tTime, const bed::DataSecond& s);
     void AddVitalEvent(vb::Date tTime);
     [[nodiscard]] static QString HexByte(int32_t n);
     void UpdateInfoMsg();
     void CheckAutoArchive();
     void PeriodicSave();
     void Reload();
-    bool AutoArchive();
+    // The automatic archive (bFullStore: the store is full and the recording stopped for it). Quiet
+    // retries; the user is told once per outage.
+    bool AutoArchive(bool bFullStore = false);
+    void NoteArchive(bool bArchived, bool bFullStore, const QString& sWhy);
+    // The store has no room for a new recording: the start rule cannot start one.
+    [[nodiscard]] bool StoreFull() const;
 
-    enum class ArchiveFailure { kDatabase, kFolder, kFile };
-    // Adds Source's exam row and writes its files under the row's path; a failed write takes the
+    // Adds Source's exam row and writes its files under the row's path (with bWithAnalysis also
+    // copies of its analysis and partogram files); a failed write takes the files written and the
     // row away again. Source's exam number and path stay as they were on failure.
-    static bool ArchiveRecording(clsDevice& Source, ArchiveFailure* failure);
+    static bool ArchiveRecording(clsDevice& Source, bool bWithAnalysis, ArchiveFailure* failure);
     // The part before nCutPtr into NewDevice, this bed unchanged.
     void CopyBeforeTo(clsDevice& NewDevice, int32_t nCutPtr) const;
     // This bed's side of a cut: the part before nCutPtr goes, a start mark begins the rest.
@@ -194,7 +217,10 @@ private:
 
     void LoadFiles();
     bool DeleteFiles();
-    void SaveTempFile();
+    bool SaveTempFile();
+    // Keeps the outcome of a save of the bed's trace: a live bed's first failure is logged and
+    // shown once, a success clears it. Returns bSaved.
+    bool NoteSave(bool bSaved);
     [[nodiscard]] QString LockFile() const { return sFileName + QStringLiteral(".lock"); }
     // The first line of the lock file, or an empty text when it cannot be read.
     [[nodiscard]] QString LockOwner() const;
@@ -204,5 +230,11 @@ private:
     vb::Date tLastDot = vb::kNullDate;
     QString sConfigFile;
     std::array<int32_t, 8> nCounter{};  // entries 1..7 used
+    bed::DataSeconds m_Seconds;
     bool m_bOver = false;
+    bool m_bSaveFault = false;
+    QString m_sSaveFault;
+    ArchiveFault m_nArchiveFault = ArchiveFault::kNone;
+    QString m_sArchiveFault;
+    vb::Date m_tArchiveLogged = vb::kNullDate;
 };

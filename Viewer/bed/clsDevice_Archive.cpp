@@ -5,12 +5,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cmath>
 #include <memory>
 
 #include "Viewer/bed/BedPorts.h"
 #include "Viewer/bed/clsDevice.h"
+#include "Viewer/recording/RecordingFile.h"
 #include "common/funlib/ErrorLog.h"
 #include "common/funlib/Files.h"
+#include "common/funlib/Tick.h"
 #include "common/mdlDefine.h"
 #include "common/vb/Convert.h"
 #include "common/vb/Format.h"
@@ -47,7 +50,7 @@ void clsDevice::CheckArchiveDir() {
         mdlFunLib::LogError(QStringLiteral("clsDevice.CheckArchiveDir"), QString(), 1);
 }
 
-bool clsDevice::ArchiveRecording(clsDevice& Source, ArchiveFailure* failure) {
+bool clsDevice::ArchiveRecording(clsDevice& Source, bool bWithAnalysis, ArchiveFailure* failure) {
     bed::DatabasePort* db = bed::GetDatabasePort();
     const auto fail = [failure](ArchiveFailure f) {
         if (failure != nullptr) *failure = f;
@@ -65,16 +68,31 @@ bool clsDevice::ArchiveRecording(clsDevice& Source, ArchiveFailure* failure) {
         return fail(ArchiveFailure::kDatabase);
     }
     const QString t = sBase + u'/' + e.sFilePath;
-    // The trend and the NIBP list belong to the exam as much as its trace does: they go with it.
-    const bool written =
-        Source.SaveToFile(t) &&
-        (Source.MVSTrend.Count() == 0 || Source.MVSTrend.SaveToFile(t + QStringLiteral(".mvs"))) &&
-        (Source.NIBPList.Count() == 0 || Source.NIBPList.SaveToFile(t + QStringLiteral(".nbp")));
-    if (!written) {
-        // A row without its files would be an exam nobody can open, and the retry of the automatic
-        // archive would add one every second: the row goes again, with whatever was written.
+    // The trend and the NIBP list belong to the exam as much as its trace does: they go with it,
+    // and so do the analysis and partogram files of a whole recording. Every file must arrive.
+    QStringList written;
+    const auto put = [&](const char* ext, bool ok) {
+        if (ok) written << t + QLatin1String(ext);
+        return ok;
+    };
+    bool ok = put(".trc", Source.SaveToFile(t)) &&
+              (Source.MVSTrend.Count() == 0 ||
+               put(".mvs", Source.MVSTrend.SaveToFile(t + QStringLiteral(".mvs")))) &&
+              (Source.NIBPList.Count() == 0 ||
+               put(".nbp", Source.NIBPList.SaveToFile(t + QStringLiteral(".nbp"))));
+    for (const char* ext : {".rpt1", ".rpt12", ".ptg"}) {
+        const QString sFrom = Source.sFileName + QLatin1String(ext);
+        if (!ok || !bWithAnalysis || !QFileInfo::exists(sFrom)) continue;
+        ok = put(ext, recording::CopyRecordingFile(sFrom, t + QLatin1String(ext),
+                                                   QStringLiteral("clsDevice.SaveArchive")));
+    }
+    if (!ok) {
+        // A row without all its files would be an exam nobody can open whole, and the retry of the
+        // automatic archive would add one every second: what was written and the row go again,
+        // and the bed keeps everything.
         mdlFunLib::LogError(QStringLiteral("clsDevice.SaveArchive"), t + QStringLiteral(" cannot be written"),
                             0);
+        for (const QString& f : written) RemoveLiteral(f, "clsDevice.SaveArchive");
         (void)db->Exam_Del(e.nExamID);
         e.nExamID = nOldID;
         e.sFilePath = sOldPath;
@@ -83,23 +101,65 @@ bool clsDevice::ArchiveRecording(clsDevice& Source, ArchiveFailure* failure) {
     return true;
 }
 
-bool clsDevice::SaveArchive() {
+bool clsDevice::SaveArchive(ArchiveFailure* failure) {
     GetExamInfo(QStringLiteral("SaveArchive"));
-    if (!ArchiveRecording(*this, nullptr)) return false;
-    const QString t = bed::GetDatabasePort()->sDBPath() + u'/' + ExamInfo.sFilePath;
-    for (const char* ext : {".rpt1", ".rpt12", ".ptg"}) {
-        const QString sFrom = sFileName + QLatin1String(ext);
-        if (QFileInfo::exists(sFrom)) (void)mdlFunLib::CopyFile(sFrom, t + QLatin1String(ext), true);
-    }
-    return true;
+    return ArchiveRecording(*this, true, failure);
 }
 
-bool clsDevice::AutoArchive() {
-    if (!bWritable || IsLocked() || !LockDevice(0)) return false;
-    const bool ok = SaveArchive();
-    if (ok) Clear(true, true);
-    (void)UnlockDevice();
+bool clsDevice::AutoArchive(bool bFullStore) {
+    if (!bWritable) return false;
+    if (IsLocked()) {
+        // Another station works on the bed: skipped quietly, unless the recording waits for it.
+        if (bFullStore) NoteArchive(false, true, LockOwner() + QStringLiteral(" holds the lock"));
+        return false;
+    }
+    bed::DatabasePort* db = bed::GetDatabasePort();
+    // The retries run every second while the database or the archive folder fails: the database
+    // stays quiet and this bed tells the user once per outage.
+    if (db != nullptr) db->SetQuiet(true);
+    QString sWhy;
+    bool ok = LockDevice(0);
+    if (!ok) {
+        sWhy = sFileName + QStringLiteral(".lock cannot be made");
+    } else {
+        ArchiveFailure failure = ArchiveFailure::kDatabase;
+        ok = SaveArchive(&failure);
+        if (ok) Clear(true, true);
+        (void)UnlockDevice();
+        if (!ok && failure == ArchiveFailure::kDatabase && db != nullptr) sWhy = db->QuietFailure();
+        if (!ok && sWhy.isEmpty())
+            sWhy = failure == ArchiveFailure::kFolder     ? QStringLiteral("the archive folder cannot be made")
+                   : failure == ArchiveFailure::kDatabase ? QStringLiteral("the database refused the exam")
+                                                          : QStringLiteral("the archive files cannot be written");
+    }
+    if (db != nullptr) db->SetQuiet(false);
+    NoteArchive(ok, bFullStore, sWhy);
     return ok;
+}
+
+void clsDevice::NoteArchive(bool bArchived, bool bFullStore, const QString& sWhy) {
+    const QString sSource = QStringLiteral("clsDevice.AutoArchive");
+    const vb::Date tNow = mdlFunLib::Now();
+    if (bArchived) {
+        if (m_nArchiveFault != ArchiveFault::kNone)
+            mdlFunLib::LogError(sSource, QStringLiteral("Dev ") + QString::number(nDeviceNo) +
+                                             QStringLiteral(" archived again"), 0);
+        m_nArchiveFault = ArchiveFault::kNone;
+        m_sArchiveFault.clear();
+        return;
+    }
+    // A full store has stopped the recording: that is told even during an outage already shown.
+    const ArchiveFault nFault = bFullStore ? ArchiveFault::kFullStore : ArchiveFault::kUnlinked;
+    if (nFault > m_nArchiveFault) {
+        m_nArchiveFault = nFault;
+        m_sArchiveFault = bFullStore ? LangStr(962) : LangStr(961);
+        m_tArchiveLogged = tNow;
+        mdlFunLib::LogError(sSource, m_sArchiveFault, 1, {0, sWhy});
+    } else if (mdlFunLib::DateToSec(std::fabs(tNow - m_tArchiveLogged)) >= 60) {
+        // The log keeps at most a line a minute of a lasting outage.
+        m_tArchiveLogged = tNow;
+        mdlFunLib::LogError(sSource, m_sArchiveFault, 0, {0, sWhy});
+    }
 }
 
 void clsDevice::CopyBeforeTo(clsDevice& NewDevice, int32_t nCutPtr) const {
@@ -164,7 +224,7 @@ bool clsDevice::SaveArchiveBefore(int32_t nCutPtr, bool* pbShown) {
     front->Init(nDeviceNo, 0, kArchive, true, dir.path() + QStringLiteral("/Dev256"), QString());
     CopyBeforeTo(*front, nCutPtr);
     ArchiveFailure why = ArchiveFailure::kDatabase;
-    const bool ok = ArchiveRecording(*front, &why);
+    const bool ok = ArchiveRecording(*front, false, &why);
     // The copy has nothing left to save.
     front->bWritable = false;
     front.reset();

@@ -5,6 +5,7 @@
 
 #include "Viewer/bed/BedFiles.h"
 #include "Viewer/bed/clsDevice.h"
+#include "Viewer/recording/RecordingFile.h"
 #include "common/funlib/ErrorLog.h"
 #include "common/funlib/Files.h"
 #include "common/funlib/Tick.h"
@@ -13,10 +14,6 @@
 #include "common/vb/Format.h"
 
 namespace {
-
-bool Usable(const QString& sFile) {
-    return mdlFunLib::CheckFile(sFile, false) == mdlFunLib::kFileOK;
-}
 
 // The lines of a lock file, without their line breaks.
 QStringList LockLines(const QString& sFile) {
@@ -32,7 +29,7 @@ QStringList LockLines(const QString& sFile) {
 }  // namespace
 
 bool clsDevice::SaveFile() {
-    const bool ok = MyTrc.SaveFile();
+    const bool ok = NoteSave(MyTrc.SaveFile());
     bNotify = true;
     return ok;
 }
@@ -42,32 +39,47 @@ bool clsDevice::SaveToFile(const QString& sNewFileName) {
 }
 
 void clsDevice::LoadFiles() {
-    if (!Usable(MyTrc.sFileName)) {
+    // A file a crash left unreadable is read from its newest readable copy; the next periodic save
+    // then writes it whole again.
+    const QString sTrcFrom = MyTrc.LoadNewest();
+    if (sTrcFrom.isEmpty()) {
         CTG.Reset();
         EventList.Reset();
         ExamInfo.Reset(true);
         MyTrc.Reset();
     } else {
-        (void)MyTrc.LoadFile(false);
         // The first new recording on top of a loaded one starts with a gap mark.
         CTG.tLastRecord = mdlFunLib::Now() - 1.0;
         sName = ExamInfo.sDevName;
+        if (sTrcFrom != MyTrc.sFileName) CTG.bSaveFlag = true;
     }
-    if (!Usable(MVSTrend.sFileName))
-        MVSTrend.Reset();
-    else
-        (void)MVSTrend.LoadFile(false);
-    if (!Usable(NIBPList.sFileName))
-        NIBPList.Reset();
-    else
-        (void)NIBPList.LoadFile(false);
+    if (MVSTrend.LoadNewest() != MVSTrend.sFileName) MVSTrend.bSaveFlag = MVSTrend.Count() > 0;
+    if (NIBPList.LoadNewest() != NIBPList.sFileName) NIBPList.bSaveFlag = NIBPList.Count() > 0;
     bHaveData = CTG.Count() > 0 || NIBPList.Count() > 0 || MVSTrend.Count() > 0;
 }
 
-void clsDevice::SaveTempFile() {
-    if (!CTG.bSaveFlag && !EventList.bSaveFlag) return;
+bool clsDevice::SaveTempFile() {
+    if (!CTG.bSaveFlag && !EventList.bSaveFlag) return true;
     GetExamInfo(QStringLiteral("SaveTempFile"));
-    (void)MyTrc.SaveFile();
+    return NoteSave(MyTrc.SaveFile());
+}
+
+bool clsDevice::NoteSave(bool bSaved) {
+    if (bSaved) {
+        if (m_bSaveFault)
+            mdlFunLib::LogError(QStringLiteral("clsDevice.SaveTempFile"),
+                                MyTrc.sFileName + QStringLiteral(" : saved again"), 0);
+        m_bSaveFault = false;
+        m_sSaveFault.clear();
+        return true;
+    }
+    // Only a bed whose recording lives on is told: a file opened for viewing keeps its file.
+    if (nDataType != kLive || m_bSaveFault) return false;
+    m_bSaveFault = true;
+    m_sSaveFault = LangStr(960) + QStringLiteral("\r\n") + MyTrc.sFileName;
+    // Once per outage: the save is tried again at every periodic save, without a further box.
+    mdlFunLib::LogError(QStringLiteral("clsDevice.SaveTempFile"), m_sSaveFault, 1);
+    return false;
 }
 
 bool clsDevice::DeleteFiles() {
@@ -76,6 +88,8 @@ bool clsDevice::DeleteFiles() {
     bool ok = true;
     for (const QString& ext : mdlBedFiles::CompanionExtensions()) {
         const QString sFile = sFileName + ext;
+        // The spare copies go with the file: a later load must not take them for this bed's.
+        recording::DeleteSpareCopies(sFile);
         if (!QFileInfo::exists(sFile)) continue;
         if (!QFile::remove(sFile)) {
             mdlFunLib::LogError(QStringLiteral("clsDevice.DeleteFiles"),

@@ -117,6 +117,10 @@ void clsDevice::CheckData(bool bOK) {
         ECGWave.AddBuf(true);
         RespWave.AddBuf(true);
         PlethWave.AddBuf(true);
+        // The second waits for its dot; one that waited past the queue's depth is gone for good.
+        if (!m_Seconds.Push(HeldSecond()))
+            DevMsg.Add(QStringLiteral("CheckData"),
+                       QStringLiteral("Second dropped : waiting=%1").arg(m_Seconds.Waiting()));
     }
 }
 
@@ -128,6 +132,7 @@ void clsDevice::SetLinked(bool bNewLinked) {
     LED.bLinked = bLinked;
     AlarmReset();
     nOnlineCtr = 0;
+    m_Seconds.Clear();
     if (bLinked) return;
     RTNum.Reset();
     ClearEvent();

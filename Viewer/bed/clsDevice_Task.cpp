@@ -42,19 +42,38 @@ void clsDevice::RealtimeTask(int32_t nNow) {
     AlarmList.TaskRun();
     LED.nLevel = AlarmList.nTopLevel;
     UpdateInfoMsg();
-    if (bRecord)
-        RecordWhileOn(tNow);
-    else
-        RecordWhileOff(tNow);
+    Record(tNow);
     CheckAutoArchive();
     PeriodicSave();
     Reload();
 }
 
+void clsDevice::Record(vb::Date tNow) {
+    if (!bLinked || !bMonitoring) {
+        m_Seconds.Clear();
+        RecordSecond(tNow, HeldSecond());
+        return;
+    }
+    const bed::TaskPlan plan = m_Seconds.PlanTask();
+    if (plan.bNoData) RecordSecond(tNow, HeldSecond());
+    for (int32_t i = 0; i < plan.nFromQueue; ++i) RecordSecond(tNow, m_Seconds.Take());
+}
+
+void clsDevice::RecordSecond(vb::Date tNow, const bed::DataSecond& s) {
+    if (bRecord)
+        RecordWhileOn(tNow, s);
+    else
+        RecordWhileOff(tNow, s);
+}
+
+bed::DataSecond clsDevice::HeldSecond() const {
+    return {RTNum.nFHR1, RTNum.nFHR2, RTNum.nUA, RTNum.nAFM, RTNum.nHR, RTNum.nSpO2};
+}
+
 // A stop after a recorded dot is stamped with the second after that dot, as a stop by unlinking is
 // stamped with the first second without one: the null dots of a restart then fill exactly the
 // seconds that have no dot.
-void clsDevice::RecordWhileOn(vb::Date tNow) {
+void clsDevice::RecordWhileOn(vb::Date tNow, const bed::DataSecond& s) {
     if (SecondsBetween(tNow, tLastDot) > 60) {
         SetRecord(false, vb::AddSeconds(tLastDot, 1));
         return;
@@ -63,27 +82,27 @@ void clsDevice::RecordWhileOn(vb::Date tNow) {
         SetRecord(false, tNow);
         return;
     }
-    if (RTNum.nFHR1 != 255 || RTNum.nFHR2 != 255) nRecordDelay = 60;
+    if (s.nFHR1 != 255 || s.nFHR2 != 255) nRecordDelay = 60;
     if (bForceRecord) nRecordDelay = 60;
     if (nRecordDelay <= 0) return;
-    AddCTGData(tNow);
+    AddCTGData(tNow, s);
     tLastDot = tNow;
     --nRecordDelay;
     if (CTG.Count() >= conMaxCTGDot) {
         SetRecord(false, vb::AddSeconds(tNow, 1));
-        AutoArchive();
+        AutoArchive(true);
     } else if (nRecordDelay <= 0) {
         SetRecord(false, vb::AddSeconds(tNow, 1));
     }
 }
 
-void clsDevice::RecordWhileOff(vb::Date tNow) {
-    nCounter[1] = RTNum.nFHR1 == 255 ? 0 : nCounter[1] + 1;
-    nCounter[2] = RTNum.nFHR2 == 255 ? 0 : nCounter[2] + 1;
-    if (CTG.Count() < conMaxCTGDot - conCTGDotPerMinute && bLinked && bMonitoring &&
+void clsDevice::RecordWhileOff(vb::Date tNow, const bed::DataSecond& s) {
+    nCounter[1] = s.nFHR1 == 255 ? 0 : nCounter[1] + 1;
+    nCounter[2] = s.nFHR2 == 255 ? 0 : nCounter[2] + 1;
+    if (!StoreFull() && bLinked && bMonitoring &&
         (bForceRecord || nCounter[1] >= 3 || nCounter[2] >= 3)) {
         SetRecord(true, tNow);
-        AddCTGData(tNow);
+        AddCTGData(tNow, s);
     }
 }
 
@@ -110,11 +129,11 @@ void clsDevice::SetRecord(bool bNewRecord, vb::Date tTime) {
     tLastDot = mdlFunLib::Now();
 }
 
-bool clsDevice::AddCTGData(vb::Date tTime) {
+bool clsDevice::AddCTGData(vb::Date tTime, const bed::DataSecond& s) {
     const int32_t nEvery = conCTGDotPerMinute * 10;
     if (nEvery > 0 && CTG.Count() % nEvery == 0) AddVitalEvent(tTime);
-    const int32_t r = CTG.AddData(RTNum.nFHR1, RTNum.nFHR2, RTNum.nUA, RTNum.nAFM,
-                                  static_cast<uint8_t>(RTNum.nHR), static_cast<uint8_t>(RTNum.nSpO2));
+    const int32_t r = CTG.AddData(s.nFHR1, s.nFHR2, s.nUA, s.nAFM, static_cast<uint8_t>(s.nHR),
+                                  static_cast<uint8_t>(s.nSpO2));
     bHaveData = true;
     return r != 0;
 }
@@ -187,12 +206,19 @@ void clsDevice::CheckAutoArchive() {
     if (mdlFunLib::DateToSec(mdlFunLib::Now() - tChanged) > db->nAutoArchiveTimer() * 60) AutoArchive();
 }
 
+bool clsDevice::StoreFull() const {
+    return CTG.Count() >= conMaxCTGDot - conCTGDotPerMinute;
+}
+
 void clsDevice::PeriodicSave() {
     // A timer of 0 in const.cfg would divide by zero: such a bed saves every second.
     const int32_t nEvery = conAutoSaveTimer > 0 ? conAutoSaveTimer : 1;
     if (!bWritable || vb::Second(mdlFunLib::Now()) % nEvery != nDeviceNo % nEvery) return;
     bNotify = CTG.bSaveFlag || EventList.bSaveFlag || MVSTrend.bSaveFlag || NIBPList.bSaveFlag;
-    SaveTempFile();
+    (void)SaveTempFile();
+    // A full store whose archive failed cannot record the monitor that is still linked: its
+    // archive is tried again at every periodic save until the bed is empty again.
+    if (!bRecord && bLinked && bMonitoring && StoreFull()) (void)AutoArchive(true);
 }
 
 void clsDevice::Reload() {

@@ -28,4 +28,12 @@ int32_t BedDatabase::Exam_Del(int32_t nExamID) {
     return m_db.Exam_Del(nExamID);
 }
 
+void BedDatabase::SetQuiet(bool bQuiet) {
+    m_db.SetQuiet(bQuiet);
+}
+
+QString BedDatabase::QuietFailure() const {
+    return m_db.QuietFailure();
+}
+
 }  // namespace db

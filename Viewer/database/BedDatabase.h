@@ -17,6 +17,8 @@ public:
     int32_t Exam_Add(clsExamInfo& ExamInfo, bool bNewExamID) override;
     int32_t Exam_Update(const clsExamInfo& ExamInfo) override;
     int32_t Exam_Del(int32_t nExamID) override;
+    void SetQuiet(bool bQuiet) override;
+    [[nodiscard]] QString QuietFailure() const override;
 
 private:
     clsDB& m_db;

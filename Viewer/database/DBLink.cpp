@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 #include <atomic>
 
+#include "Viewer/database/NameKey.h"
+
 namespace db {
 
 namespace {
@@ -40,9 +42,19 @@ public:
     QtLink& operator=(const QtLink&) = delete;
 
     bool Open(const QString& sConnect, int nTimeoutSec) override {
+        return OpenParts(ParseConnect(sConnect, m_nKind), nTimeoutSec);
+    }
+
+    bool OpenFile(const QString& sFile, int nTimeoutSec) override {
+        ConnectParts p;
+        p.sDriver = QStringLiteral("QSQLITE");
+        p.sDatabase = sFile;
+        return OpenParts(p, nTimeoutSec);
+    }
+
+    bool OpenParts(const ConnectParts& p, int nTimeoutSec) {
         Close();
         if (m_bAdded) QSqlDatabase::removeDatabase(m_sName);
-        const ConnectParts p = ParseConnect(sConnect, m_nKind);
         if (!QSqlDatabase::isDriverAvailable(p.sDriver)) {
             m_sError = QStringLiteral("The database driver %1 is not installed").arg(p.sDriver);
             return false;
@@ -76,6 +88,12 @@ public:
         db.setConnectOptions(options.join(u';'));
         if (!db.open()) {
             m_sError = db.lastError().text();
+            return false;
+        }
+        // The embedded file compares names as the servers do (without case and accents).
+        if (p.sDriver == QLatin1String("QSQLITE") && !RegisterNameCompare(db.driver()->handle())) {
+            m_sError = QStringLiteral("The name comparison could not be set up");
+            db.close();
             return false;
         }
         return true;

@@ -19,6 +19,8 @@ public:
     virtual ~DBLink() = default;
     // Opens the connection the connection string names, waiting at most nTimeoutSec seconds.
     virtual bool Open(const QString& sConnect, int nTimeoutSec) = 0;
+    // Opens the embedded kind's database file sFile, the path taken as it is.
+    virtual bool OpenFile(const QString& sFile, int nTimeoutSec) = 0;
     [[nodiscard]] virtual bool IsOpen() const = 0;
     virtual void Close() = 0;
     // Runs one statement with its values bound to the "?" places in order. A query's rows go to

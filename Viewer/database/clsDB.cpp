@@ -1,9 +1,12 @@
 #include "Viewer/database/clsDB.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
 
+#include "Viewer/database/NameKey.h"
 #include "common/Globals.h"
 #include "common/clsAppEx.h"
 #include "common/mdlDefine.h"
@@ -95,10 +98,13 @@ clsDB::clsDB(const db::Progress& lblMsg) {
     m_link = db::MakeLink(nDBType);
     m_sConnectString = ReadCfg(nDBType, QStringLiteral("Init"));
 
+    m_bMadeNew = false;
     if (!InitDB(nDBType, false)) return;
     bInitOK = true;
     if (!GetDBVersion()) return;
-    if (m_sDBVersion != kCurrentVersion) (void)RebuildDB(lblMsg);
+    // A new database beside an older station's archive takes over its users and exams: without
+    // them the first user added would rewrite Users.100 with that user alone.
+    if (m_sDBVersion != kCurrentVersion || (m_bMadeNew && ArchiveHoldsData())) (void)RebuildDB(lblMsg);
 
     HashClearPasswords();
     if (!QFileInfo::exists(m_sUserFile) && IsLocalDB(nDBType)) (void)User_SaveFile();
@@ -144,20 +150,75 @@ bool clsDB::WriteCfg(int32_t nKind, const QString& sKey, const QString& sValue) 
 bool clsDB::OpenConnect() {
     if (!bInitOK || !m_link) return false;
     if (m_link->IsOpen()) return true;
-    if (!m_link->Open(m_sConnectString, kTimeoutSec)) {
-        // The driver's text names the server and user at most; the connection string is never shown.
-        mdlFunLib::LogError(QStringLiteral("clsDB.OpenConnect"), LangStr(280), 1, {0, m_link->LastError()});
-        return false;
-    }
-    return true;
+    // The embedded file is named by the archive folder alone: passed as a file, no character of its
+    // path can change which file or driver is opened.
+    const bool ok = nDBType == 0 ? m_link->OpenFile(EmbeddedFile(), kTimeoutSec)
+                                 : m_link->Open(m_sConnectString, kTimeoutSec);
+    // The driver's text names the server and user at most; the connection string is never shown.
+    if (!ok) Fail(QStringLiteral("clsDB.OpenConnect"), LangStr(280));
+    return ok;
+}
+
+QString clsDB::EmbeddedFile() const {
+    return m_sEmbeddedFile;
+}
+
+void clsDB::SetQuiet(bool bQuiet) {
+    m_bQuiet = bQuiet;
+    if (bQuiet) m_sQuietFailure.clear();
 }
 
 void clsDB::CloseConnect() {
     if (m_link && m_link->IsOpen()) m_link->Close();
 }
 
+bool clsDB::OwnerOnly(const QString& sFile) {
+    constexpr QFileDevice::Permissions kOwner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!QFileInfo::exists(sFile)) {
+        QFile f(sFile);
+        return f.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwner);
+    }
+    return QFile::setPermissions(sFile, kOwner);
+}
+
+QString clsDB::TextEquals(const QString& sColumn) const {
+    if (nDBType != 0) return sColumn + QStringLiteral("=?");
+    return sColumn + QStringLiteral("=? COLLATE ") + QLatin1String(db::kNameCollation);
+}
+
+QString clsDB::TextContains(const QString& sColumn, const QString& sKey, QVariant* bind) const {
+    const QString sEscape = QStringLiteral(" Like ? Escape '!'");
+    if (nDBType != 0) {
+        *bind = u'%' + LikeLiteral(sKey) + u'%';
+        return sColumn + sEscape;
+    }
+    *bind = u'%' + LikeLiteral(db::NameKey(sKey)) + u'%';
+    return QLatin1String(db::kNameKeyFunction) + u'(' + sColumn + u')' + sEscape;
+}
+
+QString clsDB::LikeLiteral(const QString& sKey) {
+    QString s;
+    for (const QChar c : sKey) {
+        if (c == u'!' || c == u'%' || c == u'_' || c == u'[') s += u'!';
+        s += c;
+    }
+    return s;
+}
+
+QString clsDB::TextOrder(const QString& sColumn) const {
+    // Names equal but for case or accents keep one order from run to run.
+    if (nDBType != 0) return sColumn;
+    return sColumn + QStringLiteral(" COLLATE ") + QLatin1String(db::kNameCollation) + QStringLiteral(", ") +
+           sColumn;
+}
+
 void clsDB::Fail(const QString& sSource, const QString& sText) const {
-    mdlFunLib::LogError(sSource, sText, 1, {0, m_link ? m_link->LastError() : QString()});
+    const QString sWhy = m_link ? m_link->LastError() : QString();
+    if (m_bQuiet) {
+        m_sQuietFailure = sSource + QStringLiteral(" : ") + sText + (sWhy.isEmpty() ? QString() : u' ' + sWhy);
+        return;
+    }
+    mdlFunLib::LogError(sSource, sText, 1, {0, sWhy});
 }
 
 bool clsDB::GetDBVersion() {
@@ -202,9 +263,14 @@ bool clsDB::SetDBSource(const QString& sNewDBSource) {
 
 bool clsDB::SetDBPath(const QString& sNewDBPath) {
     sDBPath = sNewDBPath;
+    m_sEmbeddedFile = platform::JoinPath(sNewDBPath, EmbeddedFileName());
     if (nDBType != 0) return false;
     const QString sOld = ReadCfg(0, QStringLiteral("Init"));
-    const QString sNew = WithSource(sOld, 0, platform::JoinPath(sNewDBPath, EmbeddedFileName()));
+    const QString& sFile = m_sEmbeddedFile;
+    // db.cfg only shows which file the embedded kind uses (it is opened by its path, not through
+    // the string): a path whose characters would split the string or the line is not written.
+    const bool bShowable = !sFile.contains(u';') && !sFile.contains(u'\r') && !sFile.contains(u'\n');
+    const QString sNew = bShowable ? WithSource(sOld, 0, sFile) : sOld;
     // Unchanged: nothing to write (the program folder need not be writable).
     bool ok = sNew == sOld || WriteCfg(0, QStringLiteral("Init"), sNew);
     if (ok) {
@@ -239,6 +305,13 @@ bool clsDB::ChangeDBType(int32_t nNewDBType, const db::Progress& lblMsg) {
         m_sConnectString = ReadCfg(nDBType, QStringLiteral("Init"));
     }
     return ok;
+}
+
+bool clsDB::ArchiveHoldsData() const {
+    if (QFileInfo(m_sUserFile).size() > 0) return true;
+    QDirIterator it(sDBPath, {QStringLiteral("*.trc"), QStringLiteral("*.TRC")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    return it.hasNext();
 }
 
 bool clsDB::FileInDB(const QString& sFileName) const {

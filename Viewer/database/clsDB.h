@@ -61,6 +61,13 @@ public:
     // The file of the embedded kind, in the archive folder.
     [[nodiscard]] static QString EmbeddedFileName() { return QStringLiteral("exam.sqlite"); }
 
+    // The file of the embedded kind: EmbeddedFileName() in the archive folder SetDBPath last set.
+    [[nodiscard]] QString EmbeddedFile() const;
+    // While quiet, failures are neither shown nor logged: the caller reports them once, taking
+    // the text of the last one from QuietFailure() (the automatic archive's retries).
+    void SetQuiet(bool bQuiet);
+    [[nodiscard]] QString QuietFailure() const { return m_sQuietFailure; }
+
     bool OpenConnect();
     void CloseConnect();
     bool GetDBVersion();
@@ -162,10 +169,24 @@ private:
     int32_t FillList(const QString& sSql, const QVariantList& binds, int nMaxRows, db::ListSink& lsv);
     // A page of the embedded file by row offset.
     int32_t EmbeddedPage(db::ListSink& lsv, int32_t nOffset, int32_t nRows, int32_t nCount);
+    // Texts are compared without case and accents in every kind: the servers by their collation,
+    // the embedded file by the one each of its connections gets (NameKey.h). "<column>=?", a
+    // contains search "<column> Like ?" with its bound pattern, and a list's order.
+    [[nodiscard]] QString TextEquals(const QString& sColumn) const;
+    [[nodiscard]] QString TextContains(const QString& sColumn, const QString& sKey, QVariant* bind) const;
+    [[nodiscard]] QString TextOrder(const QString& sColumn) const;
+    // A LIKE pattern part that matches the key literally ("!" escapes the wildcards of every kind,
+    // with " Escape '!'" after the pattern).
+    [[nodiscard]] static QString LikeLiteral(const QString& sKey);
+    // Patient data and password hashes are for this account alone: the file is made or turned
+    // readable and writable by its owner only. False when that fails.
+    static bool OwnerOnly(const QString& sFile);
     // Logs and shows a failure of the work connection's last statement.
     void Fail(const QString& sSource, const QString& sText) const;
 
     bool Trc2Exam(const QString& sPath, int32_t nCount);
+    // Users.100 or trace files lie in the archive folder already.
+    [[nodiscard]] bool ArchiveHoldsData() const;
     // Hashes any clear password an older table still holds.
     void HashClearPasswords();
     bool SearchTrcFiles(const QString& sFolder, int32_t& nCount, const db::Progress& lblMsg);
@@ -175,8 +196,13 @@ private:
     QString m_sConnectString;
     QString m_sDBVersion;
     QString m_sUserFile;
+    QString m_sEmbeddedFile;
     std::array<QString, 4> m_sDBTypeName;
     std::unique_ptr<db::DBLink> m_link;
+    // InitDB made the database just now (it did not exist).
+    bool m_bMadeNew = false;
+    bool m_bQuiet = false;
+    mutable QString m_sQuietFailure;
 };
 
 // The one database object of the viewer; null until the start-up makes it.

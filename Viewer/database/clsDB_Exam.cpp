@@ -7,12 +7,15 @@
 #include <array>
 #include <variant>
 
+#include "Viewer/bed/BedFiles.h"
+#include "Viewer/database/ArchiveFiles.h"
 #include "Viewer/database/clsDB.h"
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsAppAttr.h"
 #include "Viewer/recording/clsExamInfo.h"
 #include "common/mdlDefine.h"
 #include "common/mdlFunLib.h"
+#include "common/vb/Bytes.h"
 #include "common/vb/Format.h"
 
 namespace {
@@ -61,12 +64,12 @@ auto MemberList(E& e) {
         &e.tTechSignature, &e.sDevName,    &e.nDevNo,    &e.sStation};
 }
 
-// A patient name as it may stand in a file name: no folder separators, no "..", no control
-// characters, whatever was typed or downloaded.
+// A patient name as it may stand in a file name: no folder separators, no "..", no control or
+// bidirectional control characters, whatever was typed or downloaded.
 QString FileNamePart(const QString& sName) {
     QString s;
     for (const QChar c : sName)
-        if (c != u'/' && c != u'\\' && c.unicode() >= 0x20 && c.unicode() != 0x7F) s += c;
+        if (c != u'/' && c != u'\\' && !mdlBedFiles::IsFileNameControl(c)) s += c;
     while (s.contains(QStringLiteral(".."))) s.replace(QStringLiteral(".."), QStringLiteral("."));
     return s;
 }
@@ -188,7 +191,7 @@ QVariantList clsDB::ExamValues(const clsExamInfo& e) const {
                 } else if constexpr (std::is_same_v<T, QString>) {
                     // A text longer than its column is cut, as the fixed-width file fields are;
                     // an unset text is stored empty, never as a null the reading would refuse.
-                    const QString cut = m->left(kExam[i].width);
+                    const QString cut = vb::LeftText(*m, kExam[i].width);
                     out << (cut.isNull() ? QStringLiteral("") : cut);
                 } else {
                     out << DateValue(*m);
@@ -215,7 +218,7 @@ void clsDB::NewFilePath(clsExamInfo& e) const {
     const QString tail = QStringLiteral("-") + vb::FormatDate(mdlFunLib::Now(), QStringLiteral("yyyymmdd"));
     // The name gives way when the whole path would not fit its column.
     const QString name =
-        FileNamePart(e.sName).left(std::max<qsizetype>(0, kFilePathWidth - head.size() - tail.size()));
+        vb::LeftText(FileNamePart(e.sName), kFilePathWidth - head.size() - tail.size());
     e.sFilePath = head + name + tail;
 }
 
@@ -298,15 +301,11 @@ int32_t clsDB::Exam_Del(int32_t nExamID) {
     // the archive folder touches nothing.
     if (!rows.empty()) {
         const QString rel = rows.front().value(0).toString();
-        const bool inside = !rel.isEmpty() && !rel.startsWith(u'/') && !rel.contains(QStringLiteral("..")) &&
-                            !rel.contains(u'\\') && !rel.contains(u'*') && !rel.contains(u'?');
-        if (inside) {
-            for (const char* ext : {".trc", ".rpt1", ".rpt12", ".ptg", ".mvs", ".nbp"}) {
-                const QString f = sDBPath + u'/' + rel + QLatin1String(ext);
+        if (const std::optional<QStringList> files = db::ExamFilePaths(sDBPath, rel)) {
+            for (const QString& f : *files)
                 if (QFile::exists(f) && !QFile::remove(f))
                     mdlFunLib::LogError(QStringLiteral("clsDB.Exam_Del"), f + QStringLiteral(" Delete Fail!"),
                                         0);
-            }
         } else {
             mdlFunLib::LogError(QStringLiteral("clsDB.Exam_Del"),
                                 rel + QStringLiteral(" : not a path in the archive folder"), 0);

@@ -21,24 +21,17 @@ QString CanonicalColumn(const QString& sField) {
     return QString();
 }
 
-// A LIKE pattern that matches the key literally ("!" escapes the wildcards of every kind).
-QString LikeLiteral(const QString& sKey) {
-    QString s;
-    for (const QChar c : sKey) {
-        if (c == u'!' || c == u'%' || c == u'_' || c == u'[') s += u'!';
-        s += c;
-    }
-    return s;
-}
-
-const QString kEscape = QStringLiteral(" Escape '!'");
-
 // A key read as a day (its time dropped).
 bool KeyDay(const QString& sKey, vb::Date* out) {
     vb::Date d = 0.0;
     const bool ok = gAppAttr ? gAppAttr->ReadDateText(sKey, &d) : vb::ParseIsoDate(sKey.trimmed(), &d);
     if (ok) *out = vb::DatePart(d);
     return ok;
+}
+
+// The last second of a day (stored times are whole seconds).
+vb::Date DayEnd(vb::Date tDay) {
+    return vb::AddSeconds(vb::DatePart(tDay), 24 * 60 * 60 - 1);
 }
 
 }  // namespace
@@ -123,15 +116,17 @@ int32_t clsDB::Exam_Query(const QString& sField, const QString& sKey, int32_t nD
     QString where;
     QVariantList binds;
     if (nDataType == 2) {
-        // From midnight up to, not including, the next midnight.
-        where = field + QStringLiteral(" >= ? And ") + field + QStringLiteral(" < ?");
-        binds << DateValue(day) << DateValue(day + 1.0);
+        // From midnight to the day's last second: the next midnight would not exist after the
+        // calendar's last day.
+        where = field + QStringLiteral(" >= ? And ") + field + QStringLiteral(" <= ?");
+        binds << DateValue(day) << DateValue(DayEnd(day));
     } else if (nQueryOption != 0) {
-        where = field + QStringLiteral("=?");
+        where = TextEquals(field);
         binds << sKey;
     } else {
-        where = field + QStringLiteral(" Like ?") + kEscape;
-        binds << u'%' + LikeLiteral(sKey) + u'%';
+        QVariant pattern;
+        where = TextContains(field, sKey, &pattern);
+        binds << pattern;
     }
     QString sql = QStringLiteral("Select * From Exam Where ") + where;
     if (nDBType != 0) sql += QStringLiteral(" Order By nExamID Desc");
@@ -166,7 +161,7 @@ int32_t clsDB::Exam_FollowQuery(const QString& sField, const QString& sKey, db::
                           {cutOff}, &rows);
     } else {
         ok = m_link->Exec(QStringLiteral("Select * From Exam Where ") + field + QStringLiteral(" Like ?") +
-                              kEscape + QStringLiteral(" And tStart > ? Order By nExamID Desc"),
+                              QStringLiteral(" Escape '!' And tStart > ? Order By nExamID Desc"),
                           {LikeLiteral(sKey) + u'%', cutOff}, &rows);
     }
     int32_t added = 0;
@@ -232,9 +227,9 @@ int32_t clsDB::Exam_GetInfo(int32_t& nRecordCount, int32_t& nPatientCount, int32
 
 int32_t clsDB::Exam_Statistic(vb::Date tStartDate, vb::Date tEndDate, db::ListSink& lsv) {
     if (!OpenConnect()) return 0;
-    QString sql = QStringLiteral("Select * From Exam Where tStart >= ? And tStart < ? Order By tStart");
+    QString sql = QStringLiteral("Select * From Exam Where tStart >= ? And tStart <= ? Order By tStart");
     if (nDBType != 1) sql += QStringLiteral(" Limit %1").arg(conMaxReturnRec);
-    int32_t n = FillList(sql, {DateValue(vb::DatePart(tStartDate)), DateValue(vb::DatePart(tEndDate) + 1.0)},
+    int32_t n = FillList(sql, {DateValue(vb::DatePart(tStartDate)), DateValue(DayEnd(tEndDate))},
                          conMaxReturnRec, lsv);
     if (n < 0) {
         Fail(QStringLiteral("clsDB.Exam_Statistic"), LangStr(281));

@@ -115,20 +115,25 @@ bool clsDB::InitDB(int32_t nKind, bool bReCreate) {
 }
 
 bool clsDB::InitDB_Access(bool bReCreate) {
-    const QString sFile = db::ParseConnect(m_sConnectString, 0).sDatabase;
-    if (sFile.isEmpty()) {
-        Report(QStringLiteral("clsDB.InitDB_Access"), nullptr, QStringLiteral("No database file in db.cfg"));
-        return false;
-    }
+    const QString sFile = EmbeddedFile();
     if (bReCreate) {
         CloseConnect();
         (void)mdlFunLib::DelFileEx(sFile, true);
     }
-    if (QFileInfo::exists(sFile)) return true;
+    if (QFileInfo::exists(sFile)) {
+        // A file an older version made may be readable by every user.
+        (void)OwnerOnly(sFile);
+        return true;
+    }
     mdlFunLib::MakeDirEx(mdlFunLib::GetParentPath(sFile));
+    // Made owner-only and empty before the first byte of data goes into it.
+    if (!OwnerOnly(sFile)) {
+        Report(QStringLiteral("clsDB.InitDB_Access"), nullptr, sFile + QStringLiteral(" : create fail!"));
+        return false;
+    }
     // One transaction: a file whose tables could not all be made is not left behind.
     auto link = db::MakeLink(0);
-    bool ok = link->Open(m_sConnectString, kTimeoutSec) && link->Exec(QStringLiteral("BEGIN")) &&
+    bool ok = link->OpenFile(sFile, kTimeoutSec) && link->Exec(QStringLiteral("BEGIN")) &&
               MakeTables(*link, 0) && link->Exec(QStringLiteral("COMMIT"));
     if (!ok) {
         Report(QStringLiteral("clsDB.InitDB_Access"), link.get());
@@ -137,7 +142,8 @@ bool clsDB::InitDB_Access(bool bReCreate) {
         return false;
     }
     link->Close();
-    return QFileInfo::exists(sFile);
+    m_bMadeNew = QFileInfo::exists(sFile);
+    return m_bMadeNew;
 }
 
 bool clsDB::InitDB_SQLServer(bool bReCreate) {
@@ -212,6 +218,7 @@ bool clsDB::CreateDB_SQLServer() {
     srv->Close();
     if (srv->Open(ReadCfg(1, QStringLiteral("Init")), kTimeoutSec) && MakeTables(*srv, 1)) {
         srv->Close();
+        m_bMadeNew = true;
         return true;
     }
     Report(sSource, srv.get());
@@ -265,6 +272,7 @@ bool clsDB::CreateDB_MySQL() {
     srv->Close();
     if (srv->Open(ReadCfg(2, QStringLiteral("Init")), kTimeoutSec) && MakeTables(*srv, 2)) {
         srv->Close();
+        m_bMadeNew = true;
         return true;
     }
     Report(sSource, srv.get());

@@ -12,6 +12,7 @@
 #include "Viewer/recording/FixedRecord.h"
 #include "common/mdlDefine.h"
 #include "common/mdlFunLib.h"
+#include "common/vb/Bytes.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ QString NonNull(const QString& s) {
 }
 
 QVariantList UserValues(const db::UserRecord& u) {
-    return {NonNull(u.sUserName.left(kNameWidth)), NonNull(u.sAbbr.left(kAbbrWidth)),
+    return {NonNull(vb::LeftText(u.sUserName, kNameWidth)), NonNull(vb::LeftText(u.sAbbr, kAbbrWidth)),
             db::StoredPassword(u.sPassword), u.nClass, u.nProfession};
 }
 
@@ -40,10 +41,11 @@ const QString kInsert =
 int32_t clsDB::User_GetNameList(db::ComboSink& cbo, int32_t nProfession) {
     if (!OpenConnect()) return 0;
     db::Rows rows;
+    const QString order = QStringLiteral(" Order By ") + TextOrder(QStringLiteral("sName"));
     const bool ok =
         nProfession == 0
-            ? m_link->Exec(QStringLiteral("Select sName From UserInfo Order By sName"), {}, &rows)
-            : m_link->Exec(QStringLiteral("Select sName From UserInfo Where nProfession=? Order By sName"),
+            ? m_link->Exec(QStringLiteral("Select sName From UserInfo") + order, {}, &rows)
+            : m_link->Exec(QStringLiteral("Select sName From UserInfo Where nProfession=?") + order,
                            {nProfession}, &rows);
     if (!ok) Fail(QStringLiteral("clsDB.User_GetNameList"), LangStr(281));
     CloseConnect();
@@ -57,7 +59,9 @@ int32_t clsDB::User_GetAllList(db::ListSink& lsv, const std::function<QString(in
     if (!OpenConnect()) return 0;
     db::Rows rows;
     const bool ok = m_link->Exec(
-        QStringLiteral("Select sName, sAbbr, nProfession, nClass From UserInfo Order By sName"), {}, &rows);
+        QStringLiteral("Select sName, sAbbr, nProfession, nClass From UserInfo Order By ") +
+            TextOrder(QStringLiteral("sName")),
+        {}, &rows);
     if (!ok) Fail(QStringLiteral("clsDB.User_GetAllList"), LangStr(281));
     CloseConnect();
     if (!ok) return 0;
@@ -106,17 +110,19 @@ int32_t clsDB::User_Query(db::UserRecord& user) {
     if (!OpenConnect()) return -1;
     db::Rows rows;
     const bool ok = m_link->Exec(
-        QStringLiteral("Select sAbbr, sPassword, nClass, nProfession From UserInfo Where sName=?"),
+        QStringLiteral("Select sName, sAbbr, sPassword, nClass, nProfession From UserInfo Where ") +
+            TextEquals(QStringLiteral("sName")) + QStringLiteral(" Order By sName"),
         {user.sUserName}, &rows, 1);
     if (!ok) Fail(QStringLiteral("clsDB.User_Query"), LangStr(281));
     CloseConnect();
     if (!ok) return -1;
     if (rows.empty()) return 0;
     const QSqlRecord& r = rows.front();
-    user.sAbbr = r.value(0).toString();
-    user.sPassword = r.value(1).toString();
-    user.nClass = r.value(2).toInt();
-    user.nProfession = r.value(3).toInt();
+    user.sUserName = r.value(0).toString();
+    user.sAbbr = r.value(1).toString();
+    user.sPassword = r.value(2).toString();
+    user.nClass = r.value(3).toInt();
+    user.nProfession = r.value(4).toInt();
     return 1;
 }
 
@@ -124,7 +130,8 @@ bool clsDB::User_SaveFile() {
     if (!OpenConnect()) return false;
     db::Rows rows;
     const bool ok = m_link->Exec(
-        QStringLiteral("Select sName, sAbbr, sPassword, nProfession, nClass From UserInfo Order By sName"),
+        QStringLiteral("Select sName, sAbbr, sPassword, nProfession, nClass From UserInfo Order By ") +
+            TextOrder(QStringLiteral("sName")),
         {}, &rows);
     CloseConnect();
     if (!ok) {
@@ -143,7 +150,9 @@ bool clsDB::User_SaveFile() {
     }
     // Written whole or not at all: a failed save leaves the mirror as it was.
     QSaveFile f(m_sUserFile);
-    if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size() || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) ||
+        !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || f.write(out) != out.size() ||
+        !f.commit()) {
         mdlFunLib::LogError(QStringLiteral("clsDB.User_SaveFile"), QString(), 0,
                             {0, m_sUserFile + QStringLiteral(" : write fail!")});
         return false;
@@ -176,7 +185,7 @@ bool clsDB::User_LoadFile() {
     QFile f(m_sUserFile);
     if (!f.exists()) {
         // A missing mirror is made empty and loads nothing.
-        (void)f.open(QIODevice::WriteOnly);
+        (void)OwnerOnly(m_sUserFile);
         CloseConnect();
         return true;
     }

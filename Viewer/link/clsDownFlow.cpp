@@ -76,7 +76,7 @@ void clsDownFlow::Load(std::optional<uint16_t> nTcpPort) {
     const QString sFolder = DownloadFolder();
     // Each save into a folder that is not there would fail: the user hears of it now.
     if (!mdlFunLib::MakeDirEx(sFolder))
-        mdlFunLib::MyMsgBox(LangStr(850) + QStringLiteral("\n") + sFolder, 48);
+        mdlFunLib::MyMsgBox(LangStr(825) + QStringLiteral("\n") + sFolder, 48);
     nFinishToStopDelay = mdlFunLib::GetSettingLong(
         QStringLiteral("AppAttr"), QStringLiteral("nFinishToStopDelay"), 200, INT32_MIN, INT32_MAX);
     nFormUnloadDelay = mdlFunLib::GetSettingLong(
@@ -483,7 +483,7 @@ bool clsDownFlow::Monitor_SaveFile() {
 
 void clsDownFlow::ReportFailures() {
     if (m_failures.empty()) return;
-    QString s = LangStr(849);
+    QString s = LangStr(824);
     for (const Failure& f : m_failures) s += QStringLiteral("\n") + f.sWhat + QStringLiteral(": ") + f.sWhy;
     m_failures.clear();
     mdlFunLib::MyMsgBox(s, 48);

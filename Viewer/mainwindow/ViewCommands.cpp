@@ -2,10 +2,13 @@
 // the windows its commands reach.
 #include "Viewer/mainwindow/ViewCommands.h"
 
+#include <QApplication>
 #include <QProcess>
 #include <QStorageInfo>
 #include <algorithm>
 
+#include "Viewer/mainwindow/frmMoveBed.h"
+#include "Viewer/mainwindow/frmPartogram.h"
 #include "Viewer/mainwindow/frmPatient.h"
 
 namespace viewcmd {
@@ -19,6 +22,14 @@ Section ShownSection(int32_t nCount, int32_t nShowPtr, int32_t nSpan) {
     if (nCount - s.nStart < s.nLen) s.nStart = std::max(0, nCount - s.nLen);
     s.nLen = std::min(nCount, s.nLen);
     return s;
+}
+
+// A dialog centred over the window that is active when it opens.
+void CentreOverActive(QWidget& dlg) {
+    const QWidget* over = QApplication::activeWindow();
+    if (over == nullptr) return;
+    const QRect r = over->frameGeometry();
+    dlg.move(r.left() + (r.width() - dlg.width()) / 2, r.top() + (r.height() - dlg.height()) / 2);
 }
 
 bool HasSelection(int32_t nSelectStart, int32_t nSelectEnd) {
@@ -77,6 +88,17 @@ Openers& ViewOpeners() {
             }
             dlg.ShowEx(exam, sCaption, bWritable, nAutoCreateID, nDataType);
             return dlg.bUpdateFlag;
+        };
+        o.partogram = [](clsDevice& bed, const QString& sCaption, bool bWritable) {
+            frmPartogram dlg(QApplication::activeWindow());
+            CentreOverActive(dlg);
+            dlg.Form_ShowEx(bed, sCaption, bWritable);
+        };
+        o.moveBed = [](int32_t nDeviceNo, const QString& sCaption) {
+            frmMoveBed dlg(QApplication::activeWindow());
+            CentreOverActive(dlg);
+            dlg.ShowEx(nDeviceNo, sCaption);
+            return dlg.bMoveBed;
         };
         return o;
     }();

@@ -3,6 +3,7 @@
 // the arithmetic is checked as a table) and the dialogs and programs they open. The dialogs of
 // diagnosis, scoring, printing, the partogram and moving a bed come with their own windows; until
 // a window registers its opener here, its command does everything up to the call and then nothing.
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -12,6 +13,7 @@
 class QWidget;
 class clsDevice;
 class clsExamInfo;
+class cltPTG;
 
 namespace viewcmd {
 
@@ -33,9 +35,13 @@ struct Section {
 
 // What printing hands to the print dialog.
 struct PrintJob {
-    QString sKind;  // "Rpt0", "MVSList", "NIBPList"
+    QString sKind;  // "Rpt0", "MVSList", "NIBPList", "Partogram"
     int32_t nSelectStart = 0;
     int32_t nSelectLen = 0;  // the CTG report only
+    // The partogram's records, for "Partogram" (the dialog then hides its CTG options), and the
+    // window the print dialog is laid over (empty: the dialog places itself).
+    const cltPTG* PTGList = nullptr;
+    QRect over;
 };
 
 // The free space of the drive that holds a folder, in bytes, when it is a fixed (local) drive;

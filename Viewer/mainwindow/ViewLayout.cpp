@@ -101,8 +101,13 @@ std::array<std::optional<Rect>, kPaneCount> PlacePanes(int32_t nViewType, int32_
 LayoutResult Layout(const LayoutInput& in) {
     LayoutResult r;
     int32_t L = 0, T = 0, W = in.nInnerWidth, H = in.nInnerHeight;
+    if (in.bAlarmBar) {
+        r.alarmBar = Rect{0, 0, W, kAlarmBarHeight};
+        T += kAlarmBarHeight;
+        H -= kAlarmBarHeight;
+    }
     if (in.bBars) {
-        r.toolBar = Rect{0, 0, W, kToolBarHeight};
+        r.toolBar = Rect{0, T, W, kToolBarHeight};
         T += kToolBarHeight;
         H -= kToolBarHeight;
         r.diagnoseBar = Rect{0, in.nInnerHeight - kDiagnoseBarHeight, W, kDiagnoseBarHeight};

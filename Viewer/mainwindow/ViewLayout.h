@@ -32,6 +32,8 @@ inline constexpr int32_t kNumAreaColumn = 121;
 // The tool bar as laid out, and the diagnosis bar (255 twips).
 inline constexpr int32_t kToolBarHeight = 20;
 inline constexpr int32_t kDiagnoseBarHeight = 17;
+// The alarm line where the title bar would be, above everything else, while it has something to show.
+inline constexpr int32_t kAlarmBarHeight = 24;
 
 struct Rect {
     int32_t nLeft = 0, nTop = 0, nWidth = 0, nHeight = 0;
@@ -59,10 +61,11 @@ struct LayoutInput {
     int32_t nInnerWidth = 0, nInnerHeight = 0;
     // For the CTG pane's span: the settings nFixTimeLen and nSelectTimeLen (minutes).
     int32_t nFixTimeLen = 0, nSelectTimeLen = 20;
+    bool bAlarmBar = false;  // the alarm line (a live bed with an active alarm or a fault to report)
 };
 
 struct LayoutResult {
-    std::optional<Rect> toolBar, diagnoseBar, numArea;
+    std::optional<Rect> alarmBar, toolBar, diagnoseBar, numArea;
     Rect back;
     std::array<std::optional<Rect>, kPaneCount> panes{};  // empty: hidden
     // The three sweep drawers are bound again (their pictures changed size).

@@ -118,6 +118,9 @@ frmView* frmMDI::AddView(clsDevice* bed, bool bShow) {
     sub->hide();
     view->installEventFilter(this);
     sub->installEventFilter(this);
+    // The size a restored frame goes back to: the view's own, not the bare title of a frame that was
+    // maximised before it was ever shown.
+    sub->resize(sub->sizeHint());
     // A view that goes (an exam's or file's, closed) takes its frame with it.
     connect(view, &QObject::destroyed, sub, &QObject::deleteLater);
     view->Form_Init(bed, bShow);

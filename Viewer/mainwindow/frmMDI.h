@@ -81,6 +81,8 @@ public:
     void CMD_RefreshView() override;
     void CMD_MainScreen() override;
     void MDIs_CancelSelect() override;
+    void CMD_Silence(bool bNewSilence) override;
+    [[nodiscard]] bool Silenced() const override;
     // --- StatusStripHost ---
     void CMD_SelectBed(int32_t nDeviceNo) override;
     void CMD_ViewBed(int32_t nMode) override;

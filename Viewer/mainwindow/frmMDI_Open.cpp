@@ -16,6 +16,7 @@
 #include "Viewer/framework/mdlApp.h"
 #include "Viewer/mainwindow/BedOpen.h"
 #include "Viewer/mainwindow/frmMDI.h"
+#include "Viewer/recording/RecordingFile.h"
 #include "Viewer/recording/clsExamInfo.h"
 #include "Viewer/recording/clsTrc.h"
 #include "common/Globals.h"
@@ -179,7 +180,9 @@ bool frmMDI::CMD_LoadRecord(int32_t nRecordNo) {
         ExamMessage(nRecordNo, LangStr(124));
         return false;
     }
-    if (mdlFunLib::CheckFile(sBase + QStringLiteral(".trc"), false) != mdlFunLib::kFileOK) {
+    // A trace a crash left empty still opens when a readable copy lies beside it (the bed loads it).
+    if (mdlFunLib::CheckFile(sBase + QStringLiteral(".trc"), false) != mdlFunLib::kFileOK &&
+        recording::SpareCopies(sBase + QStringLiteral(".trc")).isEmpty()) {
         ExamMessage(nRecordNo, LangStr(124));
         return false;
     }

@@ -12,6 +12,7 @@
 #include "Viewer/bed/clsDevice.h"
 #include "Viewer/bed/cltDevice.h"
 #include "Viewer/database/PasswordHash.h"
+#include "Viewer/database/forms/frmArchive.h"
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsAppAttr.h"
 #include "Viewer/framework/forms/frmInputBox.h"
@@ -70,6 +71,13 @@ Openers& MainOpeners() {
             if (frame != nullptr) OverFrame(&dlg, frame);
             dlg.ShowEx();
             return dlg.GetDownFiles();
+        };
+        o.archive = [](QWidget* frame) {
+            QStringList chosen;
+            frmArchive dlg(frame);
+            OverFrame(&dlg, frame);
+            dlg.Form_ShowEx(chosen);
+            return chosen;
         };
         o.chalkboard = [](int32_t nFocusDevNo, QWidget* frame) {
             frmChalkboard board(frame);

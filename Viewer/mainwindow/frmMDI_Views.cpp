@@ -59,6 +59,14 @@ void frmMDI::CMD_RefreshView() {
     if (picStatus->FocusDevNo() != -1) picStatus->DevLEDList_SetFocus(-1);
 }
 
+void frmMDI::CMD_Silence(bool bNewSilence) {
+    picStatus->CMD_Silence(bNewSilence);
+}
+
+bool frmMDI::Silenced() const {
+    return picStatus->Silence();
+}
+
 void frmMDI::MDIs_UpdateShow() {
     for (QMdiSubWindow* sub : mdiArea->subWindowList())
         if (auto* view = qobject_cast<frmView*>(sub->widget()); view != nullptr && !view->bClosing)

@@ -1,14 +1,18 @@
 // The bed view's window: loading, binding to a bed, the deferred layout, caption and alarm line,
 // the size states, monitor layouts and view types, and closing.
 #include "Viewer/mainwindow/frmView.h"
+#include "Viewer/mainwindow/StatusStrip.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolButton>
 
 #include "Viewer/bed/clsDevice.h"
 #include "Viewer/database/clsDB.h"
@@ -25,6 +29,18 @@
 #include "common/funlib/Settings.h"
 #include "common/funlib/Tick.h"
 #include "common/mdlDefine.h"
+
+// Resources of a static library are registered by name, outside any namespace.
+static void InitViewIcons() {
+    Q_INIT_RESOURCE(ViewIcons);
+}
+
+// The window icon of its number (310 trace file, 311 archived exam, 312 linked, 313 not linked).
+QIcon frmView::ViewIcon(int32_t nIcon) {
+    static const bool bLoaded = (InitViewIcons(), true);
+    (void)bLoaded;
+    return QIcon(QStringLiteral(":/view/%1.xpm").arg(nIcon));
+}
 
 namespace {
 
@@ -57,6 +73,9 @@ ViewHostPort* ViewHost() {
 
 frmView::frmView(QWidget* parent)
     : QWidget(parent),
+      picAlarmBar(new QWidget(this)),
+      cmdAlarmLED(new QToolButton(picAlarmBar)),
+      lblAlarmLine(new QLabel(picAlarmBar)),
       picToolBar(new QWidget(this)),
       lblMatInfo(new QLabel(picToolBar)),
       picDiagnoseBar(new QWidget(this)),
@@ -90,6 +109,7 @@ frmView::frmView(QWidget* parent)
     ViewType_Init();
     MonitorLayout_Init();
     TitleBar_Init();
+    AlarmBar_Init();
     CTGPic_Init();
     FullCTG_Init();
     Panes_Init();
@@ -133,6 +153,34 @@ void frmView::TitleBar_Init() {
     setWindowTitle(QString());
     lblMatInfo->clear();
     nCaptionTick = mdlFunLib::TickDiff(mdlFunLib::TickCount(), 1000);
+}
+
+void frmView::AlarmBar_Init() {
+    picAlarmBar->setObjectName(QStringLiteral("picAlarmBar"));
+    Fill(picAlarmBar, kViewBack);
+    cmdAlarmLED->setObjectName(QStringLiteral("cmdAlarmLED"));
+    cmdAlarmLED->setGeometry(2, 2, 28, viewlayout::kAlarmBarHeight - 4);
+    cmdAlarmLED->setIconSize(QSize(16, 16));
+    cmdAlarmLED->setAutoFillBackground(true);
+    connect(cmdAlarmLED, &QToolButton::clicked, this, [this] { cmdAlarmLED_Click(); });
+    lblAlarmLine->setObjectName(QStringLiteral("lblAlarmLine"));
+    lblAlarmLine->setAutoFillBackground(true);
+    lblAlarmLine->setIndent(6);
+    QFont f = lblAlarmLine->font();
+    f.setBold(true);
+    lblAlarmLine->setFont(f);
+    picAlarmBar->hide();
+}
+
+void frmView::cmdAlarmLED_Click() {
+    if (g_host != nullptr) g_host->CMD_Silence(!g_host->Silenced());
+    AlarmMsg_Refresh();
+}
+
+QString frmView::FaultText() const {
+    // A recording kept in memory only outweighs an archive that waits: the save fault first.
+    if (Device->HasSaveFault()) return Device->SaveFault();
+    return Device->ArchiveFaultText();
 }
 
 void frmView::Form_Init(clsDevice* NewDevice, bool bShow) {
@@ -271,12 +319,28 @@ void frmView::ApplyRect(QWidget* w, const std::optional<viewlayout::Rect>& r) {
     w->setGeometry(r->nLeft, r->nTop, r->nWidth, r->nHeight);
 }
 
-void frmView::Form_Layout() {
-    if (!isVisible() || isMinimized() || height() == 0) return;
-    ++nLayoutCount;
+QSize frmView::sizeHint() const {
+    return {mdlFunLib::TwipsToPixels(9225), mdlFunLib::TwipsToPixels(7290)};
+}
+
+void frmView::KeepMinimumSize() {
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    const bool bMaximized = frame != nullptr ? frame->isMaximized() : isMaximized();
     const viewlayout::Size now{width(), height()};
-    const viewlayout::Size min = viewlayout::MinimumSize(now, m_nViewBed, isMaximized());
-    if (!(min == now)) resize(min.nWidth, min.nHeight);
+    const viewlayout::Size min = viewlayout::MinimumSize(now, m_nViewBed, bMaximized);
+    if (min == now) return;
+    if (frame != nullptr)
+        frame->resize(frame->width() + min.nWidth - now.nWidth, frame->height() + min.nHeight - now.nHeight);
+    else
+        resize(min.nWidth, min.nHeight);
+}
+
+void frmView::Form_Layout() {
+    if (!isVisible() || isMinimized()) return;
+    // Before the check of the inner height: a frame restored to a bare title leaves the view none.
+    KeepMinimumSize();
+    if (height() == 0) return;
+    ++nLayoutCount;
 
     viewlayout::LayoutInput in;
     in.nViewType = nViewType;
@@ -285,12 +349,15 @@ void frmView::Form_Layout() {
     in.bNumArea = picNumArea->isVisibleTo(this);
     in.nNumAreaAlign = gGUIAttr->nNumAreaAlign;
     in.bBars = picToolBar->isVisibleTo(this);
+    in.bAlarmBar = picAlarmBar->isVisibleTo(this);
     in.nInnerWidth = width();
     in.nInnerHeight = height();
     in.nFixTimeLen = gCTGAttr->nFixTimeLen;
     in.nSelectTimeLen = gCTGAttr->nSelectTimeLen;
     if (in.bNumArea) NumArea_Align();
     const viewlayout::LayoutResult r = viewlayout::Layout(in);
+    ApplyRect(picAlarmBar, r.alarmBar);
+    if (r.alarmBar) lblAlarmLine->setGeometry(34, 2, std::max(r.alarmBar->nWidth - 36, 0), r.alarmBar->nHeight - 4);
     ApplyRect(picToolBar, r.toolBar);
     lblMatInfo->setGeometry(2, 2, picToolBar->width(), viewlayout::kToolBarHeight - 2);
     ApplyRect(picDiagnoseBar, r.diagnoseBar);
@@ -333,8 +400,12 @@ void frmView::Caption_Refresh() {
     } else {
         sViewCaption = LangStr(79);
     }
-    // The window icons are the main window's business once it draws them; the number is kept.
-    if (nIcon != nShownIconID) nShownIconID = nIcon;
+    // The window shows whether the bed is linked (or what kind of record it holds); loaded only
+    // when the number changes.
+    if (nIcon != nShownIconID) {
+        nShownIconID = nIcon;
+        setWindowIcon(ViewIcon(nIcon));
+    }
     if (!Device->ExamInfo.sName.isEmpty()) sViewCaption += QStringLiteral(" - ") + Device->ExamInfo.sName;
     if (Device->nDataType == clsDevice::kFile)
         sViewCaption += QStringLiteral(" , ") + Device->MyTrc.sFileName;
@@ -344,10 +415,40 @@ void frmView::Caption_Refresh() {
 }
 
 void frmView::AlarmMsg_Refresh() {
-    if (Device->LED.nAlarmPicID != nShownAlarmPicID) nShownAlarmPicID = Device->LED.nAlarmPicID;
+    if (Device->LED.nAlarmPicID != nShownAlarmPicID) {
+        nShownAlarmPicID = Device->LED.nAlarmPicID;
+        // The indicator blinks in its level's pattern: its picture changes with every phase.
+        QPalette pal = cmdAlarmLED->palette();
+        pal.setColor(QPalette::Button, alarmline::IndicatorColor(nShownAlarmPicID));
+        pal.setColor(QPalette::Window, alarmline::IndicatorColor(nShownAlarmPicID));
+        cmdAlarmLED->setPalette(pal);
+    }
     QString s;
     if (!Device->AlarmList.Msg.isEmpty()) s = Device->AlarmList.Msg + QString(16, u' ');
     sAlarmLine = s + Device->sInfoMsg;
+
+    const alarmline::Line line =
+        Device->nDataType == clsDevice::kLive
+            ? alarmline::Pick(alarmline::Entries(*Device), Device->AlarmList.nTopLevel, Device->AlarmList.Msg,
+                              FaultText())
+            : alarmline::Line{};
+    if (!(line == ShownAlarm)) {
+        ShownAlarm = line;
+        lblAlarmLine->setText(line.sText);
+        QPalette pal = lblAlarmLine->palette();
+        pal.setColor(QPalette::Window, line.back);
+        pal.setColor(QPalette::WindowText, line.fore);
+        lblAlarmLine->setPalette(pal);
+    }
+    const int32_t nSilencePic = g_host != nullptr && g_host->Silenced() ? 111 : 110;
+    if (nShownSilencePicID != nSilencePic) {
+        nShownSilencePicID = nSilencePic;
+        cmdAlarmLED->setIcon(QIcon(statusstrip::SilencePicture(nSilencePic)));
+    }
+    if (line.Visible() != picAlarmBar->isVisibleTo(this)) {
+        picAlarmBar->setVisible(line.Visible());
+        bNeedLayout = true;
+    }
 }
 
 void frmView::TaskRun() {

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "Viewer/framework/ViewRegistry.h"
+#include "Viewer/mainwindow/AlarmLine.h"
 #include "Viewer/mainwindow/ViewCommands.h"
 #include "Viewer/mainwindow/ViewLayout.h"
 #include "Viewer/panes/CTGPopup.h"
@@ -21,6 +22,7 @@
 #include "Viewer/panes/clsCTGPic.h"
 #include "Viewer/panes/clsDrawWave.h"
 
+class QIcon;
 class QAction;
 class QLabel;
 class QMenu;
@@ -42,6 +44,9 @@ public:
     virtual void Form_ResizeEx() = 0;
     // Clears the CTG selection of every bed view (after a bed was moved).
     virtual void MDIs_CancelSelect() {}
+    // The main window's silence switch (its status strip's button, which the user cannot reach).
+    virtual void CMD_Silence(bool bNewSilence) { (void)bNewSilence; }
+    [[nodiscard]] virtual bool Silenced() const { return false; }
 };
 // The main window registers itself at start-up; null: no main window (the view still works).
 void SetViewHost(ViewHostPort* host);
@@ -51,6 +56,8 @@ class frmView final : public QWidget, public mdlApp::BedViewPort, public CTGPane
     Q_OBJECT
 
 public:
+    // The window icon of its number: 310 trace file, 311 archived exam, 312 live bed linked, 313 not.
+    [[nodiscard]] static QIcon ViewIcon(int32_t nIcon);
     explicit frmView(QWidget* parent = nullptr);  // the form's load
     ~frmView() override;
 
@@ -126,10 +133,17 @@ public:
     int32_t nCaptionTick = 0;
     int32_t nShownIconID = 0, nShownAlarmPicID = 0;
     QString sAlarmLine;  // the alarm line of the (never shown) title bar
+    alarmline::Line ShownAlarm;       // what the visible alarm line shows
+    int32_t nShownSilencePicID = 0;  // the sound picture on its indicator (110 on, 111 silenced)
     int32_t nPopupDot = 0;
     int32_t nLayoutCount = 0;  // layouts run, for the tests of the deferred layout
 
     // --- controls ---
+    // The visible alarm line: the bed's indicator (a click silences the alarm sound, a second gives
+    // it back) and the alarm's text in its colour.
+    QWidget* picAlarmBar;
+    QToolButton* cmdAlarmLED;
+    QLabel* lblAlarmLine;
     QWidget* picToolBar;
     QLabel* lblMatInfo;
     QWidget* picDiagnoseBar;
@@ -176,6 +190,9 @@ public:
     std::unique_ptr<AlarmSettingPane> AlarmSetting;
     std::unique_ptr<DevInfoPane> DevInfo;
 
+    // The form's design size: the size a view's frame takes when nothing else sized it.
+    [[nodiscard]] QSize sizeHint() const override;
+
     // --- procedures the tests drive like the user's events ---
     void Form_Layout() override;
     void MonitorLayout_Refresh() override;
@@ -186,6 +203,7 @@ public:
     void optViewType_Click(int nIndex);
     void ViewType_Refresh();
     void Caption_TaskRun(int32_t nNow) override;
+    void cmdAlarmLED_Click();
     // Prepares the CTG popup for a click at (x, y) of the chart; false when no menu may show.
     bool PreparePopup(Qt::MouseButton button, double x, double y);
     void picCTG_MouseDown(Qt::MouseButton button, QPoint at);
@@ -201,7 +219,7 @@ public:
     // The rules of the popup for the current click and the bed as it is now.
     [[nodiscard]] ctgpopup::PopupInput PopupState(bool bAddEnabled, bool bEditEnabled) const;
 
-    // Where Copy To asks for the destination folder (a folder picker; tests answer themselves).
+    // Where Copy To asks for the destination folder (the copy-to dialog; tests answer themselves).
     // True with the folder in sPath when one was chosen.
     static std::function<bool(QString& sPath, QWidget* owner)> askCopyFolder;
     // Copies the bed's files beside sStem (exactly its companion files, not the lock) into sFolder;
@@ -219,6 +237,9 @@ private:
     void ViewType_Init();
     void MonitorLayout_Init();
     void TitleBar_Init();
+    void AlarmBar_Init();
+    // What the bed has to report besides its alarms (empty: nothing).
+    [[nodiscard]] QString FaultText() const;
     void CTGPic_Init();
     void FullCTG_Init();
     void Form_Over();
@@ -259,6 +280,9 @@ private:
     bool Form_Unload();
     void AfterUnload(int32_t nViewBedWas);
     void ApplyRect(QWidget* w, const std::optional<viewlayout::Rect>& r);
+    // Raises a view below its minimum size to it; a view in a frame of the main window grows its
+    // frame, also from a bare title bar with no room left for the view.
+    void KeepMinimumSize();
     // The commands' conditions: rights and a writable bed; and the bed may be archived.
     [[nodiscard]] bool CanWrite() const;
     [[nodiscard]] bool CanArchive() const;

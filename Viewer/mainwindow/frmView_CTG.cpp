@@ -13,6 +13,7 @@
 
 #include "Viewer/bed/BedFiles.h"
 #include "Viewer/bed/clsDevice.h"
+#include "Viewer/database/forms/frmCopyTo.h"
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsAppAttr.h"
 #include "Viewer/mainwindow/frmView.h"
@@ -20,7 +21,6 @@
 #include "Viewer/panes/PaneWidgets.h"
 #include "Viewer/panes/clsFullCTG.h"
 #include "Viewer/setup/cltUser.h"
-#include "common/forms/FileDialogs.h"
 #include "common/funlib/ErrorLog.h"
 #include "common/funlib/Files.h"
 #include "common/funlib/Settings.h"
@@ -44,11 +44,7 @@ bool Inside(const QWidget* w, const QWidget* container) {
 
 }  // namespace
 
-std::function<bool(QString&, QWidget*)> frmView::askCopyFolder = [](QString& sPath, QWidget* owner) {
-    const QString sBefore = sPath;
-    mdlFunLib::BrowseFolder(sPath, owner, true);
-    return !sPath.isEmpty() && sPath != sBefore;
-};
+std::function<bool(QString&, QWidget*)> frmView::askCopyFolder = &frmCopyTo::Ask;
 
 void frmView::CTGPic_Init() {
     QWidget* back = pane[viewlayout::picCTGBack];

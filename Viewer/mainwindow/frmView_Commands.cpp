@@ -167,7 +167,7 @@ bool frmView::Print_PrepareCTG() {
     }
     const viewcmd::Section s = viewcmd::PrintSection(
         Device->CTG.Count(), CTGPic->ShowPtr(), CTGPic->nSelectStart, CTGPic->nSelectEnd, SelectSpan(), dpm);
-    PrintJob = {QStringLiteral("Rpt0"), s.nStart, s.nLen};
+    PrintJob = {QStringLiteral("Rpt0"), s.nStart, s.nLen, nullptr, QRect()};
     return true;
 }
 
@@ -177,7 +177,7 @@ bool frmView::Print_PrepareMVSList() {
         return false;
     }
     // The trend list's first row shown comes with its pane; until then the list prints from its top.
-    PrintJob = {QStringLiteral("MVSList"), 0, 0};
+    PrintJob = {QStringLiteral("MVSList"), 0, 0, nullptr, QRect()};
     return true;
 }
 
@@ -186,7 +186,7 @@ bool frmView::Print_PrepareNIBPList() {
         (void)mdlFunLib::MyMsgBox(LangStr(113), kError);
         return false;
     }
-    PrintJob = {QStringLiteral("NIBPList"), 0, 0};
+    PrintJob = {QStringLiteral("NIBPList"), 0, 0, nullptr, QRect()};
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "Viewer/panes/ListPane.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "common/forms/TextDraw.h"
 #include "common/funlib/Tick.h"
 #include "common/funlib/Values.h"
+#include "common/vb/Format.h"
 
 ListPane::ListPane(QWidget* back)
     : picBack(back), picList(new PanePicture(back)), vsb(new QScrollBar(Qt::Vertical, back)) {
@@ -76,6 +78,14 @@ void ListPane::TaskRun(int32_t nTick) {
     Draw();
 }
 
+QString ListPane::FittedDateTime(vb::Date t, int32_t nColumnWidth) const {
+    const QString full = vb::GeneralDate(t);
+    // The text starts 8 pixels into its column and keeps a pixel from the next separator.
+    const QFontMetricsF fm(picList->font());
+    if (fm.horizontalAdvance(full) <= nColumnWidth - 9) return full;
+    return vb::FormatDate(t, QStringLiteral("ttttt"));
+}
+
 std::vector<ListPane::Column> ListPane::EqualColumns(int32_t nWidth, int32_t n) {
     const int32_t w = std::max<int32_t>(96, nWidth / n);
     std::vector<Column> cols;
@@ -109,10 +119,15 @@ void ListPane::Draw() {
             const QStringList texts = RowTexts(nFirst, i);
             for (size_t c = 0; c < cols.size() && c < static_cast<size_t>(texts.size()); ++c) {
                 const QString& s = texts[static_cast<int>(c)];
+                // A text stays inside its column (the last one runs on to the picture's edge):
+                // a long date would otherwise run into the next column's text.
+                p.save();
+                if (c + 1 < cols.size()) p.setClipRect(QRect(cols[c].nLeft, y, cols[c].nWidth, kRowHeight));
                 if (cols[c].bCentred)
                     mdlFunLib::PrintTextAt(p, s, cols[c].nLeft + cols[c].nWidth / 2.0, y + 1, 2, 0);
                 else
                     mdlFunLib::PrintTextAt(p, s, cols[c].nLeft + 8, y + 1, 0, 0);
+                p.restore();
             }
         }
         for (size_t c = 1; c < cols.size(); ++c)

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/vb/Date.h"
+
 class QScrollBar;
 class QWidget;
 class PanePicture;
@@ -66,6 +68,10 @@ public:
 protected:
     // Equal columns of w = the larger of 96 and width / n, all centred.
     [[nodiscard]] static std::vector<Column> EqualColumns(int32_t nWidth, int32_t n);
+    // A date and time for a left-aligned column of that width: the platform's general form when it
+    // fits in the list's font, else the time alone, which a clinician reads first; never a time
+    // cut at the column's edge.
+    [[nodiscard]] QString FittedDateTime(vb::Date t, int32_t nColumnWidth) const;
 };
 
 // The maternal vital-sign trend.

@@ -2,38 +2,13 @@
 #include <QStringList>
 
 #include "Viewer/bed/clsDevice.h"
-#include "Viewer/framework/Globals.h"
-#include "Viewer/framework/clsAppAttr.h"
-#include "Viewer/framework/clsBioValue.h"
 #include "Viewer/framework/mdlApp.h"
 #include "Viewer/panes/ListPane.h"
+#include "Viewer/recording/ListTexts.h"
 #include "common/funlib/Text.h"
 #include "common/mdlDefine.h"
 #include "common/platform/Ports.h"
 #include "common/vb/Format.h"
-
-namespace {
-
-const clsBioValue* Bio(const char* sKey) {
-    return gBioValueList ? gBioValueList->Item(sKey) : nullptr;
-}
-QString Caption(const char* sKey, bool bUnit) {
-    const clsBioValue* b = Bio(sKey);
-    return b ? b->ShowCaption(bUnit) : QString();
-}
-QString ValueText(const char* sKey, int32_t v) {
-    const clsBioValue* b = Bio(sKey);
-    return b ? b->ShowText(v, false, false) : QString();
-}
-QString CheckTime(vb::Date t) {
-    return vb::FormatDate(t, gAppAttr ? gAppAttr->sDateFormat_hhmm : QStringLiteral("ddddd hh:mm"));
-}
-QString NIBPText(uint8_t nSYS, uint8_t nDIA, uint8_t nMAP) {
-    return ValueText("SYS", nSYS) + QLatin1Char('/') + ValueText("DIA", nDIA) + QLatin1Char('(') +
-           ValueText("MAP", nMAP) + QLatin1Char(')');
-}
-
-}  // namespace
 
 // --- trend ---
 
@@ -42,23 +17,11 @@ int32_t MVSListPane::StoreCount() const {
 }
 
 QStringList MVSListPane::Headers() const {
-    return {LangStr(128),          Caption("MHR", false), Caption("MSpO2", false),
-            Caption("NIBP", true), Caption("RR", false),  Caption("Temp", true)};
+    return listtext::MVSHeaders();
 }
 
 QStringList MVSListPane::RowTexts(int32_t nFirst, int32_t i) const {
-    vb::Date t = 0;
-    uint8_t hr = 255, spo2 = 255, sys = 255, dia = 255, map = 255, rr = 255, t1 = 255, t2 = 255;
-    if (!Device || Device->MVSTrend.GetData(nFirst + i, t, hr, spo2, sys, dia, map, rr, t1, t2) == 0)
-        return {};
-    QString sTemp = ValueText("Temp1", t1);
-    if (t2 != 255) sTemp += QLatin1Char('/') + ValueText("Temp2", t2);
-    return {CheckTime(t),
-            ValueText("MHR", hr),
-            ValueText("MSpO2", spo2),
-            NIBPText(sys, dia, map),
-            ValueText("RR", rr),
-            sTemp};
+    return Device ? listtext::MVSRow(Device->MVSTrend, nFirst + i) : QStringList();
 }
 
 // --- NIBP ---
@@ -68,14 +31,11 @@ int32_t NIBPListPane::StoreCount() const {
 }
 
 QStringList NIBPListPane::Headers() const {
-    return {LangStr(128), Caption("SYS", true), Caption("DIA", true), Caption("MAP", true)};
+    return listtext::NIBPHeaders();
 }
 
 QStringList NIBPListPane::RowTexts(int32_t nFirst, int32_t i) const {
-    vb::Date t = 0;
-    uint8_t sys = 255, dia = 255, map = 255;
-    if (!Device || Device->NIBPList.GetData(nFirst + i, t, sys, dia, map) == 0) return {};
-    return {CheckTime(t), ValueText("SYS", sys), ValueText("DIA", dia), ValueText("MAP", map)};
+    return Device ? listtext::NIBPRow(Device->NIBPList, nFirst + i) : QStringList();
 }
 
 // --- events ---
@@ -104,7 +64,7 @@ QStringList EventListPane::RowTexts(int32_t nFirst, int32_t i) const {
     QString sText;
     const int32_t e = nFirst + i;
     if (!Device || Device->EventList.GetData(e, nID, t, nDot, sText) == 0) return {};
-    return {QString::number(e), vb::GeneralDate(t), EventText(nID, sText, nDot, platform::Debugging())};
+    return {QString::number(e), FittedDateTime(t, 130), EventText(nID, sText, nDot, platform::Debugging())};
 }
 
 int32_t EventListPane::EntryAt(int32_t y) const {
@@ -131,6 +91,6 @@ QStringList AlarmListPane::RowTexts(int32_t nFirst, int32_t i) const {
     const int32_t k = nFirst + i + 1;
     const clsAlarmMsg* m = Device ? Device->AlmMsgList.Item(k) : nullptr;
     if (!m) return {};
-    return {QString::number(k), vb::GeneralDate(m->tStart), mdlApp::AlarmLevelText(m->nLevel),
+    return {QString::number(k), FittedDateTime(m->tStart, 130), mdlApp::AlarmLevelText(m->nLevel),
             mdlApp::AlarmStyleText(m->nStyle), m->sMsg};
 }

@@ -218,5 +218,20 @@ bool ListStore<K>::LoadFile(bool bCheckFile) {
     return true;
 }
 
+template <int K>
+QString ListStore<K>::LoadNewest() {
+    const QString own = sFileName;
+    const QString from = recording::LoadNewestReadable(
+        own,
+        [this](const QString& p) {
+            sFileName = p;
+            return LoadFile(false);
+        },
+        Source("LoadFile"));
+    sFileName = own;
+    if (from.isEmpty()) Reset();
+    return from;
+}
+
 template class ListStore<3>;
 template class ListStore<8>;

@@ -52,6 +52,10 @@ public:
     // Reads sFileName; with bCheckFile the file check shows why a file cannot be used. The list
     // changes only when the whole file was read.
     bool LoadFile(bool bCheckFile);
+    // LoadFile(false) of sFileName, or, when it cannot be read, of the newest readable copy beside
+    // it (recording::LoadNewestReadable); sFileName stays. The path read, or an empty text when
+    // nothing could be read (the list is then empty).
+    QString LoadNewest();
 
 protected:
     // sClass names the store in the error log ("clsMVSTrend", "clsNIBPList").

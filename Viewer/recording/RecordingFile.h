@@ -1,25 +1,50 @@
 #pragma once
-// How every recording file (trace, trend, NIBP list, analysis result, partogram) is rewritten.
-// A file is never cut before a copy of it is safe: the old file is copied to its name followed by
-// "." and the time as "hh-mm-ss", cut to zero length and written anew; the copy is removed after a
-// good write and kept after a failure, beside the damaged file. A store without items deletes its
-// file instead of writing an empty one.
+// How every recording file (trace, trend, NIBP list, analysis result, partogram) is rewritten and
+// read back. The old file stays whole until the new one is completely on disk: the bytes go to a
+// temporary file beside it, are flushed to the disk and then renamed over the old file in one step.
+// A kill or power cut at any moment leaves either the old or the new file, and the save needs no
+// free space beyond the new file. A store without items deletes its file instead of writing an
+// empty one. Files damaged by an earlier program (cut to zero and rewritten in place) are read
+// from the newest readable copy beside them.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 namespace recording {
 
-// sFile followed by "." and the current time of the clock in use as "hh-mm-ss" (24-hour clock).
+// sFile followed by "." and the current time of the clock in use as "hh-mm-ss" (24-hour clock):
+// the name of the backup copies older saves left beside a file.
 [[nodiscard]] QString BackupName(const QString& sFile);
 
+// The temporary file a save writes before it takes sFile's place: sFile followed by ".saving",
+// so that no check or scan for an extension (".trc", ".mvs", ...) takes it for a recording.
+[[nodiscard]] QString TempName(const QString& sFile);
+
 // Rewrites sFile with bytes under the rule above. On any failure logs "<file> : write fail!" under
-// sSource (log only) and returns false; a backup made before the failure stays on disk, and when
-// the backup itself cannot be made the old file is left as it was.
+// sSource (log only), removes the temporary file and returns false; sFile is then as it was.
 [[nodiscard]] bool RewriteFile(const QString& sFile, const QByteArray& bytes, const QString& sSource);
+
+// Copies sSrc to sDst under the same rule (an archive copy is complete or absent). Failures are
+// logged as "<src> Copy to <dst> Fail!" under sSource.
+[[nodiscard]] bool CopyRecordingFile(const QString& sSrc, const QString& sDst, const QString& sSource);
 
 // The save of a store without items: deletes sFile when a file of that name exists. A failed
 // delete is only logged (source sSource, "<file> Delete Fail!"); the save still counts as done,
 // so the result is always true.
 bool DeleteRecordingFile(const QString& sFile, const QString& sSource);
+
+// The copies of sFile a load may fall back to, newest first: the temporary file of a save that
+// did not finish and the backup copies "<file>.hh-mm-ss".
+[[nodiscard]] QStringList SpareCopies(const QString& sFile);
+// Deletes those copies (the file's recording is gone, so are its spares).
+void DeleteSpareCopies(const QString& sFile);
+
+// Reads sFile through load(path). When that fails (a missing file included) and a spare copy
+// loads, the newest such copy is taken and the error log says so (source sSource). Returns the
+// path that was loaded, or an empty text when none loaded. load must leave its store empty when it
+// refuses a file.
+QString LoadNewestReadable(const QString& sFile, const std::function<bool(const QString&)>& load,
+                           const QString& sSource);
 
 }  // namespace recording

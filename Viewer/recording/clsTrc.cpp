@@ -263,6 +263,29 @@ bool clsTrc::LoadFile(bool bCheckFile) {
     return ok;
 }
 
+bool clsTrc::IsCutHead(const QString& sFile) {
+    QByteArray head;
+    int64_t length = 0;
+    return recording::ReadPrefix(sFile, 4, &head, &length) && head == "trc " && length < trc::kHeadLen;
+}
+
+QString clsTrc::LoadNewest() {
+    const QString own = sFileName;
+    const QString from = recording::LoadNewestReadable(
+        own,
+        [this](const QString& p) {
+            sFileName = p;
+            return !IsCutHead(p) && LoadFile(false);
+        },
+        QStringLiteral("clsTrc.LoadFile"));
+    sFileName = own;
+    if (from.isEmpty()) {
+        ResetInfo();
+        ClearStores();
+    }
+    return from;
+}
+
 bool clsTrc::LoadFile_Ver30(vb::ByteSpan data, trc::Scratch& out) {
     const QString source = QStringLiteral("clsTrc.LoadFile_Ver30");
     if (!m_head.Load(data, 0)) return ReadFail(source);

@@ -47,6 +47,10 @@ public:
     // Reads sFileName, whatever its version, into the bound stores and exam record. With
     // bCheckFile the file is first checked with messages to the user.
     bool LoadFile(bool bCheckFile);
+    // LoadFile(false) of sFileName, or, when it cannot be read, of the newest readable copy beside
+    // it (recording::LoadNewestReadable); sFileName stays. The path read, or an empty text when
+    // nothing could be read (the stores are then empty).
+    QString LoadNewest();
     // Reads only the head of sFileName into the bound exam record (files of version 2.3 and
     // files without the magic are refused).
     bool LoadFileHeadInfo();
@@ -60,6 +64,8 @@ public:
 
 private:
     bool CheckFormat(int32_t nVer);
+    // A file that starts like a trace but ends inside its head: a cut file, not a recording.
+    [[nodiscard]] static bool IsCutHead(const QString& sFile);
     [[nodiscard]] bool CheckFormatOf(vb::ByteSpan data, int64_t nLength, int32_t nVer) const;
     bool LoadFile_Ver30(vb::ByteSpan data, trc::Scratch& out);
     bool LoadFile_Ver2627(vb::ByteSpan data, int32_t nVer, trc::Scratch& out);

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "Viewer/bed/BedFiles.h"
 #include "Viewer/database/PasswordHash.h"
 #include "Viewer/database/clsDB.h"
 #include "Viewer/framework/AttrTable.h"
@@ -53,8 +54,7 @@ cltUser::cltUser() {
     clsUser& service = m_items[1];
     service.sUserName = ServiceName();
     service.sAbbr = ServiceName();
-    // Kept in memory only, and only as a hash.
-    service.sPassword = db::HashPassword(conSetupPassword);
+    // Kept in memory only, and only as a hash, made when the account is first asked for.
     service.nClass = 3;
     service.nProfession = 5;
 }
@@ -108,11 +108,15 @@ int32_t cltUser::QueryEx(clsUser& NewUser) {
 int32_t cltUser::Login(const QString& sLoginUserName, const QString& sLoginPassword) {
     clsUser candidate;
     int32_t found = -1;
-    if (sLoginUserName == ServiceName()) {
+    const bool bService = sLoginUserName == ServiceName();
+    if (bService) {
         // The built-in account works without the database.
+        if (m_items[1].sPassword.isEmpty()) m_items[1].sPassword = db::HashPassword(conSetupPassword);
         candidate = m_items[1];
         found = 1;
     } else {
+        // The table finds the account by its own comparison of names and gives its stored name,
+        // which the log, the last user and the signature use from here on.
         candidate.sUserName = sLoginUserName;
         found = QueryEx(candidate);
     }
@@ -120,6 +124,13 @@ int32_t cltUser::Login(const QString& sLoginUserName, const QString& sLoginPassw
     if (found == 0) result = kUnknownUser;
     if (found == 1)
         result = db::CheckPassword(sLoginPassword, candidate.sPassword) ? kLoginOK : kWrongPassword;
+    if (result == kLoginOK && !bService && db::NeedsRehash(candidate.sPassword)) {
+        // An older or cheaper stored form is replaced now that the clear text is known.
+        clsUser upgraded = candidate;
+        upgraded.sPassword = db::HashPassword(sLoginPassword);
+        QString sOld = candidate.sUserName;
+        if (EditEx(upgraded, sOld) == 1) candidate.sPassword = upgraded.sPassword;
+    }
     if (result == kLoginOK) {
         m_items[0].Equal(candidate);
         SaveLog(QStringLiteral("Login"));
@@ -167,9 +178,9 @@ void cltUser::SetLastUserName(const QString& sName) {
 }
 
 QString cltUser::GetSignatureFile(const QString& sNewUserName) const {
-    // A name that would lead out of the signature folder has no picture.
-    if (sNewUserName.isEmpty() || !gDB || sNewUserName.contains(u'/') || sNewUserName.contains(u'\\') ||
-        sNewUserName.contains(QStringLiteral("..")))
+    // A name that would lead out of the signature folder, or whose file name would hold control
+    // characters, has no picture.
+    if (sNewUserName.isEmpty() || !gDB || mdlBedFiles::SafeFilePart(sNewUserName) != sNewUserName)
         return QString();
     return gDB->sSignatureFolder + u'/' + sNewUserName + QStringLiteral(".bmp");
 }

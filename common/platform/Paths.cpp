@@ -13,16 +13,18 @@ QString g_programFolder;
 QString g_exeName;
 }  // namespace
 
+// Always absolute: a program started from the folder, with the folder as its working directory,
+// would otherwise resolve a relative path a second time inside it.
 QString ProgramFolder() {
     if (!g_programFolder.isEmpty()) return g_programFolder;
     const QString env = qEnvironmentVariable("CALVORA_PROGRAM_DIR");
-    if (!env.isEmpty()) return env;
+    if (!env.isEmpty()) return QDir(env).absolutePath();
     if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
     return QDir::currentPath();
 }
 
 void SetProgramFolder(const QString& dir) {
-    g_programFolder = dir;
+    g_programFolder = dir.isEmpty() ? QString() : QDir(dir).absolutePath();
 }
 
 QString ExeName() {

@@ -7,6 +7,10 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QSysInfo>
+#include <cerrno>
+#include <csignal>
+#include <limits>
+#include <sys/types.h>
 
 #include "common/platform/Instance.h"
 #include "common/platform/Paths.h"
@@ -130,6 +134,17 @@ WindowHandle FindProgramWindow(qint64 nPid, const QString& sProgram) {
     if (!sHost.isEmpty() && sHost != QSysInfo::machineHostName()) return {};
     const QString prefix = kPrefix + QString::number(nPid) + u'-';
     return FindFirst([&](const QString& file, const QString&) { return file.startsWith(prefix); });
+}
+
+bool ProcessRunning(qint64 nPid) {
+    if (nPid <= 0 || nPid > std::numeric_limits<pid_t>::max()) return false;
+    if (::kill(static_cast<pid_t>(nPid), 0) != 0 && errno != EPERM) return false;
+    // A process that has ended but is not reaped yet still answers kill: its state is 'Z'.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(nPid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || close + 2 >= line.size() || line.at(close + 2) != 'Z';
 }
 
 bool PostWindowRequest(const WindowHandle& hWnd, WindowRequest request) {

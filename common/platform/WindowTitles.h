@@ -46,6 +46,9 @@ private:
 // (it holds the program's instance lock, "<sProgram>.lock", on this PC); empty otherwise, so a
 // stored process id that is stale or names another program is never sent anything.
 [[nodiscard]] WindowHandle FindProgramWindow(qint64 nPid, const QString& sProgram);
+// Whether process nPid runs on this PC now (an ended process, or one that ended and waits to be
+// reaped, does not).
+[[nodiscard]] bool ProcessRunning(qint64 nPid);
 // Sends a request to a found window without waiting for it to act. False when it is gone.
 bool PostWindowRequest(const WindowHandle& hWnd, WindowRequest request);
 // Asks the window with exactly this title to close; nothing when sTitle is empty or no such

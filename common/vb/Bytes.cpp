@@ -96,6 +96,14 @@ QByteArray FixedTextBytes(const QString& s, qsizetype width) {
     return b;
 }
 
+QString LeftText(const QString& s, qsizetype width) {
+    if (width <= 0) return s.isNull() ? QString() : QStringLiteral("");
+    if (s.size() <= width) return s;
+    qsizetype n = width;
+    if (s[n - 1].isHighSurrogate() && s[n].isLowSurrogate()) --n;
+    return s.left(n);
+}
+
 QString TrimBlanksAndNuls(const QString& s) {
     qsizetype a = 0, e = s.size();
     while (a < e && (s[a] == u' ' || s[a] == QChar(0))) ++a;

@@ -64,6 +64,9 @@ private:
 
 // The field bytes alone, for writers that place fields at fixed offsets.
 [[nodiscard]] QByteArray FixedTextBytes(const QString& s, qsizetype width);
+// A text cut to at most width UTF-16 units (a column's width), never between the two halves of a
+// surrogate pair: a character that does not fit whole is left out.
+[[nodiscard]] QString LeftText(const QString& s, qsizetype width);
 // Removes leading and trailing blanks and NUL characters.
 [[nodiscard]] QString TrimBlanksAndNuls(const QString& s);
 

@@ -14,6 +14,7 @@ struct NumberSection {
     int maxFrac = 0;
     bool group = false;
     bool point = false;
+    double scale = 1;  // 100 for each percent sign: "0%" shows 0.5 as 50%
 };
 
 NumberSection ParseNumberSection(const QString& p) {
@@ -32,6 +33,7 @@ NumberSection ParseNumberSection(const QString& p) {
     }
     sec.prefix = p.left(first);
     sec.suffix = p.mid(last + 1);
+    for (qsizetype k = 0; k < sec.prefix.count(u'%') + sec.suffix.count(u'%'); ++k) sec.scale *= 100;
     for (qsizetype i = first; i <= last; ++i) {
         const QChar c = p[i];
         if (c == u'.') {
@@ -81,10 +83,10 @@ QString FormatNumber(double value, const QString& pattern) {
     }
     if (value < 0 && sections.size() > 1 && !sections[1].isEmpty()) {
         const NumberSection sec = ParseNumberSection(sections[1]);
-        return sec.prefix + Digits(-value, sec) + sec.suffix;
+        return sec.prefix + Digits(-value * sec.scale, sec) + sec.suffix;
     }
     const NumberSection sec = ParseNumberSection(sections[0]);
-    QString digits = Digits(std::fabs(value), sec);
+    QString digits = Digits(std::fabs(value) * sec.scale, sec);
     // A value that rounds to zero shows no sign.
     bool negative = value < 0;
     if (negative) {

@@ -181,6 +181,39 @@ TEST_F(SerialLink, ASilentMonitorIsUnlinkedAfterTheWaitTimeout) {
     EXPECT_TRUE(Notes(Dev().DevMsg).contains("cltCalvoraDev.Timer: Wait Timeout"));
 }
 
+// Any bytes seen are a sign of life: a damaged frame between two good seconds costs only its own
+// second, and bytes that waited through a stalled loop are read before silence is judged.
+TEST_F(SerialLink, ADamagedFrameOrAStalledLoopCostsNoGoodSecond) {
+    Start();
+    Link();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } damaged[] = {
+        {"bad sum", Frame(kGood, 200, 1)},
+        {"truncated", Frame(kGood).left(10)},
+        {"bad length", QByteArray::fromHex("0400FFC80000")},
+    };
+    size_t forwarded = 0;
+    for (const auto& d : damaged) {
+        Tick(990);
+        Send(Frame(kGood));
+        ASSERT_EQ(sent.size(), ++forwarded) << d.name;
+        Tick(990);
+        Send(d.bytes);
+        Tick(990);
+        Send(Frame(kGood));
+        EXPECT_TRUE(Dev().bLinked) << d.name;
+        EXPECT_EQ(sent.size(), ++forwarded) << d.name << ": the good second after the damaged one";
+    }
+    // The loop held back for 2.5 s while a frame waited in the port.
+    port.Feed(Frame(kGood));
+    Tick(2500);
+    EXPECT_TRUE(Dev().bLinked);
+    EXPECT_EQ(sent.size(), ++forwarded);
+    EXPECT_FALSE(Notes(Dev().DevMsg).contains("cltCalvoraDev.Timer: Wait Timeout"));
+}
+
 TEST_F(SerialLink, TheViewersDownloadBorrowsThePortAndGivesItBack) {
     Start();
     Link();

@@ -116,6 +116,19 @@ TEST_F(EthDecode, PassTable) {
     }
 }
 
+TEST_F(EthDecode, AFrameOneByteShortWaitsForItsLastByte) {
+    const QByteArray fetal = FetalFrame(kHead);
+    Feed(fetal.chopped(1));
+    EXPECT_TRUE(list.Decode(*dev));
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(dev->nReceiveLen, fetal.size() - 1);
+    Feed(fetal.right(1));
+    EXPECT_TRUE(list.Decode(*dev));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].toHex(), Inner(200, kHead).toHex());
+    EXPECT_EQ(dev->nReceiveLen, 0);
+}
+
 TEST_F(EthDecode, MaternalFramesAreForwardedOnceWhenTheirSecondEnds) {
     Feed(MaternalFrame(kEcg));
     EXPECT_TRUE(list.Decode(*dev));

@@ -104,14 +104,44 @@ TEST_F(EthLink, TakesMonitorsByTheLastNumberOfTheirAddress) {
 
 TEST_F(EthLink, ASilentLinkedMonitorIsDroppedAfterTheWaitTime) {
     auto five = Monitor("127.0.0.5");
-    LinkMonitor5(*five);
-    clock.AdvanceMs(2999);
+    LinkMonitor5(*five);  // its frame arrived 500 ms ago
+    clock.AdvanceMs(2499);
     Settle();
     EXPECT_TRUE(list.Item("Dev5")->bLinked);
-    clock.AdvanceMs(1);
+    clock.AdvanceMs(1);  // 3000 ms of silence since the frame arrived
     ASSERT_TRUE(WaitFor([&] { return !list.Item("Dev5")->bLinked; }));
     EXPECT_TRUE(WaitFor([&] { return five->state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_EQ(server.SocketState(5), TovraLink::sckClosed);
+}
+
+// A chunk is a sign of life as it arrives, not at the next pass: after a stall of the loop the
+// monitor whose frame waits is kept, and the frame forwarded.
+TEST_F(EthLink, AChunkRefreshesTheLinkAsItArrives) {
+    auto five = Monitor("127.0.0.5");
+    LinkMonitor5(*five);
+    ASSERT_EQ(sent.size(), 1u);
+    clsDevice* d = list.Item("Dev5");
+    clock.AdvanceMs(2400);
+    Settle();
+    const double before = d->nTotalInput;
+    five->write(WithSum(kFetal));
+    ASSERT_TRUE(WaitFor([&] { return d->nTotalInput > before; }));
+    clock.AdvanceMs(700);  // held back: 3100 ms after the pass that linked it, before the next pass
+    ASSERT_TRUE(WaitFor([&] { return sent.size() == 2u || !d->bLinked; }));
+    EXPECT_TRUE(d->bLinked);
+    EXPECT_EQ(sent.size(), 2u);
+}
+
+// Another host whose address ends in the same number may take an unlinked slot's connection,
+// but the slot keeps the address it was made for.
+TEST_F(EthLink, AnUnlinkedSlotKeepsItsAddressWhenAnotherHostConnects) {
+    auto five = Monitor("127.0.0.5");
+    clsDevice* d = list.Item("Dev5");
+    ASSERT_NE(d, nullptr);
+    auto other = Monitor("127.0.1.5");
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_EQ(server.SocketState(5), TovraLink::sckConnected);
+    EXPECT_EQ(d->sHostIP, "127.0.0.5");
 }
 
 TEST_F(EthLink, AnIdleUnlinkedConnectionIsClosedAfterTenSeconds) {

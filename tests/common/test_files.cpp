@@ -7,6 +7,7 @@
 
 #include "common/funlib/ErrorLog.h"
 #include "common/funlib/Files.h"
+#include "common/platform/Paths.h"
 #include "tests/common/AppTestEnv.h"
 #include "tests/support/FakeClock.h"
 
@@ -184,6 +185,17 @@ TEST_F(FilesTest, CountFilesCountsEverySubfolder) {
     QDir().mkpath(Dir() + "/c/empty");
     EXPECT_EQ(CountFiles(Dir() + "/c"), 4);
     EXPECT_EQ(CountFiles(Dir() + "/c/empty"), 0);
+}
+
+TEST(PathTexts, TheProgramFolderIsAlwaysAbsolute) {
+    const QString here = QDir::currentPath();
+    platform::SetProgramFolder(QStringLiteral("rel/bin"));
+    EXPECT_EQ(platform::ProgramFolder(), here + QStringLiteral("/rel/bin"));
+    platform::SetProgramFolder(QString());
+    const QByteArray old = qgetenv("CALVORA_PROGRAM_DIR");
+    qputenv("CALVORA_PROGRAM_DIR", "./rel/../bin");
+    EXPECT_EQ(platform::ProgramFolder(), here + QStringLiteral("/bin"));
+    qputenv("CALVORA_PROGRAM_DIR", old);
 }
 
 TEST(PathTexts, GetParentPath) {

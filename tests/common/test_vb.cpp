@@ -143,6 +143,9 @@ TEST_F(FormatTest, NumberPatterns) {
         {-2.5, "0.0;(0.0);zero", "(2.5)"},
         {-2.5, "0.0;;zero", "-2.5"},
         {0, "0.0;(0.0)", "0.0"},
+        {0.5, "0%", "50%"},
+        {0.125, "0.0 %", "12.5 %"},
+        {-0.25, "0%;(0%)", "(25%)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(vb::FormatNumber(c.v, c.pattern), c.text) << c.pattern << " " << c.v;

@@ -73,6 +73,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "includes Viewer/framework/A.h of calvora_framework"},
         Planted{"ThroughADependencyIsFine", "Viewer/bed/D.h", "#include \"common/vb/Val.h\"\n", ""},
         Planted{"ProgramFileIsNotTheLibrary", "Viewer/framework/main.cpp", "#include \"Viewer/bed/B.h\"\n", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tpInfo) { return std::string(tpInfo.param.name); });
 
 }  // namespace

@@ -8,8 +8,29 @@
 
 namespace testsupport {
 
+QString RealCtgDir() {
+    const QString env = qEnvironmentVariable("CALVORA_SHARED_DIR");
+    return env.isEmpty() ? SharedDataDir() + QStringLiteral("/ctg-real") : env;
+}
+
+std::string RealCtgMissing() {
+    return "the real recordings are not at " + RealCtgDir().toStdString() +
+           " (set CALVORA_SHARED_DIR to their folder to run this check)";
+}
+
 RealCtg ReadRealCtg(const QString& name) {
-    return ReadRealCtgFile(SharedDataDir() + QStringLiteral("/ctg-real/") + name + QStringLiteral(".csv"));
+    return ReadRealCtgFile(RealCtgDir() + u'/' + name + QStringLiteral(".csv"));
+}
+
+bool WriteCtgCsv(const QString& path, const RealCtg& ctg) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    QByteArray text = "second,fhr1,fhr2,ua\n";
+    for (qsizetype i = 0; i < ctg.fhr1.size(); ++i)
+        text += QByteArray::number(i) + ',' + QByteArray::number(static_cast<uint8_t>(ctg.fhr1[i])) + ',' +
+                QByteArray::number(static_cast<uint8_t>(ctg.fhr2[i])) + ',' +
+                QByteArray::number(static_cast<uint8_t>(ctg.ua[i])) + '\n';
+    return f.write(text) == text.size() && f.flush();
 }
 
 RealCtg ReadRealCtgFile(const QString& path) {

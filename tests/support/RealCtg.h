@@ -1,8 +1,12 @@
 #pragma once
-// The real recordings of ../shared/data/ctg-real (one CSV per recording, one row per second) read
-// into byte channels, and turned into a trace file through the trace builders.
+// The real recordings (one CSV per recording, one row per second) read into byte channels, and
+// turned into a trace file through the trace builders. They are not part of the project: they are
+// read from $CALVORA_SHARED_DIR, by default ../shared/data/ctg-real beside the source tree, and a
+// check that needs them skips with RealCtgMissing() when they are not there. The tests that must
+// always run play the simulator's synthetic recording instead (SyntheticCtg.h).
 #include <QByteArray>
 #include <QString>
+#include <string>
 #include <vector>
 
 #include "tests/support/TraceBuilders.h"
@@ -14,10 +18,18 @@ struct RealCtg {
     [[nodiscard]] bool Empty() const { return fhr1.isEmpty(); }
 };
 
+// The folder of the real recordings.
+[[nodiscard]] QString RealCtgDir();
+// The one message a check skips with when the real recordings are missing.
+[[nodiscard]] std::string RealCtgMissing();
+
 // A recording by its name ("train01"); empty when the file is missing or holds no rows.
 [[nodiscard]] RealCtg ReadRealCtg(const QString& name);
 // The same from a CSV of that form at any path.
 [[nodiscard]] RealCtg ReadRealCtgFile(const QString& path);
+
+// Writes the recording as such a CSV (second,fhr1,fhr2,ua); false when the file cannot be written.
+bool WriteCtgCsv(const QString& path, const RealCtg& ctg);
 
 // A version 3.0 trace file of the recording with FHR1, FHR2 and UA present, a start-of-recording
 // mark at tStart on dot 0 and the further marks given.

@@ -1,9 +1,10 @@
-// monitorsim: a simulated bedside monitor that plays a real CTG recording into a running gateway,
-// one second per second, and prints a line for every second it plays.
+// monitorsim: a simulated bedside monitor that plays a CTG recording into a running gateway, one
+// second per second, and prints a line for every second it plays: the simulator's own synthetic
+// recording, or a real one given as a CSV.
 //
-//   monitorsim --ethernet HOST:PORT --csv FILE [--address N]
-//   monitorsim --rs485 PTY --csv FILE [--address N]
-//   monitorsim --serial PTY --csv FILE
+//   monitorsim --ethernet HOST:PORT [--csv FILE] [--address N]
+//   monitorsim --rs485 PTY [--csv FILE] [--address N]
+//   monitorsim --serial PTY [--csv FILE]
 //   options: --protocol 0x10|0x11|0x12|pm (0x11), --modules ap,ip,ecg,spo2,nibp (ap,ecg,spo2,nibp),
 //            --start SECOND (0), --seconds N (0: until stopped), --interval MS (1000),
 //            --download-file FILE (repeatable: recordings kept in the monitor for the station's
@@ -18,6 +19,7 @@
 
 #include "tests/support/MonitorLinks.h"
 #include "tests/support/RealCtg.h"
+#include "tests/support/SyntheticCtg.h"
 
 namespace {
 
@@ -47,7 +49,8 @@ int main(int argc, char** argv) {
                                  QStringLiteral("PTY"));
     const QCommandLineOption serial(QStringLiteral("serial"), QStringLiteral("Send frames on PTY."),
                                     QStringLiteral("PTY"));
-    const QCommandLineOption csv(QStringLiteral("csv"), QStringLiteral("The recording to play."),
+    const QCommandLineOption csv(QStringLiteral("csv"),
+                                 QStringLiteral("The recording to play (default: the synthetic one)."),
                                  QStringLiteral("FILE"));
     const QCommandLineOption proto(QStringLiteral("protocol"), QStringLiteral("0x10, 0x11, 0x12 or pm."),
                                    QStringLiteral("P"), QStringLiteral("0x11"));
@@ -76,7 +79,6 @@ int main(int argc, char** argv) {
 
     const int nLinks = int(cl.isSet(eth)) + int(cl.isSet(bus)) + int(cl.isSet(serial));
     if (nLinks != 1) return Fail(QStringLiteral("give exactly one of --ethernet, --rs485, --serial"));
-    if (!cl.isSet(csv)) return Fail(QStringLiteral("--csv FILE is needed"));
     const auto protocol = monitorsim::ParseProtocol(cl.value(proto));
     if (!protocol) return Fail(QStringLiteral("unknown protocol ") + cl.value(proto));
     const auto modules = monitorsim::ParseModules(cl.value(mods));
@@ -93,8 +95,10 @@ int main(int argc, char** argv) {
     const int nInterval = cl.value(interval).toInt(&ok);
     if (!ok || nInterval <= 0) return Fail(QStringLiteral("--interval must be above 0"));
 
-    const testsupport::RealCtg ctg = testsupport::ReadRealCtgFile(cl.value(csv));
-    if (ctg.Empty()) return Fail(cl.value(csv) + QStringLiteral(": no recording read"));
+    const QString sSource = cl.isSet(csv) ? cl.value(csv) : QStringLiteral("the synthetic recording");
+    const testsupport::RealCtg ctg =
+        cl.isSet(csv) ? testsupport::ReadRealCtgFile(cl.value(csv)) : monitorsim::SyntheticCtg();
+    if (ctg.Empty()) return Fail(sSource + QStringLiteral(": no recording read"));
     const monitorsim::Generator gen(*protocol, *modules, ctg);
     if (!gen.Valid())
         return Fail(QStringLiteral("protocol 0x10 has no monitor type with the modules ") + cl.value(mods));
@@ -130,7 +134,7 @@ int main(int argc, char** argv) {
     }
     std::printf("monitorsim: protocol %s, monitor type %d, modules %d, %d seconds in %s\n",
                 qPrintable(monitorsim::ProtocolName(*protocol)), gen.MonitorType(), gen.Modules(), gen.Rows(),
-                qPrintable(cl.value(csv)));
+                qPrintable(sSource));
     std::printf("second  FHR1  FHR2    UA  link\n");
     std::fflush(stdout);
     QElapsedTimer sinceLast;

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <array>
+#include <cstdio>
 
 #include "Viewer/recording/clsCTG.h"
 #include "Viewer/recording/clsCTGExpInfo.h"
@@ -216,4 +217,32 @@ PROBE_COMMAND("ptg", 1, "FILE") {
                         {QStringLiteral("remarks"), p->sRemarks},
                         {QStringLiteral("doctor"), p->sDoctor}});
     return QJsonObject{{QStringLiteral("result"), ok}, {QStringLiteral("records"), records}};
+}
+
+// A long recording saved again and again, as a bed's periodic save does, for a test that kills the
+// process at any moment: starts with DOTS dots, adds 30 before each save and prints the dot count
+// of every save that has returned, one line each. Ends after SAVES saves.
+PROBE_COMMAND("trc-save-loop", 3, "FILE DOTS SAVES") {
+    probe::LoadedTrace r;
+    r.trc.SetFileName(args[0]);
+    r.exam.nFHR1Exist = 1;
+    r.exam.nFHR2Exist = 1;
+    r.exam.nUAExist = 1;
+    const int32_t nDots = probe::ParseInt32(args[1]);
+    const int32_t nSaves = probe::ParseInt32(args[2]);
+    (void)r.events.AddData(clsEventList::kMarkRecordStart, 45000.0, 0, QStringLiteral("start"));
+    const auto add = [&r](int32_t n) {
+        for (int32_t i = 0; i < n; ++i) {
+            const auto v = static_cast<uint8_t>(100 + r.ctg.Count() % 100);
+            (void)r.ctg.AddData(v, v, 20, 0, 255, 255);
+        }
+    };
+    add(nDots);
+    for (int32_t k = 0; k < nSaves; ++k) {
+        add(30);
+        if (!r.trc.SaveFile()) throw probe::Error("cannot save " + args[0].toStdString());
+        std::printf("%d\n", r.ctg.Count());
+        std::fflush(stdout);
+    }
+    return QJsonObject{{QStringLiteral("dotCount"), r.ctg.Count()}};
 }

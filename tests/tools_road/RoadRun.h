@@ -1,5 +1,5 @@
 #pragma once
-// The whole road in one test: a simulated monitor plays a real recording into vade.vuz (its own
+// The whole road in one test: a simulated monitor plays the synthetic recording into vade.vuz (its own
 // process, started as the viewer starts it), which forwards it to the viewer's live core running
 // headless in the test process; afterwards the live bed's trace file is compared with the
 // recording and archived into a real SQLite database and archive folder.
@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QTimer>
 #include <csignal>
 #include <memory>
 
@@ -22,6 +23,7 @@
 #include "tests/support/MonitorLinks.h"
 #include "tests/support/RealCtg.h"
 #include "tests/support/SocatPair.h"
+#include "tests/support/SyntheticCtg.h"
 #include "tests/support/TestEnv.h"
 #include "tests/tools/probe_liverun.h"
 
@@ -34,6 +36,11 @@ struct Case {
     Link link;
     monitorsim::Protocol protocol;
     uint8_t nModules;
+    // When the monitor sends its first second, in milliseconds after one of the viewer's tasks, and
+    // the length of its seconds on the viewer's clock (not 1000: a monitor clock that drifts, and so
+    // meets the viewer's tasks at every phase in turn). The bus master paces its monitor itself.
+    int nPhaseMs = 250;
+    int nPeriodMs = 1000;
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Case& c) {
@@ -47,8 +54,6 @@ inline std::string CaseName(const ::testing::TestParamInfo<Case>& i) {
 constexpr uint8_t kAP = fetalproto::kFMAP, kECG = fetalproto::kECG, kSpO2 = fetalproto::kSpO2,
                   kNIBP = fetalproto::kNIBP;
 
-// The recording played: long stretches of both heart rates and contractions, few gaps.
-inline const QString kRecording = QStringLiteral("train46");
 // The seconds of the recording played in each check.
 constexpr int kSecondsPlayed = 90;
 // The bus monitor's address.
@@ -89,8 +94,13 @@ inline bool Alive(qint64 pid) {
 
 class RoadTest : public ::testing::TestWithParam<Case> {
 protected:
-    RoadTest() : env(true) {}
+    RoadTest() : env(true) {
+        m_step.setTimerType(Qt::PreciseTimer);
+        m_step.setSingleShot(true);
+        QObject::connect(&m_step, &QTimer::timeout, [this] { StepMonitor(); });
+    }
     ~RoadTest() override {
+        m_step.stop();
         monitor.reset();
         viewer.reset();
         // Only ever the gateway this test started, by its own id.
@@ -100,11 +110,7 @@ protected:
     // The gateway's program file, its links' settings and the viewer's ports; false (with a
     // skip or a failure recorded) when the road cannot be built here.
     bool Prepare() {
-        recording = testsupport::ReadRealCtg(kRecording);
-        if (recording.Empty()) {
-            ADD_FAILURE() << "the real recordings are missing";
-            return false;
-        }
+        recording = monitorsim::SyntheticCtg();
         const QString dst = env.ProgramDir() + "/" + mdlApp::kPoolFile;
         if (!QFile::copy(testsupport::BuiltProgramDir() + "/" + mdlApp::kPoolFile, dst)) {
             ADD_FAILURE() << "no gateway program in " << testsupport::BuiltProgramDir().toStdString();
@@ -199,17 +205,25 @@ protected:
         if (c.link != Link::Bus) monitor->SetInterval(0);
         QString why;
         ASSERT_TRUE(monitor->Start(&why)) << why.toStdString();
-        // The monitor's seconds arrive a quarter second after the viewer's tasks. The gateway's
-        // Ethernet server forwards each of them a quarter second after it arrived, so it reaches
-        // the viewer half a second away from either task, however loaded the machine is.
-        const int64_t nPhase = (viewer->Elapsed() / 1000 + 1) * 1000 + 250;
-        viewer->EachTick([this, nPhase, k = int64_t{0}]() mutable {
-            if (GetParam().link == Link::Bus || !monitor || !bPlaying) return;
-            while (viewer->Elapsed() >= nPhase + 1000 * k) {
-                monitor->Step();
-                ++k;
-            }
-        });
+        if (c.link == Link::Bus) return;
+        // The monitor's clock, on a timer of its own (not the viewer's ticks), at the case's phase
+        // after the viewer's next task and with its period.
+        m_nStepOrigin = (viewer->Elapsed() / 1000 + 1) * 1000 + c.nPhaseMs;
+        m_nStepsDone = 0;
+        ScheduleStep();
+    }
+
+    [[nodiscard]] int64_t StepDue(int64_t k) const { return m_nStepOrigin + GetParam().nPeriodMs * k; }
+    void ScheduleStep() {
+        m_step.start(static_cast<int>(std::max<int64_t>(0, StepDue(m_nStepsDone) - viewer->Elapsed())));
+    }
+    void StepMonitor() {
+        if (!monitor || !viewer || !bPlaying) return;
+        while (viewer->Elapsed() >= StepDue(m_nStepsDone)) {
+            monitor->Step();
+            ++m_nStepsDone;
+        }
+        ScheduleStep();
     }
 
     bool WaitVidoPid(int ms) {
@@ -225,13 +239,17 @@ protected:
         return nLastRowSent >= nLastRow;
     }
 
-    // The monitor goes silent; the viewer runs on until the task of the second after its last frame,
-    // which records that frame, and no further (later tasks would record the last values again).
+    // The monitor goes silent; the viewer runs on until a task has recorded every second that
+    // reached the bed, and no further: the bed holds back its dots for two tasks once no second
+    // waits, then records its last values again as a second without data.
     void StopMonitorAndSettle() {
         bPlaying = false;
+        m_step.stop();
         if (GetParam().link == Link::Bus) monitor.reset();
         const int32_t nTasks = viewer->SecondsRun();
-        viewer->Run(3000, [&] { return viewer->SecondsRun() > nTasks; });
+        viewer->Run(3000, [&] {
+            return viewer->SecondsRun() > nTasks && viewer->LiveBed().WaitingSeconds().Waiting() == 0;
+        });
         monitor.reset();
     }
 
@@ -244,12 +262,10 @@ protected:
         return bed;
     }
 
-    // The whole suite running beside a check under the sanitizers can hold the gateway's or the
-    // viewer's second back by more than half a second now and then; the viewer, which records its
-    // newest values once a second, then records one second twice or leaves one out. A stray second
-    // or two is that load; a fault of the road shows as many (a monitor racing the gateway's passes
-    // gave 38 in 85 dots).
-    static constexpr int kStraySeconds = 2;
+    // Seconds recorded twice or lost that a check allows: none. The bed keeps the seconds that
+    // reached it until its tasks record them, so neither the monitor's phase nor a second held back
+    // by a loaded machine makes one.
+    static constexpr int kStraySeconds = 0;
 
     // The recorded dots [nFrom, nFrom + nCount) are one run of the recording from the row after the
     // identification second and the start rule's two seconds on, each second once.
@@ -348,6 +364,8 @@ protected:
     qint64 nVidoPid = 0;
     int nFirstRowSent = -1, nLastRowSent = -1;
     bool bPlaying = true;  // the monitor's clock runs
+    QTimer m_step;         // the monitor's clock
+    int64_t m_nStepOrigin = 0, m_nStepsDone = 0;
     std::unique_ptr<liverun::HeadlessViewer> viewer;
     std::unique_ptr<monitorsim::MonitorLink> monitor;
 };

@@ -1,5 +1,7 @@
 // The whole road over the gateway's serial links, which need no shared port and so run side by
-// side: every fetal protocol version on the single serial port, and the RS485 bus.
+// side: every fetal protocol version on the single serial port, and the RS485 bus; and a monitor on
+// the single serial port, which the gateway forwards at the monitor's own phase, starting at
+// phases across the viewer's second and with a clock that drifts through all of them.
 #include "tests/tools_road/RoadRun.h"
 
 namespace {
@@ -23,5 +25,15 @@ INSTANTIATE_TEST_SUITE_P(EachVersion, RoadSerial,
                                            Case{"BusV11WithMaternal", Link::Bus, Protocol::V11,
                                                 road::kAP | road::kECG | road::kSpO2}),
                          road::CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    EachPhase, RoadSerial,
+    ::testing::Values(Case{"SerialAtTheTask", Link::Serial, Protocol::V11, road::kAP, 0},
+                      Case{"SerialAThirdAfter", Link::Serial, Protocol::V11, road::kAP, 333},
+                      Case{"SerialTwoThirdsAfter", Link::Serial, Protocol::V11, road::kAP, 667},
+                      // About a second slower or faster over the ninety seconds played.
+                      Case{"SerialSlowClock", Link::Serial, Protocol::V11, road::kAP, 0, 1011},
+                      Case{"SerialFastClock", Link::Serial, Protocol::V11, road::kAP, 990, 989}),
+    road::CaseName);
 
 }  // namespace

@@ -102,7 +102,11 @@ TEST_P(RoadEthernet, AGatewayKilledAndStartedAgainLeavesAGapMarkAndLosesNoSecond
 INSTANTIATE_TEST_SUITE_P(EthernetV11, RoadEthernet,
                          ::testing::Values(road::Case{"EthernetV11WithMaternal", road::Link::Ethernet,
                                                       monitorsim::Protocol::V11,
-                                                      road::kAP | road::kECG | road::kSpO2 | road::kNIBP}),
+                                                      road::kAP | road::kECG | road::kSpO2 | road::kNIBP},
+                                           // A monitor clock that drifts through the gateway's
+                                           // and the viewer's phases.
+                                           road::Case{"EthernetV11SlowClock", road::Link::Ethernet,
+                                                      monitorsim::Protocol::V11, road::kAP, 0, 1011}),
                          road::CaseName);
 
 }  // namespace

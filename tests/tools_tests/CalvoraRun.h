@@ -2,11 +2,37 @@
 // The viewer run as its own process lives on its main window's events: a test that started it asks
 // the main window to close, as a user's close would, once the window is there.
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QThread>
+#include <csignal>
 
+#include "common/funlib/Settings.h"
 #include "common/platform/WindowTitles.h"
+#include "common/vb/Convert.h"
+#include "tests/support/TestEnv.h"
 
 namespace toolstest {
+
+// A built program copied into the test's own program folder, and its path there. A program writes
+// into its folder (the viewer points db.cfg at its archive folder), so a test never runs the
+// build's copy: the build's program folder stays as the build made it. The viewer also needs the
+// gateway beside it.
+inline QString ProgramCopy(const testsupport::TestEnv& env, const QString& sName) {
+    const QString dst = env.ProgramDir() + u'/' + sName;
+    QFile::remove(dst);
+    if (!QFile::copy(testsupport::BuiltProgramDir() + u'/' + sName, dst)) return QString();
+    if (sName == QLatin1String("Calvora") && ProgramCopy(env, QStringLiteral("vade.vuz")).isEmpty())
+        return QString();
+    return dst;
+}
+
+// The build's db.cfg as it is now, to be compared after a run.
+inline QByteArray BuiltDbCfg() {
+    QFile f(testsupport::BuiltProgramDir() + QStringLiteral("/db.cfg"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 // Waits (at most a minute) for the main window of the started viewer and asks it to close; false
 // when the window never came or the program ended before.
@@ -20,5 +46,37 @@ inline bool AskCalvoraToClose(QProcess& calvora) {
     }
     return false;
 }
+
+// Ends, when it goes, the gateway that a viewer the test started has left running (the test failed
+// before the viewer closed it, or the viewer's close request reached a gateway still starting):
+// the process the gateway stored as its own while it ran (Note), given ten seconds to end after
+// the viewer's request, then ended by its own id, only when it is the gateway program.
+class EndsItsGateway {
+public:
+    EndsItsGateway() = default;
+    EndsItsGateway(const EndsItsGateway&) = delete;
+    EndsItsGateway& operator=(const EndsItsGateway&) = delete;
+    // Remembers the gateway running now.
+    void Note() {
+        const auto pid = static_cast<pid_t>(vb::Val(mdlFunLib::MyGetSetting(
+            QStringLiteral("Calvora"), QStringLiteral("Vido"), QStringLiteral("hWnd"), QStringLiteral("0"))));
+        if (pid > 0) m_pid = pid;
+    }
+    ~EndsItsGateway() {
+        Note();
+        QElapsedTimer t;
+        t.start();
+        while (IsGateway() && t.elapsed() < 10000) QThread::msleep(100);
+        if (IsGateway()) ::kill(m_pid, SIGKILL);
+    }
+
+private:
+    [[nodiscard]] bool IsGateway() const {
+        if (m_pid <= 0) return false;
+        const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(m_pid)).symLinkTarget();
+        return QFileInfo(exe).fileName() == QStringLiteral("vade.vuz");
+    }
+    pid_t m_pid = 0;
+};
 
 }  // namespace toolstest

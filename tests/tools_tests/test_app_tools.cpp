@@ -55,7 +55,8 @@ bool WaitForSetting(const char* sSection, const char* sKey, const QString& sNot)
 
 TEST(SecondCalvora, EndsWithText52WhileOneRuns) {
     apptest::AppTestEnv t;
-    const QString calvora = testsupport::BuiltProgramDir() + "/Calvora";
+    const QByteArray builtCfg = toolstest::BuiltDbCfg();
+    const QString calvora = toolstest::ProgramCopy(t.env, "Calvora");
     ASSERT_TRUE(QFile::exists(calvora));
     // The gateway Calvora starts gets a serial port that does not exist.
     mdlFunLib::MySaveSetting("Calvora", "CommPorts", "COM1", t.env.Root() + "/no-port");
@@ -76,17 +77,20 @@ TEST(SecondCalvora, EndsWithText52WhileOneRuns) {
     // Once the first has ended, Calvora starts (records its first run, starts the gateway, opens its
     // main window) and, asked to close, closes the gateway and ends cleanly.
     mdlFunLib::MyDeleteSetting("Calvora", "AppAttr", "tFirstRun");
+    toolstest::EndsItsGateway endsItsGateway;
     QProcess alone;
     alone.start(calvora, {});
     ASSERT_TRUE(alone.waitForStarted());
     EXPECT_TRUE(WaitForSetting("AppAttr", "tFirstRun", ""));
     EXPECT_TRUE(WaitForSetting("Vido", "hWnd", "0"));
+    endsItsGateway.Note();
     ASSERT_TRUE(toolstest::AskCalvoraToClose(alone));
     ASSERT_TRUE(alone.waitForFinished(60000));
     EXPECT_EQ(alone.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(alone.exitCode(), 0) << alone.readAllStandardError().constData();
     EXPECT_FALSE(QString::fromUtf8(alone.readAllStandardError()).contains(EnglishText(52)));
     EXPECT_EQ(mdlFunLib::MyGetSetting("Calvora", "Vido", "hWnd", ""), "0");
+    EXPECT_EQ(toolstest::BuiltDbCfg(), builtCfg) << "the build's program folder is left as it was";
 }
 
 TEST(ProbeLang, GivesTheTextOfTheLanguageOrOfEnglish) {

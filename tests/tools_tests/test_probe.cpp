@@ -87,16 +87,20 @@ TEST(Probe, ErrorLogEntryAndBadUse) {
 }
 
 TEST(Programs, StartAndExitCleanly) {
+    const QByteArray builtCfg = toolstest::BuiltDbCfg();
     for (const char* name : {"Calvora", "vade.vuz", "Kovari", "Tessaro"}) {
-        testsupport::TestEnv env;
+        testsupport::TestEnv env(true);
+        const QString program = toolstest::ProgramCopy(env, QString::fromLatin1(name));
+        ASSERT_FALSE(program.isEmpty()) << name;
         // The gateway's serial link gets a port that is not there, never this machine's own.
         mdlFunLib::MySaveSetting("Calvora", "CommPorts", "COM1", env.ProgramDir() + "/no-such-port");
         mdlFunLib::MySaveSetting("Calvora", "AppAttr", "nCommPort", "1");
+        toolstest::EndsItsGateway endsItsGateway;
         QProcess p;
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert("QT_QPA_PLATFORM", "offscreen");
         p.setProcessEnvironment(e);
-        p.start(testsupport::BuiltProgramDir() + "/" + name, {});
+        p.start(program, {});
         if (QByteArray(name) == mdlApp::kPoolFile) {
             // The gateway runs until the viewer asks it to close.
             QElapsedTimer t;
@@ -110,12 +114,20 @@ TEST(Programs, StartAndExitCleanly) {
         }
         // The viewer runs until its main window is closed; it closes the gateway it started.
         if (QByteArray(name) == "Calvora") {
+            // The gateway the viewer starts, before the viewer is asked to close.
+            QElapsedTimer t;
+            t.start();
+            while (mdlFunLib::MyGetSetting("Calvora", "Vido", "hWnd", "0") == "0" && t.elapsed() < 60000 &&
+                   !p.waitForFinished(50)) {
+            }
+            endsItsGateway.Note();
             EXPECT_TRUE(toolstest::AskCalvoraToClose(p));
         }
         ASSERT_TRUE(p.waitForFinished(60000)) << name;
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << name;
         EXPECT_EQ(p.exitCode(), 0) << name << p.readAllStandardError().constData();
     }
+    EXPECT_EQ(toolstest::BuiltDbCfg(), builtCfg) << "the build's program folder is left as it was";
 }
 
 }  // namespace

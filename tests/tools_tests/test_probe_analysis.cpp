@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/ProbeRun.h"
+#include "tests/support/RealCtg.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TraceBuilders.h"
 
@@ -127,8 +128,19 @@ TEST_F(ProbeAnalyse, SectionStandardAndRefusals) {
     EXPECT_EQ(tooShort.Json()["result"].toInt(), -1);
     EXPECT_FALSE(tooShort.Json()["bAnalyseOK"].toBool());
 
+    // FHR2 is scored when chosen, as the report lets the user choose; a trace without it refuses.
+    r.fhr2 = QByteArray(900, static_cast<char>(120));
+    const QString two = env.DataDir() + "/two.trc";
+    ASSERT_TRUE(testsupport::WriteFile(two, TraceOf(r)));
+    for (const auto& [channel, baseline] : {std::pair{"1", 140}, std::pair{"2", 120}}) {
+        const testsupport::ProbeRun c = Probe({"analyse", two, "--channel", channel});
+        ASSERT_EQ(c.exitCode, 0) << c.err.constData();
+        EXPECT_EQ(c.Json()["fhrChannel"].toInt(), QByteArray(channel).toInt());
+        EXPECT_EQ(c.Json()["record"].toObject()["nFHRBaseline"].toInt(), baseline) << channel;
+    }
     for (const QStringList& bad :
-         {QStringList{"analyse", f, "800", "200"}, QStringList{"analyse", f, "--standard", "4"},
+         {QStringList{"analyse", f, "--channel", "2"}, QStringList{"analyse", two, "--channel", "3"},
+          QStringList{"analyse", f, "800", "200"}, QStringList{"analyse", f, "--standard", "4"},
           QStringList{"analyse", f, "10"}, QStringList{"analyse", env.DataDir() + "/none.trc"}})
         EXPECT_EQ(Probe(bad).exitCode, 2) << bad.join(' ').toStdString();
 }
@@ -152,9 +164,9 @@ constexpr qsizetype kParts = 11;
 class RealRecordings : public ProbeAnalyse, public ::testing::WithParamInterface<int> {};
 
 TEST_P(RealRecordings, EveryOneIsAnalysed) {
-    const QDir dir(testsupport::SharedDataDir() + "/ctg-real");
+    const QDir dir(testsupport::RealCtgDir());
     const QStringList all = dir.entryList({"*.csv"}, QDir::Files, QDir::Name);
-    if (all.isEmpty()) GTEST_SKIP() << "no real recordings at " << dir.path().toStdString();
+    if (all.isEmpty()) GTEST_SKIP() << testsupport::RealCtgMissing();
     const qsizetype nPart = (all.size() + kParts - 1) / kParts;
     const QStringList files = all.mid(GetParam() * nPart, nPart);
     int nAnalysed = 0;

@@ -7,14 +7,13 @@
 #include <array>
 #include <vector>
 
-#include "Viewer/recording/clsCTG.h"
-#include "Viewer/recording/clsEventList.h"
-#include "Viewer/recording/clsExamInfo.h"
-#include "Viewer/recording/clsTrc.h"
 #include "common/vb/Date.h"
 
 #include "tests/support/ProbeRun.h"
+#include "tests/support/RealCtg.h"
+#include "tests/support/SyntheticCtg.h"
 #include "tests/support/QStringPrint.h"
+#include "tests/support/TraceStores.h"
 
 namespace {
 
@@ -60,11 +59,12 @@ TEST(ProbeAlarmRun, ReportsEachSecondAndTheLog) {
     EXPECT_EQ(bad.exitCode, 2);
 }
 
-// A real recording through the live bed: every dot of the saved trace is the CSV's second that
-// its marks give it, or a null dot.
-TEST(ProbeBedRecord, RealRecordingBecomesATraceOfItsOwnSeconds) {
+// A recording through the live bed: every dot of the saved trace is the CSV's second that its
+// marks give it, or a null dot.
+TEST(ProbeBedRecord, ARecordingBecomesATraceOfItsOwnSeconds) {
     const testsupport::TestEnv env;
-    const QString csv = testsupport::SharedDataDir() + "/ctg-real/train01.csv";
+    const QString csv = env.DataDir() + "/synthetic.csv";
+    ASSERT_TRUE(testsupport::WriteCtgCsv(csv, monitorsim::SyntheticCtg()));
     QFile f(csv);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text)) << csv.toStdString();
     std::vector<std::array<int, 3>> rows;
@@ -88,15 +88,10 @@ TEST(ProbeBedRecord, RealRecordingBecomesATraceOfItsOwnSeconds) {
     EXPECT_EQ(marks[0].toObject()["id"].toInt(), 10);
     EXPECT_EQ(marks[0].toObject()["dot"].toInt(), 0);
 
-    clsCTG ctg;
-    clsEventList events;
-    clsExamInfo exam;
-    clsTrc trc;
-    trc.SetCTG(ctg);
-    trc.SetEventList(events);
-    trc.SetExamInfo(exam);
-    trc.SetFileName(stem + ".trc");
-    ASSERT_TRUE(trc.LoadFile(false));
+    testsupport::TraceStores saved(stem + ".trc");
+    clsCTG& ctg = saved.ctg;
+    clsEventList& events = saved.events;
+    ASSERT_TRUE(saved.trc.LoadFile(false));
     ASSERT_EQ(ctg.Count(), o["dotCount"].toInt());
     ASSERT_GT(ctg.Count(), 1000);
     vb::Date tStart = 0;

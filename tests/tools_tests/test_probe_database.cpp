@@ -13,7 +13,7 @@
 
 #include "common/vb/Date.h"
 #include "tests/support/ProbeRun.h"
-#include "tests/support/RealCtg.h"
+#include "tests/support/SyntheticCtg.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -88,11 +88,10 @@ TEST_F(ProbeDatabase, AProgramFolderWithoutConnectionFileAddsNothing) {
     EXPECT_FALSE(QFile::exists(env.DataDir() + "/fmfiles/exam.sqlite"));
 }
 
-// A real recording archived from outside: the new exam's number, its files in the archive tree
+// A recording archived from outside: the new exam's number, its files in the archive tree
 // (the analysis file copied beside the trace) and its row; the source stays where it was.
-TEST_F(ProbeDatabase, ArchivesARealRecordingWithItsAnalysis) {
-    const testsupport::RealCtg ctg = testsupport::ReadRealCtg(QStringLiteral("train01"));
-    if (ctg.Empty()) GTEST_SKIP() << "the real recordings are not available";
+TEST_F(ProbeDatabase, ArchivesARecordingWithItsAnalysis) {
+    const testsupport::RealCtg ctg = monitorsim::SyntheticCtg();
     const QString stem = env.Root() + QStringLiteral("/rec/train01");
     ASSERT_TRUE(QDir().mkpath(env.Root() + QStringLiteral("/rec")));
     for (const auto& [ext, bytes] :

@@ -1,5 +1,5 @@
 // The simulated monitors on each link the gateway serves, with vade.vuz as its own process: a few
-// seconds of a real recording played over Ethernet, the single serial port and the RS485 bus reach
+// seconds of the synthetic recording played over Ethernet, the single serial port and the RS485 bus reach
 // a test station as the live bed's frames, each second whole and in order.
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 
 #include "tests/support/MonitorLinks.h"
 #include "tests/support/SocatPair.h"
+#include "tests/support/SyntheticCtg.h"
 #include "tests/tools_vido/GatewayRun.h"
 
 namespace {
@@ -73,9 +74,7 @@ protected:
 
 TEST_P(MonitorLinks, SecondsOfTheRecordingReachTheStationInOrder) {
     const Case c = GetParam();
-    const testsupport::RealCtg ctg = testsupport::ReadRealCtg(QStringLiteral("train46"));
-    if (ctg.Empty()) GTEST_SKIP() << "the real recordings are missing";
-    const Generator gen(c.protocol, c.nModules, ctg);
+    const Generator gen(c.protocol, c.nModules, monitorsim::SyntheticCtg());
     ASSERT_TRUE(gen.Valid());
     const int perSecond = c.protocol == Protocol::Maternal ? 4 : 1;
 

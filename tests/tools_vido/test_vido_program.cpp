@@ -18,6 +18,7 @@
 
 #include "Viewer/framework/mdlApp.h"
 #include "common/funlib/Settings.h"
+#include "common/platform/Instance.h"
 #include "common/mdlFunLib.h"
 #include "tests/Vido/PortPick.h"
 #include "tests/support/SocatPair.h"
@@ -174,6 +175,34 @@ TEST_F(VidoProgram, ForwardsAnEthernetMonitorToAStationAndClosesWhenAsked) {
     mdlApp::ClosePool();
     EXPECT_EQ(Read("Vido", "hWnd"), "0");
     EXPECT_TRUE(WaitFor([&] { return !Alive(pid); }, 20000)) << "the gateway is still running";
+}
+
+}  // namespace
+
+namespace {
+
+// A viewer closed at once after starting its gateway (a login refused, a start that fails at the
+// next step) asks a gateway that has not yet stored its id or opened its window: the close waits
+// for it to come up, so no gateway is left running, holding its ports and the serial port.
+TEST_F(VidoProgram, AGatewayAskedToCloseWhileStartingStillEnds) {
+    ASSERT_TRUE(QFile::copy(testsupport::BuiltProgramDir() + "/" + mdlApp::kPoolFile,
+                            env.ProgramDir() + "/" + mdlApp::kPoolFile));
+    mdlFunLib::MySaveSetting("Calvora", "CommPorts", "COM1", env.ProgramDir() + "/no-such-port");
+    mdlFunLib::MySaveSetting("Calvora", "AppAttr", "nCommPort", "1");
+    const int listenPort = testsupport::FreeListenPort(5510, 5519);
+    ASSERT_NE(listenPort, 0) << "every Ethernet listen port is taken";
+    mdlFunLib::MySaveSetting("Calvora", "Ethernet", "nListenPort", QString::number(listenPort));
+
+    ASSERT_TRUE(mdlApp::StartPool());
+    ASSERT_EQ(Read("Vido", "hWnd"), "0") << "the gateway came up before it was asked to close";
+    mdlApp::ClosePool();
+    // The gateway's instance lock is free once it has ended.
+    platform::InstanceLock lock(QString::fromLatin1(mdlApp::kPoolProgram));
+    const bool ended =
+        WaitFor([&] { return lock.TryLock() == platform::InstanceLock::Result::Acquired; }, 30000);
+    if (!ended) pid = Read("Vido", "hWnd").toLongLong();  // ended by the fixture, by its own id
+    EXPECT_TRUE(ended) << "the gateway is still running";
+    EXPECT_EQ(Read("Vido", "hWnd"), "0");
 }
 
 }  // namespace

@@ -159,25 +159,8 @@ bool frmAlarmEdit::eventFilter(QObject* watched, QEvent* event) {
         if (watched == txtKeep) return KeepCtrl.get();
         return nullptr;
     };
-    switch (event->type()) {
-        case QEvent::FocusIn:
-            if (const clsVarCtrl* v = tipsOf()) ShowTips(v->sTips);
-            break;
-        case QEvent::FocusOut:
-            if (tipsOf() != nullptr) ClearTips();
-            break;
-        case QEvent::KeyPress: {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_F1) {
-                mdlFunLib::ShowFormHelp();
-                return true;
-            }
-            if (mdlFunLib::EnterToTab(this, key)) return true;
-            break;
-        }
-        default:
-            break;
-    }
+    if (const clsVarCtrl* v = tipsOf(); v != nullptr && InputBoxEvent(this, event, lblTips, v->sTips))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 

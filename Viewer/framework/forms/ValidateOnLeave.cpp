@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QWidget>
 
 #include "Viewer/framework/forms/BoxText.h"
 #include "Viewer/framework/forms/clsVarCtrl.h"
+#include "common/forms/FormHelpers.h"
 #include "common/funlib/Text.h"
 
 bool CheckBoxText(QWidget* box, clsVarCtrl& var, bool bTrim, const BoxTextCheck& extra) {
@@ -58,7 +60,9 @@ bool ValidateOnLeave::IsExcluded(const QWidget* w) const {
     return false;
 }
 
-bool ValidateOnLeave::InForm(const QWidget* w) const { return w && m_form && w->window() == m_form->window(); }
+bool ValidateOnLeave::InForm(const QWidget* w) const {
+    return w && m_form && w->window() == m_form->window();
+}
 
 bool ValidateOnLeave::Run(const Entry& e) {
     if (!e.box || !e.check) return true;
@@ -85,7 +89,8 @@ bool ValidateOnLeave::CheckAll() {
 
 bool ValidateOnLeave::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (m_busy || (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::KeyPress))
+    if (m_busy ||
+        (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::KeyPress))
         return false;
     auto* target = qobject_cast<QWidget*>(watched);
     // An event that travels up from a child to its parents may be checked more than once; a check
@@ -125,4 +130,25 @@ void ValidateOnLeave::FocusChanged(QWidget* old, QWidget* now) {
     // before it happened.
     if (!InForm(now) || IsExcluded(now) || passed == from->box) return;
     Run(*from);
+}
+
+bool InputBoxEvent(QWidget* form, QEvent* event, QLabel* lblTips, const QString& sTips) {
+    switch (event->type()) {
+        case QEvent::FocusIn:
+            lblTips->setText(sTips);
+            return false;
+        case QEvent::FocusOut:
+            lblTips->clear();
+            return false;
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_F1) {
+                mdlFunLib::ShowFormHelp();
+                return true;
+            }
+            return mdlFunLib::EnterToTab(form, key);
+        }
+        default:
+            return false;
+    }
 }

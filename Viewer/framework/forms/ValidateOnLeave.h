@@ -14,6 +14,8 @@
 #include <functional>
 #include <vector>
 
+class QEvent;
+class QLabel;
 class QWidget;
 class clsVarCtrl;
 
@@ -22,6 +24,11 @@ class clsVarCtrl;
 // checked text is written back; a refusal selects the text and puts the focus in the box.
 using BoxTextCheck = std::function<bool(const QString&)>;
 bool CheckBoxText(QWidget* box, clsVarCtrl& var, bool bTrim = true, const BoxTextCheck& extra = {});
+
+// What every input box of a dialog does with an event of its own: its hint shows in the tips label
+// while it has the focus, F1 opens the help and Enter moves on like Tab. True when the event was
+// taken (the caller's event filter then returns true).
+bool InputBoxEvent(QWidget* form, QEvent* event, QLabel* lblTips, const QString& sTips);
 
 class ValidateOnLeave final : public QObject {
 public:

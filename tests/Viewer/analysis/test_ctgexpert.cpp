@@ -2,6 +2,9 @@
 // the settings and the thresholds file.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QRegularExpression>
+
 #include <cmath>
 
 #include "Viewer/analysis/clsCTGExpert.h"
@@ -330,6 +333,27 @@ TEST(CTGExpertThresholds, ShippedFileHoldsTheBuiltInValues) {
     builtIn.ReadThresholds(env.ProgramDir() + "/missing.cfg");
     ExpectSame(fromFile.GetThresholds(), builtIn.GetThresholds());
     ExpectSame(builtIn.GetThresholds(), clsCTGExpert::Thresholds{});
+}
+
+// The shipped file's own rule: a least value defined as "more than N" is written N + 1, and the
+// value its note names is the value it holds.
+TEST(CTGExpertThresholds, ShippedLeastValuesWriteMoreThanNAsNPlusOne) {
+    QFile f(testsupport::SourceDir() + QStringLiteral("/data/CTGExpert.cfg"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(f.readAll());
+    static const QRegularExpression note(
+        QStringLiteral("^; (nMin\\w+)\\s+(\\d+)\\s.*more than (\\d+) (s|bpm|minutes)"),
+        QRegularExpression::MultilineOption);
+    int checked = 0;
+    for (auto it = note.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const int n = m.captured(3).toInt() * (m.captured(4) == QLatin1String("minutes") ? 60 : 1);
+        EXPECT_EQ(m.captured(2).toInt(), n + 1) << m.captured(1).toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("\n%1=%2").arg(m.captured(1), m.captured(2))))
+            << m.captured(1).toStdString();
+        ++checked;
+    }
+    EXPECT_EQ(checked, 5);
 }
 
 TEST(CTGExpertThresholds, ValuesThatWouldBreakTheScanAreBroughtIntoRange) {

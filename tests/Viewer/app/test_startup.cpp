@@ -21,6 +21,8 @@
 #include "Viewer/framework/clsAppAttr.h"
 #include "Viewer/framework/clsCTGAttr.h"
 #include "Viewer/link/clsHost.h"
+#include "Viewer/printing/Globals.h"
+#include "Viewer/printing/clsPrnAttr.h"
 #include "Viewer/setup/cltUser.h"
 #include "common/Globals.h"
 #include "common/clsAppEx.h"
@@ -63,6 +65,7 @@ struct FakePort final : mdlSubMain::StartupPort {
 class ServerLink final : public db::DBLink {
 public:
     bool Open(const QString&, int) override { return m_open = true; }
+    bool OpenFile(const QString&, int) override { return m_open = true; }
     [[nodiscard]] bool IsOpen() const override { return m_open; }
     void Close() override { m_open = false; }
     bool Exec(const QString& sql, const QVariantList&, db::Rows* rows, int) override {
@@ -87,12 +90,14 @@ private:
 
 const Steps kCreated = {"AlarmSettings", "gConfig",       "gAppEx",   "gGUIAttr",      "gAppAttr",
                         "Splash",        "gUserList",     "gCTGAttr", "gExamInfoAttr", "gRpt1Attr",
-                        "gPrnGUIAttr",   "gBioValueList", "gMOMAttr", "gCTGExpert",    "gAlarmSound",
+                        "gPrnGUIAttr",   "gPrnAttr",      "gPrnRpt",  "gPrnMVSList",   "gPrnNIBPList",
+                        "gPrnPTG",       "gBioValueList", "gMOMAttr", "gCTGExpert",    "gAlarmSound",
                         "gRS485",        "gPMProtocol",   "gDB",      "gHostList",     "UnloadSplash"};
-const Steps kReleased = {"ClosePool",   "gDeviceList", "gHostList",     "gDB",           "gRS485",
-                         "gPMProtocol", "gAlarmSound", "gCTGExpert",    "gMOMAttr",      "gBioValueList",
-                         "gPrnGUIAttr", "gGUIAttr",    "gRpt1Attr",     "gExamInfoAttr", "gCTGAttr",
-                         "gUserList",   "gConfig",     "AlarmSettings", "gAppAttr",      "Over"};
+const Steps kReleased = {"ClosePool",   "gDeviceList",   "gHostList",   "gDB",          "gRS485",
+                         "gPMProtocol", "gAlarmSound",   "gCTGExpert",  "gMOMAttr",     "gBioValueList",
+                         "gPrnPTG",     "gPrnNIBPList",  "gPrnMVSList", "gPrnRpt",      "gPrnAttr",
+                         "gPrnGUIAttr", "gGUIAttr",      "gRpt1Attr",   "gExamInfoAttr", "gCTGAttr",
+                         "gUserList",   "gConfig",       "AlarmSettings", "gAppAttr",   "Over"};
 
 Steps Join(std::initializer_list<Steps> parts) {
     Steps all;
@@ -121,7 +126,8 @@ protected:
     [[nodiscard]] static bool NoneLeft() {
         return gDeviceList == nullptr && gHostList == nullptr && gDB == nullptr && gAlarmSound == nullptr &&
                gUserList == nullptr && gConfig == nullptr && gAppAttr == nullptr && gGUIAttr == nullptr &&
-               gPrnGUIAttr == nullptr && gCTGAttr == nullptr && gBioValueList == nullptr;
+               gPrnGUIAttr == nullptr && gCTGAttr == nullptr && gBioValueList == nullptr && gPrnAttr == nullptr &&
+               gPrnRpt == nullptr && gPrnMVSList == nullptr && gPrnNIBPList == nullptr && gPrnPTG == nullptr;
     }
     [[nodiscard]] static QString ErrorLogText() {
         QFile f(mdlFunLib::ErrorLogFile());
@@ -231,9 +237,12 @@ TEST_F(Startup, SavesAndRestoresEverySettingsObject) {
     mdlSubMain::Main(port);
     gAppAttr->nTCPPort = 4321;
     gDeviceList->sDeviceListFile = QStringLiteral("/x/t.txt");
+    gPrnAttr->nCTGWidthPerSect = 50;
     mdlApp::SaveAllAttr();
     EXPECT_EQ(mdlFunLib::MyGetSetting("Calvora", "AppAttr", "nTCPPort", ""), "4321");
+    EXPECT_EQ(mdlFunLib::MyGetSetting("Calvora", "PrnAttr", "nCTGWidthPerSect", ""), "50");
     mdlApp::DefaultAllAttr();
+    EXPECT_EQ(gPrnAttr->nCTGWidthPerSect, 20);
     EXPECT_EQ(gDeviceList->sDeviceListFile, "d:\\fmfiles\\devtablenew.txt");
     EXPECT_EQ(gAppAttr->nTCPPort, 3300);
     mdlSubMain::MainOver(port);

@@ -12,13 +12,16 @@
 #include "Viewer/bed/clsDevice.h"
 #include "Viewer/framework/clsAppAttr.h"
 #include "Viewer/framework/clsCTGAttr.h"
+#include "Viewer/recording/RecordingFile.h"
 #include "common/funlib/Files.h"
 #include "common/funlib/Ini.h"
 #include "common/funlib/Tick.h"
 #include "common/mdlDefine.h"
 #include "tests/Viewer/bed/AlarmFixture.h"
 #include "tests/Viewer/bed/FakeDatabase.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/QStringPrint.h"
+#include "tests/support/TraceStores.h"
 
 namespace {
 
@@ -52,6 +55,12 @@ protected:
     }
     // One data second followed by the bed's task, then the clock moves on by a second.
     void Second(clsDevice& bed, const Input& in) {
+        Arrive(bed, in);
+        Task(bed);
+    }
+    // A data second that reaches the bed, and a task of the bed without one; the clock moves on
+    // after the task.
+    static void Arrive(clsDevice& bed, const Input& in) {
         clsRTNum& r = bed.RTNum;
         r.nUS1 = static_cast<uint8_t>(in.fhr1);
         r.nUS1Cable = 1;
@@ -62,6 +71,8 @@ protected:
         r.nECGHR = in.hr;
         r.nLeadStatus = in.hr == 255 ? -1 : 1;
         bed.CheckData(true);
+    }
+    void Task(clsDevice& bed) {
         bed.TaskRun(mdlFunLib::TickCount());
         clock.AdvanceMs(1000);
     }
@@ -145,8 +156,9 @@ TEST_P(Restart, FillsTheBreak) {
     for (int i = 8; i < 8 + c.nNull; ++i) EXPECT_EQ(fhr[static_cast<size_t>(i)], 255) << i;
     std::vector<int32_t> ids;
     const auto marks = Marks(*bed);
+    ASSERT_GE(marks.size(), 2U);
     for (size_t i = 2; i < marks.size(); ++i) ids.push_back(marks[i].nID);
-    EXPECT_EQ(ids, c.ids);
+    ASSERT_EQ(ids, c.ids);
     if (!c.ids.empty()) {
         EXPECT_EQ(marks[2].tTime, At(r - 60));
         EXPECT_EQ(marks[2].nDot, 8);
@@ -161,8 +173,34 @@ TEST_P(Restart, FillsTheBreak) {
 
 INSTANTIATE_TEST_SUITE_P(Bed, Restart,
                          ::testing::Values(RestartCase{"After45Seconds", 45, 45, {}},
+                                           RestartCase{"After59Seconds", 59, 59, {}},
+                                           RestartCase{"AfterExactlyAMinute", 60, 60, {9, 10}},
                                            RestartCase{"AfterTwoHours", 7200, 60, {9, 10}}),
                          [](const auto& tp) { return std::string(tp.param.name); });
+
+// A recording starts again only while the store has a minute of room: the gap's null dots and
+// the first dot must fit.
+TEST_F(BedTest, ARestartNearAFullStoreKeepsAMinuteOfRoom) {
+    for (const int32_t nFree : {conCTGDotPerMinute + 1, conCTGDotPerMinute}) {
+        stem = env.ProgramDir() + QStringLiteral("/free%1").arg(nFree);  // a bed of its own files
+        auto bed = LiveBed();
+        const int32_t n = conMaxCTGDot - nFree;
+        for (int32_t i = 0; i < n; ++i) ASSERT_EQ(bed->CTG.AddData(140, 255, 20, 0, 255, 255), 1);
+        bed->CTG.tLastRecord = At(-7200);
+        Seconds(*bed, 3, [](int) { return Input{150, 255, 20}; });
+        if (nFree > conCTGDotPerMinute) {
+            ASSERT_TRUE(bed->bRecord) << nFree;
+            ASSERT_EQ(bed->CTG.Count(), conMaxCTGDot) << "the gap's minute and the first dot fit";
+            const std::vector<uint8_t> fhr = Channel(*bed, clsCTG::FHR1);
+            EXPECT_EQ(fhr[static_cast<size_t>(n)], 255);
+            EXPECT_EQ(fhr[static_cast<size_t>(conMaxCTGDot - 2)], 255);
+            EXPECT_EQ(fhr.back(), 150);
+        } else {
+            EXPECT_FALSE(bed->bRecord) << nFree;
+            EXPECT_EQ(bed->CTG.Count(), n) << "no room for a gap's minute: nothing is added";
+        }
+    }
+}
 
 // Short gaps after stops by the 59-second rule: dot i is always the second start + i.
 TEST_F(BedTest, EveryDotSitsAtItsOwnSecond) {
@@ -294,6 +332,91 @@ TEST_F(BedTest, ActiveAlarmLightsTheBedsIndicator) {
     EXPECT_FALSE(played->empty());
     bed->SetLinked(false);
     EXPECT_EQ(bed->LED.nLevel, 0);
+}
+
+// The seconds that reach the bed between two of its tasks: one each, none (a second just late, or
+// the monitor gone) or several (the late one with its successor, or a burst after a stall). Every
+// received second is recorded once and in order; a task that finds none waiting holds its dot back
+// for up to two seconds, then records the values the bed holds as the recording rules say.
+struct ArrivalCase {
+    const char* name;
+    std::vector<int> arrivals;  // seconds arriving before each task
+    std::vector<int> dots;      // the UA of the dots recorded (second i carries UA i), -1 none
+};
+
+std::ostream& operator<<(std::ostream& os, const ArrivalCase& c) {
+    return os << c.name;
+}
+
+class Arrivals : public BedTest, public ::testing::WithParamInterface<ArrivalCase> {};
+
+TEST_P(Arrivals, EveryReceivedSecondIsRecordedOnceInOrder) {
+    auto bed = LiveBed();
+    bed->bForceRecord = true;
+    int nSent = 0;
+    for (const int n : GetParam().arrivals) {
+        for (int k = 0; k < n; ++k) Arrive(*bed, Input{140, 255, nSent++});
+        Task(*bed);
+    }
+    std::vector<int> got;
+    for (const uint8_t v : Channel(*bed, clsCTG::UA)) got.push_back(v == 255 ? -1 : v);
+    EXPECT_EQ(got, GetParam().dots);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bed, Arrivals,
+    ::testing::Values(ArrivalCase{"OneBeforeEachTask", {1, 1, 1, 1}, {0, 1, 2, 3}},
+                      // The monitor's phase on the task's: its seconds fall before or after it.
+                      ArrivalCase{"JitterAroundTheTask",
+                                  {1, 0, 2, 1, 0, 2, 1, 1, 0, 2},
+                                  {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+                      ArrivalCase{"LateFromThenOn", {1, 0, 1, 1, 1, 2, 0, 1}, {0, 1, 2, 3, 4, 5, 6}},
+                      ArrivalCase{"TwoLateInARow", {1, 0, 0, 3, 1, 1}, {0, 1, 2, 3, 4, 5}},
+                      // Held up together (the viewer or the gateway stalled): none is lost.
+                      ArrivalCase{"BurstAfterAStall", {1, 0, 0, 5, 1, 1, 1}, {0, 1, 2, 3, 4, 5, 6}},
+                      // A fast monitor clock: the extra seconds are recorded, not piled up.
+                      ArrivalCase{"AFastMonitorClock",
+                                  {2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1},
+                                  {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
+                      // The monitor stops: two dots held back, then the values the bed holds: the
+                      // last second's, until they time out more than 3000 ms after it.
+                      ArrivalCase{"MonitorStops", {1, 1, 1, 0, 0, 0, 0, 0}, {0, 1, 2, 2, -1, -1}}),
+    [](const auto& tp) { return std::string(tp.param.name); });
+
+TEST_F(BedTest, ASecondOlderThanTheQueuesDepthIsDroppedWithANote) {
+    auto bed = LiveBed();
+    bed->bForceRecord = true;
+    const int n = bed::DataSeconds::kDepth + 2;
+    for (int i = 0; i < n; ++i) Arrive(*bed, Input{140, 255, i});
+    const clsMsg& msgs = bed->DevMsg;
+    const QString last = msgs.Entry(msgs.nWP() - 1).sNote;
+    EXPECT_TRUE(last.startsWith(QStringLiteral("Second dropped"))) << last.toStdString();
+    for (int i = 0; i < 20 && bed->WaitingSeconds().Waiting() > 0; ++i) Task(*bed);
+    const std::vector<uint8_t> ua = Channel(*bed, clsCTG::UA);
+    ASSERT_EQ(static_cast<int>(ua.size()), bed::DataSeconds::kDepth);
+    for (int i = 0; i < bed::DataSeconds::kDepth; ++i) EXPECT_EQ(ua[static_cast<size_t>(i)], i + 2) << i;
+}
+
+TEST(DataSecondsPlan, TakesWaitingSecondsHoldsBackAndCatchesUp) {
+    struct Row {
+        int32_t nWaiting, nLag;
+        bed::TaskPlan plan;
+    };
+    const Row rows[] = {
+        {0, 0, {0, false, 1}},  // hold the dot: the second may only be late
+        {0, 1, {0, false, 2}},
+        {0, 2, {0, true, 2}},  // held long enough: a second without data
+        {1, 0, {1, false, 0}},
+        {1, 2, {1, false, 2}},
+        {2, 1, {2, false, 0}},  // the late second and this one
+        {2, 2, {2, false, 1}},
+        {3, 2, {3, false, 0}},
+        {5, 0, {1, false, 0}},
+        {6, 0, {2, false, 0}},  // a backlog goes down by one more a task
+        {8, 2, {4, false, 0}},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(bed::DataSeconds::Plan(r.nWaiting, r.nLag), r.plan) << r.nWaiting << " waiting, lag " << r.nLag;
 }
 
 class BedFilesTest : public BedTest {
@@ -444,6 +567,74 @@ TEST_F(BedTest, AutoArchiveAfterTheMonitorIsGoneForItsTime) {
     EXPECT_EQ(bed->CTG.Count(), 0);
     EXPECT_FALSE(QFileInfo::exists(stem + QStringLiteral(".trc")));
     EXPECT_FALSE(bed->IsLocked());
+    bed::SetDatabasePort(nullptr);
+}
+
+// The dots of a trace file as a bed would load them; -1 when it does not load.
+int32_t DotsInFile(const QString& sFile) {
+    testsupport::TraceStores t(sFile);
+    return t.trc.LoadFile(false) ? t.ctg.Count() : -1;
+}
+
+// A full disk fails the periodic save of a live bed: the user is told once, the save is tried
+// again each minute with the file on disk left as the last good save made it, and the fault
+// clears with the next save that succeeds.
+TEST_F(BedTest, AFailedSaveIsToldOnceRetriedAndClearedBySuccess) {
+    auto bed = LiveBed();
+    const auto fhr = [](int) { return Input{150, 255, 20}; };
+    Seconds(*bed, 70, fhr);  // saved at the bed's second of the minute, 6 and 66 seconds in
+    const QString trc = stem + QStringLiteral(".trc");
+    const int32_t nSaved = DotsInFile(trc);
+    ASSERT_GT(nSaved, 60);
+    const size_t nShown = env.msgBox.shown.size();
+    {
+        testsupport::FileSizeLimit limit(QFileInfo(trc).size());
+        ASSERT_TRUE(limit.Active());
+        Seconds(*bed, 130, fhr);  // two failed saves
+        EXPECT_TRUE(bed->HasSaveFault());
+        EXPECT_EQ(env.msgBox.shown.size(), nShown + 1);
+        EXPECT_TRUE(bed->bRecord) << "the recording goes on in memory";
+    }
+    EXPECT_EQ(DotsInFile(trc), nSaved);
+    EXPECT_FALSE(QFileInfo::exists(recording::TempName(trc)));
+    const int32_t nBefore = bed->CTG.Count();
+    Seconds(*bed, 60, fhr);
+    EXPECT_FALSE(bed->HasSaveFault());
+    EXPECT_EQ(env.msgBox.shown.size(), nShown + 1);
+    EXPECT_GE(DotsInFile(trc), nBefore);
+}
+
+// A full store stops the recording and is archived; when that fails the user is told, the archive
+// is tried again at each periodic save, and the monitor records again once it succeeds.
+TEST_F(BedTest, AFullStoreWhoseArchiveFailsIsToldAndRetried) {
+    struct MaxDots {
+        int32_t saved = conMaxCTGDot;
+        MaxDots() { conMaxCTGDot = 200; }
+        ~MaxDots() { conMaxCTGDot = saved; }
+    } maxDots;
+    bedtest::FakeDatabase db;
+    db.sArchive = env.DataDir() + QStringLiteral("/fmfiles");
+    db.bFailAdd = true;
+    bed::SetDatabasePort(&db);
+    auto bed = LiveBed();
+    const auto fhr = [](int) { return Input{150, 255, 20}; };
+    const size_t nShown = env.msgBox.shown.size();
+    Seconds(*bed, 202, fhr);
+    EXPECT_FALSE(bed->bRecord);
+    EXPECT_EQ(bed->CTG.Count(), 200);
+    EXPECT_EQ(db.nAdds, 1);
+    EXPECT_EQ(bed->ArchiveFaultKind(), clsDevice::ArchiveFault::kFullStore);
+    EXPECT_EQ(env.msgBox.shown.size(), nShown + 1);
+    Seconds(*bed, 120, fhr);
+    EXPECT_EQ(db.nAdds, 3) << "one retry at each periodic save";
+    EXPECT_EQ(env.msgBox.shown.size(), nShown + 1);
+    EXPECT_FALSE(bed->bRecord);
+    db.bFailAdd = false;
+    Seconds(*bed, 60, fhr);
+    EXPECT_EQ(db.rows.size(), 1U);
+    EXPECT_EQ(bed->ArchiveFaultKind(), clsDevice::ArchiveFault::kNone);
+    EXPECT_TRUE(bed->bRecord);
+    EXPECT_LT(bed->CTG.Count(), 60);
     bed::SetDatabasePort(nullptr);
 }
 

@@ -404,6 +404,25 @@ TEST_F(Judgement, CoincidenceRaisesItsAlarm) {
     EXPECT_FALSE(Active("SOVFHR1FHR2"));
 }
 
+// Zero is a value, not its absence: apnoea (respiration 0) raises the low alarm, and a uterine
+// pressure of 0 is recorded as 0.
+TEST_F(Judgement, ZeroIsAValue) {
+    const auto values = [this](int32_t nRR, int32_t nTOCO) {
+        return [this, nRR, nTOCO] {
+            rt.nRR = nRR;
+            rt.nLeadStatus = 1;
+            rt.nTOCO = nTOCO;
+            rt.nTOCOCable = 1;
+        };
+    };
+    Seconds(3, values(16, 10));
+    ASSERT_NE(rt.RRExist.nExist, 0);
+    Seconds(2, values(0, 0));
+    EXPECT_EQ(rt.nRR, 0);
+    EXPECT_EQ(rt.nUA, 0);
+    EXPECT_TRUE(Active("RR"));
+}
+
 TEST_F(Judgement, SilenceResetsTheValuesOnce) {
     Seconds(3, [this] {
         rt.nUS1 = 140;

@@ -53,6 +53,18 @@ protected:
         return bed;
     }
     [[nodiscard]] QString Archive(const QString& rel) const { return gdb->sDBPath + u'/' + rel; }
+    // Runs one statement on the database under test, beside the database object.
+    void OnDatabase(const QString& sql) {
+        auto link = db::MakeQtLink(GetParam());
+        const bool open = GetParam() == 0 ? link->OpenFile(gdb->EmbeddedFile(), 5)
+                                          : link->Open(mdlFunLib::ReadIni(env.ProgramDir() + QStringLiteral("/db.cfg"),
+                                                                          QStringLiteral("MySQL"),
+                                                                          QStringLiteral("Init"), QString()),
+                                                       5);
+        ASSERT_TRUE(open) << link->LastError().toStdString();
+        ASSERT_TRUE(link->Exec(sql)) << sql.toStdString() << ": " << link->LastError().toStdString();
+        link->Close();
+    }
     int32_t Rows() {
         int32_t n = 0, p = 0, t = 0;
         (void)gdb->Exam_GetInfo(n, p, t);
@@ -200,6 +212,57 @@ TEST_P(ArchiveTest, ALockedBedIsNotArchivedAutomatically) {
     EXPECT_EQ(Rows(), 0);
     EXPECT_TRUE(bed->HaveData());
     EXPECT_TRUE(env.msgBox.shown.empty());
+}
+
+// An analysis or partogram copy that cannot be made fails the archive whole: no row and no file
+// of it in the archive tree, and the bed keeps every file; once the copy can be made it archives.
+TEST_P(ArchiveTest, AFailedCompanionCopyFailsTheWholeArchive) {
+    auto bed = LiveBedWithRecording(300, QStringLiteral("Anna"));
+    Write(stem + QStringLiteral(".rpt1"), "analysis");
+    Write(stem + QStringLiteral(".ptg"), "partogram");
+    const QString t = Archive(QStringLiteral("2024/04/1-Anna-20240506"));
+    ASSERT_TRUE(QDir().mkpath(t + QStringLiteral(".ptg")));
+    EXPECT_FALSE(bed->SaveArchive());
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_EQ(QDir(Archive(QStringLiteral("2024/04"))).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(bed->CTG.Count(), 300);
+    for (const char* ext : {".trc", ".mvs", ".nbp", ".rpt1", ".ptg"})
+        EXPECT_TRUE(QFileInfo::exists(stem + QLatin1String(ext))) << ext;
+
+    ASSERT_TRUE(QDir(t + QStringLiteral(".ptg")).removeRecursively());
+    ASSERT_TRUE(bed->SaveArchive());
+    EXPECT_EQ(Rows(), 1);
+    for (const char* ext : {".trc", ".mvs", ".nbp", ".rpt1", ".ptg"})
+        EXPECT_TRUE(QFileInfo(t + QLatin1String(ext)).isFile()) << ext;
+}
+
+// The database refuses every write: the automatic archive tells the user once, logs at most a
+// line a minute and tries again quietly every second; once the database takes the exam again
+// the bed is archived and the fault is gone.
+TEST_P(ArchiveTest, AnUnwritableDatabaseIsToldOnceWhileTheAutomaticArchiveRetries) {
+    gdb->nAutoArchiveTimer = 10;
+    auto bed = LiveBedWithRecording(120, QStringLiteral("Eve"));
+    OnDatabase(QStringLiteral("ALTER TABLE Exam RENAME TO ExamAway"));
+    QFile::remove(mdlFunLib::ErrorLogFile());
+    clock.AdvanceMs(601U * 1000U);
+    for (int i = 0; i < 150; ++i) {
+        bed->TaskRun(mdlFunLib::TickCount());
+        clock.AdvanceMs(1000);
+    }
+    EXPECT_EQ(env.msgBox.shown.size(), 1U);
+    EXPECT_EQ(bed->ArchiveFaultKind(), clsDevice::ArchiveFault::kUnlinked);
+    EXPECT_TRUE(bed->HaveData());
+    EXPECT_TRUE(QFileInfo::exists(stem + QStringLiteral(".trc")));
+    const QString log = dbtest::ErrorLogText();
+    EXPECT_EQ(log.count(QStringLiteral("Source : clsDevice.AutoArchive")), 3) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Source : clsDB."))) << log.toStdString();
+
+    OnDatabase(QStringLiteral("ALTER TABLE ExamAway RENAME TO Exam"));
+    bed->TaskRun(mdlFunLib::TickCount());
+    EXPECT_EQ(Rows(), 1);
+    EXPECT_EQ(bed->ArchiveFaultKind(), clsDevice::ArchiveFault::kNone);
+    EXPECT_FALSE(bed->HaveData());
+    EXPECT_EQ(env.msgBox.shown.size(), 1U);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ArchiveTest, ::testing::Values(0, 2), [](const auto& p) {

@@ -9,6 +9,7 @@
 #include "Viewer/recording/clsTrc.h"
 #include "common/funlib/Settings.h"
 #include "tests/Viewer/database/DbFixture.h"
+#include "tests/support/QStringPrint.h"
 
 namespace {
 
@@ -215,6 +216,28 @@ TEST_F(DbObject, VersionTableAndAnEmptyVersionRow) {
     EXPECT_TRUE(dbtest::ErrorLogText().contains("clsDB.GetDBVersion"));
     clsExamInfo e = Exam("Anna");
     EXPECT_EQ(d.Exam_Add(e, true), 1);
+}
+
+// A ";" in the archive folder's name cannot move the database out of the folder, nor name another
+// driver or file: the embedded file is opened by its path.
+TEST_F(DbObject, TheEmbeddedFileLiesInTheArchiveFolderWhateverItsName) {
+    for (const QString& name : {QStringLiteral("ward;one"), QStringLiteral("x;Provider=QMYSQL;Data Source=y")}) {
+        const QString folder = env.DataDir() + u'/' + name;
+        mdlFunLib::MySaveSetting("Calvora", "Database", "sDBPath", folder);
+        clsDB d;
+        ASSERT_TRUE(d.bInitOK) << name.toStdString();
+        EXPECT_EQ(d.EmbeddedFile(), folder + "/exam.sqlite");
+        EXPECT_TRUE(QFileInfo(folder + "/exam.sqlite").isFile()) << name.toStdString();
+        clsExamInfo e = Exam("Anna");
+        EXPECT_EQ(d.Exam_Add(e, true), 1);
+        EXPECT_EQ(d.Exam_Add(e, true), 1);
+        int32_t n = 0, p = 0, t = 0;
+        (void)d.Exam_GetInfo(n, p, t);
+        EXPECT_EQ(n, 2);
+    }
+    // Nothing was made beside the folders (the text before the ";" named no file).
+    EXPECT_EQ(QDir(env.DataDir()).entryList(QDir::Files), QStringList());
+    EXPECT_TRUE(env.msgBox.shown.empty());
 }
 
 }  // namespace

@@ -32,6 +32,11 @@ public:
         m_open = true;
         return true;
     }
+    bool OpenFile(const QString& sFile, int) override {
+        m_s->sent.push_back(QStringLiteral("OPEN FILE ") + sFile);
+        m_open = true;
+        return true;
+    }
     [[nodiscard]] bool IsOpen() const override { return m_open; }
     void Close() override { m_open = false; }
     bool Exec(const QString& sql, const QVariantList& binds, db::Rows* rows, int) override {
@@ -227,8 +232,8 @@ TEST_F(SqlServerKind, QueriesUseTheServerFormWithBoundValues) {
         Sent({"Select", "Delete"}),
         (QStringList{
             "Select * From Exam Where sName Like ? Escape '!' Order By nExamID Desc | %50!%%",
-            "Select * From Exam Where tStart >= ? And tStart < ? Order By nExamID Desc | "
-            "ts:2006-03-05T00:00:00,ts:2006-03-06T00:00:00",
+            "Select * From Exam Where tStart >= ? And tStart <= ? Order By nExamID Desc | "
+            "ts:2006-03-05T00:00:00,ts:2006-03-05T23:59:59",
             "Select * From Exam Where sInHospID Like ? Escape '!' And tStart > ? Order By nExamID Desc | "
             "H!_%,ts:2006-05-03T00:00:00",
             "Select nExamID From Exam Order By nExamID Desc",

@@ -42,6 +42,7 @@ TEST_P(DbKindTest, PatientNameCannotLeadThePathOutOfItsFolder) {
         {QStringLiteral("../../etc/x"), QStringLiteral("2024/05/1-.etcx-20240602")},
         {QStringLiteral("a\\b/c"), QStringLiteral("2024/05/2-abc-20240602")},
         {QStringLiteral("tab\there\nnl"), QStringLiteral("2024/05/3-tabherenl-20240602")},
+        {QStringLiteral("ab\u202Ecd\u2066e\u200Ff"), QStringLiteral("2024/05/4-abcdef-20240602")},
     };
     for (const auto& c : cases) {
         clsExamInfo e = Exam(c.name, At(2024, 5, 3));

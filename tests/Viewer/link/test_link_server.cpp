@@ -18,7 +18,7 @@
 #include "tests/Viewer/link/LinkFixture.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/QStringPrint.h"
-#include "tests/support/RealCtg.h"
+#include "tests/support/SyntheticCtg.h"
 
 namespace {
 
@@ -254,11 +254,10 @@ TEST_F(LinkSockets, SecondConnectionFromTheSamePeerTakesItsSlot) {
     ASSERT_TRUE(testsupport::WaitFor([&] { return !hosts.Item(1)->bLinked; }));
 }
 
-// A peer playing the gateway sends a real recording second by second; the live bed records the
-// same dots as a bed given the same values directly.
-TEST_F(LinkSockets, RealRecordingArrivesAsTheSameDots) {
-    const testsupport::RealCtg ctg = testsupport::ReadRealCtg(QStringLiteral("train01"));
-    ASSERT_FALSE(ctg.Empty());
+// A peer playing the gateway sends a recording second by second; the live bed records the same
+// dots as a bed given the same values directly.
+TEST_F(LinkSockets, ARecordingArrivesAsTheSameDots) {
+    const testsupport::RealCtg ctg = monitorsim::SyntheticCtg();
     const int n = static_cast<int>(std::min<qsizetype>(ctg.fhr1.size(), 300));
     clsDevice direct;
     direct.Init(255, 0, clsDevice::kLive, true, env.ProgramDir() + QStringLiteral("/direct"), QString());

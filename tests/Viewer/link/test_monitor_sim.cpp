@@ -3,12 +3,15 @@
 // included), the synthetic maternal values and the wave samples where the decoder puts them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 #include "Viewer/link/clsRS485.h"
 #include "tests/Viewer/link/LinkFixture.h"
 #include "tests/support/MonitorSim.h"
 #include "tests/support/QStringPrint.h"
+#include "tests/support/SyntheticCtg.h"
 
 namespace {
 
@@ -27,8 +30,8 @@ std::ostream& operator<<(std::ostream& os, const Case& c) {
     return os << monitorsim::ProtocolName(c.protocol).toStdString() << "/" << int(c.nModules);
 }
 
-// train46 has gaps in FHR1 (seconds 301, 322, 323) and UA (346 to 348) and a second heart rate.
-constexpr int kFirst = 300, kLast = 350;
+// The synthetic recording loses FHR1 in seconds 500 to 511 and has a second heart rate.
+constexpr int kFirst = 495, kLast = 530;
 
 class Sim : public linktest::LinkWorld, public ::testing::WithParamInterface<Case> {
 protected:
@@ -51,9 +54,7 @@ protected:
 };
 
 TEST_P(Sim, EverySecondDecodesToTheRecordingAndTheMaternalValues) {
-    const testsupport::RealCtg ctg = testsupport::ReadRealCtg(QStringLiteral("train46"));
-    if (ctg.Empty()) GTEST_SKIP() << "the real recordings are missing";
-    const Generator gen(GetParam().protocol, GetParam().nModules, ctg);
+    const Generator gen(GetParam().protocol, GetParam().nModules, monitorsim::SyntheticCtg());
     ASSERT_TRUE(gen.Valid());
     const bool pm = gen.protocol() == Protocol::Maternal;
     const uint8_t mods = gen.Modules();
@@ -104,7 +105,7 @@ TEST_P(Sim, EverySecondDecodesToTheRecordingAndTheMaternalValues) {
     }
     // The recording's gaps were played as gaps.
     if (mods & kAP) {
-        EXPECT_EQ(gen.Values(322).fhr1, 255);
+        EXPECT_EQ(gen.Values(505).fhr1, 255);
     }
     if (pm) {
         // The maternal waves are resampled to the bed's rates from the monitor's 256 per second.
@@ -123,6 +124,54 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{Protocol::V10, kAP | kECG}, Case{Protocol::V11, kAP},
                       Case{Protocol::V11, kAP | kIP | kECG | kSpO2 | kNIBP}, Case{Protocol::V12, kAP},
                       Case{Protocol::V12, kAP | kECG | kSpO2 | kNIBP}, Case{Protocol::Maternal, 0}));
+
+// The synthetic recording is the same on every run and holds what the checks that play it rely on:
+// values in the channels' ranges that change from second to second (so a second recorded twice
+// shows), contractions, accelerations and decelerations, and gaps in every channel.
+TEST(SyntheticRecording, IsFixedAndHoldsALabourCTG) {
+    const testsupport::RealCtg a = monitorsim::SyntheticCtg();
+    ASSERT_EQ(a.fhr1.size(), monitorsim::kSyntheticSeconds);
+    const testsupport::RealCtg b = monitorsim::SyntheticCtg();
+    EXPECT_EQ(a.fhr1, b.fhr1);
+    EXPECT_EQ(a.fhr2, b.fhr2);
+    EXPECT_EQ(a.ua, b.ua);
+    const auto at = [](const QByteArray& ch, int s) { return static_cast<int>(static_cast<uint8_t>(ch[s])); };
+    int nSame = 0, nContractions = 0, nAccel = 0, nDecel = 0;
+    std::array<int, 3> nGaps{};
+    bool bInContraction = false;
+    for (int s = 0; s < a.fhr1.size(); ++s) {
+        const int f1 = at(a.fhr1, s), f2 = at(a.fhr2, s), ua = at(a.ua, s);
+        nGaps[0] += f1 == 255;
+        nGaps[1] += f2 == 255;
+        nGaps[2] += ua == 255;
+        if (f1 != 255) {
+            EXPECT_TRUE(f1 >= 50 && f1 <= 210) << s;
+            // Against the median of the four minutes around it: 15 bpm above or below.
+            std::vector<int> around;
+            for (int k = std::max(0, s - 120); k < std::min<int>(a.fhr1.size(), s + 120); ++k)
+                if (at(a.fhr1, k) != 255) around.push_back(at(a.fhr1, k));
+            std::nth_element(around.begin(), around.begin() + around.size() / 2, around.end());
+            const int base = around[around.size() / 2];
+            nAccel += f1 >= base + 15;
+            nDecel += f1 <= base - 15;
+        }
+        if (ua != 255) {
+            EXPECT_LE(ua, 100) << s;
+            if (!bInContraction && ua >= 40) {
+                ++nContractions;
+                bInContraction = true;
+            } else if (ua < 20) {
+                bInContraction = false;
+            }
+        }
+        if (s > 0 && f1 == at(a.fhr1, s - 1) && f2 == at(a.fhr2, s - 1) && ua == at(a.ua, s - 1)) ++nSame;
+    }
+    EXPECT_LT(nSame, 60) << "seconds equal to the one before";
+    EXPECT_GE(nContractions, 12) << "contractions in an hour";
+    EXPECT_GE(nAccel, 60) << "seconds of accelerations";
+    EXPECT_GE(nDecel, 60) << "seconds of decelerations";
+    for (const int n : nGaps) EXPECT_GE(n, 20) << "seconds without signal";
+}
 
 TEST(SimReplies, LengthsAreWhatTheGatewayExpects) {
     // The gateway checks every reply against a length it computes from the version and modules.

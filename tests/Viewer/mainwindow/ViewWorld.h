@@ -32,7 +32,10 @@ struct FakeHost final : ViewHostPort {
     void CMD_RefreshView() override { ++refreshes; }
     void CMD_MainScreen() override { ++mainScreens; }
     void Form_ResizeEx() override { ++resizes; }
+    void CMD_Silence(bool bNewSilence) override { bSilence = bNewSilence; }
+    [[nodiscard]] bool Silenced() const override { return bSilence; }
     std::vector<QString> removed;
+    bool bSilence = false;
     int refreshes = 0, mainScreens = 0, resizes = 0;
 };
 

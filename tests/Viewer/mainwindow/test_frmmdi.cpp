@@ -3,6 +3,7 @@
 // second), the main timer driving the beds, the minimum size, the close decision and the unload.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHostAddress>
 #include <QImage>
@@ -20,7 +21,9 @@
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsAppAttr.h"
 #include "Viewer/link/clsHost.h"
+#include "Viewer/mainwindow/ViewLayout.h"
 #include "Viewer/mainwindow/frmMDI.h"
+#include "common/mdlDefine.h"
 #include "Viewer/setup/cltUser.h"
 #include "common/Globals.h"
 #include "common/clsAppEx.h"
@@ -181,6 +184,56 @@ TEST_F(MainWindow, EnlargesTheActiveViewAndLeavesIt) {
     EXPECT_EQ(view->ViewBed(), 0);
     mdi->CMD_RefreshView();
     EXPECT_EQ(mdi->picStatus->FocusDevNo(), 255);
+}
+
+// The live view, maximised at start, restored by a double click on its chart or by its frame's
+// restore button: it keeps at least its minimum size and its chart stays on the screen; a second
+// double click maximises it again.
+TEST_F(MainWindow, ARestoredViewKeepsItsMinimumAndItsChart) {
+    const struct {
+        const char* name;
+        bool bDoubleClick;
+    } cases[] = {{"double click", true}, {"restore button", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open();
+        mdi->resize(1100, 700);
+        frmView* view = mdi->MDIs_FindView("Dev255");
+        ASSERT_NE(view, nullptr);
+        QMdiSubWindow* frame = mdi->SubWindowOf(view);
+        ASSERT_TRUE(frame->isMaximized());
+        const auto settle = [&] {
+            for (int i = 0; i < 5; ++i) {
+                QCoreApplication::processEvents();
+                Ticks(1);
+                view->TaskRun();
+            }
+        };
+        settle();
+        if (c.bDoubleClick)
+            view->picCTG_DblClick();
+        else
+            frame->showNormal();
+        settle();
+        EXPECT_FALSE(frame->isMaximized());
+        EXPECT_EQ(view->ViewBed(), 0);
+        EXPECT_GE(view->width(), conMinMDIChildWidth);
+        EXPECT_GE(view->height(), conMinMDIChildHeight);
+        const QWidget* chart = view->pane[viewlayout::picCTGBack];
+        EXPECT_TRUE(chart->isVisible());
+        EXPECT_GE(chart->width(), conMinMDIChildWidth);
+        EXPECT_GT(chart->height(), conMinMDIChildHeight / 2);
+        QImage shot(mdi->size(), QImage::Format_RGB32);
+        mdi->render(&shot);
+        if (!qEnvironmentVariableIsEmpty("CALVORA_SHOT_DIR"))
+            shot.save(qEnvironmentVariable("CALVORA_SHOT_DIR") + "/restored-" + (c.bDoubleClick ? "dblclick" : "button") +
+                      ".png");
+        view->picCTG_DblClick();
+        settle();
+        EXPECT_TRUE(frame->isMaximized());
+        EXPECT_EQ(view->ViewBed(), 2);
+        mdi.reset();
+    }
 }
 
 }  // namespace

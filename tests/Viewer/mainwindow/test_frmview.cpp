@@ -7,6 +7,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QScrollBar>
 #include <QToolButton>
@@ -187,6 +191,49 @@ TEST_F(ViewWorld, CaptionByKindOfBedAndPatient) {
     Tick(e);
     EXPECT_EQ(e->windowTitle(), "Exam 17");
     EXPECT_EQ(e->sKeyName, "Rec17");
+}
+
+QImage IconImage(const QIcon& icon) {
+    return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// The window's icon is the program's own picture of the bed's link state (or of its kind of
+// record), not the toolkit's default, and follows the link within a second.
+TEST_F(ViewWorld, TheWindowIconShowsTheLinkState) {
+    for (const int n : {310, 311, 312, 313}) EXPECT_FALSE(frmView::ViewIcon(n).isNull()) << n;
+    EXPECT_NE(IconImage(frmView::ViewIcon(312)), IconImage(frmView::ViewIcon(313)));
+    clsDevice* live = Bed(clsDevice::kLive, 255, QStringLiteral("dev255"));
+    frmView* v = View(live);
+    Tick(v);
+    EXPECT_EQ(IconImage(v->windowIcon()), IconImage(frmView::ViewIcon(313)));
+    live->bLinked = true;
+    Tick(v, 1000);
+    EXPECT_EQ(v->nShownIconID, 312);
+    EXPECT_EQ(IconImage(v->windowIcon()), IconImage(frmView::ViewIcon(312)));
+    frmView* e = View(Bed(clsDevice::kArchive, 17, QStringLiteral("exam17")));
+    Tick(e);
+    EXPECT_EQ(IconImage(e->windowIcon()), IconImage(frmView::ViewIcon(311)));
+
+    // The frames as the main window shows them, to be looked at (view-icons.png).
+    QMdiArea area;
+    area.resize(520, 200);
+    for (const int n : {312, 313, 311, 310}) {
+        auto* w = new QWidget;
+        w->setWindowIcon(frmView::ViewIcon(n));
+        w->setWindowTitle(n == 312 ? QStringLiteral("Bed - Anna Berg (linked)")
+                                   : n == 313 ? QStringLiteral("Bed - Anna Berg (not linked)")
+                                              : n == 311 ? QStringLiteral("Exam 17") : QStringLiteral("Trace file"));
+        QMdiSubWindow* sub = area.addSubWindow(w);
+        sub->resize(250, 90);
+        sub->move(n == 312 || n == 311 ? 0 : 260, n == 312 || n == 313 ? 0 : 100);
+        sub->show();
+    }
+    area.show();
+    QImage shot(area.size(), QImage::Format_RGB32);
+    area.render(&shot);
+    EXPECT_TRUE(shot.save(env.Root() + QStringLiteral("/view-icons.png")));
+    if (!qEnvironmentVariableIsEmpty("CALVORA_SHOT_DIR"))
+        shot.save(qEnvironmentVariable("CALVORA_SHOT_DIR") + QStringLiteral("/view-icons.png"));
 }
 
 TEST_F(ViewWorld, TheLastVisibleLiveViewStays) {

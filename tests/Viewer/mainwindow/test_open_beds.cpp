@@ -262,4 +262,28 @@ TEST_F(OpenBeds, OpensArchiveExamsOnlyInsideTheArchiveFolder) {
     EXPECT_TRUE(QString::fromLatin1(log.readAll()).contains("../outside/x"));
 }
 
+// An exam whose trace an older program left cut to zero, with its backup copy beside it, opens with
+// the backup's recording, and the error log says where it was read from.
+TEST_F(OpenBeds, AnArchiveExamWhoseTraceWasCutOpensFromItsBackup) {
+    Open();
+    const int32_t nExam = Exam("2026/03/9-Cara");
+    const QString trc = db->sDBPath + "/2026/03/9-Cara.trc";
+    ASSERT_TRUE(QFile::copy(trc, trc + ".08-15-00"));
+    {
+        QFile cut(trc);
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    saved = maincmd::MainOpeners();
+    maincmd::MainOpeners().archive = [&](QWidget*) { return QStringList{QString::number(nExam)}; };
+    mdi->CMD_Archives();
+    maincmd::MainOpeners() = saved;
+    EXPECT_EQ(Messages(), QStringList());
+    const clsDevice* bed = gDeviceList->Item("Rec" + QString::number(nExam));
+    ASSERT_NE(bed, nullptr);
+    EXPECT_EQ(bed->CTG.Count(), 60);
+    QFile log(mdlFunLib::ErrorLogFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromLatin1(log.readAll()).contains("read from " + trc + ".08-15-00"));
+}
+
 }  // namespace

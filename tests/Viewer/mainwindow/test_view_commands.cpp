@@ -39,6 +39,8 @@ protected:
         viewcmd::ViewOpeners().fixedDriveFree = [](const QString&) { return std::optional<int64_t>{}; };
         // No modal window in a test: each test that needs one opens its own.
         viewcmd::ViewOpeners().patient = nullptr;
+        viewcmd::ViewOpeners().partogram = nullptr;
+        viewcmd::ViewOpeners().moveBed = nullptr;
         bed = Bed(clsDevice::kLive, 255, QStringLiteral("dev255"));
         view = View(bed);
     }

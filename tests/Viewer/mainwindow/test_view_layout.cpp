@@ -143,7 +143,15 @@ TEST(ViewLayout, TheBarsAndTheNumericAreaTakeTheirPlaces) {
     EXPECT_EQ(*r.diagnoseBar, (Rect{0, 583, 800, 17}));
     EXPECT_EQ(*r.numArea, (Rect{679, 20, 121, 563}));
     const vl::LayoutResult tile = Layout({0, 0, 0, false, 1, false, 800, 600});
-    EXPECT_FALSE(tile.toolBar || tile.diagnoseBar || tile.numArea);
+    EXPECT_FALSE(tile.toolBar || tile.diagnoseBar || tile.numArea || tile.alarmBar);
+    // The alarm line above everything; the rest moves down by its height.
+    const vl::LayoutResult alarm = Layout({0, 0, 1, true, 1, true, 800, 600, 0, 20, true});
+    ASSERT_TRUE(alarm.alarmBar && alarm.toolBar && alarm.numArea);
+    EXPECT_EQ(*alarm.alarmBar, (Rect{0, 0, 800, 24}));
+    EXPECT_EQ(*alarm.toolBar, (Rect{0, 24, 800, 20}));
+    EXPECT_EQ(*alarm.numArea, (Rect{0, 44, 800, 21}));
+    EXPECT_EQ(alarm.back, (Rect{0, 65, 800, 518}));
+    EXPECT_EQ(*alarm.diagnoseBar, (Rect{0, 583, 800, 17}));
 }
 
 TEST(ViewLayout, TheCtgPaneSpanIsFixedWithTheOverviewOrWhenEnlargedWithTheSetting) {

@@ -31,7 +31,7 @@ int DrawnColumns(const QImage& img, int y0, int y1) {
 
 TEST_F(ViewWorld, ABedViewShowsARealRecording) {
     const testsupport::RealCtg rec = testsupport::ReadRealCtg(QStringLiteral("train01"));
-    if (rec.Empty()) GTEST_SKIP() << "the shared real recordings are not there";
+    if (rec.Empty()) GTEST_SKIP() << testsupport::RealCtgMissing();
     const double t0 = vb::MakeDate(2026, 3, 14, 8, 0, 0);
     const QByteArray trace = testsupport::RealCtgTrace(
         rec, t0,

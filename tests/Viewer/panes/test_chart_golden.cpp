@@ -39,8 +39,9 @@ class ChartGolden : public ChartWorld, public ::testing::WithParamInterface<int>
 
 TEST_P(ChartGolden, RealRecordingLooksAsChecked) {
     gCTGAttr->nPaperStyle = GetParam();
+    if (testsupport::ReadRealCtg(QStringLiteral("train01")).Empty()) GTEST_SKIP() << testsupport::RealCtgMissing();
     const QImage img = DrawRealChart(env, ctg, events, exam, draw);
-    ASSERT_FALSE(img.isNull()) << "the real recording train01 could not be read";
+    ASSERT_FALSE(img.isNull()) << "the real recording train01 could not be drawn";
     const QString golden =
         testsupport::SourceDir() + QStringLiteral("/tests/fixtures/chart/style%1.png").arg(GetParam());
     if (qEnvironmentVariable("CALVORA_UPDATE_GOLDEN") == QStringLiteral("1")) {

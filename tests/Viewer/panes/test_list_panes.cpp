@@ -1,5 +1,6 @@
 // The list panes: scroll range and window as the store grows, the 500 ms repaint pacing, the
 // texts of each list's rows, the event text rule, the row under the mouse, and what Draw paints.
+#include <QFont>
 #include <QScrollBar>
 
 #include "Viewer/bed/clsAlarmMsg.h"
@@ -7,6 +8,7 @@
 #include "Viewer/panes/ListPane.h"
 #include "Viewer/panes/PaneWidgets.h"
 #include "common/forms/TextDraw.h"
+#include "common/mdlDefine.h"
 #include "common/vb/Format.h"
 #include "tests/Viewer/panes/ListWorld.h"
 
@@ -162,6 +164,7 @@ TEST_F(Lists, EventRowsAndTheRowUnderTheMouse) {
     events.SetDevice(bed.get());
     events.Init(Now());
     for (int i = 0; i < 8; ++i) bed->EventList.AddData(i == 0 ? 10 : 12, kT, 100 * i, QStringLiteral("text"));
+    events.picList->setFont(QFont(conFontName, 6));  // the whole date and time fit the column
     events.Resize();
     const QStringList r = events.RowTexts(0, 0);
     EXPECT_EQ(r[0], "0");
@@ -203,6 +206,52 @@ TEST_F(Lists, AlarmLogNumbersFromOneAndShowsTheNewestLastWhenFull) {
     EXPECT_EQ(cols[4].nWidth, 270);
     EXPECT_TRUE(cols[2].bCentred);
     EXPECT_FALSE(cols[4].bCentred);
+}
+
+// A row's text stays inside its 130-pixel column: the time of an event or an alarm never runs on
+// into the next column (the last column runs on to the picture's edge), and a date and time too
+// wide for it is shown as the time alone rather than cut.
+TEST_F(Lists, TheTimeColumnHoldsItsText) {
+    EventListPane events(&back);
+    events.SetDevice(bed.get());
+    events.Init(Now());
+    // The widest date and time this locale writes, with a text beside it.
+    const vb::Date wide = vb::MakeDate(2028, 12, 28, 23, 58, 58);
+    bed->EventList.AddData(10, wide, 0, QStringLiteral("Record start"));
+    AlarmListPane alarms(&back);
+    alarms.SetDevice(bed.get());
+    alarms.Init(Now());
+    clsAlarmMsg* m = bed->AlmMsgList.Add();
+    m->tStart = wide;
+    m->sMsg = QStringLiteral("FHR1 high");
+    if (!qEnvironmentVariableIsEmpty("CALVORA_SHOT_DIR")) {
+        // At the program's own font, to be looked at.
+        events.Resize();
+        events.AdjustScroll();
+        events.Draw();
+        events.picList->Image().save(qEnvironmentVariable("CALVORA_SHOT_DIR") + QStringLiteral("/event-list-font.png"));
+    }
+    for (ListPane* pane : std::initializer_list<ListPane*>{&events, &alarms}) {
+        pane->picList->setFont(QFont(conFontName, 14));  // a large font makes the date wider than its column
+        pane->Resize();
+        pane->AdjustScroll();
+        EXPECT_EQ(pane->RowTexts(0, 0)[1], vb::FormatDate(wide, QStringLiteral("ttttt")))
+            << "the time alone when the whole form does not fit";
+        pane->Draw();
+        const QImage& img = pane->picList->Image();
+        const QColor back = img.pixelColor(2, 17);
+        int inGap = 0;  // pixels of ink between the separator at 170 and the next text at 178
+        for (int y = 17; y < 32; ++y)
+            for (int x = 171; x < 177; ++x) inGap += img.pixelColor(x, y) != back ? 1 : 0;
+        EXPECT_EQ(inGap, 0);
+        int inTime = 0;
+        for (int y = 17; y < 32; ++y)
+            for (int x = 48; x < 169; ++x) inTime += img.pixelColor(x, y) != back ? 1 : 0;
+        EXPECT_GT(inTime, 50) << "the time is drawn";
+        if (!qEnvironmentVariableIsEmpty("CALVORA_SHOT_DIR"))
+            img.save(qEnvironmentVariable("CALVORA_SHOT_DIR") +
+                     (pane == &events ? QStringLiteral("/event-list.png") : QStringLiteral("/alarm-list.png")));
+    }
 }
 
 TEST_F(Lists, DrawsBandsAndColoursByThePalette) {

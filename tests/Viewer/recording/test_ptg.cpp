@@ -144,7 +144,7 @@ TEST_F(PtgFile, NegativeCountLoadsNothing) {
     EXPECT_EQ(list.Count(), 0);
 }
 
-TEST_F(PtgFile, FailedWriteKeepsTheBackup) {
+TEST_F(PtgFile, FailedWriteKeepsTheOldFile) {
     const QByteArray old = testsupport::BuildPtg(Records(1));
     testsupport::WriteFile(list.sFileName, old);
     for (int i = 0; i < 30; ++i) list.Add();
@@ -155,7 +155,7 @@ TEST_F(PtgFile, FailedWriteKeepsTheBackup) {
         ok = list.SaveFile();
     }
     EXPECT_FALSE(ok);
-    EXPECT_EQ(testsupport::ReadFile(recording::BackupName(list.sFileName)), old);
+    EXPECT_EQ(testsupport::ReadFile(list.sFileName), old);
     EXPECT_TRUE(Log().contains(QStringLiteral("Source : cltPTG.SaveFile")));
 }
 

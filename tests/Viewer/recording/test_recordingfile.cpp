@@ -1,17 +1,17 @@
-// The rewrite rule every recording file follows: backup copy, cut, write, backup removed only
-// after a good write.
+// The rewrite rule every recording file follows: a temporary file beside it, flushed, renamed over
+// the old file; and the load that falls back to the newest readable copy of a damaged file.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <csignal>
 
 #include "Viewer/recording/RecordingFile.h"
 #include "common/mdlFunLib.h"
 #include "tests/Viewer/recording/FileTestHelpers.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/QStringPrint.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -30,38 +30,95 @@ TEST_F(RecordingFile, BackupIsNamedByTheTimeOfTheSave) {
     EXPECT_EQ(recording::BackupName("a.trc"), "a.trc.07-05-09");
 }
 
-TEST_F(RecordingFile, ShorterContentLeavesNoOldBytesAndNoBackup) {
+TEST_F(RecordingFile, ShorterContentLeavesNoOldBytesAndNoOtherFile) {
     const QString f = Path("dev1.mvs");
     EXPECT_TRUE(recording::RewriteFile(f, QByteArray(80, 'a'), "clsX.SaveToFile"));  // created
     EXPECT_TRUE(recording::RewriteFile(f, QByteArray(32, 'b'), "clsX.SaveToFile"));
     EXPECT_EQ(recordingtest::Content(f), QByteArray(32, 'b'));
-    // A second save in the same second replaces the backup of the first and removes it too.
-    ASSERT_TRUE(recordingtest::WriteBytes(recording::BackupName(f), "stale"));
     EXPECT_TRUE(recording::RewriteFile(f, "c", "clsX.SaveToFile"));
     EXPECT_EQ(recordingtest::Content(f), "c");
-    EXPECT_FALSE(QFileInfo::exists(recording::BackupName(f)));
-    EXPECT_EQ(QDir(env.DataDir()).entryList(QDir::Files), QStringList{"dev1.mvs"});
+    EXPECT_EQ(QDir(env.DataDir()).entryList(QDir::Files | QDir::Hidden), QStringList{"dev1.mvs"});
     EXPECT_EQ(recordingtest::ErrorLogText(), "");
+    // The temporary file ends in no recording file's extension.
+    EXPECT_FALSE(recording::TempName(Path("a.trc")).endsWith(QStringLiteral("trc"), Qt::CaseInsensitive));
 }
 
-TEST_F(RecordingFile, FailedWriteKeepsTheBackupAndLogs) {
+// A full disk: the old file stays whole and no partial temporary file takes its room.
+TEST_F(RecordingFile, FailedWriteKeepsTheOldFileWholeAndLogs) {
     const QString f = Path("dev2.nbp");
     ASSERT_TRUE(recordingtest::WriteBytes(f, QByteArray(1000, 'o')));
-    // A file-size limit makes the write itself fail after the copy and the cut, as a full disk would.
-    struct rlimit old {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool ok = recording::RewriteFile(f, QByteArray(10000, 'n'), "clsNIBPList.SaveToFile");
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
-
+    bool ok = true;
+    {
+        testsupport::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.Active());
+        ok = recording::RewriteFile(f, QByteArray(10000, 'n'), "clsNIBPList.SaveToFile");
+    }
     EXPECT_FALSE(ok);
-    EXPECT_EQ(recordingtest::Content(recording::BackupName(f)), QByteArray(1000, 'o'));
+    EXPECT_EQ(recordingtest::Content(f), QByteArray(1000, 'o'));
+    EXPECT_EQ(QDir(env.DataDir()).entryList(QDir::Files | QDir::Hidden), QStringList{"dev2.nbp"});
     EXPECT_TRUE(recordingtest::ErrorLogText().contains("Source : clsNIBPList.SaveToFile"));
     EXPECT_TRUE(recordingtest::ErrorLogText().contains(f + " : write fail!"));
+}
+
+TEST_F(RecordingFile, CopyIsWholeOrAbsent) {
+    const QString src = Path("dev4.rpt1"), dst = Path("arch/1-Anna.rpt1");
+    ASSERT_TRUE(recordingtest::WriteBytes(src, QByteArray(9000, 'r')));
+    ASSERT_TRUE(QDir().mkpath(Path("arch")));
+    {
+        testsupport::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.Active());
+        EXPECT_FALSE(recording::CopyRecordingFile(src, dst, "clsDevice.SaveArchive"));
+    }
+    EXPECT_TRUE(QDir(Path("arch")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(recordingtest::ErrorLogText().contains(src + " Copy to " + dst + " Fail!"));
+    EXPECT_TRUE(recording::CopyRecordingFile(src, dst, "clsDevice.SaveArchive"));
+    EXPECT_EQ(recordingtest::Content(dst), QByteArray(9000, 'r'));
+    EXPECT_FALSE(recording::CopyRecordingFile(Path("none.ptg"), dst + "x", "clsDevice.SaveArchive"));
+}
+
+// A file an older program cut to zero (or a save cut short) is read from the newest copy that
+// loads; a file that loads is read itself, whatever copies lie beside it.
+TEST_F(RecordingFile, LoadFallsBackToTheNewestReadableCopy) {
+    const QString f = Path("dev5.trc");
+    const auto at = [](int h, int m, int s) { return QDateTime(QDate(2024, 3, 5), QTime(h, m, s)); };
+    const auto put = [&](const QString& name, const QByteArray& bytes, const QDateTime& t) {
+        ASSERT_TRUE(recordingtest::WriteBytes(name, bytes));
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(t, QFileDevice::FileModificationTime));
+    };
+    put(f + ".09-00-00", "old", at(9, 0, 0));
+    put(f + ".10-00-00", "good", at(10, 0, 0));
+    put(recording::TempName(f), "bad-newest", at(11, 0, 0));
+    put(f + ".1x-00-00", "not a copy", at(12, 0, 0));
+    EXPECT_EQ(recording::SpareCopies(f),
+              (QStringList{recording::TempName(f), f + ".10-00-00", f + ".09-00-00"}));
+    QByteArray loaded;
+    const auto load = [&](const QString& p) {
+        loaded = recordingtest::Content(p);
+        return !loaded.startsWith("bad");
+    };
+    const struct {
+        QByteArray file;  // null: the file is missing; empty: cut to zero
+        QByteArray expected;
+        bool fellBack;
+    } cases[] = {{"", "good", true}, {QByteArray(), "good", true}, {"bad", "good", true}, {"fine", "fine", false}};
+    for (const auto& c : cases) {
+        QFile::remove(f);
+        if (!c.file.isNull()) {
+            ASSERT_TRUE(recordingtest::WriteBytes(f, c.file));
+        }
+        QFile::remove(mdlFunLib::ErrorLogFile());
+        const QString from = recording::LoadNewestReadable(f, load, "clsTrc.LoadFile");
+        EXPECT_EQ(from, c.fellBack ? f + ".10-00-00" : f) << c.file.constData();
+        EXPECT_EQ(loaded, c.expected);
+        EXPECT_EQ(recordingtest::ErrorLogText().contains("the recording was read from " + f + ".10-00-00"),
+                  c.fellBack);
+    }
+    recording::DeleteSpareCopies(f);
+    EXPECT_TRUE(recording::SpareCopies(f).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(f + ".1x-00-00"));
+    EXPECT_EQ(recording::LoadNewestReadable(Path("none.trc"), load, "clsTrc.LoadFile"), QString());
 }
 
 TEST_F(RecordingFile, UnwritablePathFailsWithoutTouchingAnything) {

@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"bad_date", QByteArray("\"a\",\"b\",\"c\",\"d\",\"e\",1,2,3,4,5,6,7,#not a date#\n"), true}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(Rpt1File, FailedWriteKeepsTheBackup) {
+TEST_F(Rpt1File, FailedWriteKeepsTheOldFile) {
     const QString f = Path("g.rpt1");
     const QByteArray old = testsupport::BuildRpt1(1, 0, std::vector<testsupport::Rpt1Peak>(3));
     testsupport::WriteFile(f, old);
@@ -261,7 +261,7 @@ TEST_F(Rpt1File, FailedWriteKeepsTheBackup) {
         ok = rpt.SaveToFile(f);
     }
     EXPECT_FALSE(ok);
-    EXPECT_EQ(testsupport::ReadFile(recording::BackupName(f)), old);
+    EXPECT_EQ(testsupport::ReadFile(f), old);
     EXPECT_TRUE(Log().contains(QStringLiteral("Source : clsRpt1.SaveToFile")));
     EXPECT_TRUE(Log().contains(f + QStringLiteral(" : write fail!")));
 }

@@ -522,7 +522,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- writing ----
 
-TEST_F(TraceTest, FailedWriteKeepsTheBackupAndTheSaveFlags) {
+TEST_F(TraceTest, FailedWriteKeepsTheOldFileAndTheSaveFlags) {
     const QByteArray old = testsupport::BuildTrc30(TwoChannels(10));
     testsupport::WriteFile(Path("w.trc"), old);
     exam.nFHR1Exist = 1;
@@ -534,7 +534,8 @@ TEST_F(TraceTest, FailedWriteKeepsTheBackupAndTheSaveFlags) {
         ok = trc.SaveToFile(Path("w.trc"));
     }
     EXPECT_FALSE(ok);
-    EXPECT_EQ(testsupport::ReadFile(recording::BackupName(Path("w.trc"))), old);
+    EXPECT_EQ(testsupport::ReadFile(Path("w.trc")), old);
+    EXPECT_FALSE(QFileInfo::exists(recording::TempName(Path("w.trc"))));
     EXPECT_TRUE(ctg->bSaveFlag);
     EXPECT_TRUE(Log().contains(QStringLiteral("Source : clsTrc.SaveToFile")));
     EXPECT_TRUE(Log().contains(Path("w.trc") + QStringLiteral(" : write fail!")));

@@ -2,8 +2,14 @@
 // Users.100, and that no password text is stored or written anywhere.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPasswordDigestor>
 
 #include "Viewer/database/PasswordHash.h"
+#include "Viewer/recording/clsCTG.h"
+#include "Viewer/recording/clsEventList.h"
+#include "Viewer/recording/clsExamInfo.h"
+#include "Viewer/recording/clsTrc.h"
 #include "Viewer/recording/FixedRecord.h"
 #include "common/funlib/Tick.h"
 #include "common/mdlDefine.h"
@@ -44,6 +50,41 @@ TEST_F(Users, LoginResultsAndTheCurrentUserTheyLeave) {
     clsUser service;
     service.sUserName = QStringLiteral("Service");
     EXPECT_EQ(users->QueryEx(service), 0);
+}
+
+// A name typed in other letters opens the account under the name it is stored with, and an older
+// stored form of the password is replaced by the current one at that login.
+TEST_F(Users, ALoginTakesTheStoredNameAndRenewsAnOlderPasswordForm) {
+    Start(true);
+    constexpr auto b64 = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+    const QByteArray salt("sixby6");
+    const QString older = QStringLiteral("$") + QString::fromLatin1(salt.toBase64(b64)) +
+                          QString::fromLatin1(QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256,
+                                                                                 "pw-anna", salt, 20000, 8)
+                                                  .toBase64(b64));
+    ASSERT_EQ(users->AddEx(User("Jérôme", "", 1)), 1);
+    clsUser anna = User("Anna", "", 1);
+    anna.sPassword = older;
+    ASSERT_EQ(users->AddEx(anna), 1);
+
+    EXPECT_EQ(users->Login("anna", "pw-anna"), cltUser::kLoginOK);
+    EXPECT_EQ(users->UserName(), QStringLiteral("Anna"));
+    EXPECT_EQ(users->LastUserName(), QStringLiteral("Anna"));
+    EXPECT_TRUE(LoginLog().endsWith("\"Anna\",\"Login\"\r\n"));
+    clsUser stored;
+    stored.sUserName = QStringLiteral("Anna");
+    ASSERT_EQ(users->QueryEx(stored), 1);
+    EXPECT_TRUE(stored.sPassword.startsWith(u'%')) << "renewed at the login";
+    EXPECT_FALSE(db::NeedsRehash(stored.sPassword));
+    EXPECT_TRUE(db::CheckPassword(QStringLiteral("pw-anna"), stored.sPassword));
+    EXPECT_TRUE(FileBytes(database->UserFile()).contains(stored.sPassword.toLatin1()));
+
+    EXPECT_EQ(users->Login("JEROME", ""), cltUser::kLoginOK);
+    EXPECT_EQ(users->UserName(), QStringLiteral("Jérôme"));
+    EXPECT_EQ(users->GetSignatureFile(users->UserName()),
+              database->sSignatureFolder + QStringLiteral("/Jérôme.bmp"));
+    // A name whose file name would show reversed has no signature file.
+    EXPECT_EQ(users->GetSignatureFile(QStringLiteral("Ann\u202Ea")), QString());
 }
 
 TEST_F(Users, ServiceLogsInWithTheDatabaseDownAndOthersFail) {
@@ -142,9 +183,9 @@ TEST_F(Users, MirrorFileHoldsFixedRecordsInNameOrderAndRebuildsTheTable) {
     EXPECT_EQ(FileBytes(database->UserFile()).size(), 4 * 88);
 }
 
-// Users.100 of an older station: clear passwords, and a tail shorter than a record.
-TEST_F(Users, AnOlderMirrorWithClearPasswordsIsHashedOnLoadAndItsTailDropped) {
-    Start(true);
+// Users.100 of an older station: Dora and Emil with clear passwords, and a tail shorter than a
+// record (200 bytes).
+void WriteOlderMirror(const QString& sFile) {
     QByteArray old;
     const struct {
         const char* name;
@@ -159,11 +200,16 @@ TEST_F(Users, AnOlderMirrorWithClearPasswordsIsHashedOnLoadAndItsTailDropped) {
         rec.SetLong(84, 1);
         old += rec.Bytes();
     }
-    old += QByteArray(24, 'Z');  // 200 bytes: two users and a partial record
-    QFile f(database->UserFile());
+    old += QByteArray(24, 'Z');
+    QDir().mkpath(QFileInfo(sFile).path());
+    QFile f(sFile);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(old);
-    f.close();
+}
+
+TEST_F(Users, AnOlderMirrorWithClearPasswordsIsHashedOnLoadAndItsTailDropped) {
+    Start(true);
+    WriteOlderMirror(database->UserFile());
 
     ASSERT_TRUE(database->RebuildDB({}));
     EXPECT_EQ(users->Login("Dora", "dora-pw"), 0);
@@ -243,6 +289,45 @@ TEST_F(Users, NameListsAndSignaturePictures) {
     EXPECT_EQ(users->GetSignatureFile("../x"), QString());
     ASSERT_EQ(users->DelEx("Zoe"), 1);
     EXPECT_EQ(FileBytes(database->UserFile()).size(), 88);
+}
+
+// A new station takes over an older one's archive folder: the new database loads the users of its
+// Users.100 and the exams of its traces, and the first user added keeps the others in the mirror.
+TEST_F(Users, ANewDatabaseBesideAnOlderArchiveKeepsItsUsersAndExams) {
+    const QString archive = env.DataDir() + "/fmfiles";
+    WriteOlderMirror(archive + "/Users.100");
+    {
+        clsCTG ctg;
+        clsEventList events;
+        clsExamInfo exam;
+        exam.sName = QStringLiteral("Vera");
+        exam.tStart = vb::MakeDate(2023, 11, 30, 8, 0, 0);
+        clsTrc trc;
+        trc.SetCTG(ctg);
+        trc.SetEventList(events);
+        trc.SetExamInfo(exam);
+        ASSERT_TRUE(QDir().mkpath(archive + "/2023/11"));
+        ASSERT_TRUE(trc.SaveToFile(archive + "/2023/11/7-Vera-20231130.trc"));
+    }
+    Start(true);
+    ASSERT_TRUE(database->bInitOK);
+    EXPECT_EQ(users->Login("Dora", "dora-pw"), 0);
+    EXPECT_EQ(users->Login("Emil", "1234567890"), 0);
+    clsExamInfo row;
+    ASSERT_TRUE(database->Exam_GetOne(1, row));
+    EXPECT_EQ(row.sName, QStringLiteral("Vera"));
+    EXPECT_EQ(row.sFilePath, QStringLiteral("2023/11/7-Vera-20231130"));
+    ASSERT_EQ(users->AddEx(User("Gina", "gina-pw")), 1);
+    EXPECT_EQ(FileBytes(database->UserFile()).size(), 3 * 88);
+    EXPECT_FALSE(FileBytes(database->UserFile()).contains("dora-pw"));
+
+    // The next start finds its own database and rebuilds nothing.
+    users.reset();
+    gUserList = nullptr;
+    database.reset();
+    Start(true);
+    EXPECT_EQ(users->Login("Gina", "gina-pw"), 0);
+    EXPECT_EQ(FileBytes(database->UserFile()).size(), 3 * 88);
 }
 
 }  // namespace

@@ -1,0 +1,8 @@
+#include "Viewer/printing/Globals.h"
+
+clsPrnAttr* gPrnAttr = nullptr;
+clsPrnRpt* gPrnRpt = nullptr;
+clsPrnMVSList* gPrnMVSList = nullptr;
+clsPrnNIBPList* gPrnNIBPList = nullptr;
+clsPrnPTG* gPrnPTG = nullptr;
+QString gRptKind;

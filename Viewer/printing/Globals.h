@@ -1,0 +1,20 @@
+#pragma once
+// The viewer's process-wide printing objects. The start-up creates them in its fixed order after
+// the print palette and the shut-down deletes them; null until created.
+#include <QString>
+
+class clsPrnAttr;
+class clsPrnRpt;
+class clsPrnMVSList;
+class clsPrnNIBPList;
+class clsPrnPTG;
+
+extern clsPrnAttr* gPrnAttr;
+extern clsPrnRpt* gPrnRpt;
+extern clsPrnMVSList* gPrnMVSList;
+extern clsPrnNIBPList* gPrnNIBPList;
+extern clsPrnPTG* gPrnPTG;
+
+// The document the print dialog shows: "Rpt0", "MVSList", "NIBPList", "Rpt1" or "Partogram"
+// (compared exactly); empty until a document is prepared.
+extern QString gRptKind;

@@ -1,0 +1,135 @@
+#include "Viewer/printing/PageFurniture.h"
+
+#include <QImageReader>
+
+#include "Viewer/framework/Globals.h"
+#include "Viewer/framework/clsAppAttr.h"
+#include "Viewer/printing/Globals.h"
+#include "Viewer/printing/clsPrnAttr.h"
+#include "Viewer/printing/clsPrnRpt.h"
+#include "Viewer/recording/clsExamInfo.h"
+#include "Viewer/setup/cltUser.h"
+#include "common/Globals.h"
+#include "common/clsAppEx.h"
+#include "common/funlib/ErrorLog.h"
+#include "common/mdlDefine.h"
+
+namespace mdlApp {
+
+namespace {
+
+const QString kLineFeed = QStringLiteral("\n");
+
+void SetFont(int32_t nSize, bool bBold, bool bTransparent) {
+    clsPrnFont f;
+    f.Init(0, conFontName, nSize, bBold, false, false, false, bTransparent);
+    gPrnRpt->SetPrnFont(f);
+}
+
+// One signature column centred on cx: caption, then the picture or the wrapped name, then the
+// time at the box's foot. False when the signature file could not be read (already told).
+bool SignatureColumn(const PrnRect& box, float cx, const QString& sCaption, const QString& sName,
+                     const QString& sTime) {
+    gPrnRpt->PrintText(sCaption, cx, box.top, 2, 0);
+    if (sName.isEmpty()) return true;
+    const QString sFile = gUserList != nullptr ? gUserList->CheckSignatureFile(sName) : QString();
+    if (!sFile.isEmpty()) {
+        QImageReader reader(sFile);
+        const QImage picture = reader.read();
+        if (picture.isNull()) {
+            (void)mdlFunLib::MyMsgBox(sFile + kLineFeed + LangStr(609), 16, QString());
+            mdlFunLib::LogError(QStringLiteral("mdlApp.PrnDiagnoses"), sFile, 0, {0, reader.errorString()});
+            return false;
+        }
+        gPrnRpt->PrintPicture(picture, cx - 15, box.top + 5, 30, 10);
+    } else {
+        gPrnRpt->PrintTextEx(WrapWords(sName, 30), kLineFeed, cx, box.top + 5, 2, 0);
+    }
+    gPrnRpt->PrintText(sTime, cx, box.top + box.height - 5, 2, 0);
+    return true;
+}
+
+}  // namespace
+
+void SetBodyFont(bool bTransparent) {
+    SetFont(gPrnAttr != nullptr ? gPrnAttr->PrnFontSize() : 9, false, bTransparent);
+}
+
+void PrnTitle(const clsExamInfo& ExamInfo, const QString& sTitle, float y) {
+    SetFont(12, true, true);
+    gPrnRpt->PrintText(ExamInfo.sOrganize + QStringLiteral(" - ") + sTitle,
+                       static_cast<float>(gPrnRpt->nPrintLeft) + static_cast<float>(gPrnRpt->nPrintWidth) / 2,
+                       y, 2, 0);
+}
+
+void PrnMatInfo(const PrnRect& box, const clsExamInfo& ExamInfo) {
+    SetBodyFont(false);
+    const QString s = WrapText(ExamInfo.ShowMatInfo(), box.width, QString(8, u' '));
+    gPrnRpt->PrintTextEx(s, kLineFeed, box.left, box.top, 0, 0);
+}
+
+void PrnDiagnoses(const PrnRect& box, const clsExamInfo& ExamInfo) {
+    SetBodyFont(false);
+    gPrnRpt->PrintText(LangStr(327), box.left, box.top, 0, 0);
+    gPrnRpt->PrintTextEx(WrapWords(ExamInfo.sDiagnose, box.width - 70), kLineFeed, box.left, box.top + 5, 0,
+                         0);
+    const float right = box.left + box.width;
+    if (!SignatureColumn(box, right - 50, LangStr(249), ExamInfo.sDoctor, ExamInfo.ShowDoctorSignatureTime()))
+        return;
+    (void)SignatureColumn(box, right - 15, LangStr(251), ExamInfo.sTechnologist,
+                          ExamInfo.ShowTechSignatureTime());
+}
+
+QString WrapText(const QString& text, float width, const QString& separator) {
+    if (separator.isEmpty()) return text;
+    const double limit = static_cast<double>(width) * gPrnRpt->fRatio;
+    QString out;
+    qsizetype lineStart = 0, prev = -1;
+    for (qsizetype p = text.indexOf(separator, 0, Qt::CaseInsensitive); p >= 0;
+         p = text.indexOf(separator, p + separator.size(), Qt::CaseInsensitive)) {
+        if (gPrnRpt->GetTextWidth(text.mid(lineStart, p - lineStart)) >= limit && prev >= lineStart) {
+            out += text.mid(lineStart, prev - lineStart) + kLineFeed;
+            lineStart = prev + separator.size();
+        }
+        prev = p;
+    }
+    return out + text.mid(lineStart);
+}
+
+QString WrapWords(const QString& text, float width) {
+    if (text.size() <= 1) return text;
+    const double limit = static_cast<double>(width) * gPrnRpt->fRatio;
+    QStringList lines;
+    qsizetype lineStart = 0, lastBlank = -1;
+    for (qsizetype i = 1; i < text.size() - 1; ++i) {
+        if (gPrnRpt->GetTextWidth(text.mid(lineStart, i - lineStart)) >= limit) {
+            if (lastBlank >= lineStart && i - lastBlank <= conMaxWordLen) {
+                lines << text.mid(lineStart, lastBlank - lineStart);
+                lineStart = lastBlank + 1;
+            } else {
+                lines << text.mid(lineStart, i - lineStart);
+                lineStart = i;
+            }
+        }
+        if (text[i] == u' ') lastBlank = i;
+    }
+    lines << text.mid(lineStart);
+    return lines.join(kLineFeed);
+}
+
+void PrnPageFoot(float y) {
+    SetFont(7, false, false);
+    const auto left = static_cast<float>(gPrnRpt->nPrintLeft);
+    const float right = left + static_cast<float>(gPrnRpt->nPrintWidth);
+    gPrnRpt->PrintLine(left, y, right, y, 0, 1);
+    if (gPrnAttr != nullptr && !gPrnAttr->sPageFoot.isEmpty())
+        gPrnRpt->PrintText(gPrnAttr->sPageFoot, left, y + 0.5F, 0, 0);
+    const QString sGap(8, u' ');
+    const QString s = (gAppEx != nullptr ? gAppEx->sProductName : QString()) + QStringLiteral(" V") +
+                      conVersion + sGap +
+                      (gAppAttr != nullptr ? gAppAttr->sDateFormatIndication : QString()) + sGap +
+                      QString::number(gPrnRpt->CurrentPage) + u'/' + QString::number(gPrnRpt->TotalPages);
+    gPrnRpt->PrintText(s, right, y + 0.5F, 1, 0);
+}
+
+}  // namespace mdlApp

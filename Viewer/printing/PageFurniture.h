@@ -1,0 +1,39 @@
+#pragma once
+// What the printed documents share on their pages: the title line, the exam block with the
+// patient's data, the diagnosis box with names and signature pictures, the two wrapping rules and
+// the page footer. All draw on gPrnRpt in millimetres; each block makes its own font.
+#include <QString>
+
+class clsExamInfo;
+
+// A box on the page in mm: left, top, width, height.
+struct PrnRect {
+    float left = 0;
+    float top = 0;
+    float width = 0;
+    float height = 0;
+};
+
+namespace mdlApp {
+
+// The organisation, " - " and sTitle, 12 points bold, centred on the print area with its top at y.
+void PrnTitle(const clsExamInfo& ExamInfo, const QString& sTitle, float y);
+// The exam's fields wrapped to the box width, from the box's top-left corner.
+void PrnMatInfo(const PrnRect& box, const clsExamInfo& ExamInfo);
+// The diagnosis with the doctor's and the technologist's names or signature pictures and times.
+// A signature file that cannot be read is told once and stops the box there.
+void PrnDiagnoses(const PrnRect& box, const clsExamInfo& ExamInfo);
+// Breaks a list of fields, each ending in separator, into lines (line feeds) at separators so
+// that a line reaches width mm only when one field alone does. Measured at the current zoom.
+[[nodiscard]] QString WrapText(const QString& text, float width, const QString& separator);
+// Breaks running text into lines of less than width mm at blanks, cutting a word longer than
+// conMaxWordLen characters hard.
+[[nodiscard]] QString WrapWords(const QString& text, float width);
+// The rule across the print area at y, the user's footer text at its left, and product, version,
+// date-format hint and "page/pages" at its right.
+void PrnPageFoot(float y);
+
+// The documents' body font: conFontName at gPrnAttr's size, black.
+void SetBodyFont(bool bTransparent);
+
+}  // namespace mdlApp

@@ -1,0 +1,213 @@
+// The export, copy-to and statistics dialogs: what they accept, what they store, what Cancel keeps;
+// and pictures of them.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "Viewer/database/forms/frmCopyTo.h"
+#include "Viewer/database/forms/frmExport.h"
+#include "Viewer/database/forms/frmStatistic.h"
+#include "common/platform/Paths.h"
+#include "tests/Viewer/database/forms/DbFormsWorld.h"
+
+namespace {
+
+class Dialogs : public dbformstest::World {
+protected:
+    [[nodiscard]] QString LastPrompt() const {
+        return env.msgBox.shown.empty() ? QString() : env.msgBox.shown.back().sPrompt;
+    }
+    // A folder that can never be made: its parent is a file.
+    [[nodiscard]] QString Unmakeable() {
+        Touch(env.Root() + "/plain-file");
+        return env.Root() + "/plain-file/sub";
+    }
+};
+
+TEST_F(Dialogs, ExportProposesTheNameInTheStoredFolderAndFormat) {
+    gAppAttr->sExportPath = env.Root() + "/exports";
+    gAppAttr->nExportFormat = 0;
+    frmExport dlg;
+    dlg.Prepare("Anna#P1#20240602");
+    dlg.show();
+    EXPECT_EQ(dlg.txtFilename->text(), "Anna#P1#20240602");
+    EXPECT_EQ(dlg.txtFilePath->text(), env.Root() + "/exports");
+    EXPECT_EQ(dlg.lblFilePath->text(), env.Root() + "/exports/Anna#P1#20240602.pdf");
+    EXPECT_TRUE(dlg.txtFilePath->isReadOnly());
+}
+
+TEST_F(Dialogs, ExportNamesAreOneToAHundredCharactersWithoutDisabledOnes) {
+    struct Case {
+        QString name;
+        QString prompt;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"", "Please enter a value."},
+        {QString(101, u'n'), "Maximum length in characters: 100"},
+        {"a/b", "Names may not contain these characters:"},
+        {"50%", "Names may not contain these characters:"},
+        {QString(100, u'n'), ""},
+        {"  Anna  ", ""},
+    };
+    gAppAttr->sExportPath = env.Root() + "/exports";
+    for (const Case& c : cases) {
+        env.msgBox.shown.clear();
+        frmExport dlg;
+        dlg.Prepare(c.name);
+        dlg.show();
+        dlg.cmdOK_Click();
+        if (c.prompt.isEmpty()) {
+            EXPECT_TRUE(dlg.bOK) << c.name.toStdString();
+            EXPECT_EQ(dlg.sFileName, c.name.trimmed());
+        } else {
+            EXPECT_FALSE(dlg.bOK) << c.name.toStdString();
+            EXPECT_TRUE(LastPrompt().startsWith(c.prompt)) << LastPrompt().toStdString();
+            EXPECT_EQ(dlg.txtFilename->selectedText(), dlg.txtFilename->text());
+        }
+    }
+}
+
+TEST_F(Dialogs, ExportStoresTheChosenFormatForNextTimeAndCancelStoresNothing) {
+    const QString before = env.Root() + "/exports";
+    gAppAttr->sExportPath = before;
+    {
+        frmExport dlg;
+        dlg.Prepare("report");
+        dlg.show();
+        dlg.cboFormat->setCurrentIndex(dlg.cboFormat->findText(".tif"));
+        dlg.ShowFilePath();
+        EXPECT_TRUE(dlg.lblFilePath->text().endsWith("/report.tif"));
+        dlg.cmdOK_Click();
+        ASSERT_TRUE(dlg.bOK);
+    }
+    clsAppAttr stored;  // as the next start reads the settings
+    EXPECT_EQ(stored.nExportFormat, 5);
+    EXPECT_EQ(stored.sExportPath, before);
+    {
+        frmExport dlg;
+        dlg.Prepare("report");
+        EXPECT_EQ(dlg.cboFormat->currentText(), ".tif");
+        picked = env.Root() + "/elsewhere";
+        ASSERT_TRUE(QDir().mkpath(picked));
+        dlg.cmdBrowsePath_Click();
+        EXPECT_EQ(dlg.txtFilePath->text(), picked);
+        EXPECT_EQ(dlg.lblFilePath->text(), picked + "/report.tif");
+        dlg.cmdCancel->click();
+        EXPECT_FALSE(dlg.bOK);
+    }
+    EXPECT_EQ(clsAppAttr().sExportPath, before);
+    frmExport again;
+    again.Prepare("x");
+    EXPECT_EQ(again.txtFilePath->text(), before);
+}
+
+TEST_F(Dialogs, ExportRefusesAFolderThatCannotBeWritten) {
+    gAppAttr->sExportPath = Unmakeable();
+    frmExport dlg;
+    dlg.Prepare("report");
+    dlg.show();
+    dlg.cmdOK_Click();
+    EXPECT_FALSE(dlg.bOK);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(LastPrompt(), Unmakeable() + "\r\n" + LangStr(846));
+    EXPECT_EQ(env.msgBox.shown.back().nStyle, 48);
+}
+
+TEST_F(Dialogs, CopyToMakesAMissingFolderAgainOrRefusesIt) {
+    gAppAttr->sCopyTo = env.Root() + "/stick/gone";
+    {
+        frmCopyTo dlg;
+        dlg.Prepare();
+        dlg.show();
+        EXPECT_EQ(dlg.txtFilePath->text(), env.Root() + "/stick/gone");
+        dlg.cmdOK_Click();
+        EXPECT_TRUE(dlg.bOK);
+        EXPECT_EQ(dlg.sFilePath, env.Root() + "/stick/gone");
+        EXPECT_TRUE(QFileInfo(dlg.sFilePath).isDir());
+    }
+    picked = env.Root() + "/other";
+    ASSERT_TRUE(QDir().mkpath(picked));
+    {
+        frmCopyTo dlg;
+        dlg.Prepare();
+        dlg.show();
+        dlg.cmdBrowsePath_Click();
+        EXPECT_EQ(dlg.txtFilePath->text(), picked);
+        dlg.cmdCancel->click();
+        EXPECT_FALSE(dlg.bOK);
+    }
+    EXPECT_EQ(clsAppAttr().sCopyTo, env.Root() + "/stick/gone");
+    gAppAttr->sCopyTo = Unmakeable();
+    frmCopyTo dlg;
+    dlg.Prepare();
+    dlg.show();
+    dlg.cmdOK_Click();
+    EXPECT_FALSE(dlg.bOK);
+    EXPECT_EQ(LastPrompt(), Unmakeable() + "\r\n" + LangStr(846));
+}
+
+TEST_F(Dialogs, StatisticsTakeDatesFrom2000UpToTheDayTheDialogOpened) {
+    struct Case {
+        const char* start;
+        const char* end;
+        bool ok;
+        int nFocus;  // the box that keeps the focus when refused
+    };
+    const Case cases[] = {
+        {"2024-06-02", "2024-06-02", true, -1},  // today as either date
+        {"2024-05-01", "2023-01-01", true, -1},  // the order is not checked
+        {"2024-06-03", "2024-06-01", false, 0},  // tomorrow
+        {"2024-06-01", "2024-06-03", false, 1}, {"1999-12-31", "2024-06-01", false, 0}, {"", "", false, 0},
+    };
+    for (const Case& c : cases) {
+        env.msgBox.shown.clear();
+        frmStatistic dlg;
+        dlg.show();
+        dlg.txtDate[0]->setText(QString::fromLatin1(c.start));
+        dlg.txtDate[1]->setText(QString::fromLatin1(c.end));
+        dlg.cmdOK_Click();
+        EXPECT_EQ(dlg.bOK, c.ok) << c.start << " " << c.end;
+        if (c.ok) {
+            vb::Date s = 0, e = 0;
+            ASSERT_TRUE(vb::ParseIsoDate(QString::fromLatin1(c.start), &s));
+            ASSERT_TRUE(vb::ParseIsoDate(QString::fromLatin1(c.end), &e));
+            EXPECT_EQ(dlg.tStartDate, s);
+            EXPECT_EQ(dlg.tEndDate, e);
+        } else {
+            ASSERT_EQ(env.msgBox.shown.size(), 1U) << "one message, for the first box refused";
+            EXPECT_EQ(env.msgBox.shown[0].nStyle, 16);
+            EXPECT_EQ(dlg.focusWidget(), dlg.txtDate[c.nFocus]) << c.start << " " << c.end;
+        }
+    }
+}
+
+TEST_F(Dialogs, StatisticsCancelWithABadDateSaysNothing) {
+    frmStatistic dlg;
+    dlg.show();
+    dlg.txtDate[0]->setText("nonsense");
+    dlg.cmdCancel->click();
+    EXPECT_FALSE(dlg.bOK);
+    EXPECT_TRUE(env.msgBox.shown.empty());
+}
+
+TEST_F(Dialogs, RenderForTheEye) {
+    gAppAttr->sExportPath = env.Root() + "/exports";
+    gAppAttr->nExportFormat = 2;
+    gAppAttr->sCopyTo = "/media/usb-stick/Exams";
+    frmExport exp;
+    exp.Prepare("Anna Adler#ID17#20240602101500");
+    exp.show();
+    EXPECT_TRUE(exp.grab().save(RenderDir() + "/frmExport.png"));
+    frmCopyTo copy;
+    copy.Prepare();
+    copy.show();
+    EXPECT_TRUE(copy.grab().save(RenderDir() + "/frmCopyTo.png"));
+    frmStatistic stat;
+    stat.show();
+    stat.txtDate[0]->setText("2024-05-01");
+    stat.txtDate[1]->setText("2024-06-02");
+    EXPECT_TRUE(stat.grab().save(RenderDir() + "/frmStatistic.png"));
+}
+
+}  // namespace

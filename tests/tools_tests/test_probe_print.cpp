@@ -1,0 +1,123 @@
+// The printed documents rendered into PDF files by the probe, as a user of the print dialog would
+// get them: pages, paper, print area and what each page holds, on A4 and Letter. With
+// CALVORA_KEEP_PRINTS=<folder> the PDFs are kept there for looking (pdftoppm turns them into PNGs).
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include "Viewer/recording/clsMVSTrend.h"
+#include "Viewer/recording/clsNIBPList.h"
+#include "Viewer/recording/clsPTG.h"
+#include "tests/support/ProbeRun.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/TraceBuilders.h"
+
+namespace {
+
+class ProbePrint : public ::testing::Test {
+protected:
+    ProbePrint() {
+        testsupport::TrcContent c;
+        c.channels[0] = testsupport::Pattern(600, 100);
+        c.editHead = [](QByteArray& f) { testsupport::PutText(f, 136, 60, "Anna Berg"); };
+        trc = env.DataDir() + "/bed.trc";
+        EXPECT_TRUE(testsupport::WriteFile(trc, testsupport::BuildTrcBlocks(20, c)));
+        const QDateTime t0(QDate(2026, 3, 14), QTime(6, 0));
+        clsMVSTrend trend(200);
+        clsNIBPList nibp(200);
+        for (int i = 0; i < 100; ++i) {
+            const vb::Date t = vb::FromQDateTime(t0.addSecs(300LL * i));
+            trend.AddData(t, static_cast<uint8_t>(80 + i % 20), 97, 118, 76, 90, 16, 131, i % 3 ? 255 : 134);
+            if (i < 45) nibp.AddData(t, static_cast<uint8_t>(110 + i % 15), 75, 88);
+        }
+        EXPECT_TRUE(trend.SaveToFile(env.DataDir() + "/bed.mvs"));
+        EXPECT_TRUE(nibp.SaveToFile(env.DataDir() + "/bed.nbp"));
+        cltPTG ptg;
+        ptg.sFileName = env.DataDir() + "/bed.ptg";
+        const float dil[] = {2, 3, 4.5F, 6, 7, 9};
+        for (int i = 0; i < 6; ++i) {
+            clsPTG* r = ptg.Add();
+            r->tTime = vb::FromQDateTime(t0.addSecs(3600LL * i * (i < 3 ? 1 : 1.5)));
+            r->fDilatation = dil[i];
+            r->fStation = static_cast<float>(-3 + i);
+            r->sBP = "120/80";
+            r->nFHR = 140 - i;
+            r->sContraction = "3/10 min";
+            r->sRemarks = i == 2 ? "ruptured membranes" : "";
+            r->sDoctor = "Zoe";
+        }
+        EXPECT_TRUE(ptg.SaveFile());
+    }
+    testsupport::ProbeRun Print(const QString& kind, const QStringList& options) {
+        const QString pdf = env.DataDir() + "/" + kind + "-" + options.join("").remove('-') + ".pdf";
+        testsupport::ProbeRun r = testsupport::RunProbe(
+            QStringList{"print", testsupport::BuiltProgramDir(), kind, trc, pdf} + options, env.ProgramDir());
+        QFile f(pdf);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << pdf.toStdString();
+        EXPECT_TRUE(f.read(5) == "%PDF-");
+        const QString keep = qEnvironmentVariable("CALVORA_KEEP_PRINTS");
+        if (!keep.isEmpty()) {
+            QDir().mkpath(keep);
+            QFile::remove(keep + "/" + QFileInfo(pdf).fileName());
+            QFile::copy(pdf, keep + "/" + QFileInfo(pdf).fileName());
+        }
+        return r;
+    }
+
+    testsupport::TestEnv env;
+    QString trc;
+};
+
+TEST_F(ProbePrint, EveryDocumentOnA4AndLetter) {
+    const struct {
+        const char* kind;
+        QStringList options;
+        int pages;
+        int width, height;
+    } cases[] = {
+        {"MVSList", {"--all"}, 3, 190, 287},
+        {"MVSList", {"--paper", "Letter", "--fit"}, 1, 196, 269},
+        {"NIBPList", {"--from", "0"}, 1, 190, 287},
+        {"NIBPList", {"--paper", "Letter", "--all"}, 2, 196, 269},
+        {"Partogram", {}, 1, 190, 287},
+        {"Partogram", {"--paper", "Letter"}, 1, 196, 269},
+    };
+    for (const auto& c : cases) {
+        const testsupport::ProbeRun r = Print(c.kind, c.options);
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        const QJsonObject j = r.Json();
+        EXPECT_EQ(j["pages"].toInt(), c.pages) << c.kind;
+        EXPECT_EQ(j["paper"].toString(), c.options.contains("Letter") ? "Letter" : "A4");
+        const QJsonObject area = j["printArea"].toObject();
+        EXPECT_EQ(area["left"].toInt(), 5);  // the printer's origin is its printable area
+        EXPECT_EQ(area["top"].toInt(), 0);
+        EXPECT_EQ(area["width"].toInt(), c.width) << c.kind;
+        EXPECT_EQ(area["height"].toInt(), c.height) << c.kind;
+        const QJsonArray pages = j["perPage"].toArray();
+        ASSERT_EQ(pages.size(), c.pages);
+        for (const QJsonValue& p : pages) {
+            EXPECT_GT(p.toObject()["text"].toInt(), 10) << c.kind;
+            EXPECT_GT(p.toObject()["line"].toInt(), 4) << c.kind;
+        }
+    }
+}
+
+TEST_F(ProbePrint, RefusesWhatItCannotPrint) {
+    for (const QStringList& args :
+         {QStringList{"print", testsupport::BuiltProgramDir(), "Rpt0", trc, env.DataDir() + "/a.pdf"},
+          QStringList{"print", testsupport::BuiltProgramDir(), "mvslist", trc, env.DataDir() + "/a.pdf"},
+          QStringList{"print", testsupport::BuiltProgramDir(), "MVSList", trc, env.DataDir() + "/a.pdf",
+                      "--paper", "A5"},
+          QStringList{"print", testsupport::BuiltProgramDir(), "MVSList", env.DataDir() + "/none.trc",
+                      env.DataDir() + "/a.pdf"}}) {
+        const testsupport::ProbeRun r = testsupport::RunProbe(args, env.ProgramDir());
+        EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_FALSE(r.err.isEmpty());
+    }
+}
+
+}  // namespace
