@@ -97,9 +97,45 @@ struct Sent {
     QByteArray bytes;
 };
 
+// The monitor's end of a fake link: what the flow sent, and the monitor's answers arriving 1 ms
+// later while the link is up.
+class MonitorEnd {
+public:
+    MonitorEnd(Timeline& t, std::function<bool()> up, std::function<void()> arrived)
+        : m_t(t), m_up(std::move(up)), m_arrived(std::move(arrived)) {}
+    // The flow's bytes: recorded, and answered by the memory when there is one.
+    void FromFlow(const QByteArray& bytes) {
+        sent.push_back({m_t.Now(), bytes});
+        if (memory == nullptr || !m_up()) return;
+        monitorsim::OrderCutter cut;
+        for (const monitorsim::Order& o : cut.Feed(bytes)) Deliver(memory->Answer(o));
+    }
+    void Deliver(const QByteArray& bytes) {
+        if (bytes.isEmpty()) return;
+        m_t.At(1, [this, bytes] {
+            if (!m_up()) return;
+            in += bytes;
+            m_arrived();
+        });
+    }
+    monitorsim::DownloadMemory* memory = nullptr;
+    std::vector<downtest::Sent> sent;
+    QByteArray in;
+
+private:
+    Timeline& m_t;
+    std::function<bool()> m_up;
+    std::function<void()> m_arrived;
+};
+
 class FakeSerial final : public downlink::SerialLink {
 public:
-    explicit FakeSerial(Timeline& t) : m_t(t) {}
+    explicit FakeSerial(Timeline& t)
+        : end(
+              t, [this] { return m_bOpen; },
+              [this] {
+                  if (onReadyRead) onReadyRead();
+              }) {}
     [[nodiscard]] int32_t CommPort() const override { return m_nPort; }
     void SetCommPort(int32_t nPort) override { m_nPort = nPort; }
     int32_t SetPortOpen(bool) override { return 0; }
@@ -111,39 +147,29 @@ public:
     }
     void Close() override { m_bOpen = false; }
     [[nodiscard]] bool IsOpen() const override { return m_bOpen; }
-    void ClearBuffers() override { m_in.clear(); }
+    void ClearBuffers() override { end.in.clear(); }
     bool Write(const QByteArray& bytes) override {
-        sent.push_back({m_t.Now(), bytes});
-        if (memory != nullptr && m_bOpen) {
-            monitorsim::OrderCutter cut;
-            for (const monitorsim::Order& o : cut.Feed(bytes)) Deliver(memory->Answer(o));
-        }
+        end.FromFlow(bytes);
         return m_bOpen;
     }
-    QByteArray ReadAll() override { return std::exchange(m_in, QByteArray()); }
-    // Bytes arrive from the monitor 1 ms from now.
-    void Deliver(const QByteArray& bytes) {
-        if (bytes.isEmpty()) return;
-        m_t.At(1, [this, bytes] {
-            if (!m_bOpen) return;
-            m_in += bytes;
-            if (onReadyRead) onReadyRead();
-        });
-    }
-    monitorsim::DownloadMemory* memory = nullptr;
-    std::vector<Sent> sent;
+    QByteArray ReadAll() override { return std::exchange(end.in, QByteArray()); }
+    MonitorEnd end;
     int nOpened = 0;
 
 private:
-    Timeline& m_t;
     int32_t m_nPort = 1;
     bool m_bOpen = false;
-    QByteArray m_in;
 };
 
 class FakeTcp final : public downlink::TcpLink {
 public:
-    explicit FakeTcp(Timeline& t) : m_t(t) {}
+    explicit FakeTcp(Timeline& t)
+        : end(
+              t, [this] { return m_bConnected; },
+              [this] {
+                  if (onReadyRead) onReadyRead();
+              }),
+          m_t(t) {}
     bool Listen(uint16_t nPort) override {
         nListenPort = nPort;
         m_bListening = true;
@@ -163,38 +189,25 @@ public:
     [[nodiscard]] bool Listening() const override { return m_bListening; }
     [[nodiscard]] bool Connected() const override { return m_bConnected; }
     bool Write(const QByteArray& bytes) override {
-        sent.push_back({m_t.Now(), bytes});
-        if (memory != nullptr && m_bConnected) {
-            monitorsim::OrderCutter cut;
-            for (const monitorsim::Order& o : cut.Feed(bytes)) Deliver(memory->Answer(o));
-        }
+        end.FromFlow(bytes);
         return m_bConnected;
     }
-    QByteArray ReadAll() override { return std::exchange(m_in, QByteArray()); }
+    QByteArray ReadAll() override { return std::exchange(end.in, QByteArray()); }
     // A monitor connects (as the gateway sent it into download mode) and sends its init reply.
     void MonitorConnects() {
         m_t.At(1, [this] {
             if (onConnectionRequest) onConnectionRequest();
-            if (m_bConnected && memory != nullptr) Deliver(memory->Answer({0xFF, monitorsim::kOrderMode, 2}));
+            if (m_bConnected && end.memory != nullptr)
+                end.Deliver(end.memory->Answer({0xFF, monitorsim::kOrderMode, 2}));
         });
     }
-    void Deliver(const QByteArray& bytes) {
-        if (bytes.isEmpty()) return;
-        m_t.At(1, [this, bytes] {
-            if (!m_bConnected) return;
-            m_in += bytes;
-            if (onReadyRead) onReadyRead();
-        });
-    }
-    monitorsim::DownloadMemory* memory = nullptr;
-    std::vector<Sent> sent;
+    MonitorEnd end;
     int nAccepted = 0;
     uint16_t nListenPort = 0;
 
 private:
     Timeline& m_t;
     bool m_bListening = false, m_bConnected = false;
-    QByteArray m_in;
 };
 
 // Records what the flow shows.
@@ -257,8 +270,8 @@ protected:
         auto t = std::make_unique<FakeTcp>(timeline);
         serial = s.get();
         tcp = t.get();
-        if (bSerialMonitor) serial->memory = &memory;
-        if (bTcpMonitor) tcp->memory = &memory;
+        if (bSerialMonitor) serial->end.memory = &memory;
+        if (bTcpMonitor) tcp->end.memory = &memory;
         downlink::Ports p;
         p.serial = std::move(s);
         p.tcp = std::move(t);

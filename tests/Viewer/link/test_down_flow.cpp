@@ -78,13 +78,13 @@ TEST_F(DownFlow, WithoutAnswerTheEnterOrderGoesOutThreeTimesAndTheTimeOutClosesT
     Make(false, false);
     flow->Load();
     timeline.Run(20);
-    ASSERT_FALSE(serial->sent.empty());
-    const int64_t t0 = serial->sent.front().at;
+    ASSERT_FALSE(serial->end.sent.empty());
+    const int64_t t0 = serial->end.sent.front().at;
     // Cancel while the init reply is awaited does nothing.
     EXPECT_FALSE(flow->QueryUnload());
     timeline.Run(4900);
     std::vector<int64_t> at;
-    for (const auto& s : serial->sent) {
+    for (const auto& s : serial->end.sent) {
         EXPECT_EQ(s.bytes, kEnter);
         at.push_back(s.at - t0);
     }
@@ -95,7 +95,7 @@ TEST_F(DownFlow, WithoutAnswerTheEnterOrderGoesOutThreeTimesAndTheTimeOutClosesT
     EXPECT_EQ(view.nCloseAsked, 1);
     EXPECT_EQ(flow->nDownloadFlow(), clsDownSession::kEnded);
     // The leave order went out before the port was handed back.
-    EXPECT_EQ(serial->sent.back().bytes, kLeave);
+    EXPECT_EQ(serial->end.sent.back().bytes, kLeave);
     EXPECT_EQ(Setting("Calvora", "nEnabled"), "-1");
 }
 
@@ -183,7 +183,7 @@ TEST_F(DownFlow, AFileOf3000BytesShowsItsProgressAndIsSavedWhole) {
     EXPECT_EQ(Shown("The download is finished."), 1);
     EXPECT_TRUE(view.bCancel);
     EXPECT_FALSE(view.bControls);
-    EXPECT_EQ(tcp->sent.back().bytes, kLeave);
+    EXPECT_EQ(tcp->end.sent.back().bytes, kLeave);
     EXPECT_EQ(memory.FilesSent(), (std::vector<int>{1, 2}));
 }
 

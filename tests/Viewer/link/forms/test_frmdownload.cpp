@@ -23,7 +23,7 @@ protected:
         auto t = std::make_unique<downtest::FakeTcp>(timeline);
         serial = s.get();
         tcp = t.get();
-        tcp->memory = &memory;
+        tcp->end.memory = &memory;
         downlink::Ports p;
         p.serial = std::move(s);
         p.tcp = std::move(t);
@@ -49,16 +49,16 @@ protected:
 
 TEST_F(DownloadDialog, AMonitorListOf300EntriesShowsAtMost256Rows) {
     Open();
-    tcp->memory = nullptr;  // the test sends the monitor's replies itself
+    tcp->end.memory = nullptr;  // the test sends the monitor's replies itself
     std::vector<testsupport::DownEntry> entries;
     for (int i = 0; i < 300; ++i)
         entries.push_back(testsupport::Entry(i % 255 + 1, QStringLiteral("P%1").arg(i), 10));
     tcp->MonitorConnects();
     timeline.Run(5);
-    tcp->Deliver(testsupport::DownInitReply(0x80));
+    tcp->end.Deliver(testsupport::DownInitReply(0x80));
     timeline.Run(20);
     for (const QByteArray& f : testsupport::DownListFrames(entries)) {
-        tcp->Deliver(f);
+        tcp->end.Deliver(f);
         timeline.Run(20);
     }
     ASSERT_EQ(dlg->Flow().nDownloadFlow(), clsDownSession::kListShown);
