@@ -308,7 +308,7 @@ void clsDownFlow::RequireNextFileData() {
         const down::DownFile& f = session.FileList[static_cast<size_t>(nFile)];
         m_skipped[static_cast<size_t>(nFile)] = true;
         m_failures.push_back({QStringLiteral("%1 %2").arg(f.nFileNo).arg(f.sID).trimmed(),
-                              LangStr(a.kind == Kind::FileTooLarge ? 820 : 816)});
+                              a.kind == Kind::FileTooLarge ? LangStr(820) : LangStr(816)});
         ++nDoneCount;
         if (nDoneCount >= nSelectCount) {
             StopSession();

@@ -31,14 +31,8 @@ constexpr int kFormHeight = 6600;
 constexpr int kOptionsWidth = 2535;
 constexpr int kOptionsHeight = 3000;
 
-// The columns of the list: header text, width in twips (the last one, the file's list position,
-// is hidden).
-struct Column {
-    int nText;
-    int nWidth;
-};
-constexpr Column kColumns[] = {{806, 900},  {310, 1800}, {320, 2400}, {321, 1200},
-                               {807, 1200}, {808, 900},  {809, 900},  {125, 0}};
+// The widths of the list's columns in twips (the last one, the file's list position, is hidden).
+constexpr int kColumnWidths[] = {900, 1800, 2400, 1200, 1200, 900, 900, 0};
 constexpr int kColProgress = 6;
 constexpr int kColPos = 7;
 
@@ -112,12 +106,11 @@ void frmDownload::Prepare(std::optional<uint16_t> nTcpPort) {
     lbls1->setText(LangStr(843));
     // The list's columns.
     lsvFile->clear();
-    lsvFile->setColumnCount(static_cast<int>(std::size(kColumns)));
-    QStringList headers;
-    for (const Column& c : kColumns) headers << LangStr(c.nText);
-    lsvFile->setHeaderLabels(headers);
-    for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i)
-        lsvFile->setColumnWidth(i, TwipsToPixels(kColumns[i].nWidth));
+    lsvFile->setColumnCount(static_cast<int>(std::size(kColumnWidths)));
+    lsvFile->setHeaderLabels({LangStr(806), LangStr(310), LangStr(320), LangStr(321), LangStr(807), LangStr(808),
+                              LangStr(809), LangStr(125)});
+    for (int i = 0; i < static_cast<int>(std::size(kColumnWidths)); ++i)
+        lsvFile->setColumnWidth(i, TwipsToPixels(kColumnWidths[i]));
     lsvFile->setColumnHidden(kColPos, true);
     m_bFilling = true;
     cboFileType->clear();
