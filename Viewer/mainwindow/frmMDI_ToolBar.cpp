@@ -16,6 +16,7 @@
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsAppAttr.h"
 #include "Viewer/framework/forms/frmInputBox.h"
+#include "Viewer/link/forms/frmDownload.h"
 #include "Viewer/mainwindow/ToolBar.h"
 #include "Viewer/mainwindow/frmChalkboard.h"
 #include "Viewer/mainwindow/frmMDI.h"
@@ -64,6 +65,12 @@ Openers& MainOpeners() {
         o.login = [](QWidget* frame) {
             frmLogin dlg(frame);
             dlg.Form_ShowEx(false);
+        };
+        o.download = [](QWidget* frame) {
+            frmDownload dlg(frame);
+            if (frame != nullptr) OverFrame(&dlg, frame);
+            dlg.ShowEx();
+            return dlg.GetDownFiles();
         };
         o.archive = [](QWidget* frame) {
             QStringList chosen;
