@@ -32,6 +32,9 @@ QImage ReadBounded(const QString& sFile, QString* sWhy) {
         return refuse(sFile + QStringLiteral(" has too many pixels"));
     QImage image = reader.read();
     if (image.isNull()) return refuse(sFile + QStringLiteral(" ") + reader.errorString());
+    // A format that did not tell its size before decoding is held to the same limit after it.
+    if (static_cast<int64_t>(image.width()) * image.height() > kMaxPixels)
+        return refuse(sFile + QStringLiteral(" has too many pixels"));
     return image;
 }
 
