@@ -35,7 +35,6 @@ constexpr int kBorder = 1;  // the picture boxes' single border, in pixels
 constexpr int kMaxName = 20;
 constexpr int kMaxPassword = 10;
 constexpr int kCritical = 16;
-constexpr int kNoPasswordText = 963;
 
 // Fills a list with the values lo..hi shown by their names and selects nValue, else the first.
 template <typename Show>
@@ -123,7 +122,7 @@ frmUserEdit::frmUserEdit(QWidget* parent)
     lbls[2]->setText(LangStr(352));
     lbls[3]->setText(LangStr(607));
     lbls[4]->setText(LangStr(608));
-    chkNoPassword->setText(LangStr(kNoPasswordText));
+    chkNoPassword->setText(LangStr(963));
     cmdBrowseFile->setText(QStringLiteral("..."));
     cmdOK->setText(LangStr(1));
     cmdCancel->setText(LangStr(2));
