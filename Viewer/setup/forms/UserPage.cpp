@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "Viewer/database/ListSinks.h"
 #include "Viewer/database/clsDB.h"
+#include "Viewer/database/forms/DbForms.h"
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsAppAttr.h"
 #include "Viewer/setup/cltUser.h"
@@ -25,23 +25,6 @@ constexpr int kQuestionYesNo = 36;
 constexpr int kYes = 6;
 constexpr int kColumns = 5;
 constexpr int kSignatureColumn = 4;
-
-// The list view as the user list fills it.
-class TreeRows final : public db::ListSink {
-public:
-    explicit TreeRows(QTreeWidget* lsv) : m_lsv(lsv) {}
-    [[nodiscard]] int Count() const override { return m_lsv->topLevelItemCount(); }
-    void AddRow(const QStringList& cells, bool bAppend) override {
-        auto* item = new QTreeWidgetItem(cells.mid(0, kColumns));
-        if (bAppend)
-            m_lsv->addTopLevelItem(item);
-        else
-            m_lsv->insertTopLevelItem(0, item);
-    }
-
-private:
-    QTreeWidget* m_lsv;
-};
 
 }  // namespace
 
@@ -103,7 +86,7 @@ void UserPage::InitUserInfo() {
     for (int i = 0; i < kColumns; ++i) lsvUser->setColumnWidth(i, TwipsToPixels(widths[i]));
     lsvUser->setColumnHidden(1, true);
     if (gUserList) {
-        TreeRows rows(lsvUser);
+        dbforms::TreeRows rows(lsvUser);
         (void)gUserList->GetAllList(rows);
     }
     UpdateUserButtons();

@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include "Viewer/database/PasswordHash.h"
+#include "Viewer/database/forms/DbForms.h"
 #include "Viewer/framework/AttrTable.h"
 #include "Viewer/framework/forms/ValidateOnLeave.h"
 #include "Viewer/framework/forms/clsVarCtrl.h"
@@ -170,8 +171,7 @@ void frmUserEdit::Prepare(clsUser& NewUser) {
     const QString sFile = gUserList ? gUserList->CheckSignatureFile(txtUserName->text()) : QString();
     txtSignatureFile->setText(sFile);
     ShowSignature(sFile);
-    move(TwipsToPixels((mdlFunLib::ScreenWidthTwips() - kFormWidth) / 2),
-         TwipsToPixels((mdlFunLib::ScreenHeightTwips() - kFormHeight) / 2));
+    dbforms::CentreOnScreen(this);
     txtUserName->setFocus();
 }
 
