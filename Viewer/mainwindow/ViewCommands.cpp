@@ -7,6 +7,10 @@
 #include <QStorageInfo>
 #include <algorithm>
 
+#include <QApplication>
+
+#include "Viewer/analysis/forms/frmDiagnose.h"
+#include "Viewer/analysis/forms/frmRpt1.h"
 #include "Viewer/mainwindow/frmMoveBed.h"
 #include "Viewer/mainwindow/frmPartogram.h"
 #include "Viewer/mainwindow/frmPatient.h"
@@ -88,6 +92,31 @@ Openers& ViewOpeners() {
             }
             dlg.ShowEx(exam, sCaption, bWritable, nAutoCreateID, nDataType);
             return dlg.bUpdateFlag;
+        };
+        o.diagnose = [](clsExamInfo& exam, const QString& sCaption, bool bWritable) {
+            frmDiagnose dlg(QApplication::activeWindow());
+            dlg.Form_ShowEx(exam, sCaption, bWritable);
+            return dlg.bOK;
+        };
+        o.scoringReport = [](clsDevice& bed, Section section, const QString& sCaption, bool bWritable) {
+            QWidget* main = QApplication::activeWindow();
+            frmRpt1 dlg(main);
+            // Over the main window, as large as it is.
+            if (main) dlg.setGeometry(main->geometry());
+            dlg.Printer = [&dlg](clsDevice& b, int32_t nShowPtr, int32_t nEndPtr, const clsRpt1& rpt,
+                                 const QString& sCap) {
+                const auto& print = ViewOpeners().print;
+                if (!print) return;
+                PrintJob job;
+                job.sKind = QStringLiteral("Rpt1");
+                job.nSelectStart = nShowPtr;
+                job.nSelectLen = nEndPtr - nShowPtr;
+                job.pRpt1 = &rpt;
+                job.over = dlg.frameGeometry();  // the print dialog lies over the report
+                print(b, job, sCap);
+            };
+            dlg.Form_ShowEx(bed, section.nStart, section.nLen, sCaption, bWritable);
+            return dlg.bSave;
         };
         o.partogram = [](clsDevice& bed, const QString& sCaption, bool bWritable) {
             frmPartogram dlg(QApplication::activeWindow());

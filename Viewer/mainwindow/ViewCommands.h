@@ -13,6 +13,7 @@
 class QWidget;
 class clsDevice;
 class clsExamInfo;
+class clsRpt1;
 class cltPTG;
 
 namespace viewcmd {
@@ -35,13 +36,15 @@ struct Section {
 
 // What printing hands to the print dialog.
 struct PrintJob {
-    QString sKind;  // "Rpt0", "MVSList", "NIBPList", "Partogram"
+    QString sKind;  // "Rpt0", "MVSList", "NIBPList", "Partogram", "Rpt1"
     int32_t nSelectStart = 0;
-    int32_t nSelectLen = 0;  // the CTG report only
-    // The partogram's records, for "Partogram" (the dialog then hides its CTG options), and the
+    int32_t nSelectLen = 0;  // the CTG report and the scoring report
+    // The partogram's records, for "Partogram", and the scoring report's result (its file object
+    // bound to the analysis), for "Rpt1" (the dialog hides its CTG options for both), and the
     // window the print dialog is laid over (empty: the dialog places itself).
     const cltPTG* PTGList = nullptr;
     QRect over;
+    const clsRpt1* pRpt1 = nullptr;
 };
 
 // The free space of the drive that holds a folder, in bytes, when it is a fixed (local) drive;
@@ -58,7 +61,7 @@ struct Openers {
     // The scoring report of a section: true when its result was saved.
     std::function<bool(clsDevice& bed, Section section, const QString& sCaption, bool bWritable)>
         scoringReport;
-    // The print dialog for a prepared job (with its CTG options shown).
+    // The print dialog for a prepared job (with its CTG options shown unless bFixContents).
     std::function<void(clsDevice& bed, const PrintJob& job, const QString& sCaption)> print;
     std::function<void(clsDevice& bed, const QString& sCaption, bool bWritable)> partogram;
     // The move-bed dialog: true when the bed was moved.

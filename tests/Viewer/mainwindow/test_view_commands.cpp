@@ -39,6 +39,8 @@ protected:
         viewcmd::ViewOpeners().fixedDriveFree = [](const QString&) { return std::optional<int64_t>{}; };
         // No modal window in a test: each test that needs one opens its own.
         viewcmd::ViewOpeners().patient = nullptr;
+        viewcmd::ViewOpeners().diagnose = nullptr;
+        viewcmd::ViewOpeners().scoringReport = nullptr;
         viewcmd::ViewOpeners().partogram = nullptr;
         viewcmd::ViewOpeners().moveBed = nullptr;
         bed = Bed(clsDevice::kLive, 255, QStringLiteral("dev255"));
@@ -152,6 +154,12 @@ TEST_F(Commands, ALockHeldElsewhereStopsTheCommand) {
     EXPECT_EQ(Rows(), 0);
     EXPECT_TRUE(Locked());  // still the other holder's
     EXPECT_TRUE(bed->UnlockDevice());
+}
+
+// The diagnosis and scoring windows come with their openers.
+TEST_F(Commands, DiagnosisAndScoringWindowsHaveOpeners) {
+    EXPECT_TRUE(saved.diagnose);
+    EXPECT_TRUE(saved.scoringReport);
 }
 
 TEST_F(Commands, DiagnosisNeedsMoreThanFiveMinutes) {
