@@ -21,6 +21,7 @@
 #include "Viewer/mainwindow/frmChalkboard.h"
 #include "Viewer/mainwindow/frmMDI.h"
 #include "Viewer/setup/cltUser.h"
+#include "Viewer/setup/forms/frmInfo.h"
 #include "Viewer/setup/forms/frmLogin.h"
 #include "common/Globals.h"
 #include "common/clsAppEx.h"
@@ -79,6 +80,7 @@ Openers& MainOpeners() {
             dlg.Form_ShowEx(chosen);
             return chosen;
         };
+        o.info = [](QWidget* frame) { info::ShowInfo(frame); };
         o.chalkboard = [](int32_t nFocusDevNo, QWidget* frame) {
             frmChalkboard board(frame);
             OverFrame(&board, frame);
