@@ -7,7 +7,7 @@
 
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsBioValue.h"
-#include "Viewer/panes/VitalSigns.h"
+#include "Viewer/recording/VitalSigns.h"
 #include "common/funlib/Text.h"
 #include "fuzz/FuzzEnv.h"
 

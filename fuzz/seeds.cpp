@@ -1,7 +1,9 @@
 // Writes the seed corpus of every harness: recording files of each layout made by the test builders,
 // the shipped configuration, language and demo files, and a few texts of the number and date forms.
 // Usage: fuzz_seeds <seed folder> <source folder>
+#include <QBuffer>
 #include <QByteArray>
+#include <QImage>
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -222,6 +224,18 @@ void ChartSeeds(const QString& source) {
     Seed("fuzz_vitalcode", "row", QByteArray(1, '\0') + "6461785064123705ffff");
 }
 
+void PictureSeeds() {
+    QImage img(40, 12, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    img.setPixel(3, 4, 0);
+    for (const char* format : {"BMP", "PNG", "JPG", "GIF"}) {
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        if (img.save(&buf, format)) Seed("fuzz_signature", QString::fromLatin1(format).toLower(), bytes);
+    }
+}
+
 void LinkSeeds() {
     const QByteArray head = V11Payload(101, 0x1F, {});
     const QByteArray full =
@@ -325,6 +339,7 @@ int main(int argc, char** argv) {
     DatabaseSeeds();
     ChartSeeds(source);
     LinkSeeds();
+    PictureSeeds();
     SerialSeeds();
     DownSeeds();
     PMSeeds();

@@ -27,6 +27,7 @@
 #include "Viewer/link/clsRS485.h"
 #include "Viewer/printing/Globals.h"
 #include "Viewer/printing/clsPrnAttr.h"
+#include "Viewer/printing/clsPrnCTG.h"
 #include "Viewer/printing/clsPrnLists.h"
 #include "Viewer/printing/clsPrnPTG.h"
 #include "Viewer/printing/clsPrnRpt.h"
@@ -110,6 +111,7 @@ bool CreateGlobals(StartupPort& port) {
     Create("gPrnGUIAttr", gPrnGUIAttr);
     Create("gPrnAttr", gPrnAttr);
     Create("gPrnRpt", gPrnRpt);
+    Create("gPrnCTG", gPrnCTG);
     Create("gPrnMVSList", gPrnMVSList);
     Create("gPrnNIBPList", gPrnNIBPList);
     Create("gPrnPTG", gPrnPTG);
@@ -207,6 +209,7 @@ void MainOver(StartupPort& port) {
     Release("gPrnPTG", gPrnPTG);
     Release("gPrnNIBPList", gPrnNIBPList);
     Release("gPrnMVSList", gPrnMVSList);
+    Release("gPrnCTG", gPrnCTG);
     Release("gPrnRpt", gPrnRpt);
     Release("gPrnAttr", gPrnAttr);
     Release("gPrnGUIAttr", gPrnGUIAttr);

@@ -88,8 +88,11 @@ int32_t clsDownSession::ExpectedLen() const {
             return down::kInitReplyLen;
         case kReceiveList:
             return down::kListFrameLen;
-        case kReceiveFiles:
-            return down::kDataFrameLen;
+        case kReceiveFiles: {
+            // A file that has all its bytes takes no further frame: nothing is written past it.
+            const down::DownFile* f = CurFile();
+            return f != nullptr && f->nReceived >= f->nFileSize ? 0 : down::kDataFrameLen;
+        }
         default:
             return 0;
     }

@@ -64,6 +64,10 @@ public:
     // The bytes of one read of a link; while waiting for the init reply either link may answer.
     Answer Feed(Link nLink, vb::ByteSpan read);
 
+    // Drops what was collected of a reply on every link (the line's input was emptied before an
+    // order went out again).
+    void NewReply();
+
     // The received file at nCurFile, cut to its size.
     [[nodiscard]] QByteArray FileBytes() const;
     // The fetched share of the file at nCurFile, at most 1 (0 for a file without size).
@@ -83,7 +87,6 @@ public:
 
 private:
     [[nodiscard]] int32_t ExpectedLen() const;
-    void NewReply();
     Answer Decode(Link nLink, vb::ByteSpan reply);
     Answer DecodeInit(Link nLink, vb::ByteSpan reply);
     Answer DecodeList(vb::ByteSpan reply);

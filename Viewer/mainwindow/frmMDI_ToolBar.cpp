@@ -16,10 +16,12 @@
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsAppAttr.h"
 #include "Viewer/framework/forms/frmInputBox.h"
+#include "Viewer/link/forms/frmDownload.h"
 #include "Viewer/mainwindow/ToolBar.h"
 #include "Viewer/mainwindow/frmChalkboard.h"
 #include "Viewer/mainwindow/frmMDI.h"
 #include "Viewer/setup/cltUser.h"
+#include "Viewer/setup/forms/frmInfo.h"
 #include "Viewer/setup/forms/frmLogin.h"
 #include "common/Globals.h"
 #include "common/clsAppEx.h"
@@ -65,6 +67,12 @@ Openers& MainOpeners() {
             frmLogin dlg(frame);
             dlg.Form_ShowEx(false);
         };
+        o.download = [](QWidget* frame) {
+            frmDownload dlg(frame);
+            if (frame != nullptr) OverFrame(&dlg, frame);
+            dlg.ShowEx();
+            return dlg.GetDownFiles();
+        };
         o.archive = [](QWidget* frame) {
             QStringList chosen;
             frmArchive dlg(frame);
@@ -72,6 +80,7 @@ Openers& MainOpeners() {
             dlg.Form_ShowEx(chosen);
             return chosen;
         };
+        o.info = [](QWidget* frame) { info::ShowInfo(frame); };
         o.chalkboard = [](int32_t nFocusDevNo, QWidget* frame) {
             frmChalkboard board(frame);
             OverFrame(&board, frame);

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "Viewer/panes/ChartPicture.h"
-#include "Viewer/panes/ChartTrace.h"
+#include "Viewer/recording/ChartTrace.h"
 
 class clsCTG;
 class clsEventList;

@@ -2,6 +2,7 @@
 
 clsPrnAttr* gPrnAttr = nullptr;
 clsPrnRpt* gPrnRpt = nullptr;
+clsPrnCTG* gPrnCTG = nullptr;
 clsPrnMVSList* gPrnMVSList = nullptr;
 clsPrnNIBPList* gPrnNIBPList = nullptr;
 clsPrnPTG* gPrnPTG = nullptr;

@@ -5,12 +5,14 @@
 
 class clsPrnAttr;
 class clsPrnRpt;
+class clsPrnCTG;
 class clsPrnMVSList;
 class clsPrnNIBPList;
 class clsPrnPTG;
 
 extern clsPrnAttr* gPrnAttr;
 extern clsPrnRpt* gPrnRpt;
+extern clsPrnCTG* gPrnCTG;
 extern clsPrnMVSList* gPrnMVSList;
 extern clsPrnNIBPList* gPrnNIBPList;
 extern clsPrnPTG* gPrnPTG;

@@ -51,9 +51,39 @@ EthernetMonitor::EthernetMonitor(Generator gen, QString sHost, quint16 nPort, QH
     : MonitorLink(std::move(gen)), m_sHost(std::move(sHost)), m_nPort(nPort), m_bind(std::move(bindTo)) {
     QObject::connect(&m_sock, &QTcpSocket::connected, &m_sock,
                      [this] { m_gen.nMonitorNo = LastNumber(m_sock.localAddress()); });
-    // The gateway may order a download, which this monitor does not keep recordings for.
-    QObject::connect(&m_sock, &QTcpSocket::readyRead, &m_sock,
-                     [this] { nIgnoredOrders += static_cast<int>(m_orders.Feed(m_sock.readAll()).size()); });
+    QObject::connect(&m_sock, &QTcpSocket::readyRead, &m_sock, [this] { GatewayOrders(); });
+    QObject::connect(&m_down, &QTcpSocket::connected, &m_down, [this] {
+        m_down.write(memory.Answer(Order{0xFF, kOrderMode, 2}));
+    });
+    QObject::connect(&m_down, &QTcpSocket::readyRead, &m_down, [this] { StationOrders(); });
+    // A station that drops the download lets the monitor go back to its live frames.
+    QObject::connect(&m_down, &QTcpSocket::disconnected, &m_down, [this] {
+        (void)memory.Answer(Order{0xFF, kOrderMode, 1});
+    });
+}
+
+void EthernetMonitor::GatewayOrders() {
+    for (const Order& o : m_orders.Feed(m_sock.readAll())) {
+        // The gateway passes the station's enter order on; the monitor answers on a connection of
+        // its own to the station.
+        if (o.nAddress == 0xFF && o.nCode == kOrderMode && o.nArg == 2 && !memory.Empty() && !Downloading()) {
+            m_downOrders = OrderCutter();
+            m_down.connectToHost(m_sHost, static_cast<quint16>(m_nPort + 1));
+            continue;
+        }
+        ++nIgnoredOrders;
+    }
+}
+
+void EthernetMonitor::StationOrders() {
+    for (const Order& o : m_downOrders.Feed(m_down.readAll())) {
+        const QByteArray reply = memory.Answer(o);
+        if (!reply.isEmpty()) m_down.write(reply);
+        if (!memory.InDownloadMode()) {
+            m_down.disconnectFromHost();
+            return;
+        }
+    }
 }
 
 bool EthernetMonitor::Start(QString* sError) {
@@ -74,7 +104,7 @@ void EthernetMonitor::Connect() {
 
 void EthernetMonitor::Step() {
     // The monitor measures whether or not the gateway listens; a lost connection is tried again.
-    if (Connected()) {
+    if (Connected() && !memory.InDownloadMode()) {
         m_sock.write(m_gen.LinkFrames(m_nNext));
     } else if (m_sock.state() == QAbstractSocket::UnconnectedState) {
         Connect();
@@ -83,6 +113,7 @@ void EthernetMonitor::Step() {
 }
 
 QString EthernetMonitor::State() const {
+    if (memory.InDownloadMode()) return QStringLiteral("download");
     switch (m_sock.state()) {
         case QAbstractSocket::ConnectedState:
             return QStringLiteral("connected");
@@ -98,9 +129,20 @@ QString EthernetMonitor::State() const {
 
 SerialMonitor::SerialMonitor(Generator gen, QString sPort) : MonitorLink(std::move(gen)) {
     m_port.setPortName(sPort);
-    // The gateway sends the leave-download order whenever it opens its port; nothing to do.
-    QObject::connect(&m_port, &QSerialPort::readyRead, &m_port,
-                     [this] { nIgnoredOrders += static_cast<int>(m_orders.Feed(m_port.readAll()).size()); });
+    QObject::connect(&m_port, &QSerialPort::readyRead, &m_port, [this] { Orders(); });
+}
+
+void SerialMonitor::Orders() {
+    for (const Order& o : m_orders.Feed(m_port.readAll())) {
+        // The gateway sends the leave order whenever it opens its port; the station borrowing the
+        // port sends every download order.
+        if (!DownloadMemory::IsDownloadOrder(o) || memory.Empty()) {
+            ++nIgnoredOrders;
+            continue;
+        }
+        const QByteArray reply = memory.Answer(o);
+        if (!reply.isEmpty()) m_port.write(reply);
+    }
 }
 
 bool SerialMonitor::Start(QString* sError) {
@@ -110,12 +152,13 @@ bool SerialMonitor::Start(QString* sError) {
 }
 
 void SerialMonitor::Step() {
-    if (m_port.isOpen()) m_port.write(m_gen.LinkFrames(m_nNext));
+    if (m_port.isOpen() && !memory.InDownloadMode()) m_port.write(m_gen.LinkFrames(m_nNext));
     Played(State());
 }
 
 QString SerialMonitor::State() const {
-    return m_port.isOpen() ? QStringLiteral("sending") : QStringLiteral("closed");
+    if (!m_port.isOpen()) return QStringLiteral("closed");
+    return memory.InDownloadMode() ? QStringLiteral("download") : QStringLiteral("sending");
 }
 
 // --- RS485 bus ------------------------------------------------------------------------------------

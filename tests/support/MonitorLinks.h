@@ -6,6 +6,10 @@
 // - BusMonitor: a slave on the RS485 bus at an address, answering the gateway's attach order with
 //   its reply head and each require order with the next second's reply.
 // The interval is one second by default; a test may shorten it, or set 0 and call Step() itself.
+// A monitor that keeps recordings (memory) answers the station's download: over Ethernet it is sent
+// into download mode by the gateway and connects to the station on the gateway's port + 1; on the
+// single serial port the station borrows the gateway's port and talks to it directly. In download
+// mode it sends no live frames.
 #include <QHostAddress>
 #include <QSerialPort>
 #include <QString>
@@ -13,6 +17,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "tests/support/DownloadMemory.h"
 #include "tests/support/MonitorOrders.h"
 #include "tests/support/MonitorSim.h"
 
@@ -41,8 +46,10 @@ public:
     void SetNextSecond(int n) { m_nNext = n; }
     [[nodiscard]] const Generator& generator() const { return m_gen; }
     Report onSecond;
-    // Orders the gateway sent that this link does not act on (download orders), for the record.
+    // Orders the gateway sent that this link does not act on, for the record.
     int nIgnoredOrders = 0;
+    // The recordings the monitor keeps, offered to a download.
+    DownloadMemory memory;
 
 protected:
     void Played(const QString& sState);
@@ -63,14 +70,21 @@ public:
     [[nodiscard]] QString State() const override;
     [[nodiscard]] bool Connected() const { return m_sock.state() == QAbstractSocket::ConnectedState; }
 
+    [[nodiscard]] bool Downloading() const { return m_down.state() != QAbstractSocket::UnconnectedState; }
+
 private:
     void Connect();
+    void GatewayOrders();
+    void StationOrders();
 
     QString m_sHost;
     quint16 m_nPort;
     QHostAddress m_bind;
     QTcpSocket m_sock;
     OrderCutter m_orders;
+    // The connection to the station's download, on the gateway's port + 1.
+    QTcpSocket m_down;
+    OrderCutter m_downOrders;
 };
 
 class SerialMonitor : public MonitorLink {
@@ -81,6 +95,8 @@ public:
     [[nodiscard]] QString State() const override;
 
 private:
+    void Orders();
+
     QSerialPort m_port;
     OrderCutter m_orders;
 };

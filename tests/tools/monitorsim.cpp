@@ -6,7 +6,9 @@
 //   monitorsim --rs485 PTY [--csv FILE] [--address N]
 //   monitorsim --serial PTY [--csv FILE]
 //   options: --protocol 0x10|0x11|0x12|pm (0x11), --modules ap,ip,ecg,spo2,nibp (ap,ecg,spo2,nibp),
-//            --start SECOND (0), --seconds N (0: until stopped), --interval MS (1000)
+//            --start SECOND (0), --seconds N (0: until stopped), --interval MS (1000),
+//            --download-file FILE (repeatable: recordings kept in the monitor for the station's
+//            download, over Ethernet or the single serial port)
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -68,7 +70,11 @@ int main(int argc, char** argv) {
     const QCommandLineOption interval(QStringLiteral("interval"),
                                       QStringLiteral("Milliseconds per second played."), QStringLiteral("MS"),
                                       QStringLiteral("1000"));
-    cl.addOptions({eth, bus, serial, csv, proto, mods, addr, start, count, interval});
+    const QCommandLineOption keep(QStringLiteral("download-file"),
+                                  QStringLiteral("A recording the monitor keeps for the station's download "
+                                                 "(repeatable; Ethernet or the single serial port)."),
+                                  QStringLiteral("FILE"));
+    cl.addOptions({eth, bus, serial, csv, proto, mods, addr, start, count, interval, keep});
     cl.process(app);
 
     const int nLinks = int(cl.isSet(eth)) + int(cl.isSet(bus)) + int(cl.isSet(serial));
@@ -116,6 +122,16 @@ int main(int argc, char** argv) {
         link = std::make_unique<monitorsim::SerialMonitor>(gen, cl.value(serial));
     }
 
+    if (cl.isSet(keep) && cl.isSet(bus))
+        return Fail(QStringLiteral("a monitor on the RS485 bus offers no download"));
+    for (const QString& sFile : cl.values(keep)) {
+        auto f = monitorsim::DownloadMemory::FromFile(sFile);
+        if (!f) return Fail(sFile + QStringLiteral(": cannot be read"));
+        link->memory.Add(std::move(*f));
+    }
+    if (!link->memory.Empty()) {
+        std::printf("monitorsim: %d recordings kept for download\n", static_cast<int>(link->memory.Count()));
+    }
     std::printf("monitorsim: protocol %s, monitor type %d, modules %d, %d seconds in %s\n",
                 qPrintable(monitorsim::ProtocolName(*protocol)), gen.MonitorType(), gen.Modules(), gen.Rows(),
                 qPrintable(sSource));

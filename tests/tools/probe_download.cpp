@@ -1,7 +1,11 @@
-// Checks of the download from a monitor's memory: the bytes of each order, and the file list that
-// list reply frames give.
+// Checks of the download from a monitor's memory: the bytes of each order, the file list that
+// list reply frames give, and the whole download against a monitor.
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+
+#include "tests/tools/probe_downrun.h"
 
 #include "Viewer/link/clsDownSession.h"
 #include "common/mdlDown.h"
@@ -102,5 +106,50 @@ PROBE_COMMAND("down-list", -1, "HEX...") {
     out.insert(QStringLiteral("complete"), session.nDownloadFlow == clsDownSession::kListShown);
     out.insert(QStringLiteral("answers"), answers);
     out.insert(QStringLiteral("files"), files);
+    return out;
+}
+
+// The download as the dialog runs it, against a monitor that is offering its files (through the
+// gateway's Ethernet side, or on the serial port borrowed from the gateway); the files are saved in
+// OUTDIR. Works on the settings store itself, since the hand-over with the gateway runs through it.
+PROBE_COMMAND("download", -1, "PROGDIR OUTDIR [--port P] [--seconds S]", .nProgDirArg = 0,
+              .bRealStore = true) {
+    if (args.size() < 2 || args.size() % 2 != 0)
+        throw probe::Error("usage: download PROGDIR OUTDIR [--port P] [--seconds S]");
+    std::optional<uint16_t> nPort;
+    int32_t nSeconds = 60;
+    for (qsizetype i = 2; i + 1 < args.size(); i += 2) {
+        const int32_t v = probe::ParseInt32(args[i + 1]);
+        if (args[i] == QLatin1String("--port") && v > 0 && v < 65536)
+            nPort = static_cast<uint16_t>(v);
+        else if (args[i] == QLatin1String("--seconds") && v > 0)
+            nSeconds = v;
+        else
+            throw probe::Error("--port takes 1..65535, --seconds a number above 0");
+    }
+    clsAppAttr attr;
+    clsAppAttr* const pOld = gAppAttr;
+    gAppAttr = &attr;
+    const downrun::Result r =
+        downrun::Run(QDir(args[1]).absolutePath(), static_cast<int64_t>(nSeconds) * 1000, nPort);
+    QJsonArray flows;
+    for (const int32_t n : r.flows) flows.append(n);
+    QJsonArray files;
+    for (const down::DownFile& f : r.files) files.append(FileJson(f));
+    QJsonArray saved;
+    for (const QString& s : r.saved) {
+        QJsonObject o;
+        o.insert(QStringLiteral("name"), QFileInfo(s).fileName());
+        o.insert(QStringLiteral("size"), QFileInfo(s).size());
+        saved.append(o);
+    }
+    QJsonObject out;
+    out.insert(QStringLiteral("flows"), flows);
+    out.insert(QStringLiteral("link"), r.nLinkType == clsDownSession::kSerial ? QStringLiteral("serial")
+                                       : r.nLinkType == clsDownSession::kTcp  ? QStringLiteral("tcp")
+                                                                              : QStringLiteral("none"));
+    out.insert(QStringLiteral("files"), files);
+    out.insert(QStringLiteral("saved"), saved);
+    gAppAttr = pOld;
     return out;
 }

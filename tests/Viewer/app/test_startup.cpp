@@ -88,16 +88,17 @@ private:
     bool m_open = false;
 };
 
-const Steps kCreated = {"AlarmSettings", "gConfig",       "gAppEx",   "gGUIAttr",      "gAppAttr",
-                        "Splash",        "gUserList",     "gCTGAttr", "gExamInfoAttr", "gRpt1Attr",
-                        "gPrnGUIAttr",   "gPrnAttr",      "gPrnRpt",  "gPrnMVSList",   "gPrnNIBPList",
-                        "gPrnPTG",       "gBioValueList", "gMOMAttr", "gCTGExpert",    "gAlarmSound",
-                        "gRS485",        "gPMProtocol",   "gDB",      "gHostList",     "UnloadSplash"};
-const Steps kReleased = {"ClosePool",   "gDeviceList",   "gHostList",   "gDB",          "gRS485",
-                         "gPMProtocol", "gAlarmSound",   "gCTGExpert",  "gMOMAttr",     "gBioValueList",
-                         "gPrnPTG",     "gPrnNIBPList",  "gPrnMVSList", "gPrnRpt",      "gPrnAttr",
-                         "gPrnGUIAttr", "gGUIAttr",      "gRpt1Attr",   "gExamInfoAttr", "gCTGAttr",
-                         "gUserList",   "gConfig",       "AlarmSettings", "gAppAttr",   "Over"};
+const Steps kCreated = {"AlarmSettings", "gConfig",   "gAppEx",        "gGUIAttr",      "gAppAttr",
+                        "Splash",        "gUserList", "gCTGAttr",      "gExamInfoAttr", "gRpt1Attr",
+                        "gPrnGUIAttr",   "gPrnAttr",  "gPrnRpt",       "gPrnCTG",       "gPrnMVSList",
+                        "gPrnNIBPList",  "gPrnPTG",   "gBioValueList", "gMOMAttr",      "gCTGExpert",
+                        "gAlarmSound",   "gRS485",    "gPMProtocol",   "gDB",           "gHostList",
+                        "UnloadSplash"};
+const Steps kReleased = {
+    "ClosePool",  "gDeviceList", "gHostList",     "gDB",      "gRS485",       "gPMProtocol",   "gAlarmSound",
+    "gCTGExpert", "gMOMAttr",    "gBioValueList", "gPrnPTG",  "gPrnNIBPList", "gPrnMVSList",   "gPrnCTG",
+    "gPrnRpt",    "gPrnAttr",    "gPrnGUIAttr",   "gGUIAttr", "gRpt1Attr",    "gExamInfoAttr", "gCTGAttr",
+    "gUserList",  "gConfig",     "AlarmSettings", "gAppAttr", "Over"};
 
 Steps Join(std::initializer_list<Steps> parts) {
     Steps all;
@@ -126,8 +127,9 @@ protected:
     [[nodiscard]] static bool NoneLeft() {
         return gDeviceList == nullptr && gHostList == nullptr && gDB == nullptr && gAlarmSound == nullptr &&
                gUserList == nullptr && gConfig == nullptr && gAppAttr == nullptr && gGUIAttr == nullptr &&
-               gPrnGUIAttr == nullptr && gCTGAttr == nullptr && gBioValueList == nullptr && gPrnAttr == nullptr &&
-               gPrnRpt == nullptr && gPrnMVSList == nullptr && gPrnNIBPList == nullptr && gPrnPTG == nullptr;
+               gPrnGUIAttr == nullptr && gCTGAttr == nullptr && gBioValueList == nullptr &&
+               gPrnAttr == nullptr && gPrnRpt == nullptr && gPrnCTG == nullptr && gPrnMVSList == nullptr &&
+               gPrnNIBPList == nullptr && gPrnPTG == nullptr;
     }
     [[nodiscard]] static QString ErrorLogText() {
         QFile f(mdlFunLib::ErrorLogFile());

@@ -161,6 +161,10 @@ TEST_F(DownSession, AFileOfThreeFramesIsJoinedAndCutToItsSize) {
     EXPECT_EQ(a.kind, Kind::DataRejected);
     EXPECT_EQ(a.sLog, "FileData Frame Error: FrameIndex Exp/Rec=1/2");
     EXPECT_EQ(Hex(a.order), "FF FF F4 01 F3");
+    QByteArray bad = testsupport::DownDataFrame(1, {});
+    bad[4] = 0;
+    bad[7] = 1;
+    EXPECT_EQ(s.Feed(clsDownSession::kTcp, Span(bad)).sLog, "FileData Frame Error: CheckSum Exp/Rec=2/0");
 
     for (int i = 1; i <= 3; ++i) {
         SCOPED_TRACE(i);
@@ -176,10 +180,12 @@ TEST_F(DownSession, AFileOfThreeFramesIsJoinedAndCutToItsSize) {
     EXPECT_EQ(bytes[0], 'b');
     EXPECT_EQ(bytes[2048], 'd');
 
-    QByteArray bad = testsupport::DownDataFrame(4, {});
-    bad[4] = 0;
-    bad[7] = 1;
-    EXPECT_EQ(s.Feed(clsDownSession::kTcp, Span(bad)).sLog, "FileData Frame Error: CheckSum Exp/Rec=5/0");
+    // The file has all its bytes: a further frame is refused and nothing is written past it.
+    a = s.Feed(clsDownSession::kTcp, Span(testsupport::DownDataFrame(4, QByteArray(1024, 'z'))));
+    EXPECT_EQ(a.kind, Kind::Unexpected);
+    EXPECT_FALSE(a.order.has_value());
+    EXPECT_EQ(s.FileBytes().size(), 2049);
+    EXPECT_EQ(s.nFileDataFrames, 3);
 }
 
 TEST_F(DownSession, AFileBeyond255FramesIsReportedTooLargeAndNotRequested) {

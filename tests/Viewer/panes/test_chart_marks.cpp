@@ -4,7 +4,7 @@
 #include <QFontMetricsF>
 
 #include "Viewer/panes/ChartPaint.h"
-#include "Viewer/panes/VitalSigns.h"
+#include "Viewer/recording/VitalSigns.h"
 #include "common/vb/Date.h"
 #include "tests/Viewer/panes/ChartWorld.h"
 

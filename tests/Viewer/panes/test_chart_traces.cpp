@@ -3,7 +3,7 @@
 #include <QString>
 #include <vector>
 
-#include "Viewer/panes/ChartTrace.h"
+#include "Viewer/recording/ChartTrace.h"
 #include "common/forms/TextDraw.h"
 #include "tests/Viewer/panes/ChartWorld.h"
 

@@ -1,4 +1,4 @@
-#include "Viewer/panes/VitalSigns.h"
+#include "Viewer/recording/VitalSigns.h"
 
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsBioValue.h"

@@ -1,0 +1,142 @@
+#include "Viewer/link/DownPorts.h"
+
+#include <QSerialPort>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace downlink {
+
+namespace {
+
+class QtSerialLink final : public SerialLink {
+public:
+    QtSerialLink() {
+        QObject::connect(&m_ctl.Port(), &QSerialPort::readyRead, &m_ctl.Port(), [this] {
+            if (onReadyRead) onReadyRead();
+        });
+    }
+    [[nodiscard]] int32_t CommPort() const override { return m_ctl.CommPort(); }
+    void SetCommPort(int32_t nPort) override { m_ctl.SetCommPort(nPort); }
+    int32_t SetPortOpen(bool bOpen) override { return m_ctl.SetPortOpen(bOpen); }
+    [[nodiscard]] QString LastErrorText() const override { return m_ctl.LastErrorText(); }
+
+    bool Open() override {
+        QSerialPort& p = m_ctl.Port();
+        if (p.isOpen()) p.close();
+        p.setBaudRate(QSerialPort::Baud57600);
+        p.setDataBits(QSerialPort::Data8);
+        p.setParity(QSerialPort::NoParity);
+        p.setStopBits(QSerialPort::OneStop);
+        p.setFlowControl(QSerialPort::NoFlowControl);
+        p.setReadBufferSize(0);
+        if (m_ctl.SetPortOpen(true) != 0) return false;
+        p.clear();
+        return true;
+    }
+    void Close() override {
+        QSerialPort& p = m_ctl.Port();
+        if (!p.isOpen()) return;
+        p.clear();
+        p.close();
+    }
+    [[nodiscard]] bool IsOpen() const override { return m_ctl.IsOpen(); }
+    void ClearBuffers() override {
+        QSerialPort& p = m_ctl.Port();
+        if (!p.isOpen()) return;
+        p.clear();
+        (void)p.readAll();
+    }
+    bool Write(const QByteArray& bytes) override {
+        QSerialPort& p = m_ctl.Port();
+        return p.isOpen() && p.write(bytes) == bytes.size();
+    }
+    QByteArray ReadAll() override { return m_ctl.Port().readAll(); }
+
+private:
+    mdlFunLib::SerialCommControl m_ctl;
+};
+
+class QtTcpLink final : public TcpLink {
+public:
+    QtTcpLink() {
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            if (onConnectionRequest) onConnectionRequest();
+        });
+    }
+    bool Listen(uint16_t nPort) override {
+        Close();
+        return m_server.listen(QHostAddress::Any, nPort);
+    }
+    bool Accept() override {
+        QTcpSocket* s = m_server.nextPendingConnection();
+        if (s == nullptr) return false;
+        m_server.close();
+        // Connections that came together with this one are not served.
+        while (QTcpSocket* other = m_server.nextPendingConnection()) other->deleteLater();
+        Drop();
+        m_sock.reset(s);
+        m_sock->setParent(nullptr);
+        QObject::connect(m_sock.get(), &QTcpSocket::readyRead, m_sock.get(), [this] {
+            if (onReadyRead) onReadyRead();
+        });
+        QObject::connect(m_sock.get(), &QTcpSocket::disconnected, m_sock.get(), [this] {
+            if (onClosed) onClosed(QString());
+        });
+        QObject::connect(m_sock.get(), &QTcpSocket::errorOccurred, m_sock.get(), [this] {
+            if (onClosed && m_sock) onClosed(m_sock->errorString());
+        });
+        return true;
+    }
+    void Close() override {
+        m_server.close();
+        Drop();
+    }
+    [[nodiscard]] bool Listening() const override { return m_server.isListening(); }
+    [[nodiscard]] bool Connected() const override {
+        return m_sock && m_sock->state() == QAbstractSocket::ConnectedState;
+    }
+    bool Write(const QByteArray& bytes) override {
+        return Connected() && m_sock->write(bytes) == bytes.size();
+    }
+    QByteArray ReadAll() override { return m_sock ? m_sock->readAll() : QByteArray(); }
+
+private:
+    void Drop() {
+        if (!m_sock) return;
+        QTcpSocket* s = m_sock.release();
+        QObject::disconnect(s, nullptr, nullptr, nullptr);
+        s->abort();
+        s->deleteLater();
+    }
+
+    QTcpServer m_server;
+    std::unique_ptr<QTcpSocket> m_sock;
+};
+
+class QtTimer final : public Timer {
+public:
+    QtTimer() {
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            if (onTimeout) onTimeout();
+        });
+    }
+    void Start(int32_t nMs) override { m_timer.start(nMs); }
+    void Stop() override { m_timer.stop(); }
+    [[nodiscard]] bool Active() const override { return m_timer.isActive(); }
+
+private:
+    QTimer m_timer;
+};
+
+}  // namespace
+
+Ports RealPorts() {
+    Ports p;
+    p.serial = std::make_unique<QtSerialLink>();
+    p.tcp = std::make_unique<QtTcpLink>();
+    p.makeTimer = [] { return std::make_unique<QtTimer>(); };
+    return p;
+}
+
+}  // namespace downlink

@@ -1,0 +1,48 @@
+#pragma once
+// The user page of the setup dialog: the accounts of the user table with Add, Edit and Delete,
+// each written to the table at once through the user list. The built-in service account is not
+// listed. A name that is "service" in any case, or another listed account's name in any case, is
+// refused on Add and on Edit alike, since the table's operations by name would treat two such
+// accounts as one.
+#include <QGroupBox>
+#include <functional>
+
+class QPushButton;
+class QTreeWidget;
+class clsUser;
+
+namespace userpage {
+// True when sName may not be given to an account: "service" in any case, or the name of another
+// row (rows compared without case; nOwnRow, 0-based, is the edited account's own row, -1 none).
+[[nodiscard]] bool NameRefused(const QString& sName, const QStringList& rowNames, int nOwnRow);
+}  // namespace userpage
+
+class UserPage final : public QGroupBox {
+    Q_OBJECT
+
+public:
+    explicit UserPage(QWidget* parent = nullptr);
+
+    // Captions; with login off the page hides; enabled only for a database on this computer;
+    // the list from the user table.
+    void InitUserInfo();
+    void cmdUserAdd_Click();
+    void cmdUserEdit_Click();
+    void cmdUserDel_Click();
+    void UpdateUserButtons();
+    // Writes the five columns of one row from an account.
+    void ShowUserItem(int nRow, const clsUser& user);
+
+    // The user editor on an account: true after its OK; bSignatureChanged tells a stored or
+    // deleted signature. Tests put their own.
+    std::function<bool(clsUser& user, bool& bSignatureChanged)> editUser;
+
+    QTreeWidget* lsvUser;
+    QPushButton* cmdUserAdd;
+    QPushButton* cmdUserEdit;
+    QPushButton* cmdUserDel;
+
+private:
+    [[nodiscard]] QStringList RowNames() const;
+    void RefreshSignature(int nRow);
+};

@@ -1,0 +1,78 @@
+#pragma once
+// The user editor: name, password, profession, class and the signature picture of one account.
+// It writes nothing to the user table (the caller does, from the account after OK); the signature
+// file is stored or deleted at once, whatever button ends the dialog.
+//
+// The password box is masked and starts empty, since what is stored is a hash: left empty it keeps
+// the stored password, "No password" clears it.
+#include <QDialog>
+#include <QSize>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class ValidateOnLeave;
+class clsUser;
+class clsVarCtrl;
+
+class frmUserEdit final : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit frmUserEdit(QWidget* parent = nullptr);
+    ~frmUserEdit() override;
+
+    // Prepare, then the modal loop.
+    void Form_ShowEx(clsUser& NewUser);
+    // Shows the account in the fields, fills the lists, shows its signature and centres the form.
+    void Prepare(clsUser& NewUser);
+
+    // Converts a picture file into a signature bitmap of SignatureSize() at sTarget.
+    bool Signature_Trans(const QString& sSource, const QString& sTarget);
+    // Shows the picture of that file in the preview (at its own size, top left), or clears it.
+    void ShowSignature(const QString& sPath);
+    // The drawing area of the signature boxes: the size of every stored signature.
+    [[nodiscard]] static QSize SignatureSize();
+
+    // True only after OK.
+    bool bOK = false;
+    // True when a signature file was stored or deleted while the dialog was open.
+    bool bSignatureChanged = false;
+
+    // The open dialog for the picture ("jpg" first), starting at sFile; true with the choice in
+    // sFile. Tests put their own.
+    std::function<bool(QString& sFile)> chooseFile;
+
+    QFrame* fraDevice;
+    QLabel* lbls[5];
+    QLineEdit* txtUserName;
+    QLineEdit* txtPassword;
+    QCheckBox* chkNoPassword;
+    QComboBox* cboProfession;
+    QComboBox* cboClass;
+    QLineEdit* txtSignatureFile;
+    QPushButton* cmdBrowseFile;
+    QLabel* picSignature;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+
+    void cmdBrowseFile_Click();
+    void cmdOK_Click();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void DeleteSignature();
+
+    clsUser* m_user = nullptr;
+    std::unique_ptr<clsVarCtrl> m_name;
+    std::unique_ptr<clsVarCtrl> m_password;
+    ValidateOnLeave* m_guard;
+};

@@ -1,0 +1,464 @@
+// The printed CTG chart: paging and section geometry for the papers and styles, the print palette,
+// the legend, the time scale's labels, and how traces break into pieces on paper.
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <cmath>
+#include <map>
+
+#include "Viewer/framework/clsCTGAttr.h"
+#include "Viewer/framework/clsGUIAttr.h"
+#include "Viewer/printing/clsPrnCTG.h"
+#include "Viewer/recording/clsCTG.h"
+#include "Viewer/recording/clsCTGPeak.h"
+#include "Viewer/recording/clsEventList.h"
+#include "common/vb/Date.h"
+#include "tests/Viewer/printing/PrintWorld.h"
+
+namespace printtest {
+namespace {
+
+class PrintedCTG : public PrintWorld {
+protected:
+    PrintedCTG() {
+        gGUIAttr = screen.get();
+        gPrnGUIAttr = paper.get();
+        gCTGAttr = ctgAttr.get();
+        ctgAttr->nCmPerMin = 1;
+        ctgAttr->nPaperStyle = 0;
+        ctgAttr->nShowUAArea = -1;
+        ctgAttr->nShowGrid = -1;
+        ctgAttr->nShowSafeFHR = -1;
+        ctgAttr->nShowFHR1 = ctgAttr->nShowFHR2 = ctgAttr->nShowUA = ctgAttr->nShowAFM = -1;
+        ctgAttr->nTimeScaleStyle = 0;
+        mom->nShowMHR = mom->nShowMSpO2 = 0;
+        prnAttr->nCTGWidthPerSect = 20;
+        prnAttr->nCTGDirection = 0;
+        prnAttr->nPrnColor = 0;
+        prnAttr->nBWThickness = 1;
+        printers.names = {QStringLiteral("Ward printer")};
+        printers.current = QStringLiteral("Ward printer");
+        chart.SetCTG(ctg, events);
+    }
+    ~PrintedCTG() override {
+        gCTGAttr = nullptr;
+        gPrnGUIAttr = nullptr;
+        gGUIAttr = nullptr;
+    }
+    // The surface on A4 in the CTG direction, then Init with the cut.
+    void Page(float fCut) {
+        printers.nOrientation = prnAttr->nCTGDirection == 0 ? 1 : 2;
+        // A printer's page: pen widths reach the target as the chart asks for them.
+        Surface(rec, false);
+        chart.InitPaper();
+        gPrnRpt->SetupPaper();
+        chart.Init(fCut);
+    }
+    void AddDots(int32_t n, uint8_t fhr1, uint8_t fhr2 = 255, uint8_t ua = 255) {
+        for (int32_t i = 0; i < n; ++i) ctg.AddData(fhr1, fhr2, ua, 255, 255, 255);
+    }
+    // Lines of one colour and width: the pieces of a trace.
+    [[nodiscard]] std::vector<std::vector<double>> Lines(int nPen) const {
+        std::vector<std::vector<double>> out;
+        for (const auto& l : rec.Of("line"))
+            if (l.nPenWidth == nPen) out.push_back(l.args);
+        return out;
+    }
+
+    std::unique_ptr<clsGUIAttr> screen = std::make_unique<clsGUIAttr>();
+    std::unique_ptr<clsGUIAttr> paper = std::make_unique<clsGUIAttr>();
+    std::unique_ptr<clsCTGAttr> ctgAttr = std::make_unique<clsCTGAttr>();
+    prn::RecordingTarget rec = FixedWidthTarget();
+    clsCTG ctg{20000};
+    clsEventList events;
+    clsPrnCTG chart;
+};
+
+TEST_F(PrintedCTG, InitPagesTheWorkedPapersAndStyles) {
+    struct Case {
+        int dir, style, width, showUA;
+        float cut;
+        int wantWidth;
+        double scale, sect;
+        int dots, sects;
+    };
+    const Case cases[] = {
+        {0, 0, 20, -1, 43, 190, 0.95, 97.5, 1200, 2},
+        {0, 0, 20, -1, 23, 190, 0.95, 97.5, 1200, 2},
+        {0, 1, 20, -1, 43, 190, 0.95, 116.5, 1200, 2},
+        {0, 2, 20, -1, 23, 190, 0.95, 126, 1200, 2},
+        {0, 2, 20, -1, 43, 190, 0.95, 126, 1200, 1},
+        {0, 7, 20, -1, 43, 190, 0.95, 126, 1200, 1},
+        {0, 0, 20, 0, 23, 190, 0.95, 59.5, 1200, 4},
+        {0, 0, 20, 0, 43, 190, 0.95, 59.5, 1200, 4},
+        {1, 0, 20, -1, 23, 200, 1, 102, 1200, 1},
+        {1, 0, 40, -1, -1, 277, 277.0 / 400, 74.325, 2400, 1},
+        {0, 0, 30, -1, 23, 190, 190.0 / 300, 69, 1800, 3},
+        {0, 0, 20, -1, 0, 190, 0.95, 97.5, 1200, 1},
+        {0, 0, 20, -1, 900, 190, 0.95, 97.5, 1200, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "dir " << c.dir << " style " << c.style << " width " << c.width
+                                        << " UA " << c.showUA << " cut " << c.cut);
+        prnAttr->nCTGDirection = c.dir;
+        ctgAttr->nPaperStyle = c.style;
+        ctgAttr->nShowUAArea = c.showUA;
+        prnAttr->nCTGWidthPerSect = c.width;
+        Page(c.cut);
+        const PrnCTGGeometry& g = chart.Geometry();
+        EXPECT_EQ(chart.nCTGWidthPerSect, c.wantWidth);
+        EXPECT_NEAR(g.fScale, c.scale, 1e-4);
+        EXPECT_NEAR(g.fSectHeight, c.sect, 1e-3);
+        EXPECT_EQ(g.nDotPerSect, c.dots);
+        EXPECT_EQ(g.nSectPerPage, c.sects);
+        EXPECT_EQ(chart.nCTGCountPerPage, c.dots * c.sects);
+        EXPECT_NEAR(chart.fTotalCTGHeight, c.sect * c.sects + 5, 1e-3);
+    }
+    // The default paper speed covers the same 20 cm with half the minutes.
+    prnAttr->nCTGDirection = 0;
+    ctgAttr->nPaperStyle = 0;
+    ctgAttr->nShowUAArea = -1;
+    prnAttr->nCTGWidthPerSect = 20;
+    ctgAttr->nCmPerMin = 2;
+    Page(43);
+    EXPECT_EQ(chart.Geometry().nDotPerSect, 600);
+}
+
+TEST_F(PrintedCTG, GridTablesAndPositionsFollowTheStyle) {
+    ctgAttr->nPaperStyle = 2;
+    Page(23);
+    const PrnCTGGeometry& g = chart.Geometry();
+    EXPECT_EQ(g.FHRBold, (std::vector<int32_t>{120, 160}));
+    EXPECT_EQ(g.FHRLabels, (std::vector<int32_t>{60, 80, 100, 120, 140, 160, 180, 200}));
+    EXPECT_EQ(g.UABold, (std::vector<int32_t>{20}));
+    EXPECT_EQ(g.nFHRThinStep, 5);
+    // 80 mm x 0.95 for 160 bpm: the scale fills the area exactly.
+    EXPECT_NEAR(chart.FHRToY(210), 2, 1e-4);
+    EXPECT_NEAR(chart.FHRToY(50), 2 + 76, 1e-4);
+    EXPECT_EQ(chart.FHRToY(49), 0);
+    EXPECT_EQ(chart.FHRToY(211), 0);
+    EXPECT_NEAR(chart.UAToY(100), g.fUATop, 1e-4);
+    EXPECT_NEAR(chart.UAToY(0), g.fUABottom, 1e-4);
+    EXPECT_NEAR(chart.AFMToY(100), g.fUATop, 1e-4);
+    EXPECT_NEAR(chart.AFMToY(0), g.fUATop + g.fUAHeight / 10, 1e-4);
+    EXPECT_NEAR(g.fSafeTop, 2 + 0.475 * 50, 1e-4);
+    EXPECT_NEAR(g.fSafeBottom, 2 + 0.475 * 90, 1e-4);
+}
+
+TEST_F(PrintedCTG, BlackAndWhitePaletteAndWhenColourApplies) {
+    struct Case {
+        int thick;
+        int32_t grid, safe;
+        int thin, medium, thickW;
+    };
+    const Case cases[] = {{0, prn::RGB(160, 160, 160), prn::RGB(232, 232, 232), 1, 3, 6},
+                          {1, prn::RGB(128, 128, 128), prn::RGB(224, 224, 224), 2, 4, 8},
+                          {2, prn::RGB(96, 96, 96), prn::RGB(216, 216, 216), 3, 5, 10}};
+    screen->nFHR1Col = prn::RGB(0, 0, 255);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.thick);
+        prnAttr->nBWThickness = c.thick;
+        Page(23);
+        EXPECT_EQ(paper->nThinGridCol, c.grid);
+        EXPECT_EQ(paper->nBoldGridCol, c.grid);
+        EXPECT_EQ(paper->nScaleTextCol, c.grid);
+        EXPECT_EQ(paper->nFHRSafeCol, c.safe);
+        EXPECT_EQ(paper->nFHR1Col, 0);
+        EXPECT_EQ(chart.TraceWidth(PrnTrace::FHR1), c.medium);
+        EXPECT_EQ(chart.TraceWidth(PrnTrace::FHR2), c.thickW);
+        EXPECT_EQ(chart.TraceWidth(PrnTrace::UA), c.medium);
+        EXPECT_EQ(chart.TraceWidth(PrnTrace::AFM), c.medium);
+        EXPECT_EQ(chart.TraceWidth(PrnTrace::MHR), c.thin);
+        EXPECT_EQ(chart.TraceWidth(PrnTrace::MSpO2), c.thin);
+        EXPECT_EQ(chart.OverlayWidth(), c.thickW);
+        EXPECT_EQ(chart.OverlayColor(), 0);
+    }
+    // Colour is asked for but the screen background is not white: still black and white.
+    prnAttr->nPrnColor = 1;
+    screen->nBackColor = prn::RGB(0, 0, 0);
+    Page(23);
+    EXPECT_EQ(paper->nFHR1Col, 0);
+    screen->nBackColor = prn::RGB(255, 255, 255);
+    Page(23);
+    EXPECT_EQ(paper->nFHR1Col, prn::RGB(0, 0, 255));
+    EXPECT_EQ(chart.TraceWidth(PrnTrace::FHR2), 3);
+    EXPECT_EQ(chart.OverlayColor(), prn::RGB(255, 0, 0));
+}
+
+TEST_F(PrintedCTG, LegendNamesSpeedOffsetScaleAndTheTracesOfThisPage) {
+    Page(43);
+    ctgAttr->nFHR2Offset = 0;
+    QStringList t = chart.LegendTexts();
+    ASSERT_EQ(t.size(), 3);
+    EXPECT_EQ(t[0], QStringLiteral("1cm/min"));
+    EXPECT_EQ(t[1], LangStr(361) + QStringLiteral(" -0"));
+    EXPECT_EQ(t[2], LangStr(234) + QStringLiteral("=95%"));
+    ctgAttr->nFHR2Offset = 20;
+    EXPECT_EQ(chart.LegendTexts()[1], LangStr(361) + QStringLiteral(" +20"));
+
+    // Page one has FHR1 only on its second section; page two has FHR2 only.
+    AddDots(1200, 255, 255);
+    AddDots(1200, 140, 255);
+    AddDots(2400, 255, 140);
+    chart.nShowPtr = 0;
+    chart.PrintMain(10, 10);
+    EXPECT_TRUE(chart.Drawn(PrnTrace::FHR1));
+    EXPECT_FALSE(chart.Drawn(PrnTrace::FHR2));
+    chart.nShowPtr = 2400;
+    chart.PrintMain(10, 10);
+    EXPECT_FALSE(chart.Drawn(PrnTrace::FHR1));
+    EXPECT_TRUE(chart.Drawn(PrnTrace::FHR2));
+    t = chart.LegendTexts();
+    ASSERT_EQ(t.size(), 4);
+    EXPECT_EQ(t[3], gBioValueList->Item("FHR2")->ShowCaption(false));
+}
+
+TEST_F(PrintedCTG, TracesBreakAtGapsOffScaleValuesAndJumps) {
+    prnAttr->nBWThickness = 1;  // FHR1 pen 4, FHR2 pen 8, UA pen 4 (UA drawn first)
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> fhr1, fhr2, ua;
+        int offset, maxUA;
+        size_t fhr1Lines, fhr1Dots, fhr2Dots, uaLines;
+    };
+    const Case cases[] = {
+        {"gap", {140, 255, 141}, {}, {}, 0, 100, 2, 2, 0, 0},
+        {"step 32 joins", {140, 172}, {}, {}, 0, 100, 2, 1, 0, 0},
+        {"step 35 breaks", {140, 175}, {}, {}, 0, 100, 2, 2, 0, 0},
+        {"FHR2 50 -20 is off the scale", {}, {50}, {}, -20, 100, 0, 0, 0, 0},
+        {"FHR2 50 +20 plots at 70", {}, {50}, {}, 20, 100, 0, 0, 1, 0},
+        {"UA 101 is off the scale", {}, {}, {101, 50}, 0, 100, 0, 0, 0, 1},
+        {"UA 101 within a wider range", {}, {}, {101, 50}, 0, 120, 0, 0, 0, 2},
+    };
+    const int32_t nMaxUA = conMaxUA;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ctg.SetCount(0);
+        const size_t n = std::max({c.fhr1.size(), c.fhr2.size(), c.ua.size()});
+        for (size_t i = 0; i < n; ++i)
+            ctg.AddData(i < c.fhr1.size() ? c.fhr1[i] : 255, i < c.fhr2.size() ? c.fhr2[i] : 255,
+                        i < c.ua.size() ? c.ua[i] : 255, 255, 255, 255);
+        ctgAttr->nFHR2Offset = c.offset;
+        conMaxUA = c.maxUA;
+        ctgAttr->nShowGrid = 0;
+        ctgAttr->nShowSafeFHR = 0;
+        Page(43);
+        rec.Clear();
+        chart.nShowPtr = 0;
+        chart.PrintMain(10, 10);
+        const PrnCTGGeometry& g = chart.Geometry();
+        const double top = 15;
+        size_t fhr1Lines = 0, fhr1Dots = 0, fhr2Dots = 0, uaLines = 0;
+        for (const auto& l : rec.prims) {
+            // The legend's underlines lie above the section.
+            if (l.sKind != QStringLiteral("line") || l.args[1] < top) continue;
+            const bool bDot = l.args[0] == l.args[2] && l.args[1] == l.args[3];
+            const bool bInFHR = l.args[1] > top + g.fFHRTop - 1e-3 && l.args[1] < top + g.fFHRBottom + 1e-3;
+            if (l.nPenWidth == 8) {
+                ++fhr2Dots;
+                EXPECT_NEAR(l.args[1], top + chart.FHRToY(70), 1e-3);
+            } else if (l.nPenWidth == 4 && l.nColor == 0 && l.args[0] < 10 + 1 && bInFHR &&
+                       l.args[1] > top + 1) {
+                ++fhr1Lines;
+                fhr1Dots += bDot ? 1 : 0;
+            } else if (l.nPenWidth == 4 && l.nColor == 0 && l.args[1] > top + g.fUATop - 1e-3 &&
+                       l.args[1] <= top + g.fUABottom && l.args[0] < 11) {
+                ++uaLines;
+            }
+        }
+        EXPECT_EQ(fhr1Lines, c.fhr1Lines);
+        EXPECT_EQ(fhr1Dots, c.fhr1Dots);
+        EXPECT_EQ(fhr2Dots, c.fhr2Dots);
+        EXPECT_EQ(uaLines, c.uaLines);
+    }
+    conMaxUA = nMaxUA;
+}
+
+TEST_F(PrintedCTG, TimeLabelsStartAtTheNextMinuteSkipCollisionsAndCarryTheDate) {
+    gAppAttr->sDateFormat = QStringLiteral("yyyy-mm-dd");
+    ctgAttr->nShowGrid = 0;
+    AddDots(3600, 140);
+    events.AddData(10, vb::MakeDate(2026, 3, 14, 8, 0, 0), 0, QString());
+    Page(43);
+    auto labels = [&] {
+        std::vector<std::pair<double, QString>> out;
+        for (const auto& p : rec.Of("text"))
+            if (p.sText.contains(QStringLiteral(":"))) out.emplace_back(p.args[0], p.sText);
+        return out;
+    };
+    // 30 s into the recording: the first label is minute 1, 0.5 min into the section, with the date.
+    rec.Clear();
+    chart.nShowPtr = 30;
+    chart.PrintMain(10, 10);
+    auto l = labels();
+    ASSERT_FALSE(l.empty());
+    EXPECT_NEAR(l[0].first, 10 + 0.5 * 9.5, 1e-3);
+    EXPECT_EQ(l[0].second, QStringLiteral("08:01:00   2026-03-14"));
+    // 21 characters (21 mm) + 5 mm overlap the next minutes' labels, 9.5 mm apart: minutes 2 and 3
+    // are skipped, minute 4 is printed without the date.
+    ASSERT_GE(l.size(), 2U);
+    EXPECT_EQ(l[1].second, QStringLiteral("08:04:00"));
+    // No time anchor: no clock labels at all.
+    const clsEventList none;
+    chart.SetCTG(ctg, none);
+    rec.Clear();
+    chart.PrintMain(10, 10);
+    EXPECT_TRUE(labels().empty());
+    // Minutes since the first dot, the first with clock time and date even without an anchor
+    // showing only the minutes.
+    ctgAttr->nTimeScaleStyle = 1;
+    rec.Clear();
+    chart.PrintMain(10, 10);
+    bool bMinute = false;
+    for (const auto& p : rec.Of("text")) bMinute = bMinute || p.sText == QStringLiteral("1'");
+    EXPECT_TRUE(bMinute);
+}
+
+TEST_F(PrintedCTG, EmptyRecordingPrintsOneSectionFrame) {
+    Page(43);
+    chart.PrintMain(10, 10);
+    int frames = 0;
+    for (const auto& l : rec.Of("line"))
+        if (l.nPenWidth == 4 && l.nColor == 0 && std::abs(l.args[0] - 10) < 1e-3 &&
+            std::abs(l.args[1] - 15) < 1e-3 && std::abs(l.args[2] - 200) < 1e-3)
+            ++frames;
+    EXPECT_EQ(frames, 1);
+}
+
+TEST_F(PrintedCTG, EventTextsAndVitalSignBlocks) {
+    ctgAttr->nShowGrid = 0;
+    AddDots(2400, 140);
+    const vb::Date t0 = vb::MakeDate(2026, 3, 14, 8, 0, 0);
+    events.AddData(10, t0, 0, QString());
+    events.AddData(12, t0, 100, QStringLiteral("8C61785A6414FF000000"));
+    events.AddData(13, t0, 300, QStringLiteral(" e08C g0785A64 "));
+    events.AddData(13, t0, 300, QStringLiteral("f061zz"));
+    events.AddData(13, t0, 400, QStringLiteral("e0"));      // cut off: no value
+    events.AddData(12, t0, 500, QStringLiteral("XY\x01"));  // damaged: no values
+    events.AddData(3, t0, 1199, QStringLiteral("Note at the edge"));
+    events.AddData(11, t0, 1200, QStringLiteral("  next section  "));
+    Page(43);
+    chart.nShowPtr = 0;
+    chart.PrintMain(10, 10);
+    const PrnCTGGeometry& g = chart.Geometry();
+    const double top = 15, row = top + g.fUATop + 0.5;
+    std::map<QString, std::pair<double, double>> at;
+    for (const auto& p : rec.Of("text")) at.emplace(p.sText, std::make_pair(p.args[0], p.args[1]));
+    auto show = [&](const char* key, int v, bool b) { return gBioValueList->Item(key)->ShowText(v, b, b); };
+    const QString nibp = gBioValueList->Item("NIBP")->ShowCaption(false) + QStringLiteral(" : ") +
+                         show("SYS", 120, false) + "/" + show("DIA", 90, false) + "(" +
+                         show("MAP", 100, false) + ") " + gBioValueList->Item("NIBP")->sUnit;
+    const QStringList block{show("MHR", 140, true), show("MSpO2", 97, true), nibp, show("RR", 20, true),
+                            show("Temp1", 255, true)};
+    for (int i = 0; i < block.size(); ++i) {
+        SCOPED_TRACE(block[i]);
+        ASSERT_TRUE(at.count(block[i]));
+        EXPECT_NEAR(at[block[i]].first, 10 + 100 * g.fMMPerDot + 1, 1e-3);
+        EXPECT_NEAR(at[block[i]].second, row + 4 * i, 1e-3);
+    }
+    // Two code marks on one dot stack into one list.
+    EXPECT_NEAR(at[show("MSpO2", 97, true)].second, row + 4, 1e-3) << "from the value row";
+    // The damaged row prints the parameters' no-value texts, the cut-off code one no-value line.
+    EXPECT_TRUE(at.count(show("MHR", 255, true)));
+    // The note on the section's last dot ends at its icon's left edge; the mark on the next dot
+    // belongs to the next section.
+    ASSERT_TRUE(at.count(QStringLiteral("Note at the edge")));
+    EXPECT_NEAR(at[QStringLiteral("Note at the edge")].first, 10 + 1199 * g.fMMPerDot - 16, 1e-3);
+    ASSERT_TRUE(at.count(QStringLiteral("next section")));
+    EXPECT_NEAR(at[QStringLiteral("next section")].second, top + g.fSectHeight + g.fEventRow, 1e-3);
+
+    // Without the UA area no vital-sign block is printed.
+    ctgAttr->nShowUAArea = 0;
+    Page(43);
+    rec.Clear();
+    chart.PrintMain(10, 10);
+    for (const auto& p : rec.Of("text")) EXPECT_NE(p.sText, block[0]);
+}
+
+TEST_F(PrintedCTG, OverlaysLieOverTheFirstSection) {
+    ctgAttr->nShowGrid = 0;
+    AddDots(3000, 140);
+    Page(43);
+    chart.nShowPtr = 0;
+    chart.nEndPtr = 600;  // 10 minutes: the baseline is 95 mm long
+    rec.Clear();
+    chart.PrnBaseline(10, 10, 140, -1);
+    auto lines = rec.Of("line");
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_NEAR(lines[0].args[1], 15 + chart.FHRToY(140), 1e-3);
+    EXPECT_NEAR(lines[0].args[2] - lines[0].args[0], 95, 1e-3);
+    EXPECT_EQ(lines[0].nPenWidth, 8);
+
+    cltCTGPeak peaks;
+    const int32_t n = chart.Geometry().nDotPerSect;
+    auto add = [&](int style, int32_t at, int32_t v) {
+        clsCTGPeak* p = peaks.Add();
+        p->nStyle = style;
+        p->nMidValPtr = at;
+        p->nMidVal = v;
+    };
+    add(1, 60, 160);   // acceleration: above the curve
+    add(2, 120, 100);  // deceleration: below it
+    add(4, 180, 50);   // contraction on the UA scale
+    add(2, n, 100);    // beyond the first section
+    add(2, 240, 20);   // off the FHR scale
+    rec.Clear();
+    chart.PrnCTGPeakList(10, 10, peaks);
+    const auto texts = rec.Of("text");
+    ASSERT_EQ(texts.size(), 3U);
+    const double h = 4;  // the fixed-width target's line height
+    EXPECT_NEAR(texts[0].args[0], 10 + 60 * 9.5 / 60 - 1.5 + 3, 1e-3);  // 9.5 mm a minute
+    EXPECT_NEAR(texts[0].args[1], 15 + chart.FHRToY(160) - 3 + 1.5 - h / 2, 1e-3);
+    EXPECT_NEAR(texts[1].args[1], 15 + chart.FHRToY(100) + 1.5 - h / 2, 1e-3);
+    EXPECT_NEAR(texts[2].args[1], 15 + chart.UAToY(50) - 3 + 1.5 - h / 2, 1e-3);
+}
+
+// A page drawn as the printer draws it: the frame of each section lies where the geometry puts it
+// on the paper. CALVORA_SHOT_DIR keeps the pictures of the three styles for looking at.
+TEST_F(PrintedCTG, PagesOfTheThreeStylesOnPaper) {
+    for (int i = 0; i < 2400; ++i) {
+        const auto fhr = static_cast<uint8_t>(140 + 15 * std::sin(i / 40.0) - (i % 600 > 500 ? 40 : 0));
+        const auto ua = static_cast<uint8_t>(10 + 60 * std::max(0.0, std::sin(i / 95.0)));
+        ctg.AddData(i % 300 == 150 ? 255 : fhr, static_cast<uint8_t>(fhr - 10), ua, i % 200 < 20 ? 80 : 255,
+                    255, 255);
+    }
+    events.AddData(10, vb::MakeDate(2026, 3, 14, 8, 0, 0), 0, QString());
+    events.AddData(11, vb::MakeDate(2026, 3, 14, 8, 5, 0), 300, QStringLiteral("Position changed"));
+    for (int style = 0; style < 3; ++style)
+        for (int colour = 0; colour < 2; ++colour) {
+            SCOPED_TRACE(testing::Message() << "style " << style << " colour " << colour);
+            ctgAttr->nPaperStyle = style;
+            prnAttr->nPrnColor = colour;
+            screen->nBackColor = prn::RGB(255, 255, 255);
+            constexpr double kPxPerMm = 8;
+            QImage img(static_cast<int>(210 * kPxPerMm), static_cast<int>(297 * kPxPerMm),
+                       QImage::Format_RGB32);
+            img.setDotsPerMeterX(static_cast<int>(kPxPerMm * 1000));
+            img.setDotsPerMeterY(static_cast<int>(kPxPerMm * 1000));
+            img.fill(Qt::white);
+            {
+                QPainter painter(&img);
+                prn::PainterTarget target(painter);
+                Surface(target, false);
+                chart.InitPaper();
+                gPrnRpt->SetupPaper();
+                chart.Init(43);
+                chart.nShowPtr = 0;
+                chart.PrintMain(10, 10);
+            }
+            if (!qEnvironmentVariableIsEmpty("CALVORA_SHOT_DIR"))
+                img.save(
+                    qEnvironmentVariable("CALVORA_SHOT_DIR") +
+                    QStringLiteral("/printed-ctg-style%1-%2.png").arg(style).arg(colour ? "colour" : "bw"));
+            // The frame's left edge at x = 10 mm, half-way down the first section, is black.
+            const double y = 15 + chart.Geometry().fSectHeight / 2;
+            EXPECT_EQ(img.pixelColor(static_cast<int>(10 * kPxPerMm), static_cast<int>(y * kPxPerMm)),
+                      Qt::black);
+            // And the right edge at 10 + 190 mm.
+            EXPECT_EQ(img.pixelColor(static_cast<int>(200 * kPxPerMm), static_cast<int>(y * kPxPerMm)),
+                      Qt::black);
+        }
+}
+
+}  // namespace
+}  // namespace printtest

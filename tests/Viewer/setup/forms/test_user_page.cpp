@@ -1,0 +1,163 @@
+// The user page of the setup dialog on a real user table: the name rules of Add and Edit, the
+// account limit checked before the editor opens, deleting (never the user logged in) and the
+// selection after it, a cancelled editor adding nothing; and a picture of the page for the eye.
+#include <QDir>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "Viewer/framework/Globals.h"
+#include "Viewer/framework/clsAppAttr.h"
+#include "Viewer/setup/forms/UserPage.h"
+#include "common/forms/FormHelpers.h"
+#include "common/mdlDefine.h"
+#include "tests/Viewer/setup/UserFixture.h"
+
+namespace {
+
+TEST(UserPageNames, ServiceInAnyCaseAndAnotherAccountsNameAreRefused) {
+    const QStringList rows{"Anna", "Bert"};
+    for (const auto& [name, own, refused] :
+         {std::tuple{"Service", -1, true}, {"SERVICE", -1, true}, {"service", 1, true}, {"Service2", -1, false},
+          {"Anna", -1, true}, {"anna", -1, true}, {"Anna", 0, false}, {"Bert", 0, true}, {"Carla", -1, false}})
+        EXPECT_EQ(userpage::NameRefused(name, rows, own), refused) << name << " " << own;
+}
+
+class Page : public usertest::Users {
+protected:
+    void SetUp() override {
+        Start(true);
+        attr = std::make_unique<clsAppAttr>();
+        gAppAttr = attr.get();
+        gAppAttr->nClassifiedUser = -1;
+        page.editUser = [this](clsUser& u, bool& bSignature) {
+            ++opened;
+            bSignature = false;
+            if (!next) return false;
+            u = *next;
+            return true;
+        };
+    }
+    void TearDown() override {
+        gAppAttr = nullptr;
+        usertest::Users::TearDown();
+    }
+    QStringList Rows() const {
+        QStringList out;
+        for (int i = 0; i < page.lsvUser->topLevelItemCount(); ++i) out << page.lsvUser->topLevelItem(i)->text(0);
+        return out;
+    }
+    void Select(int nRow) { page.lsvUser->setCurrentItem(page.lsvUser->topLevelItem(nRow)); }
+
+    std::unique_ptr<clsAppAttr> attr;
+    UserPage page;
+    std::optional<clsUser> next;  // what the editor returns with OK; none: cancelled
+    int opened = 0;
+};
+
+TEST_F(Page, AddTakesOnlyNewNamesAfterTheEditorsOk) {
+    ASSERT_EQ(users->AddEx(User("Anna", "a")), 1);
+    page.InitUserInfo();
+    EXPECT_EQ(Rows(), QStringList{"Anna"});
+    for (const char* name : {"SERVICE", "service", "Anna", "ANNA"}) {
+        env.msgBox.shown.clear();
+        next = User(name, "x");
+        page.cmdUserAdd_Click();
+        ASSERT_EQ(env.msgBox.shown.size(), 1U) << name;
+        EXPECT_EQ(env.msgBox.shown[0].sPrompt, QString(name) + "\r\nThis name is reserved or already in use.");
+    }
+    // A cancelled editor adds nothing, not even an account without a name.
+    next.reset();
+    page.cmdUserAdd_Click();
+    next = User("Service2", "s", 2, 3);
+    page.cmdUserAdd_Click();
+    EXPECT_EQ(Rows(), (QStringList{"Anna", "Service2"}));
+    EXPECT_EQ(page.lsvUser->currentItem()->text(0), "Service2");
+    EXPECT_EQ(page.lsvUser->currentItem()->text(3), "Administrator");
+    clsUser stored = User("Service2", "");
+    EXPECT_EQ(users->QueryEx(stored), 1);
+    EXPECT_EQ(stored.nProfession, 3);
+    UserPage again;
+    again.InitUserInfo();
+    EXPECT_EQ(again.lsvUser->topLevelItemCount(), 2);
+}
+
+TEST_F(Page, AtTheAccountLimitAddRefusesBeforeTheEditorOpens) {
+    page.InitUserInfo();
+    for (int i = 0; i < conMaxUserCount; ++i)
+        page.lsvUser->addTopLevelItem(new QTreeWidgetItem(QStringList{QString("U%1").arg(i)}));
+    next = User("Carla", "c");
+    page.cmdUserAdd_Click();
+    EXPECT_EQ(opened, 0);
+    ASSERT_EQ(env.msgBox.shown.size(), 1U);
+    EXPECT_EQ(env.msgBox.shown[0].sPrompt, "No more user accounts can be added.");
+    delete page.lsvUser->takeTopLevelItem(0);
+    page.cmdUserAdd_Click();
+    EXPECT_EQ(opened, 1);
+}
+
+TEST_F(Page, EditRefusesTheReservedAndOtherAccountsNamesAndKeepsItsOwn) {
+    ASSERT_EQ(users->AddEx(User("Anna", "a")), 1);
+    ASSERT_EQ(users->AddEx(User("Bert", "b")), 1);
+    page.InitUserInfo();
+    Select(0);
+    for (const char* name : {"service", "bert"}) {
+        env.msgBox.shown.clear();
+        next = User(name, "");
+        page.cmdUserEdit_Click();
+        EXPECT_EQ(env.msgBox.shown.size(), 1U) << name;
+        EXPECT_EQ(Rows(), (QStringList{"Anna", "Bert"}));
+    }
+    next = User("Anna", "", 2, 4);
+    page.cmdUserEdit_Click();
+    EXPECT_EQ(page.lsvUser->topLevelItem(0)->text(3), "Administrator");
+    next = User("Anne", "", 2, 4);
+    page.cmdUserEdit_Click();
+    EXPECT_EQ(Rows(), (QStringList{"Anne", "Bert"}));
+    clsUser renamed = User("Anne", "");
+    EXPECT_EQ(users->QueryEx(renamed), 1);
+}
+
+TEST_F(Page, DeleteNeverTheUserLoggedInAndSelectsTheNextRow) {
+    for (const char* n : {"Anna", "Bert", "Carla"}) ASSERT_EQ(users->AddEx(User(n, "p")), 1);
+    ASSERT_EQ(users->Login("Anna", "p"), cltUser::kLoginOK);
+    page.InitUserInfo();
+    Select(0);
+    page.cmdUserDel_Click();
+    ASSERT_EQ(env.msgBox.shown.size(), 1U);
+    EXPECT_EQ(env.msgBox.shown[0].sPrompt, "You cannot delete the user who is logged in.");
+    EXPECT_EQ(Rows().size(), 3);
+    env.msgBox.answer = 7;  // No
+    Select(2);
+    page.cmdUserDel_Click();
+    EXPECT_EQ(Rows().size(), 3);
+    env.msgBox.answer = 6;  // Yes
+    page.cmdUserDel_Click();
+    EXPECT_EQ(Rows(), (QStringList{"Anna", "Bert"}));
+    EXPECT_EQ(page.lsvUser->currentItem()->text(0), "Bert");
+    EXPECT_TRUE(page.cmdUserDel->isEnabled());
+    const QString out = qEnvironmentVariable("CALVORA_RENDER_DIR", QDir::tempPath());
+    page.resize(mdlFunLib::TwipsToPixels(9600), mdlFunLib::TwipsToPixels(6000));
+    page.show();
+    EXPECT_TRUE(page.grab().save(out + "/UserPage.png"));
+    // The only other row gone and the logged-in one remaining: with no rows Edit and Delete go grey.
+    ASSERT_EQ(users->AddEx(User("Dora", "d")), 1);
+    UserPage one;
+    users->Logout();
+    one.InitUserInfo();
+    one.lsvUser->clear();
+    one.lsvUser->addTopLevelItem(new QTreeWidgetItem(QStringList{"Dora"}));
+    one.lsvUser->setCurrentItem(one.lsvUser->topLevelItem(0));
+    one.cmdUserDel_Click();
+    EXPECT_EQ(one.lsvUser->topLevelItemCount(), 0);
+    EXPECT_FALSE(one.cmdUserEdit->isEnabled());
+    EXPECT_FALSE(one.cmdUserDel->isEnabled());
+}
+
+TEST_F(Page, WithLoginOffThePageHides) {
+    gAppAttr->nClassifiedUser = 0;
+    page.show();
+    page.InitUserInfo();
+    EXPECT_TRUE(page.isHidden());
+}
+
+}  // namespace

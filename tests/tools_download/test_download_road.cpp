@@ -1,0 +1,142 @@
+// The download from a simulated monitor's memory, end to end: the monitor as its own process
+// (monitorsim --download-file), the gateway as its own process, and the dialog's flow on real links
+// in the test: three recordings over the gateway's Ethernet side, one over the single serial port
+// borrowed from the gateway. The saved files hold the offered bytes and open as file beds.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <csignal>
+
+#include "Viewer/bed/clsDevice.h"
+#include "tests/support/SocatPair.h"
+#include "tests/support/TraceBuilders.h"
+#include "tests/tools/probe_downrun.h"
+#include "tests/tools_vido/GatewayRun.h"
+
+namespace {
+
+class DownloadRoad : public ::testing::Test {
+protected:
+    DownloadRoad() : env(true) {}
+    ~DownloadRoad() override {
+        // Only ever the monitor this test started, by its own id.
+        if (monitor.state() != QProcess::NotRunning) {
+            monitor.kill();
+            monitor.waitForFinished(5000);
+        }
+        gAppAttr = nullptr;
+    }
+
+    static void Set(const char* section, const char* key, const QString& value) {
+        mdlFunLib::MySaveSetting("Calvora", section, key, value);
+    }
+
+    // A trace file of n one-second dots with a pattern of its own.
+    QString Recording(int n, int seed) {
+        testsupport::TrcContent c;
+        c.flags = {1, 0, 1, 0, 0, 0};
+        c.channels[0] = QByteArray(n, '\0');
+        c.channels[2] = QByteArray(n, '\0');
+        for (int i = 0; i < n; ++i) {
+            c.channels[0][i] = static_cast<char>(120 + (i * seed) % 40);
+            c.channels[2][i] = static_cast<char>((i + seed) % 80);
+        }
+        const QString sFile = QStringLiteral("%1/offer/P%2.trc").arg(env.Root()).arg(seed);
+        QDir().mkpath(QFileInfo(sFile).absolutePath());
+        QFile f(sFile);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(testsupport::BuildTrc30(c)) > 0);
+        return sFile;
+    }
+
+    // The monitor program playing a short made-up recording, with its recordings kept.
+    void StartMonitor(const QStringList& link, const QStringList& files) {
+        const QString sCsv = env.Root() + "/rec.csv";
+        QFile csv(sCsv);
+        ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 600; ++i)
+            csv.write(QStringLiteral("%1,%2,255,%3\n").arg(i).arg(135 + i % 10).arg(20).toLatin1());
+        csv.close();
+        QStringList args = link;
+        args << "--csv" << sCsv;
+        for (const QString& f : files) args << "--download-file" << f;
+        monitor.setProcessChannelMode(QProcess::MergedChannels);
+        monitor.start(testsupport::BuiltProgramDir() + "/../tests/monitorsim", args);
+        ASSERT_TRUE(monitor.waitForStarted(10000)) << monitor.errorString().toStdString();
+    }
+
+    // The download with every file ticked; the saved files compared with the offered ones and
+    // opened as file beds.
+    void DownloadAndCheck(const QStringList& offered, const std::vector<int32_t>& dots, int32_t nLink) {
+        clsAppAttr attr;
+        gAppAttr = &attr;
+        const QString sFolder = env.Root() + "/down";
+        const downrun::Result r = downrun::Run(sFolder, 60000);
+        gAppAttr = nullptr;
+        EXPECT_EQ(r.nLinkType, nLink) << monitor.readAll().toStdString();
+        EXPECT_EQ(r.flows, (std::vector<int32_t>{0, 1, 2, 3, 4}));
+        ASSERT_EQ(r.saved.size(), offered.size());
+        for (int i = 0; i < offered.size(); ++i) {
+            SCOPED_TRACE(offered[i].toStdString());
+            QFile a(offered[i]), b(r.saved[i]);
+            ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+            EXPECT_EQ(a.readAll(), b.readAll());
+            EXPECT_TRUE(QFileInfo(r.saved[i]).fileName().startsWith(QStringLiteral("%1-P").arg(i + 1)));
+            // Opened as the main window opens a trace file: a file bed on the name without ".trc".
+            clsDevice bed;
+            bed.Init(i + 1, 0, clsDevice::kFile, false, r.saved[i].chopped(4), QString());
+            EXPECT_EQ(bed.CTG.Count(), dots[static_cast<size_t>(i)]);
+        }
+    }
+
+    testsupport::TestEnv env;
+    gatewayrun::Gateway gateway;
+    QProcess monitor;
+};
+
+TEST_F(DownloadRoad, ThreeRecordingsOverTheGatewaysEthernetSide) {
+    ASSERT_TRUE(gateway.Prepare(env));
+    const int nPort = testsupport::FreeListenPort(5510, 5518);
+    Set("Ethernet", "nListenPort", QString::number(nPort));
+    Set("AppAttr", "nCommProtocol", "1");
+    Set("AppAttr", "nCommPort", "1");
+    Set("CommPorts", "COM1", env.ProgramDir() + "/no-such-port");
+    ASSERT_TRUE(gateway.Start());
+    const QStringList offered{Recording(1200, 1), Recording(300, 2), Recording(4000, 3)};
+    StartMonitor({"--ethernet", QStringLiteral("127.0.0.1:%1").arg(nPort), "--address", "7"}, offered);
+    // The gateway sends the enter order to a monitor it holds: wait until its frames come through.
+    ASSERT_TRUE(gateway.WaitConnected(30000));
+    ASSERT_TRUE(gatewayrun::WaitFor(
+        [&] {
+            gateway.Collect();
+            return !gateway.inner.empty();
+        },
+        30000));
+    DownloadAndCheck(offered, {1200, 300, 4000}, clsDownSession::kTcp);
+    EXPECT_EQ(gatewayrun::ReadSetting("Ethernet", "nGoDownloadMode"), "0");
+    EXPECT_TRUE(gateway.Close());
+}
+
+TEST_F(DownloadRoad, OneRecordingOverTheSerialPortBorrowedFromTheGateway) {
+    testsupport::SocatPair pair;
+    if (!pair.Start()) GTEST_SKIP() << "socat is not available";
+    ASSERT_TRUE(gateway.Prepare(env));
+    Set("Ethernet", "nListenPort", QString::number(testsupport::FreeListenPort(5510, 5518)));
+    Set("AppAttr", "nCommProtocol", "0");
+    Set("AppAttr", "nCommPort", "1");
+    Set("CommPorts", "COM1", pair.ends[0]);
+    ASSERT_TRUE(gateway.Start());
+    const QStringList offered{Recording(2500, 4)};
+    StartMonitor({"--serial", pair.ends[1]}, offered);
+    ASSERT_TRUE(
+        gatewayrun::WaitFor([] { return gatewayrun::ReadSetting("Calvora", "nRunning") == "-1"; }, 10000));
+    DownloadAndCheck(offered, {2500}, clsDownSession::kSerial);
+    // The port is back with the gateway, which reopens it.
+    EXPECT_EQ(gatewayrun::ReadSetting("Calvora", "nEnabled"), "-1");
+    EXPECT_TRUE(
+        gatewayrun::WaitFor([] { return gatewayrun::ReadSetting("Calvora", "nRunning") == "-1"; }, 10000));
+    EXPECT_TRUE(gateway.Close());
+}
+
+}  // namespace
