@@ -76,7 +76,7 @@ void clsDownFlow::Load(std::optional<uint16_t> nTcpPort) {
     const QString sFolder = DownloadFolder();
     // Each save into a folder that is not there would fail: the user hears of it now.
     if (!mdlFunLib::MakeDirEx(sFolder))
-        mdlFunLib::MyMsgBox(LangStr(825) + QStringLiteral("\n") + sFolder, 48);
+        mdlFunLib::MyMsgBox(LangStr(825) + QStringLiteral("\n") + sFolder, msgbox::kExclamation);
     nFinishToStopDelay = mdlFunLib::GetSettingLong(
         QStringLiteral("AppAttr"), QStringLiteral("nFinishToStopDelay"), 200, INT32_MIN, INT32_MAX);
     nFormUnloadDelay = mdlFunLib::GetSettingLong(
@@ -363,7 +363,7 @@ void clsDownFlow::tmrTimeout_Timer() {
                         session.nDownloadFlow == clsDownSession::kReceiveList;
     StopTimers();
     StopSession();
-    mdlFunLib::MyMsgBox(LangStr(818), 16);
+    mdlFunLib::MyMsgBox(LangStr(818), msgbox::kCritical);
     ReportFailures();
     if (bClose) m_view.CloseDialog();
 }
@@ -453,7 +453,7 @@ void clsDownFlow::FileDone() {
     if (session.nLinkType == clsDownSession::kTcp) Pause(nFinishToStopDelay);
     StopSession();
     if (m_failures.empty())
-        mdlFunLib::MyMsgBox(LangStr(817), 64);
+        mdlFunLib::MyMsgBox(LangStr(817), msgbox::kInformation);
     else
         ReportFailures();
 }
@@ -486,7 +486,7 @@ void clsDownFlow::ReportFailures() {
     QString s = LangStr(824);
     for (const Failure& f : m_failures) s += QStringLiteral("\n") + f.sWhat + QStringLiteral(": ") + f.sWhy;
     m_failures.clear();
-    mdlFunLib::MyMsgBox(s, 48);
+    mdlFunLib::MyMsgBox(s, msgbox::kExclamation);
 }
 
 void clsDownFlow::Pause(int32_t nMs) {
@@ -503,7 +503,7 @@ void clsDownFlow::cmdDownload_Click() {
     if (session.nDownloadFlow == clsDownSession::kListShown) {
         CollectSelection();
         if (nSelectCount == 0) {
-            mdlFunLib::MyMsgBox(LangStr(819), 16);
+            mdlFunLib::MyMsgBox(LangStr(819), msgbox::kCritical);
             return;
         }
         m_view.SetFetching();

@@ -370,14 +370,14 @@ void clsPrnCTG::PrintEvents(const PrnRect& r, int32_t nFrom, int32_t nLast) {
         QString sText;
         if (m_events->GetData(d, nID, t, nDot, sText) == 0 || nDot > nLast) break;
         const float x = r.left + DotToMM(nDot - nFrom);
-        if (nID == 11) {
+        if (nID == clsEventList::kMarkBedMove) {
             const QString s = mdlFunLib::TrimEx(sText);
             if (s.isEmpty()) continue;
             gPrnRpt->SetPrnFont(TextFont);
             beside(s, x, x, r.top + m_geo.fEventRow);
-        } else if (nID == 12 || nID == 13) {
+        } else if (nID == clsEventList::kMarkVitalText || nID == clsEventList::kMarkVitalCodes) {
             if (!bUA) continue;
-            if (nID == 12) {
+            if (nID == clsEventList::kMarkVitalText) {
                 float y = fTextRow;
                 PrintVitalLines(r, x + 1, y, chart::VitalValueLines(sText));
             } else {

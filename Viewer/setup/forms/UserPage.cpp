@@ -19,10 +19,6 @@ namespace {
 using mdlFunLib::TwipsRect;
 using mdlFunLib::TwipsToPixels;
 
-constexpr int kCritical = 16;
-constexpr int kQuestion = 32;
-constexpr int kQuestionYesNo = 36;
-constexpr int kYes = 6;
 constexpr int kColumns = 5;
 constexpr int kSignatureColumn = 4;
 
@@ -122,7 +118,7 @@ void UserPage::RefreshSignature(int nRow) {
 void UserPage::cmdUserAdd_Click() {
     if (!gUserList) return;
     if (lsvUser->topLevelItemCount() >= conMaxUserCount) {
-        mdlFunLib::MyMsgBox(LangStr(614), kCritical);
+        mdlFunLib::MyMsgBox(LangStr(614), msgbox::kCritical);
         return;
     }
     clsUser user;
@@ -130,7 +126,7 @@ void UserPage::cmdUserAdd_Click() {
     // Only OK adds: a cancelled editor never stores an account, even after a signature changed.
     if (!editUser || !editUser(user, bSignature)) return;
     if (userpage::NameRefused(user.sUserName, RowNames(), -1)) {
-        mdlFunLib::MyMsgBox(user.sUserName + QStringLiteral("\r\n") + LangStr(615), kCritical);
+        mdlFunLib::MyMsgBox(user.sUserName + QStringLiteral("\r\n") + LangStr(615), msgbox::kCritical);
         return;
     }
     if (gUserList->AddEx(user) != 1) return;
@@ -154,7 +150,7 @@ void UserPage::cmdUserEdit_Click() {
     if (bSignature) RefreshSignature(nRow);
     if (!bOK) return;
     if (userpage::NameRefused(user.sUserName, RowNames(), nRow)) {
-        mdlFunLib::MyMsgBox(user.sUserName + QStringLiteral("\r\n") + LangStr(615), kCritical);
+        mdlFunLib::MyMsgBox(user.sUserName + QStringLiteral("\r\n") + LangStr(615), msgbox::kCritical);
         return;
     }
     if (gUserList->EditEx(user, sOldName) == 1) ShowUserItem(nRow, user);
@@ -165,10 +161,10 @@ void UserPage::cmdUserDel_Click() {
     const int nRow = lsvUser->indexOfTopLevelItem(lsvUser->currentItem());
     const QString sName = lsvUser->currentItem()->text(0);
     if (sName == gUserList->UserName()) {
-        mdlFunLib::MyMsgBox(LangStr(616), kQuestion);
+        mdlFunLib::MyMsgBox(LangStr(616), msgbox::kQuestion);
         return;
     }
-    if (mdlFunLib::MyMsgBox(LangStr(273), kQuestionYesNo) != kYes) return;
+    if (mdlFunLib::MyMsgBox(LangStr(273), msgbox::kYesNoQuestion) != msgbox::kYes) return;
     if (gUserList->DelEx(sName) != 1) return;
     delete lsvUser->takeTopLevelItem(nRow);
     const int nCount = lsvUser->topLevelItemCount();

@@ -35,7 +35,6 @@ constexpr int kPicHeight = 810;
 constexpr int kBorder = 1;  // the picture boxes' single border, in pixels
 constexpr int kMaxName = 20;
 constexpr int kMaxPassword = 10;
-constexpr int kCritical = 16;
 
 // Fills a list with the values lo..hi shown by their names and selects nValue, else the first.
 template <typename Show>
@@ -209,7 +208,7 @@ void frmUserEdit::cmdBrowseFile_Click() {
             ShowSignature(sStored);
             bSignatureChanged = true;
         } else {
-            mdlFunLib::MyMsgBox(sFile + QStringLiteral("\r\n") + LangStr(609), kCritical);
+            mdlFunLib::MyMsgBox(sFile + QStringLiteral("\r\n") + LangStr(609), msgbox::kCritical);
         }
     }
     mdlFunLib::MySaveSetting(app, QStringLiteral("User"), QStringLiteral("sSignatureFileName"), sFile);

@@ -18,6 +18,7 @@
 #include "Viewer/setup/forms/frmUserEdit.h"
 #include "common/mdlDefine.h"
 #include "tests/Viewer/setup/UserFixture.h"
+#include "tests/support/QtWarnings.h"
 
 namespace {
 
@@ -216,6 +217,8 @@ TEST_F(UserEdit, UnreadableOrHugePicturesAndAMissingNameAreRefusedAndTheOldSigna
     ASSERT_TRUE(huge.save(hugePath, "PNG"));
     ASSERT_LT(QFileInfo(hugePath).size(), signature::kMaxFileBytes);
 
+    // The picture reader says why it cannot read the broken file.
+    const testsupport::ExpectQtMessage noImage(QStringLiteral("JPEG datastream contains no image"));
     for (const QString& src : {broken.fileName(), hugePath}) {
         env.msgBox.shown.clear();
         Browse(src);
