@@ -249,6 +249,10 @@ QString MyGetSetting(const QString& sApp, const QString& sSection, const QString
 
 void MySaveSetting(const QString& sApp, const QString& sSection, const QString& sKey, const QString& sValue) {
     SettingsStore store(sApp);
+    // A value the store already holds is not written again: the gateway stores the same few values
+    // many times a second, and each write replaces the whole file with a flush to disk (and makes
+    // every program that watches the file read it again).
+    if (store.Ok() && store.Value(sSection, sKey) == sValue) return;
     store.Save(sSection, sKey, sValue);
     if (!store.Sync()) LogStoreError("mdlFunLib.MySaveSetting", store.Status());
 }
