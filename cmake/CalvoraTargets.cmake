@@ -32,7 +32,7 @@ endfunction()
 # One GoogleTest executable per library: every .cpp of the test folder.
 # Registered with ctest under a label and a timeout; discovery runs at test time.
 function(calvora_test name)
-  cmake_parse_arguments(ARG "SERIAL" "LABEL;TIMEOUT;DIR;LOCK" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "LABEL;TIMEOUT;DIR;LOCK;COST" "DEPS" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
@@ -56,6 +56,11 @@ function(calvora_test name)
   # machine would otherwise decide.
   if(ARG_SERIAL)
     list(APPEND _lock RUN_SERIAL TRUE)
+  endif()
+  # COST: ctest starts costlier tests first. Long checks that take turns on a lock go first, so
+  # their chain runs beside the rest of the suite instead of after it (a fresh clone has no timings).
+  if(ARG_COST)
+    list(APPEND _lock COST ${ARG_COST})
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

@@ -1,5 +1,7 @@
 #include "Viewer/bed/BedFiles.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSysInfo>
 
 #include "common/Globals.h"
@@ -12,6 +14,21 @@ const QStringList& CompanionExtensions() {
                                   QStringLiteral(".rpt1"), QStringLiteral(".rpt12"), QStringLiteral(".ptg"),
                                   QStringLiteral(".lock")};
     return kExt;
+}
+
+QString CompanionFile(const QString& sStem, const QString& sExt) {
+    const QString sExact = sStem + sExt;
+    if (QFileInfo::exists(sExact)) return sExact;
+    const QFileInfo stem(sStem);
+    const QString sBase = stem.fileName();
+    const QDir dir = stem.absoluteDir();
+    // Only the extension's case may differ: the stem names the bed's files exactly.
+    for (const QString& name : dir.entryList({sBase + u'*'}, QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (name.size() == sBase.size() + sExt.size() && name.startsWith(sBase) &&
+            name.mid(sBase.size()).compare(sExt, Qt::CaseInsensitive) == 0)
+            return dir.filePath(name);
+    }
+    return sExact;
 }
 
 bool IsFileNameControl(QChar c) {

@@ -9,6 +9,12 @@ namespace mdlBedFiles {
 // The extensions of a bed's files beside its stem (the bed's configuration file is not one).
 [[nodiscard]] const QStringList& CompanionExtensions();
 
+// The file of a stem with this extension: stem + sExt, or, when that does not exist, the file
+// beside it whose name differs only in the extension's letter case (a recording made on a
+// system that ignores case, such as "BED.TRC" with "BED.MVS"); stem + sExt again when neither is
+// there, so a new file gets the usual name.
+[[nodiscard]] QString CompanionFile(const QString& sStem, const QString& sExt);
+
 // A typed text made safe as part of a file name: path separators, ".." and control characters
 // are removed.
 [[nodiscard]] QString SafeFilePart(const QString& s);

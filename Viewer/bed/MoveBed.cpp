@@ -185,6 +185,14 @@ bool CopyCompanions(const clsDevice& S, const clsDevice& T) {
     return true;
 }
 
+// The move tells its own failure once and puts the target back: a failed save here is no outage
+// of the target's periodic save, so it raises no save fault of the bed.
+bool SaveTarget(clsDevice& T) {
+    if (!T.MyTrc.SaveFile()) return false;
+    T.bNotify = true;
+    return true;
+}
+
 }  // namespace
 
 bool MoveBed(clsDevice& S, clsDevice& T) {
@@ -202,7 +210,7 @@ bool MoveBed(clsDevice& S, clsDevice& T) {
     S.GetExamInfo(QString());
     T.ExamInfo.Equal(S.ExamInfo);
     const bool ok =
-        (S.CTG.Count() == 0 || JoinCTG(S, T)) && JoinLists(S, T) && CopyCompanions(S, T) && T.SaveFile();
+        (S.CTG.Count() == 0 || JoinCTG(S, T)) && JoinLists(S, T) && CopyCompanions(S, T) && SaveTarget(T);
     if (!ok) {
         undo.Restore();
         mdlFunLib::LogError(QStringLiteral("frmMoveBed.MoveBed"), QStringLiteral("MoveBed Fail!"), 1);

@@ -74,9 +74,9 @@ void clsDevice::Init(int32_t nNewDeviceNo, int32_t nNewAreaIndex, int32_t nNewDa
     if (nDataType == kLive && gAppAttr != nullptr && gAppAttr->nAutoStart != 0) StartMonitor();
 
     RTNum.InitValue(nDeviceNo);
-    MVSTrend.SetFileName(sFileName + QStringLiteral(".mvs"));
-    NIBPList.SetFileName(sFileName + QStringLiteral(".nbp"));
-    MyTrc.SetFileName(sFileName + QStringLiteral(".trc"));
+    MVSTrend.SetFileName(mdlBedFiles::CompanionFile(sFileName, QStringLiteral(".mvs")));
+    NIBPList.SetFileName(mdlBedFiles::CompanionFile(sFileName, QStringLiteral(".nbp")));
+    MyTrc.SetFileName(mdlBedFiles::CompanionFile(sFileName, QStringLiteral(".trc")));
     nGoodRunCount = 0;
     LoadFiles();
     // A lock left by an earlier run of this station no longer blocks the bed; another station's

@@ -128,6 +128,13 @@ TEST_F(OpenBeds, ChecksTheFileInOrderWithItsMessage) {
             EXPECT_EQ(shown[0], c.sName + "\r\n" + LangStr(c.nText)) << c.sName.toStdString();
         }
     }
+    // The bed opened on the upper-case name holds its recording (file names keep their case here).
+    const clsDevice* bed = nullptr;
+    for (const clsDevice* d : *gDeviceList)
+        if (d->nDataType == clsDevice::kFile) bed = d;
+    ASSERT_NE(bed, nullptr);
+    EXPECT_EQ(bed->MyTrc.sFileName, good);
+    EXPECT_EQ(bed->CTG.Count(), 60);
     EXPECT_EQ(Keys().size(), 2);
 }
 

@@ -89,7 +89,9 @@ TEST_F(PrintSurface, PaperAndPrintArea) {
         EXPECT_EQ(s.nPrintWidth, c.width);
         EXPECT_EQ(s.nPrintHeight, c.height);
         EXPECT_NEAR(s.fPaperWidthTwips, s.fPaperWidthmm * 56.7F, 0.01);
-        if (c.bPrinter) EXPECT_EQ(printers.nOrientation, c.nDirection);
+        if (c.bPrinter) {
+            EXPECT_EQ(printers.nOrientation, c.nDirection);
+        }
     }
 }
 
