@@ -16,6 +16,7 @@ namespace {
 
 // An unlinked connection idle for longer than this is closed.
 constexpr int64_t kIdleSeconds = 10;
+constexpr int kEthTickMs = 10;
 
 }  // namespace
 
@@ -34,7 +35,7 @@ bool EthServer::Eth_TaskInit() {
         mdlFunLib::LogError(QStringLiteral("frmPool.Eth_TaskInit"),
                             QStringLiteral("TCP port %1 listen fail!").arg(m_list.nListenPort), 0,
                             {static_cast<int32_t>(m_listener.serverError()), m_listener.errorString()});
-    m_tmrEth.start(10);
+    m_tmrEth.start(kEthTickMs);
     return ok;
 }
 
@@ -73,6 +74,12 @@ void EthServer::Eth_GoDownload() {
 }
 
 void EthServer::tmrEth_Timer() {
+    // With no monitor known the timer rests until one connects: a gateway waiting for its first
+    // monitor would otherwise wake a hundred times a second for nothing.
+    if (m_list.Count() == 0) {
+        m_tmrEth.stop();
+        return;
+    }
     for (int i = 1; i <= m_list.Count(); ++i) {
         clsDevice* d = m_list.Item(i);
         if (d->bLinked) {
@@ -129,6 +136,7 @@ void EthServer::Accept(int32_t nIndex, QTcpSocket* socket) {
     connect(socket, &QTcpSocket::errorOccurred, this,
             [this, nIndex](QAbstractSocket::SocketError e) { sckServerEth_Error(nIndex, e); });
     m_sckServerEth[nIndex].reset(socket);
+    if (!m_tmrEth.isActive() && m_listener.isListening()) m_tmrEth.start(kEthTickMs);
 }
 
 void EthServer::Drop(int32_t nIndex) {

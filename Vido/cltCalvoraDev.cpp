@@ -1,7 +1,5 @@
 #include "Vido/cltCalvoraDev.h"
 
-#include <sys/stat.h>
-#include <QFile>
 #include <memory>
 
 #include "Vido/TovraFrame.h"
@@ -87,8 +85,11 @@ void cltCalvoraDev::Init(SerialPort& commNewCalvora, LinkTimer& tmrNewCalvora) {
     m_tmr = &tmrNewCalvora;
     m_bPortOpen = false;
     StartSearchAtPortUsing(*m_comm, m_attr.nCommPort);
-    if (mdlFunLib::SelectCommPort(*m_comm, m_attr.nCommPort, true) && OpenComm()) ExitDownloadMode();
-    m_tmr->SetInterval(kTickMs);
+    const bool bOpened = mdlFunLib::SelectCommPort(*m_comm, m_attr.nCommPort, true) && OpenComm();
+    if (bOpened) ExitDownloadMode();
+    // A port that could not be opened is tried again once a second, as after a close: a tick every
+    // 10 ms for a missing port would keep the gateway busy for nothing.
+    m_tmr->SetInterval(bOpened ? kTickMs : kIdleMs);
     m_tmr->SetEnabled(true);
 }
 
@@ -138,18 +139,8 @@ void cltCalvoraDev::ExitDownloadMode() {
 }
 
 bool cltCalvoraDev::ReadEnabled() {
-    FileStamp stamp;
-    struct stat st {};
-    if (::stat(QFile::encodeName(mdlFunLib::SettingsFile(kApp)).constData(), &st) == 0)
-        stamp = {static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-                 static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_ino)};
-    // The viewer writes the whole file anew (a new file in place of the old), so any write shows
-    // in the stamp: an unchanged file needs no read 100 times a second.
-    if (stamp.nModifiedNs != -1 && stamp == m_EnabledStamp) return m_bEnabledSetting;
-    m_EnabledStamp = stamp;
-    m_bEnabledSetting =
-        SettingBool(mdlFunLib::MyGetSetting(kApp, kSection, QStringLiteral("nEnabled"), "-1"));
-    return m_bEnabledSetting;
+    // The store answers from what it read while the file is unchanged: no file read 100 times a second.
+    return SettingBool(mdlFunLib::MyGetSetting(kApp, kSection, QStringLiteral("nEnabled"), "-1"));
 }
 
 bool cltCalvoraDev::Timer() {

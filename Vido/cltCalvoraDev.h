@@ -98,13 +98,6 @@ private:
     bool m_bHeadBad = false;
     int32_t m_nHealthClk = -1;
     clsMsg m_LinkMsg;
-    // The settings file as last read for nEnabled, and the value read.
-    struct FileStamp {
-        int64_t nModifiedNs = -1, nSize = -1, nInode = -1;
-        bool operator==(const FileStamp&) const = default;
-    };
-    FileStamp m_EnabledStamp;
-    bool m_bEnabledSetting = true;
 };
 
 // The window's hooks of the serial link: the main loop owns the control and the timer and calls

@@ -1,7 +1,12 @@
 // The trace file of a full day: six channels of 86,400 dots and 1,024 marks, saved (with the
 // backup copy of the file it replaces) and loaded through the trace object, each beside its floor:
-// writing or reading the same number of bytes in one call.
+// writing or reading the same number of bytes in one call, and for the save also the flush and
+// rename a crash-safe replacement needs.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -64,6 +69,30 @@ void BM_Floor_WriteDayInOneCall(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * kFileBytes);
 }
 BENCHMARK(BM_Floor_WriteDayInOneCall)->Unit(benchmark::kMicrosecond);
+
+// The floor of a crash-safe save: the one-call write into a temporary file, its flush to the
+// disk, the rename over the old file and the flush of the folder that makes the rename last.
+void BM_Floor_WriteFlushRenameDay(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QByteArray bytes(kFileBytes, '\x55');
+    const QByteArray file = QFile::encodeName(dir.path() + QStringLiteral("/day.bin"));
+    const QByteArray temp = file + ".saving";
+    for (auto _ : state) {
+        const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const bool ok = fd >= 0 &&
+                        ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size() &&
+                        ::fsync(fd) == 0;
+        if (fd >= 0) ::close(fd);
+        if (!ok || std::rename(temp.constData(), file.constData()) != 0) state.SkipWithError("write failed");
+        const int dfd = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dfd >= 0) {
+            (void)::fsync(dfd);
+            ::close(dfd);
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * kFileBytes);
+}
+BENCHMARK(BM_Floor_WriteFlushRenameDay)->Unit(benchmark::kMicrosecond);
 
 void BM_Trace_LoadDay(benchmark::State& state) {
     Day d;

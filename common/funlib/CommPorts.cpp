@@ -111,6 +111,16 @@ int32_t SerialCommControl::SetPortOpen(bool bOpen) {
         m_sError = QStringLiteral("Invalid port number");
         return kCommErrInvalidPort;
     }
+    // A missing device is told without asking the port: its open takes the system's port lock
+    // first, a lock file written and flushed to disk, and a gateway whose port is unplugged tries
+    // again many times a second.
+    // A bare name is the port's as the serial port takes it: a device under /dev.
+    const bool bPath =
+        dev.startsWith(u'/') || dev.startsWith(QLatin1String("./")) || dev.startsWith(QLatin1String("../"));
+    if (!QFileInfo::exists(bPath ? dev : QStringLiteral("/dev/") + dev)) {
+        m_sError = QStringLiteral("No such file or directory");
+        return kCommErrInvalidPort;
+    }
     m_port->setPortName(dev);
     if (m_port->open(QIODevice::ReadWrite)) return 0;
     m_sError = m_port->errorString();

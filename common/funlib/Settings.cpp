@@ -1,5 +1,6 @@
 #include "common/funlib/Settings.h"
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -121,6 +122,75 @@ QString FileText(const QString& sFile, const QString& sSection, const QString& s
     return QString();
 }
 
+// --- Values read while the file stays the same -------------------------------------------------
+// The gateway asks for the same few values many times a second. Every program replaces the file
+// whole when it writes (a new file in its place), so its time, size and inode tell whether it may
+// have changed: while they stay, a value read before is the value the file holds.
+
+struct FileStamp {
+    int64_t nModifiedNs = -1, nSize = -1, nInode = -1;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const QString& sFile) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(sFile).constData(), &st) != 0) return {};
+    return {static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_ino)};
+}
+
+struct ReadValues {
+    FileStamp stamp;
+    std::map<QString, std::optional<QString>> values;  // "section/key" in lower case -> stored text
+};
+
+std::map<QString, ReadValues>& ReadCache() {
+    static std::map<QString, ReadValues> cache;  // by file
+    return cache;
+}
+
+QString CacheKey(const QString& sSection, const QString& sKey) {
+    return sSection.toLower() + u'/' + sKey.toLower();
+}
+
+// The stored value (or nothing for a missing key) when it was read since the file last changed.
+const std::optional<QString>* CachedValue(const QString& sFile, const FileStamp& stamp, const QString& sKey) {
+    if (stamp.nModifiedNs == -1) return nullptr;
+    const auto file = ReadCache().find(sFile);
+    if (file == ReadCache().end() || !(file->second.stamp == stamp)) return nullptr;
+    const auto it = file->second.values.find(sKey);
+    return it == file->second.values.end() ? nullptr : &it->second;
+}
+
+void RememberValue(const QString& sFile, const FileStamp& stamp, const QString& sKey,
+                   const std::optional<QString>& value) {
+    if (stamp.nModifiedNs == -1) return;
+    ReadValues& r = ReadCache()[sFile];
+    if (!(r.stamp == stamp)) r = ReadValues{stamp, {}};
+    r.values[sKey] = value;
+}
+
+// The stored value through the cache; false when the store cannot be read.
+bool ReadValue(const QString& sApp, const QString& sSection, const QString& sKey, std::optional<QString>* out,
+               const char* sSource) {
+    const QString file = SettingsFile(sApp);
+    const QString key = CacheKey(sSection, sKey);
+    const FileStamp stamp = StampOf(file);
+    if (const std::optional<QString>* cached = CachedValue(file, stamp, key)) {
+        *out = *cached;
+        return true;
+    }
+    SettingsStore store(sApp);
+    if (!store.Ok()) {
+        LogStoreError(sSource, store.Status());
+        return false;
+    }
+    *out = store.Value(sSection, sKey);
+    // Taken as the file's value only when the file did not change while it was read.
+    if (StampOf(file) == stamp) RememberValue(file, stamp, key, *out);
+    return true;
+}
+
 }  // namespace
 
 // --- SettingsStore --------------------------------------------------------------------------------
@@ -230,12 +300,9 @@ QString SettingsFile(const QString& sApp) {
 
 QString MyGetSetting(const QString& sApp, const QString& sSection, const QString& sKey,
                      const QString& vDefault) {
-    SettingsStore store(sApp);
-    if (!store.Ok()) {
-        LogStoreError("mdlFunLib.MyGetSetting", store.Status());
-        return QString();
-    }
-    return store.Value(sSection, sKey).value_or(vDefault);
+    std::optional<QString> value;
+    if (!ReadValue(sApp, sSection, sKey, &value, "mdlFunLib.MyGetSetting")) return QString();
+    return value.value_or(vDefault);
 }
 
 QString MyGetSetting(const QString& sApp, const QString& sSection, const QString& sKey,
@@ -248,6 +315,11 @@ QString MyGetSetting(const QString& sApp, const QString& sSection, const QString
 }
 
 void MySaveSetting(const QString& sApp, const QString& sSection, const QString& sKey, const QString& sValue) {
+    // A value the store already holds is not written again: the gateway stores the same few values
+    // many times a second, and each write replaces the whole file with a flush to disk (and makes
+    // every program that watches the file read it again).
+    std::optional<QString> stored;
+    if (ReadValue(sApp, sSection, sKey, &stored, "mdlFunLib.MySaveSetting") && stored == sValue) return;
     SettingsStore store(sApp);
     store.Save(sSection, sKey, sValue);
     if (!store.Sync()) LogStoreError("mdlFunLib.MySaveSetting", store.Status());

@@ -25,7 +25,7 @@ namespace mdlFunLib {
                                           int vDefault) {
     return MyGetSetting(sApp, sSection, sKey, static_cast<int64_t>(vDefault));
 }
-// Writes the value; failures are not reported.
+// Writes the value, unless the store holds that text already; failures are not reported.
 void MySaveSetting(const QString& sApp, const QString& sSection, const QString& sKey, const QString& sValue);
 
 // Removes one key, or the whole section when sKey is empty.

@@ -62,12 +62,31 @@ private:
 struct Holes {
     bool singleByte = false;
     std::bitset<256> hole;
+    bool asciiSame = false;  // bytes 0..127 are the same characters, both ways
 };
+
+// Whether every byte below 128 converts to the character of that number. Then a text of such
+// bytes alone (most names and marks) needs no converter.
+bool AsciiSame(iconv_t cd) {
+    for (int b = 0; b < 128; ++b) {
+        char in = static_cast<char>(b);
+        char16_t out[4] = {};
+        char* src = &in;
+        char* dst = reinterpret_cast<char*>(out);
+        size_t srcLeft = 1, dstLeft = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1) ||
+            sizeof out - dstLeft != 2 || out[0] != static_cast<char16_t>(b))
+            return false;
+    }
+    return true;
+}
 
 Holes FindHoles(const QByteArray& name) {
     Holes h;
     iconv_t cd = iconv_open("UTF-16LE", name.constData());
     if (cd == reinterpret_cast<iconv_t>(-1)) return h;
+    h.asciiSame = AsciiSame(cd);
     h.singleByte = true;
     for (int b = 0; b < 256 && h.singleByte; ++b) {
         char in = static_cast<char>(b);
@@ -155,13 +174,31 @@ void SetCodePage(const QByteArray& name) {
     CurrentName() = Usable(name);
 }
 
+namespace {
+
+bool AllAscii(const char* data, qsizetype size) {
+    for (qsizetype i = 0; i < size; ++i)
+        if (static_cast<uint8_t>(data[i]) >= 0x80) return false;
+    return true;
+}
+
+bool AllAscii(const QString& s) {
+    for (const QChar c : s)
+        if (c.unicode() >= 0x80) return false;
+    return true;
+}
+
+}  // namespace
+
 QByteArray ToAnsi(const QString& s) {
+    if (HolesOf(CurrentName()).asciiSame && AllAscii(s)) return s.toLatin1();
     const auto* data = reinterpret_cast<const char*>(s.utf16());
     return Convert(CurrentName().constData(), "UTF-16LE", data, static_cast<size_t>(s.size()) * 2, 2, "?");
 }
 
 QString FromAnsi(const char* data, qsizetype size) {
     if (size <= 0) return QString();
+    if (HolesOf(CurrentName()).asciiSame && AllAscii(data, size)) return QString::fromLatin1(data, size);
     const QByteArray u16 = Convert("UTF-16LE", CurrentName().constData(), data, static_cast<size_t>(size), 1,
                                    QByteArray("?\0", 2));
     return QString(reinterpret_cast<const QChar*>(u16.constData()), u16.size() / 2);

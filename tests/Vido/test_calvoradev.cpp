@@ -286,6 +286,28 @@ TEST_F(SerialLink, WithTheAutomaticPortASilentPortIsLeftForTheNextPresentOne) {
     EXPECT_EQ(timer.interval, 10);
 }
 
+TEST_F(SerialLink, APortThatCannotBeOpenedIsTriedOnceASecondWithoutRewritingTheSettings) {
+    port.openError = mdlFunLib::kCommErrInvalidPort;
+    Start();
+    EXPECT_FALSE(port.open);
+    EXPECT_EQ(timer.interval, 1000);
+    const auto inode = [] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(mdlFunLib::SettingsFile("Calvora")).constData(), &st) == 0 ? st.st_ino
+                                                                                                   : 0;
+    };
+    const ino_t before = inode();
+    ASSERT_NE(before, 0u);
+    for (int i = 0; i < 5; ++i) Tick(1000);
+    EXPECT_EQ(inode(), before);
+    EXPECT_EQ(port.opens, 0);
+    // The port comes back: taken at the next try, and the link ticks every 10 ms again.
+    port.openError = 0;
+    Tick(1000);
+    EXPECT_TRUE(port.open);
+    EXPECT_EQ(timer.interval, 10);
+}
+
 TEST_F(SerialLink, LineErrorsGoToTheLinkLog) {
     Start();
     ASSERT_TRUE(port.OnComm);

@@ -209,6 +209,14 @@ TEST_F(SerialPair, ARealPortOpensAndAPortInUseGivesText730) {
     EXPECT_FALSE(Comm_Useable(comm, true));
     ASSERT_EQ(t.env.msgBox.shown.size(), 2u);
     EXPECT_TRUE(t.env.msgBox.shown[1].sPrompt.contains("COM6\r\n" + LangStr(731)));
+
+    // A name without a folder is a device under /dev, present or not.
+    ASSERT_TRUE(ends[0].startsWith("/dev/"));
+    MySaveSetting("Calvora", "CommPorts", "COM6", ends[0].mid(5));
+    EXPECT_TRUE(Comm_Useable(comm, true));
+    MySaveSetting("Calvora", "CommPorts", "COM6", "no-such-tty");
+    EXPECT_FALSE(Comm_Useable(comm, false));
+    EXPECT_EQ(comm.SetPortOpen(true), kCommErrInvalidPort);
 }
 
 }  // namespace

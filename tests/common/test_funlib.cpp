@@ -1,6 +1,7 @@
 // The utility module: ticks and waits, settings store, ini files, value helpers, text helpers.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QFile>
 #include <QTimer>
 
@@ -108,6 +109,33 @@ TEST(SettingsStore, ValuesWrittenByAnotherProgramAreSeen) {
     f.write("[Vido]\nhWnd=4242\n");
     f.close();
     EXPECT_EQ(MyGetSetting("Calvora", "Vido", "hWnd", "0"), "4242");
+}
+
+TEST(SettingsStore, OnlyAChangedValueRewritesTheFile) {
+    testsupport::TestEnv env;
+    MySaveSetting("Calvora", "AppAttr", "nCommPortUsing", "3");
+    MySaveSetting("Calvora", "AppEx", "sOrganize", "Ward 3, east");
+    // Every write replaces the file, so its inode tells whether it was written.
+    const auto inode = [] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(SettingsFile("Calvora")).constData(), &st) == 0 ? st.st_ino : 0;
+    };
+    const ino_t before = inode();
+    ASSERT_NE(before, 0u);
+    MySaveSetting("Calvora", "AppAttr", "nCommPortUsing", "3");
+    MySaveSetting("Calvora", "appattr", "NCOMMPORTUSING", "3");
+    MySaveSetting("Calvora", "AppEx", "sOrganize", "Ward 3, east");
+    EXPECT_EQ(inode(), before);
+    const struct {
+        const char *section, *key, *value;
+    } changes[] = {
+        {"AppAttr", "nCommPortUsing", "4"}, {"AppAttr", "nNew", ""}, {"AppEx", "sOrganize", "Ward 3"}};
+    for (const auto& c : changes) {
+        const ino_t was = inode();
+        MySaveSetting("Calvora", c.section, c.key, c.value);
+        EXPECT_NE(inode(), was) << c.key;
+        EXPECT_EQ(MyGetSetting("Calvora", c.section, c.key, "?"), c.value) << c.key;
+    }
 }
 
 TEST(SettingsStore, AHandEditedValueWithCommasIsOneText) {

@@ -1,6 +1,8 @@
 // The VB-style conversions every stored value passes through.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <QLocale>
 
 #include "common/funlib/Tick.h"
@@ -233,6 +235,16 @@ TEST(CodePage, AnsiRoundTripAndReplacement) {
     EXPECT_EQ(vb::FromAnsi(vb::ToAnsi(QStringLiteral("Иван"))), QStringLiteral("Иван"));
     vb::SetCodePage("GBK");
     EXPECT_EQ(vb::ToAnsi(QStringLiteral("王")).size(), 2);
+    // Plain letters are taken as they are only where the code page agrees: not in SHIFT_JIS.
+    for (const char* page : {"WINDOWS-1252", "GBK", "SHIFT_JIS"}) {
+        vb::SetCodePage(page);
+        ASSERT_EQ(vb::CodePageName(), page);
+        const bool bJis = std::strcmp(page, "SHIFT_JIS") == 0;
+        EXPECT_EQ(vb::FromAnsi(QByteArray("Bed 3\\~")),
+                  bJis ? QStringLiteral("Bed 3¥‾") : QStringLiteral("Bed 3\\~"))
+            << page;
+        EXPECT_EQ(vb::ToAnsi(QStringLiteral("Bed 3")), QByteArray("Bed 3")) << page;
+    }
     vb::SetCodePage("NO-SUCH-CODEPAGE");
     EXPECT_EQ(vb::CodePageName(), "WINDOWS-1252");
     vb::SetCodePage({});
