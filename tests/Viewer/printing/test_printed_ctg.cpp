@@ -9,6 +9,7 @@
 #include "Viewer/framework/clsCTGAttr.h"
 #include "Viewer/framework/clsGUIAttr.h"
 #include "Viewer/printing/clsPrnCTG.h"
+#include "Viewer/recording/PeakMark.h"
 #include "Viewer/recording/clsCTG.h"
 #include "Viewer/recording/clsCTGPeak.h"
 #include "Viewer/recording/clsEventList.h"
@@ -215,20 +216,23 @@ TEST_F(PrintedCTG, LegendNamesSpeedOffsetScaleAndTheTracesOfThisPage) {
 
 TEST_F(PrintedCTG, TracesBreakAtGapsOffScaleValuesAndJumps) {
     prnAttr->nBWThickness = 1;  // FHR1 pen 4, FHR2 pen 8, UA pen 4 (UA drawn first)
+    using Sizes = std::vector<size_t>;
     struct Case {
         const char* name;
         std::vector<uint8_t> fhr1, fhr2, ua;
         int offset, maxUA;
-        size_t fhr1Lines, fhr1Dots, fhr2Dots, uaLines;
+        // The points of each continuous piece, per trace.
+        Sizes fhr1Pieces, fhr2Pieces, uaPieces;
+        double fhr2Value, uaFirstValue;  // where the first point of FHR2 and UA lies
     };
     const Case cases[] = {
-        {"gap", {140, 255, 141}, {}, {}, 0, 100, 2, 2, 0, 0},
-        {"step 32 joins", {140, 172}, {}, {}, 0, 100, 2, 1, 0, 0},
-        {"step 35 breaks", {140, 175}, {}, {}, 0, 100, 2, 2, 0, 0},
-        {"FHR2 50 -20 is off the scale", {}, {50}, {}, -20, 100, 0, 0, 0, 0},
-        {"FHR2 50 +20 plots at 70", {}, {50}, {}, 20, 100, 0, 0, 1, 0},
-        {"UA 101 is off the scale", {}, {}, {101, 50}, 0, 100, 0, 0, 0, 1},
-        {"UA 101 within a wider range", {}, {}, {101, 50}, 0, 120, 0, 0, 0, 2},
+        {"gap", {140, 255, 141}, {}, {}, 0, 100, {1, 1}, {}, {}, 0, 0},
+        {"step 32 joins", {140, 172, 150}, {}, {}, 0, 100, {3}, {}, {}, 0, 0},
+        {"step 35 breaks", {140, 175, 170}, {}, {}, 0, 100, {1, 2}, {}, {}, 0, 0},
+        {"FHR2 50 -20 is off the scale", {}, {50}, {}, -20, 100, {}, {}, {}, 0, 0},
+        {"FHR2 50 +20 plots at 70", {}, {50, 60}, {}, 20, 100, {}, {2}, {}, 70, 0},
+        {"UA 101 is off the scale", {}, {}, {101, 50}, 0, 100, {}, {}, {1}, 0, 50},
+        {"UA 101 within a wider range is held at 100", {}, {}, {101, 50}, 0, 120, {}, {}, {2}, 0, 100},
     };
     const int32_t nMaxUA = conMaxUA;
     for (const Case& c : cases) {
@@ -248,28 +252,36 @@ TEST_F(PrintedCTG, TracesBreakAtGapsOffScaleValuesAndJumps) {
         chart.PrintMain(10, 10);
         const PrnCTGGeometry& g = chart.Geometry();
         const double top = 15;
-        size_t fhr1Lines = 0, fhr1Dots = 0, fhr2Dots = 0, uaLines = 0;
+        Sizes fhr1, fhr2, ua;
+        double fhr2Y = 0, uaY = 0;
         for (const auto& l : rec.prims) {
-            // The legend's underlines lie above the section.
-            if (l.sKind != QStringLiteral("line") || l.args[1] < top) continue;
-            const bool bDot = l.args[0] == l.args[2] && l.args[1] == l.args[3];
-            const bool bInFHR = l.args[1] > top + g.fFHRTop - 1e-3 && l.args[1] < top + g.fFHRBottom + 1e-3;
+            // A piece is one polyline, or a line of no length for a single point; the legend's
+            // underlines lie above the section.
+            const bool bDot =
+                l.sKind == QStringLiteral("line") && l.args[0] == l.args[2] && l.args[1] == l.args[3];
+            if ((!bDot && l.sKind != QStringLiteral("polyline")) || l.args[1] < top) continue;
+            const size_t points = bDot ? 1 : l.args.size() / 2;
+            // Every piece starts at the left edge or one dot further on per point before it.
+            EXPECT_LT(l.args[0], 10 + 3 * g.fMMPerDot);
             if (l.nPenWidth == 8) {
-                ++fhr2Dots;
-                EXPECT_NEAR(l.args[1], top + chart.FHRToY(70), 1e-3);
-            } else if (l.nPenWidth == 4 && l.nColor == 0 && l.args[0] < 10 + 1 && bInFHR &&
-                       l.args[1] > top + 1) {
-                ++fhr1Lines;
-                fhr1Dots += bDot ? 1 : 0;
-            } else if (l.nPenWidth == 4 && l.nColor == 0 && l.args[1] > top + g.fUATop - 1e-3 &&
-                       l.args[1] <= top + g.fUABottom && l.args[0] < 11) {
-                ++uaLines;
+                fhr2.push_back(points);
+                fhr2Y = l.args[1];
+            } else if (l.nPenWidth == 4 && l.args[1] < top + g.fFHRBottom + 1e-3) {
+                fhr1.push_back(points);
+            } else if (l.nPenWidth == 4) {
+                if (ua.empty()) uaY = l.args[1];
+                ua.push_back(points);
             }
         }
-        EXPECT_EQ(fhr1Lines, c.fhr1Lines);
-        EXPECT_EQ(fhr1Dots, c.fhr1Dots);
-        EXPECT_EQ(fhr2Dots, c.fhr2Dots);
-        EXPECT_EQ(uaLines, c.uaLines);
+        EXPECT_EQ(fhr1, c.fhr1Pieces);
+        EXPECT_EQ(fhr2, c.fhr2Pieces);
+        EXPECT_EQ(ua, c.uaPieces);
+        if (c.fhr2Value > 0) {
+            EXPECT_NEAR(fhr2Y, top + chart.FHRToY(static_cast<int32_t>(c.fhr2Value)), 1e-3);
+        }
+        if (c.uaFirstValue > 0) {
+            EXPECT_NEAR(uaY, top + chart.UAToY(static_cast<int32_t>(c.uaFirstValue)), 1e-3);
+        }
     }
     conMaxUA = nMaxUA;
 }
@@ -375,6 +387,46 @@ TEST_F(PrintedCTG, EventTextsAndVitalSignBlocks) {
     for (const auto& p : rec.Of("text")) EXPECT_NE(p.sText, block[0]);
 }
 
+TEST_F(PrintedCTG, EventMarksHaveTheirPictureRowAndSize) {
+    ctgAttr->nShowGrid = 0;
+    AddDots(1200, 140);
+    Page(43);
+    const PrnCTGGeometry& g = chart.Geometry();
+    struct Case {
+        int32_t nID;
+        float PrnCTGGeometry::*row;
+        double w, h;
+    };
+    const Case cases[] = {
+        {1, &PrnCTGGeometry::fUAEventRow, 3, 3},   {2, &PrnCTGGeometry::fFMovRow, 1.875, 5},
+        {3, &PrnCTGGeometry::fEventRow, 3, 3},     {4, &PrnCTGGeometry::fTopEventRow, 3, 3},
+        {5, &PrnCTGGeometry::fEventRow, 3, 3},     {6, &PrnCTGGeometry::fEventRow, 3, 3},
+        {7, &PrnCTGGeometry::fEventRow, 3, 3},     {8, &PrnCTGGeometry::fEventRow, 3, 3},
+        {10, &PrnCTGGeometry::fTopEventRow, 3, 3},
+    };
+    const vb::Date t0 = vb::MakeDate(2026, 3, 14, 8, 0, 0);
+    int32_t nDot = 0;
+    for (const Case& c : cases) events.AddData(c.nID, t0, nDot += 60, QString());
+    events.AddData(9, t0, nDot += 60, QString());   // no mark
+    events.AddData(42, t0, nDot += 60, QString());  // unknown kind: no mark
+    rec.Clear();
+    chart.PrintMain(10, 10);
+    const auto pictures = rec.Of("picture");
+    ASSERT_EQ(pictures.size(), std::size(cases)) << "every kind's picture is in the program";
+    nDot = 0;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.nID);
+        nDot += 60;
+        EXPECT_NEAR(pictures[i].args[0], 10 + nDot * g.fMMPerDot, 1e-3);
+        EXPECT_NEAR(pictures[i].args[1], 15 + g.*c.row, 1e-3);
+        EXPECT_NEAR(pictures[i].args[2], c.w, 1e-3);
+        EXPECT_NEAR(pictures[i].args[3], c.h, 1e-3);
+    }
+    // The peaks' marks come with the printing library, without the screen's.
+    for (const int32_t nStyle : {1, 2, 4}) EXPECT_FALSE(chart::PeakPicture(nStyle).isNull()) << nStyle;
+}
+
 TEST_F(PrintedCTG, OverlaysLieOverTheFirstSection) {
     ctgAttr->nShowGrid = 0;
     AddDots(3000, 140);
@@ -424,6 +476,9 @@ TEST_F(PrintedCTG, PagesOfTheThreeStylesOnPaper) {
     }
     events.AddData(10, vb::MakeDate(2026, 3, 14, 8, 0, 0), 0, QString());
     events.AddData(11, vb::MakeDate(2026, 3, 14, 8, 5, 0), 300, QStringLiteral("Position changed"));
+    // One mark of each kind with a picture, for looking at them on paper.
+    for (const int32_t nID : {1, 2, 3, 4, 5, 6, 7, 8})
+        events.AddData(nID, vb::MakeDate(2026, 3, 14, 8, 6, 0), 360 + 60 * nID, QStringLiteral("Note"));
     for (int style = 0; style < 3; ++style)
         for (int colour = 0; colour < 2; ++colour) {
             SCOPED_TRACE(testing::Message() << "style " << style << " colour " << colour);
