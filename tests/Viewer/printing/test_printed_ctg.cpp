@@ -2,7 +2,13 @@
 // the legend, the time scale's labels, and how traces break into pieces on paper.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <cmath>
 #include <map>
 
@@ -15,6 +21,8 @@
 #include "Viewer/recording/clsEventList.h"
 #include "common/vb/Date.h"
 #include "tests/Viewer/printing/PrintWorld.h"
+#include "tests/support/RealCtg.h"
+#include "tests/support/SyntheticCtg.h"
 
 namespace printtest {
 namespace {
@@ -513,6 +521,177 @@ TEST_F(PrintedCTG, PagesOfTheThreeStylesOnPaper) {
             EXPECT_EQ(img.pixelColor(static_cast<int>(200 * kPxPerMm), static_cast<int>(y * kPxPerMm)),
                       Qt::black);
         }
+}
+
+// The centres, in mm from the picture's edge, of the runs of pixels along a row (bRow) or a
+// column at position at (mm) that match the colour test, from a to b (mm).
+template <class Match>
+std::vector<double> Runs(const QImage& img, double pxPerMm, bool bRow, double at, double a, double b,
+                         Match match) {
+    std::vector<double> out;
+    const int fixed = static_cast<int>(std::lround(at * pxPerMm));
+    int start = -1;
+    const int last =
+        std::min(static_cast<int>(std::lround(b * pxPerMm)), (bRow ? img.width() : img.height()) - 1);
+    for (int i = static_cast<int>(std::lround(a * pxPerMm)); i <= last + 1; ++i) {
+        const bool bIn = i <= last && match(bRow ? img.pixelColor(i, fixed) : img.pixelColor(fixed, i));
+        if (bIn && start < 0) start = i;
+        if (!bIn && start >= 0) {
+            out.push_back((start + i - 1) / 2.0 / pxPerMm);
+            start = -1;
+        }
+    }
+    return out;
+}
+
+// How many of the expected positions have a run within tol mm, and the runs that lie near none.
+std::pair<size_t, size_t> Matched(const std::vector<double>& runs, const std::vector<double>& expected,
+                                  double tol) {
+    size_t found = 0, stray = 0;
+    for (double e : expected)
+        found +=
+            std::any_of(runs.begin(), runs.end(), [&](double r) { return std::abs(r - e) <= tol; }) ? 1 : 0;
+    for (double r : runs)
+        stray +=
+            std::none_of(expected.begin(), expected.end(), [&](double e) { return std::abs(r - e) <= tol; })
+                ? 1
+                : 0;
+    return {found, stray};
+}
+
+// A recording's first page of chart in each paper style, black and white and colour, written to a
+// PDF as the printer gets it, then measured on its pictures: the paper size from the PDF, the
+// section frames, margins and the grid's pitch in millimetres against what Init worked out.
+// CALVORA_SHOT_DIR keeps the PDF for looking at.
+TEST_F(PrintedCTG, PdfPagesOfARecordingMeasureAsInitSaysInMillimetres) {
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdftoppm.isEmpty()) GTEST_SKIP() << "pdftoppm (poppler-utils) is needed to look into the PDF";
+    testsupport::RealCtg real = testsupport::ReadRealCtg(QStringLiteral("train01"));
+    if (real.fhr1.size() < 2400) real = monitorsim::SyntheticCtg();
+    for (int i = 0; i < 2400 && i < real.fhr1.size(); ++i)
+        ctg.AddData(static_cast<uint8_t>(real.fhr1[i]), static_cast<uint8_t>(real.fhr2[i]),
+                    static_cast<uint8_t>(real.ua[i]), 255, 255, 255);
+    events.AddData(10, vb::MakeDate(2026, 3, 14, 8, 0, 0), 0, QString());
+    screen->nBackColor = prn::RGB(255, 255, 255);
+    prnAttr->nBWThickness = 1;
+
+    const QTemporaryDir dir;
+    const QString sPdf = dir.path() + QStringLiteral("/chart.pdf");
+    struct PageOf {
+        int style, colour;
+        PrnCTGGeometry g;
+    };
+    std::vector<PageOf> pages;
+    {
+        prn::PdfPrinter pdf(QStringLiteral("PDF"), sPdf, QPageSize::A4);
+        prn::SetPrinters(&pdf);
+        surface = std::make_unique<clsPrnRpt>();
+        gPrnRpt = surface.get();
+        chart.InitPaper();
+        gPrnRpt->SetupPaper();
+        for (int style = 0; style < 3; ++style)
+            for (int colour = 0; colour < 2; ++colour) {
+                ctgAttr->nPaperStyle = style;
+                prnAttr->nPrnColor = colour;
+                if (!pages.empty()) pdf.NewPage();
+                gPrnRpt->SetPrnCtrl(pdf.Target(), false);
+                chart.Init(43);
+                chart.nShowPtr = 0;
+                chart.PrintMain(static_cast<float>(gPrnRpt->nPrintLeft),
+                                static_cast<float>(gPrnRpt->nPrintTop));
+                pages.push_back({style, colour, chart.Geometry()});
+            }
+        pdf.EndDoc();
+        gPrnRpt->SetPrnCtrl(nullptr, false);
+        surface.reset();
+        gPrnRpt = nullptr;
+        prn::SetPrinters(&printers);
+    }
+    if (!qEnvironmentVariableIsEmpty("CALVORA_SHOT_DIR"))
+        QFile::copy(sPdf, qEnvironmentVariable("CALVORA_SHOT_DIR") + QStringLiteral("/printed-ctg.pdf"));
+
+    // The paper: A4 in points, every page.
+    QFile f(sPdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(f.readAll());
+    const QRegularExpression box(QStringLiteral(R"(/MediaBox\s*\[\s*0\s+0\s+([\d.]+)\s+([\d.]+)\s*\])"));
+    int nBoxes = 0;
+    for (auto it = box.globalMatch(text); it.hasNext(); ++nBoxes) {
+        const auto m = it.next();
+        EXPECT_NEAR(m.captured(1).toDouble() * 25.4 / 72, 210, 0.1);
+        EXPECT_NEAR(m.captured(2).toDouble() * 25.4 / 72, 297, 0.1);
+    }
+    EXPECT_EQ(nBoxes, 6);
+
+    // Pictures without smoothing, so a thin line keeps its colour.
+    constexpr double kDpi = 300, kPxPerMm = kDpi / 25.4, kTol = 0.2;
+    QProcess run;
+    run.start(pdftoppm, {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-aa"),
+                         QStringLiteral("no"), QStringLiteral("-aaVector"), QStringLiteral("no"),
+                         QStringLiteral("-png"), sPdf, dir.path() + QStringLiteral("/page")});
+    ASSERT_TRUE(run.waitForFinished(120000));
+    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    const QStringList files =
+        QDir(dir.path()).entryList({QStringLiteral("page-*.png")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 6);
+
+    auto black = [](const QColor& c) { return c.red() < 60 && c.green() < 60 && c.blue() < 60; };
+    // The black-and-white grid at thickness 1: RGB(128, 128, 128).
+    auto grid = [](const QColor& c) {
+        return std::abs(c.red() - 128) < 20 && std::abs(c.green() - 128) < 20 &&
+               std::abs(c.blue() - 128) < 20;
+    };
+    // The print area starts 10 mm from the paper's left edge; the printer's page 5 mm from its top,
+    // the chart's legend line takes 5 mm above the first section.
+    const double left = 10, top = 10, width = 190;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        const PageOf& pg = pages[p];
+        const PrnCTGGeometry& g = pg.g;
+        SCOPED_TRACE(testing::Message()
+                     << "style " << pg.style << (pg.colour ? " colour" : " black and white"));
+        const QImage img(dir.path() + u'/' + files[static_cast<qsizetype>(p)]);
+        ASSERT_FALSE(img.isNull());
+        EXPECT_NEAR(img.width() / kPxPerMm, 210, 0.2);
+        EXPECT_NEAR(img.height() / kPxPerMm, 297, 0.2);
+        // The frame's sides: 10 mm margins left and right, across the top margin of each section.
+        for (int s = 0; s < g.nSectPerPage; ++s) {
+            const auto sides = Runs(img, kPxPerMm, true, top + s * g.fSectHeight + 1, 0, 210, black);
+            EXPECT_EQ(sides.size(), 2U) << "section " << s << ": " << testing::PrintToString(sides);
+            EXPECT_EQ(Matched(sides, {left, left + width}, kTol), std::make_pair(size_t{2}, size_t{0}));
+        }
+        // The sections' frames top to bottom: one edge at each section boundary, the last one's
+        // bottom the chart's end.
+        std::vector<double> edges;
+        for (int s = 0; s <= g.nSectPerPage; ++s) edges.push_back(top + s * g.fSectHeight);
+        const auto across = Runs(img, kPxPerMm, false, left + width - 0.5, 0, 297, black);
+        EXPECT_EQ(Matched(across, edges, kTol).first, edges.size());
+        if (pg.colour) continue;
+        // Vertical grid lines fScale x 5 mm apart from the frame's left side, measured between the
+        // two top labels (clear of their texts and, mostly, of the traces) and off the thin lines.
+        const size_t nLabels = g.FHRLabels.size();
+        double fRowValue = (g.FHRLabels[nLabels - 1] + g.FHRLabels[nLabels - 2]) / 2.0;
+        if (std::fmod(fRowValue - g.nFHRMin, g.nFHRThinStep) == 0) fRowValue += g.nFHRThinStep / 2.0;
+        const double yRow = top + g.fFHRTop + g.fMMPerBPM * (g.nFHRMax - fRowValue);
+        std::vector<double> columns;
+        const double step = g.fScale * 5;
+        for (int k = 1; left + k * step < left + width - 0.5; ++k) columns.push_back(left + k * step);
+        const auto vlines = Runs(img, kPxPerMm, true, yRow, left + 0.5, left + width - 0.5, grid);
+        const auto [vFound, vStray] = Matched(vlines, columns, kTol);
+        EXPECT_GE(vFound, columns.size() - 3) << "of " << columns.size();
+        EXPECT_EQ(vStray, 0U);
+        // Horizontal lines: every thin FHR step and every 10 UA units, measured half a step from
+        // the left side.
+        std::vector<double> rows;
+        for (int32_t v = g.nFHRMin; v <= g.nFHRMax; v += g.nFHRThinStep)
+            rows.push_back(top + g.fFHRBottom - g.fMMPerBPM * static_cast<float>(v - g.nFHRMin));
+        for (int32_t v = 0; v <= 100; v += 10)
+            rows.push_back(top + g.fUABottom - g.fUAMMPerUnit * static_cast<float>(v));
+        const auto hlines =
+            Runs(img, kPxPerMm, false, left + step / 2, top + 0.5, top + g.fSectHeight - 0.5, grid);
+        const auto [hFound, hStray] = Matched(hlines, rows, kTol);
+        EXPECT_GE(hFound, rows.size() - 3) << "of " << rows.size();
+        EXPECT_EQ(hStray, 0U);
+    }
 }
 
 }  // namespace
