@@ -9,6 +9,8 @@ scripts/gen_print_icons.py
 import math
 import os
 
+from gen_toolbar_icons import inside, xpm_text
+
 PALETTE = {
     ".": "None",
     "#": "#000000",
@@ -64,18 +66,6 @@ class Canvas:
 
     def rows(self):
         return ["".join(r) for r in self.px]
-
-
-def inside(pts, x, y):
-    hit = False
-    j = len(pts) - 1
-    for i in range(len(pts)):
-        xi, yi = pts[i]
-        xj, yj = pts[j]
-        if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
-            hit = not hit
-        j = i
-    return hit
 
 
 def right_arrow(x0, x1, y0, y1, shaft):
@@ -165,17 +155,6 @@ ICONS = {
 }
 
 
-def xpm(number, text, w, h, rows):
-    used = sorted({ch for r in rows for ch in r})
-    out = ["/* XPM */", "/* printed mark: %s */" % text,
-           "static const char *const print_%d[] = {" % number,
-           '"%d %d %d 1",' % (w, h, len(used))]
-    out += ['"%s c %s",' % (ch, PALETTE[ch]) for ch in used]
-    out += ['"%s"%s' % (r, "," if i < h - 1 else "") for i, r in enumerate(rows)]
-    out.append("};")
-    return "\n".join(out) + "\n"
-
-
 def main():
     folder = os.path.join("Viewer", "printing", "icons")
     os.makedirs(folder, exist_ok=True)
@@ -183,7 +162,7 @@ def main():
         c = Canvas(w, h)
         draw(c)
         with open(os.path.join(folder, "%d.xpm" % number), "w", encoding="ascii", newline="\n") as f:
-            f.write(xpm(number, text, w, h, c.rows()))
+            f.write(xpm_text("printed mark: %s" % text, "print_%d" % number, c.rows(), PALETTE))
 
 
 if __name__ == "__main__":
