@@ -79,8 +79,13 @@ function(calvora_test name)
       DISCOVERY_MODE PRE_TEST
       TEST_FILTER "${_filter}"
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-      PROPERTIES LABELS integration TIMEOUT ${ARG_TIMEOUT} ${_lock} ENVIRONMENT "${_env}")
+      PROPERTIES LABELS integration TIMEOUT ${ARG_TIMEOUT} ${_lock} FIXTURES_REQUIRED stray_gateways
+        ENVIRONMENT "${_env}")
   else()
+    # Integration tests may start the gateway: the clean-up after them ends what a killed one left.
+    if(ARG_LABEL STREQUAL "integration")
+      list(APPEND _lock FIXTURES_REQUIRED stray_gateways)
+    endif()
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
