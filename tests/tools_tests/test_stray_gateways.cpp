@@ -73,6 +73,8 @@ TEST(StrayGateways, TheCleanUpEndsExactlyTheStrayOne) {
         {env.ProgramDir() + "/vade.vuz", bin, true},
         {env.ProgramDir() + "/Calvora", bin, false},
         {env.Root() + "/elsewhere/vade.vuz", bin, false},
+        // A gateway of another build, under the same name in the same place.
+        {env.ProgramDir() + "/vade.vuz", env.Root() + "/other-build/bin", false},
     };
     std::vector<qint64> pids;
     struct EndsAll {
@@ -82,7 +84,7 @@ TEST(StrayGateways, TheCleanUpEndsExactlyTheStrayOne) {
         }
     } endsAll{pids};
     for (const auto& c : cases) {
-        ASSERT_TRUE(QFile::copy(sleep, c.sPath));
+        ASSERT_TRUE(QFile::exists(c.sPath) || QFile::copy(sleep, c.sPath));
         QProcess p;
         p.setProgram(c.sPath);
         p.setArguments({"600"});
@@ -93,23 +95,15 @@ TEST(StrayGateways, TheCleanUpEndsExactlyTheStrayOne) {
         ASSERT_TRUE(p.startDetached(&nPid));
         pids.push_back(nPid);
     }
-    // A gateway of another build, under the same name in the same place, is left alone.
-    {
-        QProcess p;
-        p.setProgram(cases[0].sPath);
-        p.setArguments({"600"});
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert("CALVORA_BUILT_PROGRAM_DIR", env.Root() + "/other-build/bin");
-        p.setProcessEnvironment(e);
-        qint64 nPid = 0;
-        ASSERT_TRUE(p.startDetached(&nPid));
-        pids.push_back(nPid);
-    }
     const auto ended = testsupport::EndStrayGateways(QDir::tempPath(), bin);
     ASSERT_EQ(ended.size(), 1u);
     EXPECT_EQ(ended[0].nPid, pids[0]);
-    EXPECT_TRUE(testsupport::WaitFor([&] { return !platform::ProcessRunning(pids[0]); }, 30000));
-    for (size_t i = 1; i < pids.size(); ++i) EXPECT_TRUE(platform::ProcessRunning(pids[i])) << i;
+    for (size_t i = 0; i < pids.size(); ++i) {
+        if (cases[i].bEnded)
+            EXPECT_TRUE(testsupport::WaitFor([&] { return !platform::ProcessRunning(pids[i]); }, 30000)) << i;
+        else
+            EXPECT_TRUE(platform::ProcessRunning(pids[i])) << i;
+    }
 }
 
 }  // namespace
