@@ -106,9 +106,49 @@ TEST_F(ProbePrint, EveryDocumentOnA4AndLetter) {
     }
 }
 
+// The CTG report pages its span (a minute or less after the last full page is not printed); the
+// analysis report scores its span by the chosen standard onto one landscape page.
+TEST_F(ProbePrint, CtgAndAnalysisReports) {
+    const struct {
+        const char* kind;
+        QStringList options;
+        int width, height, dots, standard;
+    } cases[] = {
+        {"Rpt0", {}, 190, 287, -1, -1},
+        {"Rpt0", {"--from", "60", "--len", "300"}, 190, 287, 300, -1},
+        {"Rpt0", {"--landscape", "--style", "2", "--colour"}, 277, 200, -1, -1},
+        {"Rpt1", {"--standard", "0"}, 277, 200, 600, 0},  // at most what the trace holds
+        {"Rpt1", {"--standard", "3", "--paper", "Letter", "--from", "120", "--len", "300"}, 259, 206, 300, 3},
+    };
+    for (const auto& c : cases) {
+        const testsupport::ProbeRun r = Print(c.kind, c.options);
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        const QJsonObject j = r.Json();
+        const QJsonObject area = j["printArea"].toObject();
+        EXPECT_EQ(area["width"].toInt(), c.width) << c.kind;
+        EXPECT_EQ(area["height"].toInt(), c.height) << c.kind;
+        const QJsonObject ctg = j["ctg"].toObject();
+        const int dots = ctg["dots"].toInt(), perPage = ctg["dotsPerPage"].toInt();
+        if (c.dots >= 0) {
+            EXPECT_EQ(dots, c.dots) << c.kind;
+        }
+        ASSERT_GT(perPage, 0);
+        const int pages = QString(c.kind) == "Rpt1" ? 1 : std::max(1, dots / perPage + (dots % perPage > 60));
+        EXPECT_EQ(j["pages"].toInt(), pages) << c.kind << " " << dots << "/" << perPage;
+        if (c.standard >= 0) {
+            EXPECT_EQ(j["analysis"].toObject()["standard"].toInt(), c.standard);
+        }
+        for (const QJsonValue& p : j["perPage"].toArray()) EXPECT_GT(p.toObject()["line"].toInt(), 100) << c.kind;
+    }
+}
+
 TEST_F(ProbePrint, RefusesWhatItCannotPrint) {
     for (const QStringList& args :
-         {QStringList{"print", testsupport::BuiltProgramDir(), "Rpt0", trc, env.DataDir() + "/a.pdf"},
+         {QStringList{"print", testsupport::BuiltProgramDir(), "rpt0", trc, env.DataDir() + "/a.pdf"},
+          QStringList{"print", testsupport::BuiltProgramDir(), "Rpt1", trc, env.DataDir() + "/a.pdf", "--len",
+                      "60"},
+          QStringList{"print", testsupport::BuiltProgramDir(), "Rpt0", trc, env.DataDir() + "/a.pdf", "--style",
+                      "3"},
           QStringList{"print", testsupport::BuiltProgramDir(), "mvslist", trc, env.DataDir() + "/a.pdf"},
           QStringList{"print", testsupport::BuiltProgramDir(), "MVSList", trc, env.DataDir() + "/a.pdf",
                       "--paper", "A5"},
