@@ -62,7 +62,9 @@ void clsPrnRpt1::InitPageList(QStringList& cbo) {
 
 float clsPrnRpt1::GradeTableHeight() {
     const float fLimit = gPrnRpt->fPaperHeightmm < 200 ? 68 : 77;
-    return std::min(static_cast<float>(gPrnRpt->nPrintHeight) - kHead - gPrnCTG->fTotalCTGHeight, fLimit);
+    // On a page too short for the chart alone the table has no room at all, rather than a height
+    // below 0 that would draw it upwards over the title.
+    return std::clamp(static_cast<float>(gPrnRpt->nPrintHeight) - kHead - gPrnCTG->fTotalCTGHeight, 0.0F, fLimit);
 }
 
 void clsPrnRpt1::PrintMain(const QString&) {

@@ -32,7 +32,7 @@ public:
     void PrnCTGExpInfo(float x, float y0);
 
     // The scoring table's height for the current paper and chart: what the page leaves beside the
-    // chart and the head, at most 77 mm (68 mm on paper under 200 mm high).
+    // chart and the head, at most 77 mm (68 mm on paper under 200 mm high), never below 0.
     [[nodiscard]] static float GradeTableHeight();
 
 private:

@@ -307,6 +307,25 @@ TEST_F(AnalysisReport, LayoutOnShortPaper) {
     EXPECT_NEAR(rows[1] - rows[0], 68.0 / 6, 1e-3);
 }
 
+// A page too short for the chart: no room for the table, the overflow logged once, the title at
+// the print area's top.
+TEST_F(AnalysisReport, PageTooShortForTheChart) {
+    printers.paperMm = {90, 297};
+    expert->SetGradeStandard(0);
+    Print();
+    ASSERT_LT(gPrnRpt->nPrintHeight - 21 - chart.fTotalCTGHeight, 0);
+    EXPECT_FLOAT_EQ(clsPrnRpt1::GradeTableHeight(), 0);
+    const std::vector<double> rows = TableRows();
+    ASSERT_EQ(rows.size(), 8U);
+    EXPECT_EQ(rows.front(), rows.back());
+    ASSERT_EQ(env.app.events.size(), 1U);
+    EXPECT_EQ(env.app.events[0].sSource, "clsPrnRpt1.PrintMain");
+    EXPECT_EQ(env.app.events[0].sMessage, "fMargin=0");
+    const auto* title = FindText(exam.sOrganize + " - " + LangStr(244));
+    ASSERT_NE(title, nullptr);
+    EXPECT_NEAR(title->args[1], gPrnRpt->nPrintTop, 1e-3);
+}
+
 // The automatic-analysis line moves the patient block from 6 to 11 mm under the title row; the
 // diagnosis line is left out only for -1; the overlays follow their print switch.
 TEST_F(AnalysisReport, OptionalLines) {
