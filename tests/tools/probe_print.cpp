@@ -277,7 +277,7 @@ PROBE_COMMAND(
                                    {QStringLiteral("sectionsPerPage"), chart.Geometry().nSectPerPage},
                                    {QStringLiteral("sectionMm"), chart.nCTGWidthPerSect},
                                    {QStringLiteral("chartHeightMm"),
-                                    probe::Number(std::round(chart.fTotalCTGHeight * 1000) / 1000)}});
+                                    probe::Number(std::round(static_cast<double>(chart.fTotalCTGHeight) * 1000) / 1000)}});
         if (sKind == u"Rpt1") out.insert(QStringLiteral("analysis"), scored);
     }
     gRptKind.clear();
