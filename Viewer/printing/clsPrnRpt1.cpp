@@ -131,12 +131,12 @@ void clsPrnRpt1::PrnResultInfo(const PrnRect& r, const clsExamInfo& ExamInfo) {
     const clsCTGExpInfo* info = m_rpt1 != nullptr ? m_rpt1->CTGExpInfo : nullptr;
     float y = r.top;
     const float x = r.left;
-    gPrnRpt->PrintText(LangStr(m_rpt1 != nullptr && m_rpt1->FHRChannel() == 1 ? 360 : 361), x, y, 0, 0);
+    gPrnRpt->PrintText(m_rpt1 != nullptr && m_rpt1->FHRChannel() == 1 ? LangStr(360) : LangStr(361), x, y, 0, 0);
     if (info != nullptr) {
         const auto show = &clsCTGExpInfo::ShowLong;
         // A standard this program does not know has no name to print.
-        const int32_t nStd = info->nGradeStandard;
-        const QString sStd = nStd >= 0 && nStd <= 3 ? LangStr(179 + nStd) : QString();
+        const QStringList names{LangStr(179), LangStr(180), LangStr(181), LangStr(182)};
+        const QString sStd = names.value(info->nGradeStandard);
         Line(LangStr(320), clsCTGExpInfo::ShowDate(info->tStart), x, y += 7);
         Line(LangStr(321), info->ShowTimeLen(), x, y += 5);
         Line(LangStr(199), info->sExamStyle, x, y += 7);
