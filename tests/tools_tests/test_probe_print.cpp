@@ -12,7 +12,9 @@
 #include "Viewer/recording/clsMVSTrend.h"
 #include "Viewer/recording/clsNIBPList.h"
 #include "Viewer/recording/clsPTG.h"
+#include "common/vb/Date.h"
 #include "tests/support/ProbeRun.h"
+#include "tests/support/RealCtg.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TraceBuilders.h"
 
@@ -139,6 +141,33 @@ TEST_F(ProbePrint, CtgAndAnalysisReports) {
             EXPECT_EQ(j["analysis"].toObject()["standard"].toInt(), c.standard);
         }
         for (const QJsonValue& p : j["perPage"].toArray()) EXPECT_GT(p.toObject()["line"].toInt(), 100) << c.kind;
+    }
+}
+
+// A real recording of 67 minutes: the whole of it in 20-minute pages (the last 7 minutes on a
+// page of their own), and a 20-minute span scored and printed by each standard.
+TEST_F(ProbePrint, RealRecording) {
+    const testsupport::RealCtg rec = testsupport::ReadRealCtg("train02");
+    if (rec.Empty()) GTEST_SKIP() << testsupport::RealCtgMissing();
+    trc = env.DataDir() + "/train02.trc";
+    ASSERT_TRUE(testsupport::WriteFile(trc, testsupport::RealCtgTrace(rec, vb::MakeDate(2026, 3, 14, 8, 0, 0))));
+    const int dots = static_cast<int>(rec.fhr1.size());
+    ASSERT_GT(dots % 1200, 60);
+    testsupport::ProbeRun r = Print("Rpt0", {"--all"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    QJsonObject j = r.Json();
+    EXPECT_EQ(j["ctg"].toObject()["dots"].toInt(), dots);
+    EXPECT_EQ(j["pages"].toInt(), dots / 1200 + 1);
+    for (const int standard : {0, 1, 2, 3}) {
+        r = Print("Rpt1", {"--from", "1200", "--standard", QString::number(standard)});
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        j = r.Json();
+        EXPECT_EQ(j["pages"].toInt(), 1);
+        EXPECT_EQ(j["ctg"].toObject()["dots"].toInt(), 1200);
+        const QJsonObject a = j["analysis"].toObject();
+        EXPECT_EQ(a["standard"].toInt(), standard);
+        EXPECT_EQ(a["result"].toInt(), 0) << standard;
+        EXPECT_GE(a["totalGrade"].toInt(), 0) << standard;
     }
 }
 
