@@ -37,8 +37,8 @@ void Line(const QString& sCaption, const QString& sValue, float x, float y) {
 
 }  // namespace
 
-void clsPrnRpt1::SetCTG(const clsCTG& NewCTG, const clsEventList& NewEventList, const clsExamInfo& NewExamInfo,
-                        const clsRpt1& NewRpt1) {
+void clsPrnRpt1::SetCTG(const clsCTG& NewCTG, const clsEventList& NewEventList,
+                        const clsExamInfo& NewExamInfo, const clsRpt1& NewRpt1) {
     m_ctg = &NewCTG;
     m_events = &NewEventList;
     m_exam = &NewExamInfo;
@@ -64,7 +64,8 @@ float clsPrnRpt1::GradeTableHeight() {
     const float fLimit = gPrnRpt->fPaperHeightmm < 200 ? 68 : 77;
     // On a page too short for the chart alone the table has no room at all, rather than a height
     // below 0 that would draw it upwards over the title.
-    return std::clamp(static_cast<float>(gPrnRpt->nPrintHeight) - kHead - gPrnCTG->fTotalCTGHeight, 0.0F, fLimit);
+    return std::clamp(static_cast<float>(gPrnRpt->nPrintHeight) - kHead - gPrnCTG->fTotalCTGHeight, 0.0F,
+                      fLimit);
 }
 
 void clsPrnRpt1::PrintMain(const QString&) {
@@ -72,9 +73,10 @@ void clsPrnRpt1::PrintMain(const QString&) {
     const auto width = static_cast<float>(gPrnRpt->nPrintWidth);
     const float T = gPrnCTG->fTotalCTGHeight;
     fGradeTableHeight = GradeTableHeight();
-    const float row = mdlApp::TitleRow(static_cast<float>(gPrnRpt->nPrintTop),
-                                       static_cast<float>(gPrnRpt->nPrintHeight) - kHead - fGradeTableHeight - T,
-                                       QStringLiteral("clsPrnRpt1.PrintMain"));
+    const float row =
+        mdlApp::TitleRow(static_cast<float>(gPrnRpt->nPrintTop),
+                         static_cast<float>(gPrnRpt->nPrintHeight) - kHead - fGradeTableHeight - T,
+                         QStringLiteral("clsPrnRpt1.PrintMain"));
     float y = row + 6;
     if (m_exam != nullptr) {
         mdlApp::PrnTitle(*m_exam, LangStr(244), row);
@@ -131,7 +133,8 @@ void clsPrnRpt1::PrnResultInfo(const PrnRect& r, const clsExamInfo& ExamInfo) {
     const clsCTGExpInfo* info = m_rpt1 != nullptr ? m_rpt1->CTGExpInfo : nullptr;
     float y = r.top;
     const float x = r.left;
-    gPrnRpt->PrintText(m_rpt1 != nullptr && m_rpt1->FHRChannel() == 1 ? LangStr(360) : LangStr(361), x, y, 0, 0);
+    gPrnRpt->PrintText(m_rpt1 != nullptr && m_rpt1->FHRChannel() == 1 ? LangStr(360) : LangStr(361), x, y, 0,
+                       0);
     if (info != nullptr) {
         const auto show = &clsCTGExpInfo::ShowLong;
         // A standard this program does not know has no name to print.

@@ -17,8 +17,8 @@
 #include "Viewer/printing/Globals.h"
 #include "Viewer/printing/Printers.h"
 #include "Viewer/printing/clsPrnAttr.h"
-#include "Viewer/printing/clsPrnLists.h"
 #include "Viewer/printing/clsPrnCTG.h"
+#include "Viewer/printing/clsPrnLists.h"
 #include "Viewer/printing/clsPrnPTG.h"
 #include "Viewer/printing/clsPrnRpt.h"
 #include "Viewer/printing/clsPrnRpt0.h"
@@ -147,7 +147,8 @@ PROBE_COMMAND(
         }
     }
     const QStringList printable = {"Rpt0", "MVSList", "NIBPList", "Rpt1", "Partogram"};
-    if (!printable.contains(sKind)) throw probe::Error("KIND is one of " + printable.join(", ").toStdString());
+    if (!printable.contains(sKind))
+        throw probe::Error("KIND is one of " + printable.join(", ").toStdString());
 
     const PrintGlobals globals;
     probe::LoadedTrace trace;
@@ -163,7 +164,8 @@ PROBE_COMMAND(
     ptg.sFileName = stem + QStringLiteral(".ptg");
     if (QFileInfo::exists(ptg.sFileName)) (void)ptg.LoadFile();
     const int32_t nCount = trace.ctg.Count();
-    if (nFrom > nCount) throw probe::Error("--from lies past the trace's " + std::to_string(nCount) + " dots");
+    if (nFrom > nCount)
+        throw probe::Error("--from lies past the trace's " + std::to_string(nCount) + " dots");
     // Without --len the CTG report prints to the trace's end, the analysis scores the chart's
     // selection length (at most what is left).
     const int32_t nSpan = nLen >= 0 ? std::min(nLen, nCount - nFrom)
@@ -270,14 +272,16 @@ PROBE_COMMAND(
                                {QStringLiteral("height"), gPrnRpt->nPrintHeight}});
         out.insert(QStringLiteral("perPage"), pages);
         if (sKind == u"Rpt0" || sKind == u"Rpt1")
-            out.insert(QStringLiteral("ctg"),
-                       QJsonObject{{QStringLiteral("from"), nFrom},
-                                   {QStringLiteral("dots"), sKind == u"Rpt0" ? rpt0Doc.SpanLength() : nSpan},
-                                   {QStringLiteral("dotsPerPage"), chart.nCTGCountPerPage},
-                                   {QStringLiteral("sectionsPerPage"), chart.Geometry().nSectPerPage},
-                                   {QStringLiteral("sectionMm"), chart.nCTGWidthPerSect},
-                                   {QStringLiteral("chartHeightMm"),
-                                    probe::Number(std::round(static_cast<double>(chart.fTotalCTGHeight) * 1000) / 1000)}});
+            out.insert(
+                QStringLiteral("ctg"),
+                QJsonObject{
+                    {QStringLiteral("from"), nFrom},
+                    {QStringLiteral("dots"), sKind == u"Rpt0" ? rpt0Doc.SpanLength() : nSpan},
+                    {QStringLiteral("dotsPerPage"), chart.nCTGCountPerPage},
+                    {QStringLiteral("sectionsPerPage"), chart.Geometry().nSectPerPage},
+                    {QStringLiteral("sectionMm"), chart.nCTGWidthPerSect},
+                    {QStringLiteral("chartHeightMm"),
+                     probe::Number(std::round(static_cast<double>(chart.fTotalCTGHeight) * 1000) / 1000)}});
         if (sKind == u"Rpt1") out.insert(QStringLiteral("analysis"), scored);
     }
     gRptKind.clear();

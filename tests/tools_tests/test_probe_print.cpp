@@ -140,7 +140,8 @@ TEST_F(ProbePrint, CtgAndAnalysisReports) {
         if (c.standard >= 0) {
             EXPECT_EQ(j["analysis"].toObject()["standard"].toInt(), c.standard);
         }
-        for (const QJsonValue& p : j["perPage"].toArray()) EXPECT_GT(p.toObject()["line"].toInt(), 100) << c.kind;
+        for (const QJsonValue& p : j["perPage"].toArray())
+            EXPECT_GT(p.toObject()["line"].toInt(), 100) << c.kind;
     }
 }
 
@@ -150,7 +151,8 @@ TEST_F(ProbePrint, RealRecording) {
     const testsupport::RealCtg rec = testsupport::ReadRealCtg("train02");
     if (rec.Empty()) GTEST_SKIP() << testsupport::RealCtgMissing();
     trc = env.DataDir() + "/train02.trc";
-    ASSERT_TRUE(testsupport::WriteFile(trc, testsupport::RealCtgTrace(rec, vb::MakeDate(2026, 3, 14, 8, 0, 0))));
+    ASSERT_TRUE(
+        testsupport::WriteFile(trc, testsupport::RealCtgTrace(rec, vb::MakeDate(2026, 3, 14, 8, 0, 0))));
     const int dots = static_cast<int>(rec.fhr1.size());
     ASSERT_GT(dots % 1200, 60);
     testsupport::ProbeRun r = Print("Rpt0", {"--all"});
@@ -176,8 +178,8 @@ TEST_F(ProbePrint, RefusesWhatItCannotPrint) {
          {QStringList{"print", testsupport::BuiltProgramDir(), "rpt0", trc, env.DataDir() + "/a.pdf"},
           QStringList{"print", testsupport::BuiltProgramDir(), "Rpt1", trc, env.DataDir() + "/a.pdf", "--len",
                       "60"},
-          QStringList{"print", testsupport::BuiltProgramDir(), "Rpt0", trc, env.DataDir() + "/a.pdf", "--style",
-                      "3"},
+          QStringList{"print", testsupport::BuiltProgramDir(), "Rpt0", trc, env.DataDir() + "/a.pdf",
+                      "--style", "3"},
           QStringList{"print", testsupport::BuiltProgramDir(), "mvslist", trc, env.DataDir() + "/a.pdf"},
           QStringList{"print", testsupport::BuiltProgramDir(), "MVSList", trc, env.DataDir() + "/a.pdf",
                       "--paper", "A5"},

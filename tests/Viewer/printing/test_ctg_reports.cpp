@@ -110,8 +110,8 @@ TEST_F(Reports, CtgReportPageCount) {
         int32_t nLen;
         int32_t nPages;
     } cases[] = {
-        {0, 1},           {1, 1},           {600, 1},         {1200, 1},        {1260, 1},
-        {1261, 2},        {2400, 2},        {2460, 2},        {2461, 3},        {3 * 3600, 9},
+        {0, 1},    {1, 1},    {600, 1},  {1200, 1}, {1260, 1},
+        {1261, 2}, {2400, 2}, {2460, 2}, {2461, 3}, {3 * 3600, 9},
     };
     for (const auto& c : cases) {
         rpt0.nSelectStart = 120;
@@ -373,17 +373,24 @@ TEST_F(AnalysisReport, ResultListAndCells) {
     rpt1Attr->nUC = -1;
     info.nUCCount = 4;
     Print();
-    for (const QString& s : {LangStr(196) + " : " + LangStr(181), LangStr(198) + " : 9",
-                             LangStr(249) + " : Dr. Lind", LangStr(199) + " : NST", LangStr(169) + " : ",
-                             LangStr(320) + " : ", LangStr(215) + "[cm] : ", LangStr(210) + " : 4",
-                             })
+    for (const QString& s : {
+             LangStr(196) + " : " + LangStr(181),
+             LangStr(198) + " : 9",
+             LangStr(249) + " : Dr. Lind",
+             LangStr(199) + " : NST",
+             LangStr(169) + " : ",
+             LangStr(320) + " : ",
+             LangStr(215) + "[cm] : ",
+             LangStr(210) + " : 4",
+         })
         EXPECT_NE(FindText(s), nullptr) << s;
     // The measured result and the grade in the last two columns, centred on their cells (every
     // character 1 mm wide).
     const double cw = gPrnRpt->nPrintWidth * 6.0 / 11 / 6;
     auto centredOn = [&](const QString& s, double fCol) {
         for (const auto& p : rec.Of("text"))
-            if (p.sText == s && std::abs(p.args[0] + s.size() / 2.0 - (gPrnRpt->nPrintLeft + cw * fCol)) < 1e-3)
+            if (p.sText == s &&
+                std::abs(p.args[0] + s.size() / 2.0 - (gPrnRpt->nPrintLeft + cw * fCol)) < 1e-3)
                 return true;
         return false;
     };
