@@ -197,6 +197,10 @@ struct ValueCase {
     bool bRestart;
 };
 
+void PrintTo(const ValueCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class SetupValues : public Setup, public ::testing::WithParamInterface<ValueCase> {};
 
 TEST_P(SetupValues, OkStoresTheControlAndTellsARestart) {
