@@ -81,7 +81,7 @@ frmCalvoraSetup::frmCalvoraSetup(QWidget* parent)
 
     askServiceCode = [this]() -> std::optional<QString> {
         frmInputBox box(this);
-        box.InputString(LangStr(122), LangStr(68), LangStr(351), QString(), 10, true, false, true);
+        box.InputString(LangStr(122), LangStr(68), LangStr(351), QString(), 64, true, false, true);
         if (!box.bOK) return std::nullopt;
         return box.vInput.toString();
     };
