@@ -160,7 +160,11 @@ TEST_F(Setup, PagesFollowTheLoginAndTheClass) {
 
 TEST_F(Setup, ServiceLevelNeedsTheSetupPasswordAndMonitorLinkItsKey) {
     Open(2);
-    EXPECT_FALSE(dlg->fraMonitorLink->isEnabled());
+    EXPECT_FALSE(dlg->fraMonitorLink->isEnabledTo(dlg->fraMain_System));
+    // Unlocked while the System page is closed to the class, its lists still take no input.
+    SendKey(dlg->cboPaperSpeed, Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(dlg->fraMonitorLink->isEnabledTo(dlg->fraMain_System));
+    EXPECT_FALSE(dlg->cboListenPort->isEnabled());
     // Keys reach the form whichever control has the focus.
     for (const std::optional<QString>& typed :
          {std::optional<QString>(), std::optional<QString>("6924"), std::optional<QString>("69250"),
@@ -181,9 +185,15 @@ TEST_F(Setup, ServiceLevelNeedsTheSetupPasswordAndMonitorLinkItsKey) {
     // Once at the level, nothing more is asked.
     SendKey(dlg->cboPaperSpeed, Qt::Key_F11, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(asked, 5);
-    SendKey(dlg->cboPaperSpeed, Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_TRUE(dlg->fraMonitorLink->isEnabled());
     EXPECT_TRUE(dlg->cboListenPort->isEnabled());
+    // Cancel takes nothing of what was changed.
+    Pick(dlg->cboListenPort, "5519");
+    Pick(dlg->cboPaperSpeed, "1cm/min");
+    dlg->cmdCancel_Click();
+    EXPECT_FALSE(dlg->bOK);
+    EXPECT_TRUE(steps.isEmpty());
+    EXPECT_EQ(gAppAttr->nListenPort, 5510);
+    EXPECT_EQ(gCTGAttr->nCmPerMin, 2);
 }
 
 // What OK stores from one changed control, and whether it needs a restart (message 684). The
