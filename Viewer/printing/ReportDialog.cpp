@@ -331,6 +331,8 @@ bool ReportDialog::PrintToPrinter() {
             prn::PrintTarget* page = printer.Target();
             if (page == nullptr) throw std::runtime_error("the printer cannot take the page");
             gPrnRpt->SetPrnCtrl(page, false);
+            // Again on the printer's page: its origin is the printable area, not the paper's edge.
+            mdlReport::Report_InitPaper(cboPage.value(nEntry));
             mdlReport::Report_PrintMain(cboPage.value(nEntry));
         };
         if (gPrnAttr->nRange == 0) {

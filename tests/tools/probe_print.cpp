@@ -1,26 +1,36 @@
 // One printed document of a trace file and its companions (.mvs, .nbp, .ptg beside it) rendered
 // into a PDF through the print surface, as the print dialog prints it, for looking at the pages
-// (pdftoppm turns them into pictures) and for checks from outside.
+// (pdftoppm turns them into pictures) and for checks from outside; and the print dialog's export
+// of such a document through the export printer and Tessaro, the program beside the probe.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsAppAttr.h"
 #include "Viewer/framework/clsBioValue.h"
 #include "Viewer/framework/clsMOMAttr.h"
+#include "Viewer/printing/ExportPrinter.h"
 #include "Viewer/printing/Globals.h"
 #include "Viewer/printing/Printers.h"
 #include "Viewer/printing/clsPrnAttr.h"
 #include "Viewer/printing/clsPrnLists.h"
 #include "Viewer/printing/clsPrnPTG.h"
 #include "Viewer/printing/clsPrnRpt.h"
+#include "Viewer/printing/ReportDialog.h"
+#include "Viewer/printing/forms/frmReport.h"
 #include "Viewer/printing/mdlReport.h"
 #include "Viewer/recording/clsMVSTrend.h"
 #include "Viewer/recording/clsNIBPList.h"
 #include "Viewer/recording/clsPTG.h"
+#include "common/platform/Ports.h"
 #include "tests/tools/probe.h"
 #include "tests/tools/probe_tracefile.h"
 
@@ -97,6 +107,44 @@ struct PrintGlobals {
     PrintGlobals& operator=(const PrintGlobals&) = delete;
 };
 
+// A trace file's printable documents: the trace and the companions beside it (.mvs, .nbp, .ptg),
+// each document pointed at its store from row nFrom and registered for the dispatch.
+struct PrintedDocs {
+    probe::LoadedTrace trace;
+    clsMVSTrend trend;
+    clsNIBPList nibp;
+    cltPTG ptg;
+    clsPrnMVSList mvsDoc;
+    clsPrnNIBPList nibpDoc;
+    clsPrnPTG ptgDoc;
+
+    PrintedDocs(const QString& sTrc, int32_t nFrom) {
+        trace.Load(sTrc);
+        const QString stem = QFileInfo(sTrc).path() + u'/' + QFileInfo(sTrc).completeBaseName();
+        trend.SetFileName(stem + QStringLiteral(".mvs"));
+        if (QFileInfo::exists(trend.sFileName)) (void)trend.LoadFile(false);
+        nibp.SetFileName(stem + QStringLiteral(".nbp"));
+        if (QFileInfo::exists(nibp.sFileName)) (void)nibp.LoadFile(false);
+        ptg.sFileName = stem + QStringLiteral(".ptg");
+        if (QFileInfo::exists(ptg.sFileName)) (void)ptg.LoadFile();
+        gPrnMVSList = &mvsDoc;
+        gPrnNIBPList = &nibpDoc;
+        gPrnPTG = &ptgDoc;
+        mvsDoc.SetMVSList(trend, trace.exam);
+        mvsDoc.nSelectStart = nFrom;
+        nibpDoc.SetNIBPList(nibp, trace.exam);
+        nibpDoc.nSelectStart = nFrom;
+        ptgDoc.SetPTGList(ptg, trace.exam);
+    }
+    ~PrintedDocs() {
+        gPrnPTG = nullptr;
+        gPrnNIBPList = nullptr;
+        gPrnMVSList = nullptr;
+    }
+    PrintedDocs(const PrintedDocs&) = delete;
+    PrintedDocs& operator=(const PrintedDocs&) = delete;
+};
+
 }  // namespace
 
 PROBE_COMMAND(
@@ -139,18 +187,7 @@ PROBE_COMMAND(
                            "reports are not printable yet)");
 
     const PrintGlobals globals;
-    probe::LoadedTrace trace;
-    trace.Load(sTrc);
-    const QString stem = QFileInfo(sTrc).path() + u'/' + QFileInfo(sTrc).completeBaseName();
-    clsMVSTrend trend;
-    trend.SetFileName(stem + QStringLiteral(".mvs"));
-    if (QFileInfo::exists(trend.sFileName)) (void)trend.LoadFile(false);
-    clsNIBPList nibp;
-    nibp.SetFileName(stem + QStringLiteral(".nbp"));
-    if (QFileInfo::exists(nibp.sFileName)) (void)nibp.LoadFile(false);
-    cltPTG ptg;
-    ptg.sFileName = stem + QStringLiteral(".ptg");
-    if (QFileInfo::exists(ptg.sFileName)) (void)ptg.LoadFile();
+    PrintedDocs docs(sTrc, nFrom);
 
     if (QFileInfo::exists(sOut) && !QFile::remove(sOut))
         throw probe::Error("cannot replace " + sOut.toStdString());
@@ -158,17 +195,6 @@ PROBE_COMMAND(
     prn::SetPrinters(&pdf);
     clsPrnRpt surface;
     gPrnRpt = &surface;
-    clsPrnMVSList mvsDoc;
-    clsPrnNIBPList nibpDoc;
-    clsPrnPTG ptgDoc;
-    gPrnMVSList = &mvsDoc;
-    gPrnNIBPList = &nibpDoc;
-    gPrnPTG = &ptgDoc;
-    mvsDoc.SetMVSList(trend, trace.exam);
-    mvsDoc.nSelectStart = nFrom;
-    nibpDoc.SetNIBPList(nibp, trace.exam);
-    nibpDoc.nSelectStart = nFrom;
-    ptgDoc.SetPTGList(ptg, trace.exam);
     gPrnAttr->nCTGDirection = bLandscape ? 1 : 0;
     if (bAll) gPrnAttr->nContents = 1;
     if (bFit) gPrnAttr->nFitTrendForOnePage = -1;
@@ -213,9 +239,98 @@ PROBE_COMMAND(
         out.insert(QStringLiteral("perPage"), pages);
     }
     gRptKind.clear();
-    gPrnPTG = nullptr;
-    gPrnNIBPList = nullptr;
-    gPrnMVSList = nullptr;
+    gPrnRpt = nullptr;
+    prn::SetPrinters(nullptr);
+    return out;
+}
+
+namespace {
+
+// Keeps the prompts of the message boxes the dialog shows, answering OK.
+class KeptBoxes final : public platform::MsgBoxPort {
+public:
+    KeptBoxes() : m_old(platform::GetMsgBoxPort()) { platform::SetMsgBoxPort(this); }
+    ~KeptBoxes() override { platform::SetMsgBoxPort(m_old); }
+    KeptBoxes(const KeptBoxes&) = delete;
+    KeptBoxes& operator=(const KeptBoxes&) = delete;
+    int MsgBoxEx(const QString& sPrompt, int, const QString&) override {
+        prompts.append(sPrompt);
+        return 1;
+    }
+    QJsonArray prompts;
+
+private:
+    platform::MsgBoxPort* m_old;
+};
+
+// The export's state as the handshake names them.
+QString ExportState(const report::ReportDialog& d) {
+    if (!d.bExporting) return QStringLiteral("Idle");
+    if (d.tmrTessaroInit) return QStringLiteral("Starting");
+    if (d.bWaitClose) return QStringLiteral("Waiting");
+    if (d.tmrTessaroTimeOut) return QStringLiteral("Printing");
+    return QStringLiteral("Switching");
+}
+
+}  // namespace
+
+PROBE_COMMAND("export", -1, "PROGDIR KIND TRCFILE FOLDER NAME pdf|jpg|tif [--all-pages]", .nProgDirArg = 0,
+              .bGui = true, .bWidgets = true) {
+    if (args.size() < 6) throw probe::Error("PROGDIR KIND TRCFILE FOLDER NAME pdf|jpg|tif are needed");
+    const QString sKind = args[1], sTrc = args[2], sFolder = args[3], sName = args[4], sFormat = args[5];
+    bool bAll = false;
+    for (qsizetype i = 6; i < args.size(); ++i) {
+        if (args[i] != u"--all-pages") throw probe::Error("unknown option " + args[i].toStdString());
+        bAll = true;
+    }
+    const QStringList printable = {"MVSList", "NIBPList", "Partogram"};
+    if (!printable.contains(sKind)) throw probe::Error("KIND is one of " + printable.join(", ").toStdString());
+    const QMap<QString, int> formats = {{"pdf", 0}, {"jpg", 2}, {"tif", 5}};
+    if (!formats.contains(sFormat)) throw probe::Error("the format is pdf, jpg or tif");
+
+    const PrintGlobals globals;
+    PrintedDocs docs(sTrc, 0);
+    gPrnAttr->nContents = 1;
+    gPrnAttr->nRange = bAll ? 1 : 0;
+    gAppAttr->sExportPath = sFolder;
+    gAppAttr->nExportFormat = formats.value(sFormat);
+    // The user's own printer writes nowhere the check looks; the export printer spools for Tessaro.
+    const QTemporaryDir scratch;
+    prn::PdfPrinter own(QStringLiteral("Ward printer"), scratch.path() + QStringLiteral("/own.pdf"), QPageSize::A4);
+    prn::SpoolPrinter exportPrinter;
+    prn::WithExportPrinter printers(own, exportPrinter);
+    prn::SetPrinters(&printers);
+    clsPrnRpt surface;
+    gPrnRpt = &surface;
+    gRptKind = sKind;
+    KeptBoxes boxes;
+
+    QJsonObject out;
+    {
+        report::Ports ports = report::RealPorts();
+        ports.askExport = [sName](const QString&) { return std::optional<QString>(sName); };
+        frmReport dlg(std::move(ports));
+        dlg.Prepare(sKind, nullptr, false);
+        const report::ReportDialog& d = dlg.Logic();
+        out.insert(QStringLiteral("pages"), static_cast<int>(d.cboPage.size()));
+        QJsonArray states{ExportState(d)};
+        dlg.cmdExport->click();
+        QElapsedTimer t;
+        t.start();
+        do {
+            const QString s = ExportState(d);
+            if (states.last().toString() != s) states.append(s);
+            if (!d.bExporting) break;
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        } while (t.elapsed() < 180000);
+        out.insert(QStringLiteral("states"), states);
+        out.insert(QStringLiteral("exporting"), d.bExporting);
+    }
+    out.insert(QStringLiteral("messages"), boxes.prompts);
+    QJsonArray files;
+    for (const QString& f : QDir(sFolder).entryList(QDir::Files, QDir::Name)) files.append(f);
+    out.insert(QStringLiteral("files"), files);
+    gRptKind.clear();
     gPrnRpt = nullptr;
     prn::SetPrinters(nullptr);
     return out;

@@ -113,14 +113,24 @@ TEST_F(ReportDialogTest, PrintingAllPagesMakesOneDocumentAndKeepsTheShownPageAls
     EXPECT_TRUE(d.tmrRefresh);
     EXPECT_TRUE(d.bControlsEnabled);
     EXPECT_TRUE(Messages().empty());
-    // Each page carries its own page's rows.
+    // Each page carries its own page's rows, every page at the printer's own origin.
     EXPECT_NE(ward.pages[0].Texts(), ward.pages[2].Texts());
+    for (size_t p = 1; p < 3; ++p)
+        EXPECT_EQ(ward.pages[p].Of("line").at(0).args, ward.pages[0].Of("line").at(0).args) << p;
+    // The current page alone lands where it does in a job of all pages.
+    const auto firstLine = ward.pages[1].Of("line").at(0).args;
+    ward.pages.clear();
+    d.cboRange_Click(0);
+    d.cmdPrint_Click();
+    ASSERT_EQ(ward.pages.size(), 1U);
+    EXPECT_EQ(ward.pages[0].Of("line").at(0).args, firstLine);
+    d.cboRange_Click(1);
 
     ward.pages.clear();
     ward.failOnPage = 2;
     d.cmdPrint_Click();
     EXPECT_EQ(ward.aborts, 1);
-    EXPECT_EQ(ward.docs, 1);
+    EXPECT_EQ(ward.docs, 2);
     EXPECT_EQ(gPrnRpt->CurrentPage, 2);
     EXPECT_FLOAT_EQ(gPrnRpt->fRatio, 0.75F);
     EXPECT_TRUE(gPrnRpt->PreView());
