@@ -142,7 +142,8 @@ QString WriteJob(const std::vector<Page>& pages) {
 QStringList Jobs() {
     const QDir dir(Folder());
     QStringList out;
-    for (const QString& s : dir.entryList({QStringLiteral("*") + QLatin1String(kSuffix)}, QDir::Files, QDir::Name))
+    for (const QString& s :
+         dir.entryList({QStringLiteral("*") + QLatin1String(kSuffix)}, QDir::Files, QDir::Name))
         out << dir.filePath(s);
     return out;
 }

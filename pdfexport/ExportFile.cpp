@@ -60,7 +60,8 @@ QString ExtensionOf(int nFormat) {
 ExportResult WriteExport(const std::vector<spool::Page>& pages, const QString& sFolder, const QString& sName,
                          int nFormat) {
     if (!spool::IsSafeExportFolder(sFolder))
-        return Failed(kBadFolder, QStringLiteral("The folder \"%1\" is not an existing absolute folder.").arg(sFolder));
+        return Failed(kBadFolder,
+                      QStringLiteral("The folder \"%1\" is not an existing absolute folder.").arg(sFolder));
     if (!spool::IsSafeExportName(sName))
         return Failed(kBadName, QStringLiteral("The file name \"%1\" is not allowed.").arg(sName));
     const QString sExt = ExtensionOf(nFormat);
@@ -76,7 +77,8 @@ ExportResult WriteExport(const std::vector<spool::Page>& pages, const QString& s
     } else if (nFormat == kTiff) {
         std::vector<TiffPage> tif;
         for (const spool::Page& p : pages)
-            tif.push_back({p.picture, p.picture.width() * 25.4 / p.fWidthMm, p.picture.height() * 25.4 / p.fHeightMm});
+            tif.push_back(
+                {p.picture, p.picture.width() * 25.4 / p.fWidthMm, p.picture.height() * 25.4 / p.fHeightMm});
         bytes = EncodeTiff(tif);
     } else {
         QBuffer buf(&bytes);
@@ -87,7 +89,8 @@ ExportResult WriteExport(const std::vector<spool::Page>& pages, const QString& s
         if (!img.save(&buf, "JPG", 90)) bytes.clear();
     }
     const QString sFile = QDir(sFolder).filePath(sName + sExt);
-    if (bytes.isEmpty()) return Failed(kWriteFailed, QStringLiteral("The file \"%1\" could not be made.").arg(sFile));
+    if (bytes.isEmpty())
+        return Failed(kWriteFailed, QStringLiteral("The file \"%1\" could not be made.").arg(sFile));
     QSaveFile f(sFile);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         return Failed(kWriteFailed, QStringLiteral("The file \"%1\" could not be written.").arg(sFile));

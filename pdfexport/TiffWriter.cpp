@@ -74,19 +74,12 @@ QByteArray EncodeTiff(const std::vector<TiffPage>& pages) {
         Put32(out, 100);
         const std::vector<Entry> entries = {
             {254, kLong, 1, 2},  // a page of a multi-page document
-            {256, kLong, 1, w},
-            {257, kLong, 1, h},
-            {258, kShort, 3, bpsAt},
+            {256, kLong, 1, w},        {257, kLong, 1, h},         {258, kShort, 3, bpsAt},
             {259, kShort, 1, 32773},  // PackBits
             {262, kShort, 1, 2},      // RGB
-            {273, kLong, 1, stripAt},
-            {277, kShort, 1, 3},
-            {278, kLong, 1, h},
-            {279, kLong, 1, stripLen},
-            {282, kRational, 1, resAt},
-            {283, kRational, 1, resAt + 8},
-            {284, kShort, 1, 1},
-            {296, kShort, 1, 2},  // inches
+            {273, kLong, 1, stripAt},  {277, kShort, 1, 3},        {278, kLong, 1, h},
+            {279, kLong, 1, stripLen}, {282, kRational, 1, resAt}, {283, kRational, 1, resAt + 8},
+            {284, kShort, 1, 1},       {296, kShort, 1, 2},  // inches
         };
         const auto ifdAt = static_cast<quint32>(out.size());
         Set32(out, linkAt, ifdAt);

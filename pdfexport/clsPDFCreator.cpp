@@ -32,7 +32,8 @@ bool clsPDFCreator::cStart(const QString& sParams, bool bForce) {
     if (Started()) return true;
     m_lock = std::make_unique<platform::InstanceLock>(kName);
     const auto r = m_lock->TryLock();
-    if (r == platform::InstanceLock::Result::HeldByOther || (r == platform::InstanceLock::Result::Unavailable && !bForce)) {
+    if (r == platform::InstanceLock::Result::HeldByOther ||
+        (r == platform::InstanceLock::Result::Unavailable && !bForce)) {
         m_lock.reset();
         return false;
     }
@@ -77,7 +78,8 @@ void clsPDFCreator::Convert() {
     if (!pages) {
         res = {kBadJob, QStringLiteral("The print job cannot be read: %1.").arg(sWhy), {}};
     } else {
-        res = WriteExport(*pages, m_options.AutosaveDirectory, m_options.AutosaveFilename, m_options.AutosaveFormat);
+        res = WriteExport(*pages, m_options.AutosaveDirectory, m_options.AutosaveFilename,
+                          m_options.AutosaveFormat);
     }
     if (res.nError == kOk) {
         emit eReady();

@@ -13,6 +13,7 @@
 #include "common/funlib/Tick.h"
 #include "common/platform/Clock.h"
 #include "common/platform/Instance.h"
+#include "common/platform/Paths.h"
 #include "common/platform/WindowTitles.h"
 #include "common/vb/Convert.h"
 #include "pdfexport/clsPDFCreator.h"
@@ -30,10 +31,6 @@ int32_t WholeOf(const QString& s) {
 }
 
 }  // namespace
-
-QString ProgramFolder() {
-    return QCoreApplication::applicationDirPath();
-}
 
 frmTessaro::frmTessaro(QWidget* parent) : QWidget(parent) {
     setWindowTitle(kApp);
@@ -62,7 +59,9 @@ bool frmTessaro::Form_Load() {
     m_title = new platform::TitledWindow(kApp, this);
     // Queued: the close runs the close delay's event loop and takes the title away, which must not
     // happen inside the title's own request handler.
-    connect(m_title, &platform::TitledWindow::closeRequested, this, [this] { (void)close(); }, Qt::QueuedConnection);
+    connect(
+        m_title, &platform::TitledWindow::closeRequested, this, [this] { (void)close(); },
+        Qt::QueuedConnection);
     setVisible(WholeOf(GetInfo(QStringLiteral("nFormVisible"), QStringLiteral("0"))) != 0);
     nCLoseDelay = WholeOf(GetInfo(QStringLiteral("nCLoseDelay"), QStringLiteral("200")));
     SetInfo(QStringLiteral("Info"), QString());
@@ -86,8 +85,10 @@ QString frmTessaro::GetInfo(const QString& sKey, const QString& sDefault) {
 void frmTessaro::PrintPDF_Init() {
     bPDFStarted = false;
     const bool bVisible = WholeOf(GetInfo(QStringLiteral("nVisible"), QStringLiteral("0"))) != 0;
-    const QString sFileName = GetInfo(QStringLiteral("sFileName"), ProgramFolder() + QStringLiteral("/temppdf"));
-    const QString sExportPath = GetInfo(QStringLiteral("sExportPath"), ProgramFolder());
+    // Without values the file is "temppdf" in the program folder; the name alone is kept, since a
+    // name is never allowed to carry a folder.
+    const QString sFileName = GetInfo(QStringLiteral("sFileName"), QStringLiteral("temppdf"));
+    const QString sExportPath = GetInfo(QStringLiteral("sExportPath"), platform::ProgramFolder());
     const int nExportFormat = WholeOf(GetInfo(QStringLiteral("nExportFormat"), QStringLiteral("0")));
     myPDFCreator = new clsPDFCreator(this);
     connect(myPDFCreator, &clsPDFCreator::eReady, this, &frmTessaro::myPDFCreator_eReady);
@@ -133,8 +134,8 @@ void frmTessaro::myPDFCreator_eReady() {
 
 void frmTessaro::myPDFCreator_eError() {
     const PDFCreatorError e = myPDFCreator->cError();
-    SetInfo(QStringLiteral("Error"), QStringLiteral("Error[") + QString::number(e.Number) + QStringLiteral("]: ") +
-                                         e.Description);
+    SetInfo(QStringLiteral("Error"),
+            QStringLiteral("Error[") + QString::number(e.Number) + QStringLiteral("]: ") + e.Description);
     SetInfo(QStringLiteral("Info"), QStringLiteral("Fail"));
 }
 

@@ -58,7 +58,4 @@ private:
     bool m_bUnloaded = false;
 };
 
-// The folder Tessaro runs from (its defaults for the export's folder and name).
-[[nodiscard]] QString ProgramFolder();
-
 }  // namespace tessaro

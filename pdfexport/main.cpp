@@ -9,6 +9,7 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
     tessaro::frmTessaro form;
     if (!form.Form_Load()) return 0;
-    QObject::connect(&form, &tessaro::frmTessaro::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&form, &tessaro::frmTessaro::finished, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     return QApplication::exec();
 }

@@ -45,7 +45,8 @@ QSizeF SpoolPrinter::PaperTwips() const {
 PrintTarget* SpoolPrinter::Target() {
     if (m_target) return m_target.get();
     const QSizeF mm = PaperMm();
-    const int w = qRound(mm.width() / kMmPerInch * spool::kDpi), h = qRound(mm.height() / kMmPerInch * spool::kDpi);
+    const int w = qRound(mm.width() / kMmPerInch * spool::kDpi),
+              h = qRound(mm.height() / kMmPerInch * spool::kDpi);
     m_page = QImage(w, h, QImage::Format_RGB32);
     if (m_page.isNull()) return nullptr;
     m_page.fill(Qt::white);

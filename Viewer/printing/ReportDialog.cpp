@@ -39,8 +39,9 @@ int RatioNumber(const QString& s) {
 
 }  // namespace
 
-const QStringList ReportDialog::kRatios = {QStringLiteral("25%"),  QStringLiteral("50%"),  QStringLiteral("75%"),
-                                           QStringLiteral("100%"), QStringLiteral("150%"), QStringLiteral("200%")};
+const QStringList ReportDialog::kRatios = {QStringLiteral("25%"),  QStringLiteral("50%"),
+                                           QStringLiteral("75%"),  QStringLiteral("100%"),
+                                           QStringLiteral("150%"), QStringLiteral("200%")};
 const int ReportDialog::kWidths[5] = {20, 30, 40, 50, 60};
 
 Ports RealPorts() {
@@ -75,7 +76,8 @@ void ReportDialog::LoadAttr() {
     const QString app = QStringLiteral("Calvora"), sec = QStringLiteral("AppAttr");
     nPDFInitDelay = Whole(mdlFunLib::MyGetSetting(app, sec, QStringLiteral("nPDFInitDelay"), "10"));
     nPDFBaseDelay = Whole(mdlFunLib::MyGetSetting(app, sec, QStringLiteral("nPDFBaseDelay"), "20"));
-    fPDFSecPerPage = static_cast<float>(vb::Val(mdlFunLib::MyGetSetting(app, sec, QStringLiteral("fPDFSecPerPage"), "5")));
+    fPDFSecPerPage =
+        static_cast<float>(vb::Val(mdlFunLib::MyGetSetting(app, sec, QStringLiteral("fPDFSecPerPage"), "5")));
 }
 
 void ReportDialog::DefaultAttr() {
@@ -88,7 +90,8 @@ void ReportDialog::SaveAttr() const {
     const QString app = QStringLiteral("Calvora"), sec = QStringLiteral("AppAttr");
     mdlFunLib::MySaveSetting(app, sec, QStringLiteral("nPDFInitDelay"), QString::number(nPDFInitDelay));
     mdlFunLib::MySaveSetting(app, sec, QStringLiteral("nPDFBaseDelay"), QString::number(nPDFBaseDelay));
-    mdlFunLib::MySaveSetting(app, sec, QStringLiteral("fPDFSecPerPage"), QString::number(static_cast<double>(fPDFSecPerPage)));
+    mdlFunLib::MySaveSetting(app, sec, QStringLiteral("fPDFSecPerPage"),
+                             QString::number(static_cast<double>(fPDFSecPerPage)));
 }
 
 // --- load and show ---
@@ -132,7 +135,8 @@ void ReportDialog::fraInfo_Init() {
         if (!cboPrinter.isEmpty()) nPrinterIndex = cboPrinter.indexOf(prn::Printers().CurrentName());
         Printer_Refresh();
     } catch (const std::exception& e) {
-        mdlFunLib::LogError(QStringLiteral("frmReport.fraInfo_Init"), QString(), 1, {0, QString::fromLocal8Bit(e.what())});
+        mdlFunLib::LogError(QStringLiteral("frmReport.fraInfo_Init"), QString(), 1,
+                            {0, QString::fromLocal8Bit(e.what())});
     }
 }
 
@@ -220,8 +224,8 @@ void ReportDialog::cboContents_Click(int nIndex) {
 
 void ReportDialog::Printer_Refresh() {
     try {
-        gPrnRpt->SetPrinter(nPrinterIndex >= 0 && nPrinterIndex < cboPrinter.size() ? cboPrinter[nPrinterIndex]
-                                                                                    : QString());
+        gPrnRpt->SetPrinter(
+            nPrinterIndex >= 0 && nPrinterIndex < cboPrinter.size() ? cboPrinter[nPrinterIndex] : QString());
         if (gPrnRpt->bPrinterOK) {
             prn::Printers().SetColorMode(gPrnAttr->nPrnColor != 0);
             nPrinterIndex = cboPrinter.indexOf(gPrnRpt->sPrinterName);
@@ -263,8 +267,10 @@ void ReportDialog::Preview_Resize() {
     fPaperHeight = gPrnRpt->fRatio * gPrnRpt->fPaperHeightTwips;
     VScroll = 0;
     HScroll = 0;
-    const auto w = static_cast<int64_t>(std::nearbyint(fPaperWidth)), h = static_cast<int64_t>(std::nearbyint(fPaperHeight));
-    const auto vw = static_cast<int64_t>(std::nearbyint(fViewWidth)), vh = static_cast<int64_t>(std::nearbyint(fViewHeight));
+    const auto w = static_cast<int64_t>(std::nearbyint(fPaperWidth)),
+               h = static_cast<int64_t>(std::nearbyint(fPaperHeight));
+    const auto vw = static_cast<int64_t>(std::nearbyint(fViewWidth)),
+               vh = static_cast<int64_t>(std::nearbyint(fViewHeight));
     VScrollMax = vh > 0 ? static_cast<int>(h / vh) : 0;
     HScrollMax = vw > 0 ? static_cast<int>(w / vw) : 0;
     fViewLeft = fPaperWidth < fViewWidth ? -(fViewWidth - fPaperWidth) / 2 : 0;
@@ -308,7 +314,8 @@ void ReportDialog::Preview_Draw() {
     prn::PrintTarget* target = m_ports.previewTarget ? m_ports.previewTarget() : nullptr;
     if (target == nullptr || nPageIndex < 0) return;
     gPrnRpt->SetPrnCtrl(target, true);
-    gPrnRpt->PrintLine(1, 1, gPrnRpt->fPaperWidthmm - 1, gPrnRpt->fPaperHeightmm - 1, 0xFFFFFF, 1, 0, false, true);
+    gPrnRpt->PrintLine(1, 1, gPrnRpt->fPaperWidthmm - 1, gPrnRpt->fPaperHeightmm - 1, 0xFFFFFF, 1, 0, false,
+                       true);
     gPrnRpt->PrintLine(1, 1, gPrnRpt->fPaperWidthmm - 1, gPrnRpt->fPaperHeightmm - 1, 0, 1, 0, true, false);
     mdlReport::Report_PrintMain(cboPage[nPageIndex]);
     gPrnRpt->SetPrnCtrl(nullptr, true);
@@ -356,7 +363,8 @@ bool ReportDialog::PrintToPrinter() {
         mdlFunLib::LogError(QStringLiteral("frmReport.PrintToPrinter"), QString(), 1,
                             {0, QString::fromLocal8Bit(e.what())});
     }
-    gPrnRpt->fRatio = static_cast<float>(RatioNumber(kRatios.value(nRatioIndex, QStringLiteral("75%")))) / 100.0F;
+    gPrnRpt->fRatio =
+        static_cast<float>(RatioNumber(kRatios.value(nRatioIndex, QStringLiteral("75%")))) / 100.0F;
     gPrnRpt->SetPrnCtrl(nullptr, true);
     if (nPageIndex >= 0) mdlReport::Report_InitPaper(cboPage[nPageIndex]);
     bRefresh = true;

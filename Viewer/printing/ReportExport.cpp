@@ -159,8 +159,8 @@ void ReportDialog::Tessaro_TimeOutCheck() {
         return;
     }
     if (bWaitClose) {
-        const bool bOpen = m_ports.windowExists &&
-                           (m_ports.windowExists(kTessaro) || m_ports.windowExists(kPDFPrinter));
+        const bool bOpen =
+            m_ports.windowExists && (m_ports.windowExists(kTessaro) || m_ports.windowExists(kPDFPrinter));
         if (bOpen) return;
         tmrTessaroTimeOut = false;
         Tessaro_Start(sExportFileName + u'-' + QString::number(gPrnRpt->CurrentPage));
@@ -212,7 +212,8 @@ void ReportDialog::Tessaro_End(bool bSuccess) {
 void ReportDialog::RestorePrinter() {
     prn::PrinterSystem& printers = prn::Printers();
     const QStringList names = printers.Names();
-    if (nOldPrinterIndex >= 0 && nOldPrinterIndex < names.size()) (void)printers.MakeCurrent(names[nOldPrinterIndex]);
+    if (nOldPrinterIndex >= 0 && nOldPrinterIndex < names.size())
+        (void)printers.MakeCurrent(names[nOldPrinterIndex]);
     // The preview goes on with the page it showed, on the user's printer's paper.
     if (nPageIndex >= 0 && gPrnRpt->CurrentPage >= 1 && gPrnRpt->CurrentPage <= cboPage.size()) {
         nPageIndex = gPrnRpt->CurrentPage - 1;

@@ -1,10 +1,10 @@
 // The spooled job, the export names and the files Tessaro writes from a job.
+#include <gtest/gtest.h>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "common/PrintSpool.h"
 #include "pdfexport/ExportFile.h"
@@ -72,7 +72,8 @@ TEST(PrintSpool, ExportNamesLoseWhatCouldLeaveTheFolder) {
     for (const Case& c : cases) {
         const QString s = spool::SafeExportName(QString::fromUtf8(c.in));
         EXPECT_EQ(s, QString::fromUtf8(c.out)) << c.in;
-        EXPECT_EQ(spool::IsSafeExportName(QString::fromUtf8(c.in)), QByteArray(c.in) == c.out && *c.out != 0) << c.in;
+        EXPECT_EQ(spool::IsSafeExportName(QString::fromUtf8(c.in)), QByteArray(c.in) == c.out && *c.out != 0)
+            << c.in;
     }
     QTemporaryDir dir;
     EXPECT_TRUE(spool::IsSafeExportFolder(dir.path()));
@@ -119,7 +120,8 @@ TEST(ExportFile, RefusedExportsWriteNothingAndSayWhy) {
         int nFormat;
         int nError;
     } cases[] = {
-        {"missing folder", one, dir.path() + QStringLiteral("/gone"), QStringLiteral("a"), 0, tessaro::kBadFolder},
+        {"missing folder", one, dir.path() + QStringLiteral("/gone"), QStringLiteral("a"), 0,
+         tessaro::kBadFolder},
         {"relative folder", one, QStringLiteral("out"), QStringLiteral("a"), 0, tessaro::kBadFolder},
         {"name climbing out", one, dir.path(), QStringLiteral("../a"), 0, tessaro::kBadName},
         {"empty name", one, dir.path(), QString(), 0, tessaro::kBadName},

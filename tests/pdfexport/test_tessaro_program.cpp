@@ -1,10 +1,10 @@
 // Tessaro as its own process against a viewer played by the test: the handshake values in the
 // settings store, a job spooled to the virtual printer, and the close by title.
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "common/PrintSpool.h"
 #include "common/funlib/Settings.h"
@@ -20,11 +20,12 @@ namespace {
 using testsupport::WaitFor;
 
 QString Get(const char* key) {
-    return mdlFunLib::MyGetSetting(QStringLiteral("Tessaro"), QStringLiteral("PDFCreator"), QString::fromLatin1(key),
-                                   QString());
+    return mdlFunLib::MyGetSetting(QStringLiteral("Tessaro"), QStringLiteral("PDFCreator"),
+                                   QString::fromLatin1(key), QString());
 }
 void Set(const char* key, const QString& v) {
-    mdlFunLib::MySaveSetting(QStringLiteral("Tessaro"), QStringLiteral("PDFCreator"), QString::fromLatin1(key), v);
+    mdlFunLib::MySaveSetting(QStringLiteral("Tessaro"), QStringLiteral("PDFCreator"),
+                             QString::fromLatin1(key), v);
 }
 
 spool::Page Page(QColor c) {
@@ -80,7 +81,8 @@ TEST_F(TessaroProgram, GoHeldForManyTicksMakesOneFileAndOneSuccessThenCloseEmpti
     ASSERT_FALSE(spool::WriteJob({Page(Qt::red), Page(Qt::green), Page(Qt::blue)}).isEmpty());
     ASSERT_FALSE(spool::WriteJob({Page(Qt::black)}).isEmpty());
     Set("Info", QStringLiteral("Go"));
-    ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Success"; }, 20000)) << Get("Info").toStdString() << Get("Error").toStdString();
+    ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Success"; }, 20000))
+        << Get("Info").toStdString() << Get("Error").toStdString();
     testsupport::Settle(600);  // several of Tessaro's ticks
     EXPECT_EQ(Get("Info"), QStringLiteral("Success"));
     ASSERT_EQ(Written(), QStringList{QStringLiteral("Doe#17#20240305.tif")});

@@ -30,8 +30,8 @@ protected:
         const QDateTime t0(QDate(2026, 3, 14), QTime(6, 0));
         clsMVSTrend trend(200);
         for (int i = 0; i < 100; ++i)
-            trend.AddData(vb::FromQDateTime(t0.addSecs(300LL * i)), static_cast<uint8_t>(80 + i % 20), 97, 118, 76,
-                          90, 16, 131, 255);
+            trend.AddData(vb::FromQDateTime(t0.addSecs(300LL * i)), static_cast<uint8_t>(80 + i % 20), 97,
+                          118, 76, 90, 16, 131, 255);
         EXPECT_TRUE(trend.SaveToFile(env.DataDir() + "/bed.mvs"));
         EXPECT_FALSE(toolstest::ProgramCopy(env, QStringLiteral("Tessaro")).isEmpty());
         EXPECT_TRUE(QDir().mkpath(out()));
@@ -55,7 +55,8 @@ protected:
         QFile::remove(keep + u'/' + file);
         QFile::copy(out() + u'/' + file, keep + u'/' + file);
         // A picture also as PNG, which every viewer shows.
-        if (file.endsWith(QStringLiteral(".jpg"))) (void)QImage(out() + u'/' + file).save(keep + u'/' + file + ".png");
+        if (file.endsWith(QStringLiteral(".jpg")))
+            (void)QImage(out() + u'/' + file).save(keep + u'/' + file + ".png");
     }
 
     testsupport::TestEnv env{true};
@@ -72,13 +73,14 @@ TEST_F(ProbeExport, PdfJpegPerPageAndTiffThroughTessaro) {
     QProcess info;
     info.start("pdfinfo", {out() + "/Berg#P-17.pdf"});
     ASSERT_TRUE(info.waitForFinished(30000));
-    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+3\\n")));
+    EXPECT_TRUE(
+        QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+3\\n")));
     Keep("Berg#P-17.pdf");
 
     // JPEG of all pages: one run per page, files -1 to -3.
     j = Export("jpg", true);
-    EXPECT_EQ(Strings(j["states"]), (QStringList{"Idle", "Starting", "Printing", "Waiting", "Starting", "Printing",
-                                                  "Waiting", "Starting", "Printing", "Idle"}));
+    EXPECT_EQ(Strings(j["states"]), (QStringList{"Idle", "Starting", "Printing", "Waiting", "Starting",
+                                                 "Printing", "Waiting", "Starting", "Printing", "Idle"}));
     EXPECT_EQ(Strings(j["messages"]), QStringList{"The export is finished."});
     const QStringList jpgs{"Berg#P-17-1.jpg", "Berg#P-17-2.jpg", "Berg#P-17-3.jpg"};
     for (const QString& f : jpgs) {
@@ -95,13 +97,21 @@ TEST_F(ProbeExport, PdfJpegPerPageAndTiffThroughTessaro) {
     QFile tif(out() + "/Berg#P-17.tif");
     ASSERT_TRUE(tif.open(QIODevice::ReadOnly));
     EXPECT_EQ(tessaro::TiffPageSizes(tif.readAll()).size(), 3U);
+    // libtiff reads every page without a complaint.
+    QProcess tiffinfo;
+    tiffinfo.start("tiffinfo", {"-D", out() + "/Berg#P-17.tif"});
+    ASSERT_TRUE(tiffinfo.waitForFinished(30000));
+    EXPECT_EQ(tiffinfo.exitCode(), 0);
+    EXPECT_TRUE(tiffinfo.readAllStandardError().isEmpty());
+    EXPECT_EQ(tiffinfo.readAllStandardOutput().count("TIFF Directory"), 3);
     Keep("Berg#P-17.tif");
 
     // A folder that is gone: Tessaro's error, logged, message 856, nothing written.
     const QString gone = out() + "/gone";
     const testsupport::ProbeRun r = testsupport::RunProbe(
         {"export", env.ProgramDir(), "MVSList", trc, gone, "Berg", "pdf"}, env.ProgramDir());
-    EXPECT_EQ(Strings(r.Json()["messages"]), QStringList{"The export failed. The reason is in the error log."});
+    EXPECT_EQ(Strings(r.Json()["messages"]),
+              QStringList{"The export failed. The reason is in the error log."});
     EXPECT_FALSE(QDir(gone).exists());
 }
 

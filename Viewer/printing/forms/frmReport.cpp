@@ -92,7 +92,8 @@ frmReport::frmReport(report::Ports ports, QWidget* parent)
     cmdCancel->setAutoDefault(false);
 
     // Rows of label and list inside the option frames.
-    QComboBox* rows[] = {cboPrinter, cboRatio, cboPage, cboRange, cboRrnCTGDirection, cboCTGWidthPerSect, cboContents};
+    QComboBox* rows[] = {cboPrinter,         cboRatio,           cboPage,    cboRange,
+                         cboRrnCTGDirection, cboCTGWidthPerSect, cboContents};
     for (int i = 0; i < 7; ++i) {
         const int r = i < 4 ? i : i - 4;
         lbls[static_cast<size_t>(i)]->setGeometry(TwipsRect(120, 300 + r * kRow + 60, 1500, 255));
@@ -105,7 +106,8 @@ frmReport::frmReport(report::Ports ports, QWidget* parent)
     cboRatio->addItems(report::ReportDialog::kRatios);
     cboRange->addItems({LangStr(232), LangStr(231)});
     cboRrnCTGDirection->addItems({LangStr(571), LangStr(572)});
-    for (int w : report::ReportDialog::kWidths) cboCTGWidthPerSect->addItem(QString::number(w) + QStringLiteral("cm"), w);
+    for (int w : report::ReportDialog::kWidths)
+        cboCTGWidthPerSect->addItem(QString::number(w) + QStringLiteral("cm"), w);
     cboContents->addItems({LangStr(246), LangStr(247)});
 
     auto& d = *m_logic;
@@ -113,8 +115,10 @@ frmReport::frmReport(report::Ports ports, QWidget* parent)
     connect(cboPage, &QComboBox::currentIndexChanged, this, [&d](int i) { d.cboPage_Click(i); });
     connect(cboRange, &QComboBox::currentIndexChanged, this, [&d](int i) { d.cboRange_Click(i); });
     connect(cboPrinter, &QComboBox::activated, this, [&d](int i) { d.cboPrinter_Click(i); });
-    connect(cboRrnCTGDirection, &QComboBox::currentIndexChanged, this, [&d](int i) { d.cboRrnCTGDirection_Click(i); });
-    connect(cboCTGWidthPerSect, &QComboBox::currentIndexChanged, this, [&d](int i) { d.cboCTGWidthPerSect_Click(i); });
+    connect(cboRrnCTGDirection, &QComboBox::currentIndexChanged, this,
+            [&d](int i) { d.cboRrnCTGDirection_Click(i); });
+    connect(cboCTGWidthPerSect, &QComboBox::currentIndexChanged, this,
+            [&d](int i) { d.cboCTGWidthPerSect_Click(i); });
     connect(cboContents, &QComboBox::currentIndexChanged, this, [&d](int i) { d.cboContents_Click(i); });
     connect(VScroll, &QScrollBar::valueChanged, this, [&d](int v) { d.VScroll_Change(v); });
     connect(HScroll, &QScrollBar::valueChanged, this, [&d](int v) { d.HScroll_Change(v); });
@@ -225,7 +229,8 @@ prn::PrintTarget* frmReport::PreviewTarget() {
     m_painter = std::make_unique<QPainter>(&m_picture);
     m_painter->setRenderHint(QPainter::Antialiasing);
     // Only the visible part exists: the paper's drawing lands where the scroll position puts it.
-    m_painter->translate(m_logic->PaperLeft() / mdlFunLib::kTwipsPerPixel, m_logic->PaperTop() / mdlFunLib::kTwipsPerPixel);
+    m_painter->translate(m_logic->PaperLeft() / mdlFunLib::kTwipsPerPixel,
+                         m_logic->PaperTop() / mdlFunLib::kTwipsPerPixel);
     m_target = std::make_unique<prn::PainterTarget>(*m_painter);
     return m_target.get();
 }

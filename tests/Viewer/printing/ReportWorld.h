@@ -108,8 +108,9 @@ public:
         if (nMs == script.nReadyAfterMs) {
             if (script.start == S::Ready) Set(QStringLiteral("Info"), QStringLiteral("Ready"));
             if (script.start == S::ProgramIsRunning || script.start == S::FailBeforeReady) {
-                Set(QStringLiteral("Error"), script.start == S::ProgramIsRunning ? QStringLiteral("ProgramIsRunning")
-                                                                                 : QStringLiteral("Error[9]: no spool"));
+                Set(QStringLiteral("Error"), script.start == S::ProgramIsRunning
+                                                 ? QStringLiteral("ProgramIsRunning")
+                                                 : QStringLiteral("Error[9]: no spool"));
                 Set(QStringLiteral("Info"), QStringLiteral("Fail"));
             }
         }
@@ -117,7 +118,8 @@ public:
             if (nGoMs < 0) nGoMs = nMs;
             ++goTicks;
             if (nMs - nGoMs >= script.nSuccessAfterMs) {
-                if (script.afterGo == TessaroScript::AfterGo::Success) Set(QStringLiteral("Info"), QStringLiteral("Success"));
+                if (script.afterGo == TessaroScript::AfterGo::Success)
+                    Set(QStringLiteral("Info"), QStringLiteral("Success"));
                 if (script.afterGo == TessaroScript::AfterGo::Fail) {
                     Set(QStringLiteral("Error"), QStringLiteral("Error[5]: The file could not be written."));
                     Set(QStringLiteral("Info"), QStringLiteral("Fail"));
@@ -151,8 +153,8 @@ protected:
         gPrnRpt = surfaceOwn.get();
         trend = std::make_unique<clsMVSTrend>(2000);
         for (int i = 0; i < 100; ++i)
-            trend->AddData(vb::FromQDateTime(QDateTime(QDate(2026, 3, 14), QTime(8, 0)).addSecs(60LL * i)), 120, 98,
-                           120, 80, 93, 16, 130, 255);
+            trend->AddData(vb::FromQDateTime(QDateTime(QDate(2026, 3, 14), QTime(8, 0)).addSecs(60LL * i)),
+                           120, 98, 120, 80, 93, 16, 130, 255);
         doc.SetMVSList(*trend, exam);
         gPrnMVSList = &doc;
         gRptKind = QStringLiteral("MVSList");

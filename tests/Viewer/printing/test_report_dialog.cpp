@@ -146,7 +146,7 @@ TEST_F(ReportDialogTest, OnePageFilePerPageOnlyForJpegOfAllPagesOfALongerDocumen
         bool bPerPage;
         int nRuns;
     } cases[] = {
-        {1, 2, 1, true, 3}, {0, 2, 1, false, 1}, {1, 0, 1, false, 1},
+        {1, 2, 1, true, 3},  {0, 2, 1, false, 1}, {1, 0, 1, false, 1},
         {1, 5, 1, false, 1}, {1, 2, 0, false, 1},  // one page only
     };
     for (const auto& c : cases) {
@@ -164,7 +164,8 @@ TEST_F(ReportDialogTest, OnePageFilePerPageOnlyForJpegOfAllPagesOfALongerDocumen
 }
 
 TEST_F(ReportDialogTest, AnExportEndsWithTheMessageOfItsOutcome) {
-    const QString sRunning = LangStr(853), sNoAnswer = LangStr(854), sDone = LangStr(855), sFailed = LangStr(856);
+    const QString sRunning = LangStr(853), sNoAnswer = LangStr(854), sDone = LangStr(855),
+                  sFailed = LangStr(856);
     using S = TessaroScript::Start;
     using G = TessaroScript::AfterGo;
     const struct {

@@ -1,12 +1,12 @@
 // The print dialog's window over its logic: the lists it shows and forwards, the preview picture
 // of the visible part only, the close refused during an export, and a look at it.
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "Viewer/printing/forms/frmReport.h"
 #include "tests/Viewer/printing/ReportWorld.h"
