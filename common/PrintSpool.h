@@ -16,6 +16,10 @@ namespace spool {
 
 // The printer name the print dialog and Tessaro agree on.
 inline constexpr char kPrinterName[] = "PDFCreator";
+// Tessaro's name (its window title and its application in the settings store) and the store's
+// section of the export handshake.
+inline constexpr char kTessaro[] = "Tessaro";
+inline constexpr char kHandshakeSection[] = "PDFCreator";
 // Resolution of the spooled pictures.
 inline constexpr int kDpi = 200;
 // Limits a reader holds every job to.

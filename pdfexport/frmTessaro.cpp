@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "common/PrintSpool.h"
 #include "common/funlib/Settings.h"
 #include "common/funlib/Tick.h"
 #include "common/platform/Clock.h"
@@ -22,8 +23,8 @@ namespace tessaro {
 
 namespace {
 
-const QString kApp = QStringLiteral("Tessaro");
-const QString kSection = QStringLiteral("PDFCreator");
+const QString kApp = QString::fromLatin1(spool::kTessaro);
+const QString kSection = QString::fromLatin1(spool::kHandshakeSection);
 
 // A whole number from its text, to the nearest integer (halves to even).
 int32_t WholeOf(const QString& s) {

@@ -24,8 +24,7 @@ namespace report {
 
 namespace {
 
-const QString kTessaro = QStringLiteral("Tessaro");
-const QString kSection = QStringLiteral("PDFCreator");
+const QString kTessaro = QString::fromLatin1(spool::kTessaro);
 const QString kPDFPrinter = QString::fromLatin1(spool::kPrinterName);
 
 int32_t Whole(const QString& s) {

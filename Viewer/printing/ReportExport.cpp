@@ -21,8 +21,8 @@ namespace report {
 
 namespace {
 
-const QString kTessaro = QStringLiteral("Tessaro");
-const QString kSection = QStringLiteral("PDFCreator");
+const QString kTessaro = QString::fromLatin1(spool::kTessaro);
+const QString kSection = QString::fromLatin1(spool::kHandshakeSection);
 const QString kPDFPrinter = QString::fromLatin1(spool::kPrinterName);
 
 // Texts of the export's outcomes.

@@ -101,17 +101,21 @@ TEST_F(ReportDialogTest, ZoomSizesThePaperAndSmallPaperIsCentredWithoutScrolling
 
 TEST_F(ReportDialogTest, PrintingAllPagesMakesOneDocumentAndKeepsTheShownPageAlsoAfterAFailure) {
     auto& d = Open();
+    // Back to the preview: the page shown, its zoom, the refresh timer and the controls.
+    auto previewIsBack = [&d] {
+        EXPECT_EQ(gPrnRpt->CurrentPage, 2);
+        EXPECT_FLOAT_EQ(gPrnRpt->fRatio, 0.75F);
+        EXPECT_TRUE(gPrnRpt->PreView());
+        EXPECT_TRUE(d.tmrRefresh);
+        EXPECT_TRUE(d.bControlsEnabled);
+    };
     d.cboRange_Click(1);
     d.cboPage_Click(1);
     d.cmdPrint_Click();
     EXPECT_EQ(ward.pages.size(), 3U);
     EXPECT_EQ(ward.newPages, 2);
     EXPECT_EQ(ward.docs, 1);
-    EXPECT_EQ(gPrnRpt->CurrentPage, 2);
-    EXPECT_FLOAT_EQ(gPrnRpt->fRatio, 0.75F);
-    EXPECT_TRUE(gPrnRpt->PreView());
-    EXPECT_TRUE(d.tmrRefresh);
-    EXPECT_TRUE(d.bControlsEnabled);
+    previewIsBack();
     EXPECT_TRUE(Messages().empty());
     // Each page carries its own page's rows, every page at the printer's own origin.
     EXPECT_NE(ward.pages[0].Texts(), ward.pages[2].Texts());
@@ -131,11 +135,7 @@ TEST_F(ReportDialogTest, PrintingAllPagesMakesOneDocumentAndKeepsTheShownPageAls
     d.cmdPrint_Click();
     EXPECT_EQ(ward.aborts, 1);
     EXPECT_EQ(ward.docs, 2);
-    EXPECT_EQ(gPrnRpt->CurrentPage, 2);
-    EXPECT_FLOAT_EQ(gPrnRpt->fRatio, 0.75F);
-    EXPECT_TRUE(gPrnRpt->PreView());
-    EXPECT_TRUE(d.tmrRefresh);
-    EXPECT_TRUE(d.bControlsEnabled);
+    previewIsBack();
     ASSERT_EQ(Messages().size(), 1U);
     EXPECT_TRUE(ErrorLog().contains(QStringLiteral("frmReport.PrintToPrinter")));
 }
