@@ -25,13 +25,6 @@ const QString kTessaro = QString::fromLatin1(spool::kTessaro);
 const QString kSection = QString::fromLatin1(spool::kHandshakeSection);
 const QString kPDFPrinter = QString::fromLatin1(spool::kPrinterName);
 
-// Texts of the export's outcomes.
-constexpr int kTextProgramIsRunning = 853;
-constexpr int kTextNoAnswer = 854;
-constexpr int kTextDone = 855;
-constexpr int kTextFailed = 856;
-constexpr int kTextNoExportPrinter = 1160;
-
 }  // namespace
 
 void ReportDialog::Tessaro_SetInfo(const QString& sKey, const QString& sValue) {
@@ -57,7 +50,7 @@ void ReportDialog::cmdExport_Click() {
     // could leave the chosen folder is taken out.
     sExportFileName = spool::SafeExportName(*sName);
     if (sExportFileName.isEmpty()) {
-        (void)mdlFunLib::MyMsgBox(LangStr(kTextFailed), msgbox::kCritical);
+        (void)mdlFunLib::MyMsgBox(LangStr(856), msgbox::kCritical);
         return;
     }
     Tessaro_Init();
@@ -79,7 +72,7 @@ void ReportDialog::Tessaro_Init() {
     if (nPDFPrinterIndex == -1) {
         bExportEnabled = false;
         Changed();
-        (void)mdlFunLib::MyMsgBox(LangStr(kTextNoExportPrinter), msgbox::kCritical);
+        (void)mdlFunLib::MyMsgBox(LangStr(1160), msgbox::kCritical);
         return;
     }
     if (m_ports.busyCursor) m_ports.busyCursor(true);
@@ -88,7 +81,7 @@ void ReportDialog::Tessaro_Init() {
     nOldPrinterIndex = GetPrinterIndex(printers.CurrentName());
     const QStringList names = printers.Names();
     if (!printers.MakeCurrent(names.value(nPDFPrinterIndex))) {
-        mdlFunLib::LogError(QStringLiteral("frmReport.Tessaro_Init"), LangStr(kTextNoExportPrinter), 1);
+        mdlFunLib::LogError(QStringLiteral("frmReport.Tessaro_Init"), LangStr(1160), 1);
         bExporting = true;  // so that Tessaro_End puts everything back
         Tessaro_End(false);
         return;
@@ -114,7 +107,7 @@ void ReportDialog::Tessaro_InitCheck() {
     if (Elapsed() > nPDFInitDelay) {
         tmrTessaroInit = false;
         Tessaro_End(false);
-        (void)mdlFunLib::MyMsgBox(LangStr(kTextNoAnswer), msgbox::kCritical);
+        (void)mdlFunLib::MyMsgBox(LangStr(854), msgbox::kCritical);
         return;
     }
     const QString sInfo = Tessaro_GetInfo(QStringLiteral("Info"), QString());
@@ -123,11 +116,11 @@ void ReportDialog::Tessaro_InitCheck() {
         const QString sError = Tessaro_GetInfo(QStringLiteral("Error"), QString());
         Tessaro_End(false);
         if (sError == u"ProgramIsRunning") {
-            (void)mdlFunLib::MyMsgBox(LangStr(kTextProgramIsRunning), msgbox::kCritical);
+            (void)mdlFunLib::MyMsgBox(LangStr(853), msgbox::kCritical);
         } else {
             // A failure is never silent: the user is told, and the reason is in the log.
             mdlFunLib::LogError(QStringLiteral("frmReport.Tessaro_InitCheck"), sError, 0);
-            (void)mdlFunLib::MyMsgBox(LangStr(kTextFailed), msgbox::kCritical);
+            (void)mdlFunLib::MyMsgBox(LangStr(856), msgbox::kCritical);
         }
     } else if (sInfo == u"Ready") {
         tmrTessaroInit = false;
@@ -155,7 +148,7 @@ void ReportDialog::Tessaro_TimeOutCheck() {
     if (!tmrTessaroTimeOut) return;
     if (Elapsed() > nPDFTimeLimit) {
         Tessaro_End(false);
-        (void)mdlFunLib::MyMsgBox(LangStr(kTextNoAnswer), msgbox::kCritical);
+        (void)mdlFunLib::MyMsgBox(LangStr(854), msgbox::kCritical);
         return;
     }
     if (bWaitClose) {
@@ -171,13 +164,13 @@ void ReportDialog::Tessaro_TimeOutCheck() {
         const QString sError = Tessaro_GetInfo(QStringLiteral("Error"), QString());
         mdlFunLib::LogError(QStringLiteral("frmReport.Tessaro_TimeOutCheck"), sError, 0);
         Tessaro_End(false);
-        (void)mdlFunLib::MyMsgBox(LangStr(kTextFailed), msgbox::kCritical);
+        (void)mdlFunLib::MyMsgBox(LangStr(856), msgbox::kCritical);
     } else if (sInfo == u"Success") {
         Tessaro_End(true);
         if (bExporting)
             bWaitClose = true;
         else
-            (void)mdlFunLib::MyMsgBox(LangStr(kTextDone), msgbox::kInformation);
+            (void)mdlFunLib::MyMsgBox(LangStr(855), msgbox::kInformation);
     }
     Changed();
 }

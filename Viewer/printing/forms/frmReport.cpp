@@ -84,8 +84,13 @@ frmReport::frmReport(report::Ports ports, QWidget* parent)
     picPaper->installEventFilter(this);
     fraPrintOptions->setTitle(LangStr(239));
     fraCTGOptions->setTitle(LangStr(233));
-    const int texts[] = {240, 234, 235, 236, 570, 573, 245};
-    for (size_t i = 0; i < lbls.size(); ++i) lbls[i]->setText(LangStr(texts[i]));
+    lbls[0]->setText(LangStr(240));
+    lbls[1]->setText(LangStr(234));
+    lbls[2]->setText(LangStr(235));
+    lbls[3]->setText(LangStr(236));
+    lbls[4]->setText(LangStr(570));
+    lbls[5]->setText(LangStr(573));
+    lbls[6]->setText(LangStr(245));
     cmdPrint->setText(LangStr(65));
     cmdExport->setText(LangStr(841));
     cmdCancel->setText(LangStr(7));
