@@ -53,6 +53,11 @@ void ReportDialog::cmdExport_Click() {
         (void)mdlFunLib::MyMsgBox(LangStr(856), msgbox::kCritical);
         return;
     }
+    // The folder comes from the settings store, which anyone of the user can edit.
+    if (!spool::IsSafeExportFolder(gAppAttr->sExportPath)) {
+        (void)mdlFunLib::MyMsgBox(gAppAttr->sExportPath + u'\n' + LangStr(846), msgbox::kExclamation);
+        return;
+    }
     Tessaro_Init();
     if (!bExporting) return;
     bPagePerFile = gPrnAttr->nRange == 1 && gAppAttr->nExportFormat == 2 && cboPage.size() > 1;

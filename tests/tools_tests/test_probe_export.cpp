@@ -106,12 +106,13 @@ TEST_F(ProbeExport, PdfJpegPerPageAndTiffThroughTessaro) {
     EXPECT_EQ(tiffinfo.readAllStandardOutput().count("TIFF Directory"), 3);
     Keep("Berg#P-17.tif");
 
-    // A folder that is gone: Tessaro's error, logged, message 856, nothing written.
+    // A folder that is gone: the export does not start, nothing is written.
     const QString gone = out() + "/gone";
     const testsupport::ProbeRun r = testsupport::RunProbe(
         {"export", env.ProgramDir(), "MVSList", trc, gone, "Berg", "pdf"}, env.ProgramDir());
-    EXPECT_EQ(Strings(r.Json()["messages"]),
-              QStringList{"The export failed. The reason is in the error log."});
+    EXPECT_EQ(Strings(r.Json()["states"]), QStringList{"Idle"});
+    ASSERT_EQ(Strings(r.Json()["messages"]).size(), 1);
+    EXPECT_TRUE(Strings(r.Json()["messages"])[0].startsWith(gone + "\n"));
     EXPECT_FALSE(QDir(gone).exists());
 }
 

@@ -3,6 +3,10 @@
 // Tessaro on the fake clock.
 #include <gtest/gtest.h>
 
+#include <QDir>
+
+#include "Viewer/bed/clsDevice.h"
+#include "Viewer/printing/ReportJob.h"
 #include "tests/Viewer/printing/ReportWorld.h"
 #include "tests/support/QStringPrint.h"
 
@@ -326,14 +330,28 @@ TEST_F(ReportDialogTest, ClosingDuringAnExportIsRefusedAndLeavesTessaroRunning) 
     EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(ReportDialogTest, TheExportNameLosesWhatWouldLeaveTheFolder) {
+TEST_F(ReportDialogTest, TheExportNameLosesWhatWouldLeaveTheFolderAndAStrangeFolderIsRefused) {
     exportAnswer = QStringLiteral("../../home/Berg/..#P-17");
     auto& d = Open();
     d.cmdExport_Click();
     UntilIdle();
     ASSERT_EQ(tessaro.runs.size(), 1U);
-    EXPECT_FALSE(tessaro.runs[0].sFileName.contains(u'/'));
-    EXPECT_FALSE(tessaro.runs[0].sFileName.contains(QStringLiteral("..")));
+    EXPECT_EQ(tessaro.runs[0].sFileName, QStringLiteral(".homeBerg.#P-17"));
+
+    exportAnswer = QStringLiteral("Berg");
+    for (const QString& folder :
+         {env.Root() + QStringLiteral("/../") + QDir(env.Root()).dirName(), QStringLiteral("relative/folder"),
+          env.Root() + QStringLiteral("/missing")}) {
+        env.msgBox.shown.clear();
+        tessaro = FakeTessaro();
+        gAppAttr->sExportPath = folder;
+        d.cmdExport_Click();
+        EXPECT_FALSE(d.bExporting) << folder;
+        EXPECT_TRUE(tessaro.runs.empty()) << folder;
+        ASSERT_EQ(Messages().size(), 1U) << folder;
+        EXPECT_TRUE(Messages()[0].endsWith(LangStr(846))) << folder;
+        EXPECT_EQ(all.CurrentName(), QStringLiteral("Ward Laser")) << folder;
+    }
 }
 
 TEST_F(ReportDialogTest, TimeSettingsAreReadAsTextsUnderEveryLocale) {
@@ -347,6 +365,38 @@ TEST_F(ReportDialogTest, TimeSettingsAreReadAsTextsUnderEveryLocale) {
     d.DefaultAttr();
     d.SaveAttr();
     EXPECT_EQ(mdlFunLib::MyGetSetting("Calvora", "AppAttr", "fPDFSecPerPage", ""), QStringLiteral("5"));
+}
+
+}  // namespace
+}  // namespace printtest
+
+namespace printtest {
+namespace {
+
+TEST_F(ReportDialogTest, ThePrintOpenerPointsTheDocumentAtTheBed) {
+    clsDevice bed;
+    bed.ExamInfo.sName = QStringLiteral("Clara Holm");
+    for (int i = 0; i < 3; ++i)
+        bed.MVSTrend.AddData(vb::FromQDateTime(QDateTime(QDate(2026, 3, 14), QTime(8, i))), 110, 97, 120, 80,
+                             93, 16, 130, 255);
+    gRptKind.clear();
+    ASSERT_TRUE(report::PrepareDocument(QStringLiteral("MVSList"), bed, 2, 0, nullptr));
+    EXPECT_EQ(gRptKind, QStringLiteral("MVSList"));
+    EXPECT_EQ(doc.nSelectStart, 2);
+    gPrnAttr->nContents = 1;
+    auto& d = Open();
+    EXPECT_EQ(d.cboPage.size(), 1);
+    d.tmrRefresh_Timer();
+    const auto texts = preview.Texts();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                            [](const QString& s) { return s.contains(QStringLiteral("Clara Holm")); }));
+
+    // A kind without its document here (no NIBP list document exists in this world) or unknown.
+    for (const char* kind : {"NIBPList", "Partogram", "Nothing"}) {
+        gRptKind = QStringLiteral("MVSList");
+        EXPECT_FALSE(report::PrepareDocument(QString::fromLatin1(kind), bed, 0, 0, nullptr)) << kind;
+        EXPECT_EQ(gRptKind, QStringLiteral("MVSList")) << kind;
+    }
 }
 
 }  // namespace
