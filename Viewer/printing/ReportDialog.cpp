@@ -48,7 +48,7 @@ Ports RealPorts() {
     p.startTessaro = [] {
         return QProcess::startDetached(platform::JoinPath(platform::ProgramFolder(), kTessaro), {});
     };
-    p.windowExists = [](const QString& sTitle) { return !platform::FindWindowByTitle(sTitle).isEmpty(); };
+    p.windowExists = [](const QString& sTitle) { return !platform::FindWindowWithTitle(sTitle).isEmpty(); };
     p.closeWindow = [](const QString& sTitle) { platform::CloseWindowByTitle(sTitle); };
     return p;
 }
