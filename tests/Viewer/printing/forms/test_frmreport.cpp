@@ -62,6 +62,11 @@ TEST_F(ReportWindow, ShowsTheListsAndForwardsChoices) {
 
     auto fixed = Window(true);
     EXPECT_FALSE(fixed->fraCTGOptions->isVisibleTo(fixed.get()));
+    // The command frame moves up under the print options.
+    EXPECT_LT(fixed->fraCommand->y(), w->fraCommand->y());
+    fixed->tmrRefresh_Timer();
+    const QString out = qEnvironmentVariable("CALVORA_RENDER_DIR", QDir::tempPath());
+    EXPECT_TRUE(fixed->grab().save(out + QStringLiteral("/frmReport-fixed.png")));
 }
 
 TEST_F(ReportWindow, ThePreviewPictureIsTheVisiblePartOnly) {
