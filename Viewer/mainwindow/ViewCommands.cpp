@@ -12,10 +12,10 @@
 #include "Viewer/analysis/forms/frmDiagnose.h"
 #include "Viewer/analysis/forms/frmRpt1.h"
 #include "Viewer/database/forms/frmExport.h"
+#include "Viewer/mainwindow/PrintBinding.h"
 #include "Viewer/mainwindow/frmMoveBed.h"
 #include "Viewer/mainwindow/frmPartogram.h"
 #include "Viewer/mainwindow/frmPatient.h"
-#include "Viewer/printing/ReportJob.h"
 #include "Viewer/printing/forms/frmReport.h"
 
 namespace viewcmd {
@@ -122,7 +122,7 @@ Openers& ViewOpeners() {
             return dlg.bSave;
         };
         o.print = [](clsDevice& bed, const PrintJob& job, const QString& sCaption) {
-            if (!report::PrepareDocument(job.sKind, bed, job.nSelectStart, job.nSelectLen, job.PTGList)) return;
+            if (!BindPrintJob(bed, job)) return;
             report::Ports ports = report::RealPorts();
             ports.askExport = [](const QString& sProposed) -> std::optional<QString> {
                 frmExport dlg(QApplication::activeWindow());

@@ -12,8 +12,10 @@
 #include <QProcess>
 
 #include "Viewer/recording/clsMVSTrend.h"
+#include "common/vb/Date.h"
 #include "pdfexport/TiffWriter.h"
 #include "tests/support/ProbeRun.h"
+#include "tests/support/RealCtg.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TraceBuilders.h"
 #include "tests/tools_tests/CalvoraRun.h"
@@ -37,8 +39,8 @@ protected:
         EXPECT_TRUE(QDir().mkpath(out()));
     }
     [[nodiscard]] QString out() const { return env.DataDir() + "/export"; }
-    QJsonObject Export(const QString& format, bool bAll) {
-        QStringList a{"export", env.ProgramDir(), "MVSList", trc, out(), "Berg#P-17", format};
+    QJsonObject Export(const QString& format, bool bAll, const QString& kind = QStringLiteral("MVSList")) {
+        QStringList a{"export", env.ProgramDir(), kind, trc, out(), "Berg#P-17", format};
         if (bAll) a << "--all-pages";
         const testsupport::ProbeRun r = testsupport::RunProbe(a, env.ProgramDir());
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -114,6 +116,41 @@ TEST_F(ProbeExport, PdfJpegPerPageAndTiffThroughTessaro) {
     ASSERT_EQ(Strings(r.Json()["messages"]).size(), 1);
     EXPECT_TRUE(Strings(r.Json()["messages"])[0].startsWith(gone + "\n"));
     EXPECT_FALSE(QDir(gone).exists());
+}
+
+TEST_F(ProbeExport, ARealRecordingsCtgReportAsPdfJpegPagesAndTiff) {
+    const testsupport::RealCtg ctg = testsupport::ReadRealCtg(QStringLiteral("train01"));
+    if (ctg.Empty()) GTEST_SKIP() << testsupport::RealCtgMissing();
+    trc = env.DataDir() + "/real.trc";
+    ASSERT_TRUE(testsupport::WriteFile(
+        trc, testsupport::RealCtgTrace(ctg, vb::FromQDateTime(QDateTime(QDate(2026, 3, 14), QTime(8, 0))))));
+
+    QJsonObject j = Export("pdf", true, "Rpt0");
+    const int nPages = j["pages"].toInt();
+    ASSERT_GT(nPages, 1) << QJsonDocument(j).toJson().toStdString();
+    EXPECT_EQ(Strings(j["messages"]), QStringList{"The export is finished."});
+    QProcess info;
+    info.start("pdfinfo", {out() + "/Berg#P-17.pdf"});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    EXPECT_EQ(info.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(nPages))));
+    Keep("Berg#P-17.pdf");
+
+    j = Export("jpg", true, "Rpt0");
+    EXPECT_EQ(Strings(j["messages"]), QStringList{"The export is finished."});
+    for (int p = 1; p <= nPages; ++p) {
+        const QString f = QStringLiteral("Berg#P-17-%1.jpg").arg(p);
+        EXPECT_FALSE(QImage(out() + u'/' + f).isNull()) << f.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(out() + QStringLiteral("/Berg#P-17-%1.jpg").arg(nPages + 1)));
+    Keep("Berg#P-17-1.jpg");
+
+    j = Export("tif", true, "Rpt0");
+    EXPECT_EQ(Strings(j["messages"]), QStringList{"The export is finished."});
+    QFile tif(out() + "/Berg#P-17.tif");
+    ASSERT_TRUE(tif.open(QIODevice::ReadOnly));
+    EXPECT_EQ(tessaro::TiffPageSizes(tif.readAll()).size(), static_cast<size_t>(nPages));
 }
 
 }  // namespace

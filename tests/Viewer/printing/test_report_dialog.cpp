@@ -5,8 +5,6 @@
 
 #include <QDir>
 
-#include "Viewer/bed/clsDevice.h"
-#include "Viewer/printing/ReportJob.h"
 #include "tests/Viewer/printing/ReportWorld.h"
 #include "tests/support/QStringPrint.h"
 
@@ -365,38 +363,6 @@ TEST_F(ReportDialogTest, TimeSettingsAreReadAsTextsUnderEveryLocale) {
     d.DefaultAttr();
     d.SaveAttr();
     EXPECT_EQ(mdlFunLib::MyGetSetting("Calvora", "AppAttr", "fPDFSecPerPage", ""), QStringLiteral("5"));
-}
-
-}  // namespace
-}  // namespace printtest
-
-namespace printtest {
-namespace {
-
-TEST_F(ReportDialogTest, ThePrintOpenerPointsTheDocumentAtTheBed) {
-    clsDevice bed;
-    bed.ExamInfo.sName = QStringLiteral("Clara Holm");
-    for (int i = 0; i < 3; ++i)
-        bed.MVSTrend.AddData(vb::FromQDateTime(QDateTime(QDate(2026, 3, 14), QTime(8, i))), 110, 97, 120, 80,
-                             93, 16, 130, 255);
-    gRptKind.clear();
-    ASSERT_TRUE(report::PrepareDocument(QStringLiteral("MVSList"), bed, 2, 0, nullptr));
-    EXPECT_EQ(gRptKind, QStringLiteral("MVSList"));
-    EXPECT_EQ(doc.nSelectStart, 2);
-    gPrnAttr->nContents = 1;
-    auto& d = Open();
-    EXPECT_EQ(d.cboPage.size(), 1);
-    d.tmrRefresh_Timer();
-    const auto texts = preview.Texts();
-    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
-                            [](const QString& s) { return s.contains(QStringLiteral("Clara Holm")); }));
-
-    // A kind without its document here (no NIBP list document exists in this world) or unknown.
-    for (const char* kind : {"NIBPList", "Partogram", "Nothing"}) {
-        gRptKind = QStringLiteral("MVSList");
-        EXPECT_FALSE(report::PrepareDocument(QString::fromLatin1(kind), bed, 0, 0, nullptr)) << kind;
-        EXPECT_EQ(gRptKind, QStringLiteral("MVSList")) << kind;
-    }
 }
 
 }  // namespace
