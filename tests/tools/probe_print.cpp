@@ -54,6 +54,10 @@ public:
         ++counts["line"];
         m_to.Line(x0, y0, x1, y1, c);
     }
+    void Polyline(const QPolygonF& p, int32_t c) override {
+        ++counts["polyline"];
+        m_to.Polyline(p, c);
+    }
     void FilledBox(double x0, double y0, double x1, double y1, int32_t c) override {
         ++counts["box"];
         m_to.FilledBox(x0, y0, x1, y1, c);
