@@ -17,6 +17,9 @@ LinkFactory& Factory() {
     return factory;
 }
 
+// The embedded file's page cache, in KiB.
+constexpr int kEmbeddedCacheKiB = 16 * 1024;
+
 QString DriverOfKind(int nKind) {
     switch (nKind) {
         case 1:
@@ -96,6 +99,12 @@ public:
             db.close();
             return false;
         }
+        // The connection stays open between operations: a page cache that holds the indexes of a
+        // large archive saves reading them from the file again for every count and page.
+        if (p.sDriver == QLatin1String("QSQLITE")) {
+            QSqlQuery pragma(db);
+            (void)pragma.exec(QStringLiteral("PRAGMA cache_size=-%1").arg(kEmbeddedCacheKiB));
+        }
         return true;
     }
 
@@ -131,8 +140,18 @@ public:
             return false;
         }
         if (rows) {
+            // The driver describes the columns once; later rows take their values into a copy of
+            // that description (asking the driver for each row's record costs more than the row).
+            QSqlRecord shape;
             while (q.next()) {
-                rows->push_back(q.record());
+                if (rows->empty()) {
+                    shape = q.record();
+                    rows->push_back(shape);
+                } else {
+                    QSqlRecord r = shape;
+                    for (int i = 0; i < r.count(); ++i) r.setValue(i, q.value(i));
+                    rows->push_back(std::move(r));
+                }
                 if (nMaxRows > 0 && static_cast<int>(rows->size()) >= nMaxRows) break;
             }
             if (q.lastError().isValid()) {
