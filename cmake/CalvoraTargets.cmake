@@ -34,8 +34,9 @@ endfunction()
 # Test tiers, per test: `unit` needs no socket, process or server (a file on disk is fine);
 # `integration` needs one of them. LABEL names the tier of the whole program; INTEGRATION lists
 # GoogleTest filter patterns of the tests that need more than the program's LABEL (unit) allows, so
-# one program's tests land in both tiers. LOCK and SERIAL hold for the integration tier only when
-# the program has both.
+# one program's tests land in both tiers (CALVORA_TEST_TIER names the tier to the test, and a
+# unit-tier test that opens a socket fails, tests/support/TierCheck.h). LOCK and SERIAL hold for
+# the integration tier only when the program has both.
 function(calvora_test name)
   cmake_parse_arguments(ARG "SERIAL" "LABEL;TIMEOUT;DIR;LOCK;COST" "DEPS;INTEGRATION" ${ARGN})
   if(NOT ARG_LABEL)
@@ -74,16 +75,22 @@ function(calvora_test name)
       DISCOVERY_MODE PRE_TEST
       TEST_FILTER "-${_filter}"
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-      PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${_env}")
+      PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${_env};CALVORA_TEST_TIER=${ARG_LABEL}")
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
       TEST_FILTER "${_filter}"
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-      PROPERTIES LABELS integration TIMEOUT ${ARG_TIMEOUT} ${_lock} ENVIRONMENT "${_env}")
+      PROPERTIES LABELS integration TIMEOUT ${ARG_TIMEOUT} ${_lock} FIXTURES_REQUIRED stray_gateways
+        ENVIRONMENT "${_env};CALVORA_TEST_TIER=integration")
   else()
+    # Integration tests may start the gateway: the clean-up after them ends what a killed one left.
+    if(ARG_LABEL STREQUAL "integration")
+      list(APPEND _lock FIXTURES_REQUIRED stray_gateways)
+    endif()
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-      PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ${_lock} ENVIRONMENT "${_env}")
+      PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ${_lock}
+        ENVIRONMENT "${_env};CALVORA_TEST_TIER=${ARG_LABEL}")
   endif()
 endfunction()

@@ -102,6 +102,8 @@ void ResultSeeds() {
 void TextSeeds(const QString& source) {
     Seed("fuzz_lan", "english", Shipped(source, QStringLiteral("oeminfo/English(US).lan")));
     Seed("fuzz_lan", "utf8", "52, \"Already running.\"\r\n12.6, \"x\"\r\nbad line\r\n");
+    Seed("fuzz_langlist", "medium", "Russian\r\nEnglish(US)\r\nGerman(Standard)\r\n");
+    Seed("fuzz_langlist", "utf8", "\xEF\xBB\xBF" "Fran\xC3\xA7" "ais\rCzech\n\n Greek ");
     for (const char* cfg : {"const.cfg", "alarm.cfg", "DevName.cfg"})
         Seed("fuzz_ini", QLatin1String(cfg), Shipped(source, QLatin1String(cfg)));
     Seed("fuzz_ini", "fuzz_section",

@@ -138,7 +138,54 @@ public:
     int32_t nPopupDot = 0;
     int32_t nLayoutCount = 0;  // layouts run, for the tests of the deferred layout
 
-    // --- controls ---
+    // The form's design size: the size a view's frame takes when nothing else sized it.
+    [[nodiscard]] QSize sizeHint() const override;
+
+    // --- procedures the tests drive like the user's events ---
+    void Form_Layout() override;
+    void MonitorLayout_Refresh() override;
+    void NumArea_Draw() override;
+    // Jumps the chart to the event under y of the event list (its own coordinates).
+    void picEventList_DblClick(int32_t y);
+    void mnuMonitorLayout_Click(int nIndex);
+    void optViewType_Click(int nIndex);
+    void ViewType_Refresh();
+    void Caption_TaskRun(int32_t nNow) override;
+    void cmdAlarmLED_Click();
+    // Prepares the CTG popup for a click at (x, y) of the chart; false when no menu may show.
+    bool PreparePopup(Qt::MouseButton button, double x, double y);
+    void picCTG_MouseDown(Qt::MouseButton button, QPoint at);
+    void picCTG_DblClick();
+    void cmdAutoPlay_Click(int nIndex);
+    void picAutoPlay_LostFocus();
+    void mnuSetStart_Click();
+    void mnuSetEnd_Click();
+    void mnuCopyTo_Click();
+    void mnuForceRecording_Click();
+    void mnuNSTTimer_Click();
+    void picFullCTGSect_MouseDown(int nIndex, Qt::MouseButton button, QPoint at);
+    // The rules of the popup for the current click and the bed as it is now.
+    [[nodiscard]] ctgpopup::PopupInput PopupState(bool bAddEnabled, bool bEditEnabled) const;
+
+    // Where Copy To asks for the destination folder (the copy-to dialog; tests answer themselves).
+    // True with the folder in sPath when one was chosen.
+    static std::function<bool(QString& sPath, QWidget* owner)> askCopyFolder;
+    // Copies the bed's files beside sStem (exactly its companion files, not the lock) into sFolder;
+    // the names that failed.
+    [[nodiscard]] static QStringList CopyCompanionFiles(const QString& sStem, const QString& sFolder);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    // --- controls and pane controllers: the view's own. The bed-view tests reach them through
+    // ViewControls (tests/Viewer/mainwindow/ViewControls.h).
+    friend struct ViewControls;
+
     // The visible alarm line: the bed's indicator (a click silences the alarm sound, a second gives
     // it back) and the alarm's text in its colour.
     QWidget* picAlarmBar;
@@ -190,50 +237,6 @@ public:
     std::unique_ptr<AlarmSettingPane> AlarmSetting;
     std::unique_ptr<DevInfoPane> DevInfo;
 
-    // The form's design size: the size a view's frame takes when nothing else sized it.
-    [[nodiscard]] QSize sizeHint() const override;
-
-    // --- procedures the tests drive like the user's events ---
-    void Form_Layout() override;
-    void MonitorLayout_Refresh() override;
-    void NumArea_Draw() override;
-    // Jumps the chart to the event under y of the event list (its own coordinates).
-    void picEventList_DblClick(int32_t y);
-    void mnuMonitorLayout_Click(int nIndex);
-    void optViewType_Click(int nIndex);
-    void ViewType_Refresh();
-    void Caption_TaskRun(int32_t nNow) override;
-    void cmdAlarmLED_Click();
-    // Prepares the CTG popup for a click at (x, y) of the chart; false when no menu may show.
-    bool PreparePopup(Qt::MouseButton button, double x, double y);
-    void picCTG_MouseDown(Qt::MouseButton button, QPoint at);
-    void picCTG_DblClick();
-    void cmdAutoPlay_Click(int nIndex);
-    void picAutoPlay_LostFocus();
-    void mnuSetStart_Click();
-    void mnuSetEnd_Click();
-    void mnuCopyTo_Click();
-    void mnuForceRecording_Click();
-    void mnuNSTTimer_Click();
-    void picFullCTGSect_MouseDown(int nIndex, Qt::MouseButton button, QPoint at);
-    // The rules of the popup for the current click and the bed as it is now.
-    [[nodiscard]] ctgpopup::PopupInput PopupState(bool bAddEnabled, bool bEditEnabled) const;
-
-    // Where Copy To asks for the destination folder (the copy-to dialog; tests answer themselves).
-    // True with the folder in sPath when one was chosen.
-    static std::function<bool(QString& sPath, QWidget* owner)> askCopyFolder;
-    // Copies the bed's files beside sStem (exactly its companion files, not the lock) into sFolder;
-    // the names that failed.
-    [[nodiscard]] static QStringList CopyCompanionFiles(const QString& sStem, const QString& sFolder);
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
-
-private:
     void ViewType_Init();
     void MonitorLayout_Init();
     void TitleBar_Init();

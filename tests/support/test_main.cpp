@@ -5,6 +5,7 @@
 
 #include "tests/support/FakePower.h"
 #include "tests/support/QtWarnings.h"
+#include "tests/support/TierCheck.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
     testsupport::FakePower noMachine;  // no test powers the machine off or ends the test program
     ::testing::InitGoogleTest(&argc, argv);
     testsupport::InstallQtMessageCheck();  // an unexpected Qt warning fails the running test
+    testsupport::InstallTierCheck();       // a unit-tier test that opens a socket fails
     return RUN_ALL_TESTS();
 }

@@ -123,6 +123,16 @@ TEST(Programs, StartAndExitCleanly) {
             endsItsGateway.Note();
             EXPECT_TRUE(toolstest::AskCalvoraToClose(p));
         }
+        // The launcher stays open until its window is closed.
+        if (QByteArray(name) == "Kovari") {
+            QElapsedTimer t;
+            t.start();
+            platform::WindowHandle hWnd;
+            while ((hWnd = platform::FindWindowByTitle(QStringLiteral("Install"))).isEmpty() && t.elapsed() < 60000 &&
+                   !p.waitForFinished(50)) {
+            }
+            EXPECT_TRUE(platform::PostWindowRequest(hWnd, platform::WindowRequest::Close));
+        }
         ASSERT_TRUE(p.waitForFinished(60000)) << name;
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << name;
         EXPECT_EQ(p.exitCode(), 0) << name << p.readAllStandardError().constData();

@@ -12,6 +12,7 @@
 #include "Viewer/mainwindow/AlarmLine.h"
 #include "common/vb/Date.h"
 #include "tests/Viewer/mainwindow/ViewWorld.h"
+#include "tests/Viewer/mainwindow/ViewControls.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/QStringPrint.h"
 
@@ -95,16 +96,16 @@ TEST_F(ViewWorld, AnActiveAlarmIsSeenOnTheBedsView) {
         }
     };
     for (int s = 0; s < 5; ++s) second(140);
-    EXPECT_FALSE(v->picAlarmBar->isVisibleTo(v));
-    const QRect backBefore = v->picBack->geometry();
+    EXPECT_FALSE(Ctl(v).picAlarmBar->isVisibleTo(v));
+    const QRect backBefore = Ctl(v).picBack->geometry();
     for (int s = 0; s < 6; ++s) second(60);
     ASSERT_GT(bed->AlarmList.nTopLevel, 0);
     Tick(v);
-    ASSERT_TRUE(v->picAlarmBar->isVisibleTo(v));
-    EXPECT_EQ(v->picAlarmBar->geometry(), QRect(0, 0, 1000, viewlayout::kAlarmBarHeight));
-    EXPECT_EQ(v->picBack->y(), backBefore.y() + viewlayout::kAlarmBarHeight);
-    EXPECT_TRUE(v->lblAlarmLine->text().contains(fhr1->Msg)) << v->lblAlarmLine->text().toStdString();
-    EXPECT_EQ(v->lblAlarmLine->palette().color(QPalette::Window), bed->AlarmList.nTopLevel >= 3 ? kRed : kYellow);
+    ASSERT_TRUE(Ctl(v).picAlarmBar->isVisibleTo(v));
+    EXPECT_EQ(Ctl(v).picAlarmBar->geometry(), QRect(0, 0, 1000, viewlayout::kAlarmBarHeight));
+    EXPECT_EQ(Ctl(v).picBack->y(), backBefore.y() + viewlayout::kAlarmBarHeight);
+    EXPECT_TRUE(Ctl(v).lblAlarmLine->text().contains(fhr1->Msg)) << Ctl(v).lblAlarmLine->text().toStdString();
+    EXPECT_EQ(Ctl(v).lblAlarmLine->palette().color(QPalette::Window), bed->AlarmList.nTopLevel >= 3 ? kRed : kYellow);
     // The indicator shows the bed's light in each phase of its pattern.
     const QRgb on = alarmline::IndicatorColor(bed->LED.nLevel >= 3 ? 501 : 502).rgb();
     std::set<QRgb> seen;
@@ -112,7 +113,7 @@ TEST_F(ViewWorld, AnActiveAlarmIsSeenOnTheBedsView) {
         clock.AdvanceMs(100);
         bed->LED.TaskRun(mdlFunLib::TickCount());
         v->TaskRun();
-        const QRgb now = v->cmdAlarmLED->palette().color(QPalette::Button).rgb();
+        const QRgb now = Ctl(v).cmdAlarmLED->palette().color(QPalette::Button).rgb();
         if (seen.insert(now).second && now == on && !qEnvironmentVariableIsEmpty("CALVORA_SHOT_DIR")) {
             QImage shot(v->size(), QImage::Format_RGB32);
             v->render(&shot);
@@ -124,16 +125,16 @@ TEST_F(ViewWorld, AnActiveAlarmIsSeenOnTheBedsView) {
         EXPECT_EQ(seen.count(alarmline::IndicatorColor(505).rgb()), 1U) << "no off phase";
     }
 
-    v->cmdAlarmLED->click();
+    Ctl(v).cmdAlarmLED->click();
     EXPECT_TRUE(host.bSilence);
-    v->cmdAlarmLED->click();
+    Ctl(v).cmdAlarmLED->click();
     EXPECT_FALSE(host.bSilence);
 
     for (int s = 0; s < 3; ++s) second(140);
     Tick(v);
     EXPECT_EQ(bed->AlarmList.nTopLevel, 0);
-    EXPECT_FALSE(v->picAlarmBar->isVisibleTo(v));
-    EXPECT_EQ(v->picBack->geometry(), backBefore);
+    EXPECT_FALSE(Ctl(v).picAlarmBar->isVisibleTo(v));
+    EXPECT_EQ(Ctl(v).picBack->geometry(), backBefore);
 }
 
 // A full disk on a live bed without an alarm: the view's line says that the recording is kept in
@@ -157,19 +158,19 @@ TEST_F(ViewWorld, AFailedSaveIsSeenOnTheBedsViewUntilASaveSucceeds) {
     seconds(70);
     const QString trc = env.DataDir() + QStringLiteral("/dev255.trc");
     ASSERT_TRUE(QFileInfo::exists(trc));
-    EXPECT_FALSE(v->picAlarmBar->isVisibleTo(v));
+    EXPECT_FALSE(Ctl(v).picAlarmBar->isVisibleTo(v));
     {
         testsupport::FileSizeLimit limit(QFileInfo(trc).size());
         ASSERT_TRUE(limit.Active());
         seconds(65);
         ASSERT_TRUE(bed->HasSaveFault());
-        ASSERT_TRUE(v->picAlarmBar->isVisibleTo(v));
-        EXPECT_EQ(v->lblAlarmLine->text(), bed->SaveFault());
-        EXPECT_EQ(v->lblAlarmLine->palette().color(QPalette::Window), kOrange);
+        ASSERT_TRUE(Ctl(v).picAlarmBar->isVisibleTo(v));
+        EXPECT_EQ(Ctl(v).lblAlarmLine->text(), bed->SaveFault());
+        EXPECT_EQ(Ctl(v).lblAlarmLine->palette().color(QPalette::Window), kOrange);
     }
     seconds(65);
     EXPECT_FALSE(bed->HasSaveFault());
-    EXPECT_FALSE(v->picAlarmBar->isVisibleTo(v));
+    EXPECT_FALSE(Ctl(v).picAlarmBar->isVisibleTo(v));
 }
 
 }  // namespace

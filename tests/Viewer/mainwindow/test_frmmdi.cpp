@@ -30,6 +30,7 @@
 #include "common/funlib/Tick.h"
 #include "tests/Viewer/bed/RecordingFill.h"
 #include "tests/Viewer/mainwindow/MdiWorld.h"
+#include "tests/Viewer/mainwindow/ViewControls.h"
 #include "tests/Viewer/panes/ChartWorld.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/QStringPrint.h"
@@ -219,7 +220,7 @@ TEST_F(MainWindow, ARestoredViewKeepsItsMinimumAndItsChart) {
         EXPECT_EQ(view->ViewBed(), 0);
         EXPECT_GE(view->width(), conMinMDIChildWidth);
         EXPECT_GE(view->height(), conMinMDIChildHeight);
-        const QWidget* chart = view->pane[viewlayout::picCTGBack];
+        const QWidget* chart = Ctl(view).pane[viewlayout::picCTGBack];
         EXPECT_TRUE(chart->isVisible());
         EXPECT_GE(chart->width(), conMinMDIChildWidth);
         EXPECT_GT(chart->height(), conMinMDIChildHeight / 2);

@@ -20,6 +20,7 @@
 #include "Viewer/panes/clsCTGPic.h"
 #include "common/funlib/Settings.h"
 #include "tests/Viewer/mainwindow/ViewWorld.h"
+#include "tests/Viewer/mainwindow/ViewControls.h"
 #include "tests/support/QStringPrint.h"
 
 namespace {
@@ -37,10 +38,10 @@ TEST_F(ViewWorld, BindingNamesTheBedAndStartsTheTick) {
     EXPECT_EQ(v->nDeviceNo, 255);
     EXPECT_TRUE(v->isVisible());
     EXPECT_TRUE(v->bNeedLayout);
-    EXPECT_TRUE(v->picNumArea->isVisibleTo(v));
+    EXPECT_TRUE(Ctl(v).picNumArea->isVisibleTo(v));
     frmView* f = View(Bed(clsDevice::kFile, 3, QStringLiteral("rec3")));
     EXPECT_EQ(f->sKeyName, "Fil3");
-    EXPECT_FALSE(f->picNumArea->isVisibleTo(f));
+    EXPECT_FALSE(Ctl(f).picNumArea->isVisibleTo(f));
     EXPECT_EQ(f->ViewDataType(), clsDevice::kFile);
 }
 
@@ -57,10 +58,10 @@ TEST_F(ViewWorld, ManyLayoutRequestsBetweenTwoTicksLayOutOnce) {
     Tick(v);
     EXPECT_EQ(v->nLayoutCount, n + 1);
     // The numeric area on top, the CTG pane below it over the whole width.
-    EXPECT_EQ(v->picNumArea->geometry(), QRect(0, 0, 1000, 21));
-    EXPECT_EQ(v->picBack->geometry(), QRect(0, 21, 1000, 679));
-    EXPECT_TRUE(v->pane[viewlayout::picCTGBack]->isVisibleTo(v));
-    EXPECT_EQ(v->pane[viewlayout::picCTGBack]->size(), QSize(1000, 679));
+    EXPECT_EQ(Ctl(v).picNumArea->geometry(), QRect(0, 0, 1000, 21));
+    EXPECT_EQ(Ctl(v).picBack->geometry(), QRect(0, 21, 1000, 679));
+    EXPECT_TRUE(Ctl(v).pane[viewlayout::picCTGBack]->isVisibleTo(v));
+    EXPECT_EQ(Ctl(v).pane[viewlayout::picCTGBack]->size(), QSize(1000, 679));
     // A hidden view is not laid out.
     v->hide();
     v->Form_CallResize();
@@ -88,8 +89,8 @@ TEST_F(ViewWorld, SizeStateMachine) {
     // Enlarged: both bars; maximising and restoring keep 1.
     v->SetViewBed(1);
     EXPECT_TRUE(v->bNeedLayout);
-    EXPECT_TRUE(v->picToolBar->isVisibleTo(v));
-    EXPECT_TRUE(v->picDiagnoseBar->isVisibleTo(v));
+    EXPECT_TRUE(Ctl(v).picToolBar->isVisibleTo(v));
+    EXPECT_TRUE(Ctl(v).picDiagnoseBar->isVisibleTo(v));
     v->setWindowState(Qt::WindowMaximized);
     EXPECT_EQ(v->ViewBed(), 1);
     v->setWindowState(Qt::WindowNoState);
@@ -98,7 +99,7 @@ TEST_F(ViewWorld, SizeStateMachine) {
     v->nViewType = 4;
     v->SetViewBed(0);
     EXPECT_EQ(v->nViewType, 0);
-    EXPECT_FALSE(v->picToolBar->isVisibleTo(v));
+    EXPECT_FALSE(Ctl(v).picToolBar->isVisibleTo(v));
     // Maximising a tile view makes it full, restoring makes it tile; minimising changes nothing.
     v->setWindowState(Qt::WindowMaximized);
     EXPECT_EQ(v->ViewBed(), 2);
@@ -109,11 +110,11 @@ TEST_F(ViewWorld, SizeStateMachine) {
     // A recording bed goes to the newest data when the state changes.
     AddDots(bed, 3000);
     Tick(v);
-    v->hsbCTG->setValue(0);
+    Ctl(v).hsbCTG->setValue(0);
     bed->bRecord = true;
     v->SetViewBed(1);
-    EXPECT_EQ(v->hsbCTG->value(), v->hsbCTG->maximum());
-    EXPECT_GT(v->hsbCTG->maximum(), 0);
+    EXPECT_EQ(Ctl(v).hsbCTG->value(), Ctl(v).hsbCTG->maximum());
+    EXPECT_GT(Ctl(v).hsbCTG->maximum(), 0);
 }
 
 TEST_F(ViewWorld, AClosingViewTakesNoNewSizeState) {
@@ -144,9 +145,9 @@ TEST_P(MonitorLayout, FollowsTheModulesOnceTheMonitorIdentifiesItself) {
     Tick(v);
     EXPECT_EQ(v->nMonitorLayout, c.nLayout);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(v->mnuMonitorLayout[static_cast<size_t>(i)]->isVisible(), c.visible[static_cast<size_t>(i)])
+        EXPECT_EQ(Ctl(v).mnuMonitorLayout[static_cast<size_t>(i)]->isVisible(), c.visible[static_cast<size_t>(i)])
             << i;
-    EXPECT_TRUE(v->mnuMonitorLayout[static_cast<size_t>(c.nLayout)]->isChecked());
+    EXPECT_TRUE(Ctl(v).mnuMonitorLayout[static_cast<size_t>(c.nLayout)]->isChecked());
     EXPECT_EQ(Stored("Dev255", "nMonitorLayout"), c.stored);
 }
 
@@ -167,8 +168,8 @@ TEST_F(ViewWorld, ChoosingTheCurrentLayoutAgainDoesNothing) {
     v->mnuMonitorLayout_Click(1);
     EXPECT_TRUE(v->bNeedLayout);
     EXPECT_EQ(Stored("Dev255", "nMonitorLayout"), "1");
-    EXPECT_FALSE(v->mnuMonitorLayout[0]->isChecked());
-    EXPECT_TRUE(v->mnuMonitorLayout[1]->isChecked());
+    EXPECT_FALSE(Ctl(v).mnuMonitorLayout[0]->isChecked());
+    EXPECT_TRUE(Ctl(v).mnuMonitorLayout[1]->isChecked());
 }
 
 TEST_F(ViewWorld, CaptionByKindOfBedAndPatient) {
@@ -268,7 +269,7 @@ TEST_F(ViewWorld, AtExitALiveViewUnloadsWithoutAQuestion) {
     app.bEnsureExit = true;
     EXPECT_TRUE(v->close());
     EXPECT_TRUE(env.msgBox.shown.empty());
-    EXPECT_EQ(v->CTGPic, nullptr);  // released
+    EXPECT_EQ(Ctl(v).CTGPic, nullptr);  // released
     EXPECT_EQ(host.refreshes, 1);   // no view is visible any more
     EXPECT_EQ(host.mainScreens + host.resizes, 0);
 }
@@ -352,18 +353,18 @@ TEST_F(ViewWorld, ThePopupShowsOnlyForTheRightButtonWithRights) {
     EXPECT_FALSE(v->PreparePopup(Qt::LeftButton, 100, 100));
     EXPECT_FALSE(v->PreparePopup(Qt::MiddleButton, 100, 100));
     ASSERT_TRUE(v->PreparePopup(Qt::RightButton, 100, 100));
-    EXPECT_EQ(v->nPopupDot, v->CTGPic->DrawCTG.GetDotPtr(100, 100));
-    EXPECT_TRUE(v->mnuEventAdd->isEnabled());
-    EXPECT_FALSE(v->mnuEventEdit->isEnabled());
-    EXPECT_TRUE(v->mnuCopyTo->isEnabled());
+    EXPECT_EQ(v->nPopupDot, Ctl(v).CTGPic->DrawCTG.GetDotPtr(100, 100));
+    EXPECT_TRUE(Ctl(v).mnuEventAdd->isEnabled());
+    EXPECT_FALSE(Ctl(v).mnuEventEdit->isEnabled());
+    EXPECT_TRUE(Ctl(v).mnuCopyTo->isEnabled());
     // The trace file may be archived here: its commands that change the recording are on.
-    EXPECT_TRUE(v->mnuClearAll->isEnabled());
-    EXPECT_TRUE(v->mnuSaveBefore->isEnabled());
-    EXPECT_FALSE(v->mnuRemoveSelected->isVisible());
-    EXPECT_FALSE(v->mnuOther->menuAction()->isVisible());
+    EXPECT_TRUE(Ctl(v).mnuClearAll->isEnabled());
+    EXPECT_TRUE(Ctl(v).mnuSaveBefore->isEnabled());
+    EXPECT_FALSE(Ctl(v).mnuRemoveSelected->isVisible());
+    EXPECT_FALSE(Ctl(v).mnuOther->menuAction()->isVisible());
     // Setting a start and an end through the menu.
     v->mnuSetStart_Click();
-    EXPECT_EQ(v->CTGPic->nSelectStart, v->nPopupDot);
+    EXPECT_EQ(Ctl(v).CTGPic->nSelectStart, v->nPopupDot);
     users->SetClass(0);
     EXPECT_FALSE(v->PreparePopup(Qt::RightButton, 100, 100));
     users->SetClass(2);
@@ -413,19 +414,19 @@ TEST_F(ViewWorld, AutoPlayRunsWhileItsStripHoldsTheFocus) {
     frmView* v = View(bed);
     QApplication::setActiveWindow(v);
     Tick(v);
-    v->cmdAutoPlay[0]->click();
-    EXPECT_EQ(v->hsbCTG->value(), 0);
-    v->cmdAutoPlay[2]->click();
-    EXPECT_EQ(v->CTGPic->AutoPlay(), 1);
+    Ctl(v).cmdAutoPlay[0]->click();
+    EXPECT_EQ(Ctl(v).hsbCTG->value(), 0);
+    Ctl(v).cmdAutoPlay[2]->click();
+    EXPECT_EQ(Ctl(v).CTGPic->AutoPlay(), 1);
     Tick(v, 200);
-    EXPECT_EQ(v->hsbCTG->value(), 5);
+    EXPECT_EQ(Ctl(v).hsbCTG->value(), 5);
     // The focus goes elsewhere: playing stops.
-    v->picCTG->setFocusPolicy(Qt::StrongFocus);
-    v->picCTG->setFocus();
+    Ctl(v).picCTG->setFocusPolicy(Qt::StrongFocus);
+    Ctl(v).picCTG->setFocus();
     QCoreApplication::processEvents();
-    EXPECT_EQ(v->CTGPic->AutoPlay(), 0);
-    v->cmdAutoPlay[3]->click();
-    EXPECT_EQ(v->hsbCTG->value(), v->hsbCTG->maximum());
+    EXPECT_EQ(Ctl(v).CTGPic->AutoPlay(), 0);
+    Ctl(v).cmdAutoPlay[3]->click();
+    EXPECT_EQ(Ctl(v).hsbCTG->value(), Ctl(v).hsbCTG->maximum());
 }
 
 TEST_F(ViewWorld, ADoubleClickOnAReadOnlyChartTogglesTheWindow) {

@@ -17,6 +17,7 @@
 #include "common/mdlDefine.h"
 #include "tests/Viewer/bed/RecordingFill.h"
 #include "tests/Viewer/mainwindow/ViewWorld.h"
+#include "tests/Viewer/mainwindow/ViewControls.h"
 #include "tests/support/QStringPrint.h"
 
 namespace {
@@ -115,14 +116,14 @@ TEST_F(Commands, TheLockIsGoneAfterEveryPath) {
         {"ClearBefore, No", kNo, [&] { view->CMD_ClearBefore(2 * dpm); }},
         {"RemoveSelected, No", kNo,
          [&] {
-             view->CTGPic->nSelectStart = 100;
-             view->CTGPic->nSelectEnd = 200;
+             Ctl(view).CTGPic->nSelectStart = 100;
+             Ctl(view).CTGPic->nSelectEnd = 200;
              view->CMD_RemoveSelected();
          }},
         {"RemoveSelected from dot 0, No", kNo,
          [&] {
-             view->CTGPic->nSelectStart = 0;
-             view->CTGPic->nSelectEnd = 200;
+             Ctl(view).CTGPic->nSelectStart = 0;
+             Ctl(view).CTGPic->nSelectEnd = 200;
              view->CMD_RemoveSelected();
          }},
         {"Diagnose without its dialog", kNo, [&] { view->CMD_Diagnose(); }},
@@ -197,8 +198,8 @@ TEST_F(Commands, ArchivingNothingSaysSo) {
 TEST_F(Commands, ArchiveAllMakesTheRowAndFilesAndEmptiesTheBed) {
     Fill(10 * dpm, QString());
     env.msgBox.answer = kYes;  // archive without a name
-    view->CTGPic->nSelectStart = 5;
-    view->CTGPic->nSelectEnd = 50;
+    Ctl(view).CTGPic->nSelectStart = 5;
+    Ctl(view).CTGPic->nSelectEnd = 50;
     view->CMD_SaveAll();
     EXPECT_EQ(Texts(), std::vector<QString>{"text 114"});
     EXPECT_EQ(Rows(), 1);
@@ -210,7 +211,7 @@ TEST_F(Commands, ArchiveAllMakesTheRowAndFilesAndEmptiesTheBed) {
     EXPECT_TRUE(stem.startsWith("2026/03/"));
     EXPECT_EQ(bed->CTG.Count(), 0);
     EXPECT_EQ(bed->MVSTrend.Count(), 0);
-    EXPECT_EQ(view->CTGPic->nSelectStart, -1);
+    EXPECT_EQ(Ctl(view).CTGPic->nSelectStart, -1);
     EXPECT_FALSE(Locked());
     // The live bed's view stays, empty.
     EXPECT_TRUE(view->isVisible());
@@ -245,12 +246,12 @@ TEST_F(Commands, AFailedArchiveBeforeIsReported) {
     Fill(10 * dpm);
     bed::SetDatabasePort(nullptr);
     env.msgBox.answer = kYes;
-    view->CTGPic->nSelectStart = 5;
-    view->CTGPic->nSelectEnd = 50;
+    Ctl(view).CTGPic->nSelectStart = 5;
+    Ctl(view).CTGPic->nSelectEnd = 50;
     view->CMD_SaveBefore(2 * dpm);
     EXPECT_EQ(Texts(), (std::vector<QString>{"text 119", "text 117"}));
     EXPECT_EQ(bed->CTG.Count(), 10 * dpm);
-    EXPECT_EQ(view->CTGPic->nSelectStart, 5);  // nothing was done as if archived
+    EXPECT_EQ(Ctl(view).CTGPic->nSelectStart, 5);  // nothing was done as if archived
     EXPECT_FALSE(Locked());
 }
 
@@ -260,14 +261,14 @@ TEST_F(Commands, ClearingAndCuttingOnYes) {
     view->CMD_ClearBefore(2 * dpm);
     EXPECT_EQ(bed->CTG.Count(), 8 * dpm);
     // A selection from dot 0 clears before its end.
-    view->CTGPic->nSelectStart = 0;
-    view->CTGPic->nSelectEnd = dpm;
+    Ctl(view).CTGPic->nSelectStart = 0;
+    Ctl(view).CTGPic->nSelectEnd = dpm;
     view->CMD_RemoveSelected();
     EXPECT_EQ(bed->CTG.Count(), 7 * dpm);
-    EXPECT_EQ(view->CTGPic->nSelectStart, -1);
+    EXPECT_EQ(Ctl(view).CTGPic->nSelectStart, -1);
     // A long selection elsewhere is cut out.
-    view->CTGPic->nSelectStart = dpm;
-    view->CTGPic->nSelectEnd = 3 * dpm - 1;
+    Ctl(view).CTGPic->nSelectStart = dpm;
+    Ctl(view).CTGPic->nSelectEnd = 3 * dpm - 1;
     view->CMD_RemoveSelected();
     EXPECT_LT(bed->CTG.Count(), 6 * dpm);
     view->CMD_ClearAll();
@@ -301,14 +302,14 @@ TEST_F(Commands, PrintingCutsToAMinuteAndKeepsTheSelection) {
     EXPECT_EQ(Texts(), std::vector<QString>{"text 111"});
     EXPECT_TRUE(jobs.empty());
     Fill(10 * dpm);
-    view->CTGPic->nSelectStart = dpm + 10;
-    view->CTGPic->nSelectEnd = 3 * dpm + 5;
+    Ctl(view).CTGPic->nSelectStart = dpm + 10;
+    Ctl(view).CTGPic->nSelectEnd = 3 * dpm + 5;
     view->CMD_Print();
     ASSERT_EQ(jobs.size(), 1U);
     EXPECT_EQ(jobs[0].sKind, "Rpt0");
     EXPECT_EQ(jobs[0].nSelectStart, dpm);
     EXPECT_EQ(jobs[0].nSelectLen, 2 * dpm + 5);  // still up to the selection's end
-    EXPECT_EQ(view->CTGPic->nSelectStart, -1);
+    EXPECT_EQ(Ctl(view).CTGPic->nSelectStart, -1);
     EXPECT_FALSE(Locked());
 }
 

@@ -13,6 +13,7 @@
 #include "Viewer/panes/PaneWidgets.h"
 #include "common/forms/TextDraw.h"
 #include "tests/Viewer/mainwindow/ViewWorld.h"
+#include "tests/Viewer/mainwindow/ViewControls.h"
 
 namespace {
 
@@ -95,22 +96,22 @@ TEST_F(LiveView, AllPanesRunOnTheViewsTickAndThePictureIsSaved) {
     v->mnuMonitorLayout_Click(1);  // maternal-fetal: sweeps, CTG pane and NIBP list
     Run(v, 8);
     EXPECT_EQ(v->nMonitorLayout, 1);
-    ASSERT_TRUE(v->picECG->isVisible());
-    ASSERT_TRUE(v->pane[viewlayout::picNIBPListBack]->isVisible());
+    ASSERT_TRUE(Ctl(v).picECG->isVisible());
+    ASSERT_TRUE(Ctl(v).pane[viewlayout::picNIBPListBack]->isVisible());
     // The sweeps have moved on, at their rates less the reserve kept.
-    EXPECT_GT(v->DrawWave[0].X(), 62 * 5);
-    EXPECT_GT(v->DrawWave[1].X(), 60 * 5);
+    EXPECT_GT(Ctl(v).DrawWave[0].X(), 62 * 5);
+    EXPECT_GT(Ctl(v).DrawWave[1].X(), 60 * 5);
     // The NIBP list shows its newest entries, repainted.
-    EXPECT_EQ(v->NIBPList->Value(), v->NIBPList->Max());
-    EXPECT_GT(v->NIBPList->nDrawCount, 0);
+    EXPECT_EQ(Ctl(v).NIBPList->Value(), Ctl(v).NIBPList->Max());
+    EXPECT_GT(Ctl(v).NIBPList->nDrawCount, 0);
     const QImage shot = v->grab().toImage();
     ASSERT_TRUE(shot.save(QStringLiteral("bedview-live.png")));
 
     // Unlinked: the sweeps are wiped and stay empty.
     bed->bLinked = false;
     Run(v, 1);
-    EXPECT_EQ(v->DrawWave[0].X(), 0);
-    const QImage& ecg = v->picECG->Image();
+    EXPECT_EQ(Ctl(v).DrawWave[0].X(), 0);
+    const QImage& ecg = Ctl(v).picECG->Image();
     EXPECT_EQ(ecg.pixelColor(ecg.width() / 2, ecg.height() / 2), mdlFunLib::ColorOf(gGUIAttr->nBackColor));
 }
 
@@ -120,16 +121,16 @@ TEST_F(LiveView, TheEventListBesideTheChartJumpsToTheEventOnADoubleClick) {
     bed->bInitDevice = true;
     v->optViewType_Click(4);
     Run(v, 2);
-    ASSERT_TRUE(v->pane[viewlayout::picEventListBack]->isVisible());
-    EXPECT_GT(v->EventList->nDrawCount, 0);
-    v->EventList->SetValue(0);
+    ASSERT_TRUE(Ctl(v).pane[viewlayout::picEventListBack]->isVisible());
+    EXPECT_GT(Ctl(v).EventList->nDrawCount, 0);
+    Ctl(v).EventList->SetValue(0);
     v->picEventList_DblClick(16 + 3 * 16 + 4);  // entry 3, dot 180
-    EXPECT_EQ(v->CTGPic->ShowPtr(), 180 - 10);
+    EXPECT_EQ(Ctl(v).CTGPic->ShowPtr(), 180 - 10);
     v->picEventList_DblClick(16 + 4);  // entry 0 at dot 0: the chart's start
-    EXPECT_EQ(v->CTGPic->ShowPtr(), 0);
-    const int32_t before = v->CTGPic->ShowPtr();
+    EXPECT_EQ(Ctl(v).CTGPic->ShowPtr(), 0);
+    const int32_t before = Ctl(v).CTGPic->ShowPtr();
     v->picEventList_DblClick(8);  // the header
-    EXPECT_EQ(v->CTGPic->ShowPtr(), before);
+    EXPECT_EQ(Ctl(v).CTGPic->ShowPtr(), before);
     Run(v, 1);
     const QImage shot = v->grab().toImage();
     ASSERT_TRUE(shot.save(QStringLiteral("bedview-lists.png")));
@@ -148,9 +149,9 @@ TEST_F(LiveView, TheTablesAndTheAlarmLogFillTheirViewTypes) {
             ASSERT_TRUE(v->grab().toImage().save(QStringLiteral("bedview-alarms.png")));
         }
     }
-    EXPECT_GT(v->AlarmList->nDrawCount, 0);
-    EXPECT_GT(v->AlarmSetting->Table.nRowCount, 1);
-    EXPECT_EQ(v->DevInfo->Table.nRowCount, 2);
+    EXPECT_GT(Ctl(v).AlarmList->nDrawCount, 0);
+    EXPECT_GT(Ctl(v).AlarmSetting->Table.nRowCount, 1);
+    EXPECT_EQ(Ctl(v).DevInfo->Table.nRowCount, 2);
     const QImage shot = v->grab().toImage();
     ASSERT_TRUE(shot.save(QStringLiteral("bedview-tables.png")));
 }

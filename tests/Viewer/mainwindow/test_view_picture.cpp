@@ -11,6 +11,7 @@
 #include "Viewer/panes/clsFullCTG.h"
 #include "common/vb/Date.h"
 #include "tests/Viewer/mainwindow/ViewWorld.h"
+#include "tests/Viewer/mainwindow/ViewControls.h"
 #include "tests/support/RealCtg.h"
 
 namespace {
@@ -51,18 +52,18 @@ TEST_F(ViewWorld, ABedViewShowsARealRecording) {
     ASSERT_TRUE(monitor.save(QStringLiteral("bedview-monitor.png")));
     EXPECT_EQ(v->windowTitle(), "Trace file - Anna Berg , " + bed->MyTrc.sFileName);
     // The chart is drawn across the pane, at the end of the recording.
-    EXPECT_EQ(v->CTGPic->ShowPtr(), v->hsbCTG->maximum() * 10);
-    EXPECT_GT(DrawnColumns(v->picCTG->Image(), 0, v->picCTG->height()), v->picCTG->width() * 9 / 10);
+    EXPECT_EQ(Ctl(v).CTGPic->ShowPtr(), Ctl(v).hsbCTG->maximum() * 10);
+    EXPECT_GT(DrawnColumns(Ctl(v).picCTG->Image(), 0, Ctl(v).picCTG->height()), Ctl(v).picCTG->width() * 9 / 10);
 
     // The overview above the CTG pane; a click in it moves the pane.
     v->optViewType_Click(1);
     for (int i = 0; i < 12; ++i) Tick(v);
     const QImage overview = v->grab().toImage();
     ASSERT_TRUE(overview.save(QStringLiteral("bedview-overview.png")));
-    EXPECT_TRUE(v->pane[viewlayout::picFullCTG]->isVisible());
-    EXPECT_GT(DrawnColumns(v->picFullCTGSect[0]->Image(), 0, v->picFullCTGSect[0]->height()), 100);
+    EXPECT_TRUE(Ctl(v).pane[viewlayout::picFullCTG]->isVisible());
+    EXPECT_GT(DrawnColumns(Ctl(v).picFullCTGSect[0]->Image(), 0, Ctl(v).picFullCTGSect[0]->height()), 100);
     v->picFullCTGSect_MouseDown(0, Qt::LeftButton, QPoint(10, 10));
-    EXPECT_LT(v->CTGPic->ShowPtr(), 600);
+    EXPECT_LT(Ctl(v).CTGPic->ShowPtr(), 600);
 }
 
 }  // namespace
