@@ -139,44 +139,31 @@ void BM_ExamQuery_Contains(benchmark::State& state) {
     }
 }
 
-void BM_ExamGetOnePage_Last(benchmark::State& state) {
+// Argument 0: the first page; 2: the last page (the archive window's Home and End).
+void BM_ExamGetOnePage(benchmark::State& state) {
     clsDB& d = *TheWorld().db;
+    const auto from = static_cast<int32_t>(state.range(0));
     for (auto _ : state) {
         db::ListRows list;
         int32_t ptr = 0, count = 0;
-        benchmark::DoNotOptimize(d.Exam_GetOnePage(list, ptr, kPage, count, 2));
+        benchmark::DoNotOptimize(d.Exam_GetOnePage(list, ptr, kPage, count, from));
     }
 }
 
-void BM_ExamGetOnePage_First(benchmark::State& state) {
-    clsDB& d = *TheWorld().db;
-    for (auto _ : state) {
-        db::ListRows list;
-        int32_t ptr = 0, count = 0;
-        benchmark::DoNotOptimize(d.Exam_GetOnePage(list, ptr, kPage, count, 0));
-    }
-}
-
-void BM_Plain_FirstPage(benchmark::State& state) {
+// The same rows by the primary key's index.
+void BM_Plain_Page(benchmark::State& state) {
     Plain& p = ThePlain();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(p.Rows("Select * From Exam Where nExamID > ? Order By nExamID Limit ?", {0, kPage}));
-}
-
-void BM_Plain_LastPage(benchmark::State& state) {
-    Plain& p = ThePlain();
+    const int after = state.range(0) == 0 ? 0 : kExams - kPage;
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            p.Rows("Select * From Exam Where nExamID > ? Order By nExamID Limit ?", {kExams - kPage, kPage}));
+            p.Rows("Select * From Exam Where nExamID > ? Order By nExamID Limit ?", {after, kPage}));
 }
 
 BENCHMARK(BM_ExamQuery_WholeName)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Plain_WholeName)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExamQuery_Contains)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ExamGetOnePage_First)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Plain_FirstPage)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ExamGetOnePage_Last)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Plain_LastPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExamGetOnePage)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Plain_Page)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
