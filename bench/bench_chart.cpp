@@ -3,14 +3,11 @@
 // once. The recording has both heart rates, UA and a start mark; the settings are the defaults.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <cmath>
 #include <memory>
 
-#include "tests/support/ChartSettings.h"
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsAppAttr.h"
 #include "Viewer/framework/clsBioValue.h"
@@ -21,6 +18,7 @@
 #include "Viewer/recording/clsCTG.h"
 #include "Viewer/recording/clsEventList.h"
 #include "Viewer/recording/clsExamInfo.h"
+#include "bench/ChartBenchMain.h"
 #include "common/vb/Date.h"
 
 namespace {
@@ -109,14 +107,5 @@ BENCHMARK(BM_Floor_FillOneColumn)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Fonts need a GUI application; the settings come from an empty store of their own.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QTemporaryDir config;
-    qputenv("CALVORA_CONFIG_DIR", config.path().toLocal8Bit());
-    QGuiApplication app(argc, argv);
-    const testsupport::ChartSettings globals;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ChartBenchMain(argc, argv);
 }

@@ -296,15 +296,20 @@ ICONS = {
 }
 
 
-def xpm(name, rows):
+def xpm_text(comment, var, rows, palette):
+    """An XPM file of the rows (one character a pixel), with the colours of the palette it uses."""
     used = sorted({ch for r in rows for ch in r})
-    out = ["/* XPM */", "/* toolbar picture: %s */" % name,
-           "static const char *const toolbar_%s[] = {" % name.lower(),
-           '"%d %d %d 1",' % (N, N, len(used))]
-    out += ['"%s c %s",' % (ch, PALETTE[ch]) for ch in used]
-    out += ['"%s"%s' % (r, "," if i < N - 1 else "") for i, r in enumerate(rows)]
+    out = ["/* XPM */", "/* %s */" % comment,
+           "static const char *const %s[] = {" % var,
+           '"%d %d %d 1",' % (len(rows[0]), len(rows), len(used))]
+    out += ['"%s c %s",' % (ch, palette[ch]) for ch in used]
+    out += ['"%s"%s' % (r, "," if i < len(rows) - 1 else "") for i, r in enumerate(rows)]
     out.append("};")
     return "\n".join(out) + "\n"
+
+
+def xpm(name, rows):
+    return xpm_text("toolbar picture: %s" % name, "toolbar_%s" % name.lower(), rows, PALETTE)
 
 
 def main():

@@ -3,9 +3,11 @@
 #include <QCoreApplication>
 #include <QLabel>
 
+#include "Viewer/app/AllAttr.h"
 #include "Viewer/framework/forms/frmAbout.h"
 #include "Viewer/framework/mdlApp.h"
 #include "Viewer/mainwindow/frmMDI.h"
+#include "Viewer/setup/forms/frmCalvoraSetup.h"
 #include "Viewer/setup/forms/frmLogin.h"
 #include "common/Globals.h"
 #include "common/clsAppEx.h"
@@ -71,6 +73,7 @@ void WindowedPort::ClosePool() {
 
 void WindowedPort::ShowMainWindow() {
     m_mdi = std::make_unique<frmMDI>();
+    setupdlg::SetupHost().SaveAllAttr = [] { mdlApp::SaveAllAttr(); };
     m_mdi->SetMainOver([this] { MainOver(*this); });
     // Found and closed by its title like the gateway's window, so an orderly close can be asked
     // from outside (it still goes through the close decision).

@@ -31,6 +31,8 @@
 #include "Viewer/printing/clsPrnLists.h"
 #include "Viewer/printing/clsPrnPTG.h"
 #include "Viewer/printing/clsPrnRpt.h"
+#include "Viewer/printing/clsPrnRpt0.h"
+#include "Viewer/printing/clsPrnRpt1.h"
 #include "Viewer/setup/cltUser.h"
 #include "common/Globals.h"
 #include "common/clsAppEx.h"
@@ -114,6 +116,8 @@ bool CreateGlobals(StartupPort& port) {
     Create("gPrnCTG", gPrnCTG);
     Create("gPrnMVSList", gPrnMVSList);
     Create("gPrnNIBPList", gPrnNIBPList);
+    Create("gPrnRpt0", gPrnRpt0);
+    Create("gPrnRpt1", gPrnRpt1);
     Create("gPrnPTG", gPrnPTG);
     Create("gBioValueList", gBioValueList);
     Create("gMOMAttr", gMOMAttr);
@@ -207,6 +211,8 @@ void MainOver(StartupPort& port) {
     Release("gMOMAttr", gMOMAttr);
     Release("gBioValueList", gBioValueList);
     Release("gPrnPTG", gPrnPTG);
+    Release("gPrnRpt1", gPrnRpt1);
+    Release("gPrnRpt0", gPrnRpt0);
     Release("gPrnNIBPList", gPrnNIBPList);
     Release("gPrnMVSList", gPrnMVSList);
     Release("gPrnCTG", gPrnCTG);

@@ -16,11 +16,13 @@
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsAppAttr.h"
 #include "Viewer/framework/forms/frmInputBox.h"
+#include "Viewer/framework/mdlApp.h"
 #include "Viewer/link/forms/frmDownload.h"
 #include "Viewer/mainwindow/ToolBar.h"
 #include "Viewer/mainwindow/frmChalkboard.h"
 #include "Viewer/mainwindow/frmMDI.h"
 #include "Viewer/setup/cltUser.h"
+#include "Viewer/setup/forms/frmCalvoraSetup.h"
 #include "Viewer/setup/forms/frmInfo.h"
 #include "Viewer/setup/forms/frmLogin.h"
 #include "common/Globals.h"
@@ -79,6 +81,20 @@ Openers& MainOpeners() {
             OverFrame(&dlg, frame);
             dlg.Form_ShowEx(chosen);
             return chosen;
+        };
+        o.setup = [](QWidget* frame) {
+            frmCalvoraSetup dlg(frame);
+            // A rebuild stops the main window's second and the gateway first.
+            if (auto* mdi = dynamic_cast<frmMDI*>(frame)) {
+                dlg.host.TaskOver = [mdi] { mdi->TaskOver(); };
+                dlg.startDemo = [mdi] {
+                    mdi->Form_SetDemoInfo();
+                    if (gDeviceList != nullptr) gDeviceList->SetDemo();
+                };
+            }
+            dlg.host.ClosePool = [] { mdlApp::ClosePool(); };
+            dlg.Form_ShowEx();
+            return SetupResult{dlg.bOK, dlg.nToBeDone};
         };
         o.info = [](QWidget* frame) { info::ShowInfo(frame); };
         o.chalkboard = [](int32_t nFocusDevNo, QWidget* frame) {

@@ -44,7 +44,7 @@ QImage ChartIcon(int nNumber) {
     static std::map<int, QImage> cache;
     if (cache.empty()) {
         InitChartIcons();
-        for (const int n : {101, 102, 103, 104, 105, 106, 107, 108, 110, 111, 120, 121, 122})
+        for (const int n : {101, 102, 103, 104, 105, 106, 107, 108, 110, 111})
             cache[n] = QImage(QStringLiteral(":/chart/%1.xpm").arg(n))
                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }

@@ -9,6 +9,7 @@
 #include "Viewer/framework/clsMOMAttr.h"
 #include "Viewer/panes/ChartPaint.h"
 #include "Viewer/panes/clsDrawCTG.h"
+#include "Viewer/recording/PeakMark.h"
 #include "Viewer/recording/VitalSigns.h"
 #include "Viewer/recording/clsCTG.h"
 #include "Viewer/recording/clsCTGPeak.h"
@@ -211,10 +212,8 @@ void clsDrawCTG::DrawCTGPeakList(const ChartPicture& picCTG, const cltCTGPeak& C
         const int32_t x = DotToPixel(peak->nMidValPtr) - 8;
         int32_t y = peak->nStyle == 4 ? UAToY(peak->nMidVal) : FHRToY(peak->nMidVal);
         if (y <= 0) continue;
-        // Accelerations and contractions stand above the curve, decelerations hang below it.
-        if (peak->nStyle == 1 || peak->nStyle == 4) y -= 16;
-        const int nIcon = peak->nStyle == 1 ? 120 : peak->nStyle == 2 ? 121 : 122;
-        chart::PaintIcon(p, nIcon, x, y, 16, 16);
+        if (chart::PeakMarkAbove(peak->nStyle)) y -= 16;
+        p.drawImage(QRect(x, y, 16, 16), chart::PeakPicture(peak->nStyle));
         chart::PrintOpaque(p, peak->ShowInfo(), x + 16, y + 8, 0, 1, back);
     }
     p.restore();

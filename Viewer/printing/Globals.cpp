@@ -5,5 +5,7 @@ clsPrnRpt* gPrnRpt = nullptr;
 clsPrnCTG* gPrnCTG = nullptr;
 clsPrnMVSList* gPrnMVSList = nullptr;
 clsPrnNIBPList* gPrnNIBPList = nullptr;
+clsPrnRpt0* gPrnRpt0 = nullptr;
+clsPrnRpt1* gPrnRpt1 = nullptr;
 clsPrnPTG* gPrnPTG = nullptr;
 QString gRptKind;

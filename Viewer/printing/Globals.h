@@ -8,6 +8,8 @@ class clsPrnRpt;
 class clsPrnCTG;
 class clsPrnMVSList;
 class clsPrnNIBPList;
+class clsPrnRpt0;
+class clsPrnRpt1;
 class clsPrnPTG;
 
 extern clsPrnAttr* gPrnAttr;
@@ -15,6 +17,8 @@ extern clsPrnRpt* gPrnRpt;
 extern clsPrnCTG* gPrnCTG;
 extern clsPrnMVSList* gPrnMVSList;
 extern clsPrnNIBPList* gPrnNIBPList;
+extern clsPrnRpt0* gPrnRpt0;
+extern clsPrnRpt1* gPrnRpt1;
 extern clsPrnPTG* gPrnPTG;
 
 // The document the print dialog shows: "Rpt0", "MVSList", "NIBPList", "Rpt1" or "Partogram"

@@ -1,6 +1,7 @@
 #include "Viewer/printing/PageFurniture.h"
 
 #include <QImageReader>
+#include <algorithm>
 
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsAppAttr.h"
@@ -13,6 +14,8 @@
 #include "common/clsAppEx.h"
 #include "common/funlib/ErrorLog.h"
 #include "common/mdlDefine.h"
+#include "common/platform/Ports.h"
+#include "common/vb/Format.h"
 
 namespace mdlApp {
 
@@ -130,6 +133,19 @@ void PrnPageFoot(float y) {
                       (gAppAttr != nullptr ? gAppAttr->sDateFormatIndication : QString()) + sGap +
                       QString::number(gPrnRpt->CurrentPage) + u'/' + QString::number(gPrnRpt->TotalPages);
     gPrnRpt->PrintText(s, right, y + 0.5F, 1, 0);
+}
+
+float TitleRow(float fTop, float fFree, const QString& sSource, bool bLogNegative) {
+    if (fFree < 0) {
+        // The shortest text of the single-precision value (-27, not -27.0000019).
+        const QString sFree =
+            bLogNegative ? vb::GeneralNumber(QString::number(fFree, 'g', 7).toDouble()) : QStringLiteral("0");
+        // The application object's event log (the program registers gAppEx as the port).
+        if (platform::AppPort* app = platform::GetAppPort())
+            app->LogEvent(QStringLiteral("Error"), sSource, QStringLiteral("fMargin=") + sFree);
+        fFree = 0;
+    }
+    return fFree >= 40 ? fTop + fFree / 2 : fTop + std::min(fFree, 20.0F);
 }
 
 }  // namespace mdlApp

@@ -33,6 +33,12 @@ void PrnDiagnoses(const PrnRect& box, const clsExamInfo& ExamInfo);
 // date-format hint and "page/pages" at its right.
 void PrnPageFoot(float y);
 
+// The top of a page's content block from the print area's top and the height its content leaves
+// free: centred when 40 mm or more are free, else pushed down by at most 20 mm. A negative free
+// height means the content runs past the area's foot: it is logged under sSource as "fMargin="
+// and the free height (bLogNegative) or the 0 it is taken as, and the block starts at the top.
+[[nodiscard]] float TitleRow(float fTop, float fFree, const QString& sSource, bool bLogNegative = false);
+
 // The documents' body font: conFontName at gPrnAttr's size, black.
 void SetBodyFont(bool bTransparent);
 

@@ -121,6 +121,14 @@ void PainterTarget::Line(double x0, double y0, double x1, double y1, int32_t nCo
     m_painter.drawLine(Px(x0, y0), Px(x1, y1));
 }
 
+void PainterTarget::Polyline(const QPolygonF& points, int32_t nColor) {
+    QPolygonF px;
+    px.reserve(points.size());
+    for (const QPointF& pt : points) px << Px(pt.x(), pt.y());
+    m_painter.setPen(Pen(nColor));
+    m_painter.drawPolyline(px);
+}
+
 void PainterTarget::FilledBox(double x0, double y0, double x1, double y1, int32_t nColor) {
     m_painter.fillRect(PxRect(x0, y0, x1, y1), RGBColor(nColor));
 }
@@ -205,6 +213,16 @@ void RecordingTarget::SetPen(int nWidth, int nStyle) {
 
 void RecordingTarget::Line(double x0, double y0, double x1, double y1, int32_t nColor) {
     Add(QStringLiteral("line"), {x0, y0, x1, y1}).nColor = nColor;
+}
+
+void RecordingTarget::Polyline(const QPolygonF& points, int32_t nColor) {
+    std::vector<double> args;
+    args.reserve(static_cast<size_t>(points.size()) * 2);
+    for (const QPointF& pt : points) {
+        args.push_back(pt.x());
+        args.push_back(pt.y());
+    }
+    Add(QStringLiteral("polyline"), std::move(args)).nColor = nColor;
 }
 
 void RecordingTarget::FilledBox(double x0, double y0, double x1, double y1, int32_t nColor) {

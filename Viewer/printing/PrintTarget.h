@@ -52,6 +52,12 @@ public:
     // Pen for lines and outlines: a width in device pixels, style 0 solid, any other dashed.
     virtual void SetPen(int nWidth, int nStyle) = 0;
     virtual void Line(double x0, double y0, double x1, double y1, int32_t nColor) = 0;
+    // Lines through two or more points (twips) in the current pen, joined at the corners; one
+    // path for the device instead of a line per pair.
+    virtual void Polyline(const QPolygonF& points, int32_t nColor) {
+        for (qsizetype i = 1; i < points.size(); ++i)
+            Line(points[i - 1].x(), points[i - 1].y(), points[i].x(), points[i].y(), nColor);
+    }
     // A box from corner to corner filled with its colour.
     virtual void FilledBox(double x0, double y0, double x1, double y1, int32_t nColor) = 0;
     // A box outlined in its fill colour, the inside painted in the fill style (0 solid, 1 none,
@@ -80,6 +86,7 @@ public:
     void Text(double x, double y, const QString& sText) override;
     void SetPen(int nWidth, int nStyle) override;
     void Line(double x0, double y0, double x1, double y1, int32_t nColor) override;
+    void Polyline(const QPolygonF& points, int32_t nColor) override;
     void FilledBox(double x0, double y0, double x1, double y1, int32_t nColor) override;
     void FillRect(double x0, double y0, double x1, double y1, int32_t nFillColor, int nFillStyle) override;
     void Circle(double x, double y, double r, int32_t nLineColor, bool bFill, int32_t nFillColor) override;
@@ -105,7 +112,7 @@ private:
 class RecordingTarget : public PrintTarget {
 public:
     struct Prim {
-        QString sKind;  // font, fontsize, text, pen, line, box, fillrect, circle, polygon, picture
+        QString sKind;  // font, fontsize, text, pen, line, polyline, box, fillrect, circle, polygon, picture
         std::vector<double> args;
         QString sText;
         int32_t nColor = 0;
@@ -128,6 +135,8 @@ public:
     void Text(double x, double y, const QString& sText) override;
     void SetPen(int nWidth, int nStyle) override;
     void Line(double x0, double y0, double x1, double y1, int32_t nColor) override;
+    // Kept as "polyline" with x0, y0, x1, y1, ... in mm.
+    void Polyline(const QPolygonF& points, int32_t nColor) override;
     void FilledBox(double x0, double y0, double x1, double y1, int32_t nColor) override;
     void FillRect(double x0, double y0, double x1, double y1, int32_t nFillColor, int nFillStyle) override;
     void Circle(double x, double y, double r, int32_t nLineColor, bool bFill, int32_t nFillColor) override;

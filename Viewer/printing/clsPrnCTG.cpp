@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <span>
 
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsAppAttr.h"
@@ -15,6 +17,8 @@
 #include "Viewer/printing/Globals.h"
 #include "Viewer/printing/PrintTarget.h"
 #include "Viewer/printing/clsPrnAttr.h"
+#include "Viewer/recording/ChartTrace.h"
+#include "Viewer/recording/PeakMark.h"
 #include "Viewer/recording/VitalSigns.h"
 #include "Viewer/recording/clsCTG.h"
 #include "Viewer/recording/clsCTGPeak.h"
@@ -26,7 +30,26 @@
 #include "common/vb/Date.h"
 #include "common/vb/Format.h"
 
+// Resources of a static library are registered by name, outside any namespace.
+static void InitPrintIcons() {
+    Q_INIT_RESOURCE(PrintIcons);
+}
+
 namespace {
+
+// The picture of an event mark by its number (scripts/gen_print_icons.py); null when there is none.
+QImage MarkPicture(int nIcon) {
+    static const std::map<int, QImage> pictures = [] {
+        InitPrintIcons();
+        std::map<int, QImage> m;
+        for (const int n : {201, 202, 203, 204, 205, 206, 207, 208, 210})
+            m[n] = QImage(QStringLiteral(":/print/%1.xpm").arg(n))
+                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        return m;
+    }();
+    const auto it = pictures.find(nIcon);
+    return it == pictures.end() ? QImage() : it->second;
+}
 
 constexpr int32_t kBlack = 0;
 constexpr int32_t kWhite = prn::RGB(255, 255, 255);
@@ -389,7 +412,7 @@ void clsPrnCTG::PrintEvents(const PrnRect& r, int32_t nFrom, int32_t nLast) {
             }
         } else if (const EventMark m = MarkOf(nID); m.nIcon != 0) {
             const float y = r.top + m_geo.*m.row;
-            const QImage icon(QStringLiteral(":/print/%1.xpm").arg(m.nIcon));
+            const QImage icon = MarkPicture(m.nIcon);
             if (!icon.isNull()) gPrnRpt->PrintPicture(icon, x, y, m.w, m.h);
             const QString s = m.bText ? mdlFunLib::TrimEx(sText) : QString();
             // In the chart font current now: the time scale's, or TextFont after a text mark.
@@ -413,30 +436,28 @@ void clsPrnCTG::PrintVitalLines(const PrnRect& r, float x, float& y, const QStri
 }
 
 void clsPrnCTG::PrintLine(const PrnRect& r, const uint8_t* buf, int32_t n, PrnTrace t, int32_t nOffset) {
-    const bool bFHR = t == PrnTrace::FHR1 || t == PrnTrace::FHR2 || t == PrnTrace::MHR;
+    const bool bHeart = t == PrnTrace::FHR1 || t == PrnTrace::FHR2 || t == PrnTrace::MHR;
+    const bool bAFM = t == PrnTrace::AFM;
+    // The screen chart's rule: a heart rate is shifted by its offset and broken at a jump.
+    const chart::TraceRules rules{bHeart ? nOffset : 0, bHeart, conMaxJumpFHR};
+    const int32_t nMin = bHeart ? m_geo.nFHRMin : bAFM ? conMinAFM : conMinUA;
+    const int32_t nMax = bHeart ? m_geo.nFHRMax : bAFM ? conMaxAFM : conMaxUA;
     const int32_t nColor = TraceColor(t);
     const int32_t nWidth = TraceWidth(t);
-    float fLastX = 0, fLastY = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        const float x = DotToMM(i);
-        const int32_t b = buf[i];
-        float y = 0;
-        if (bFHR) {
-            if (b != 255) y = FHRToY(b + nOffset);
-        } else {
-            y = t == PrnTrace::AFM ? AFMToY(b) : UAToY(b);
-        }
-        if (y > 0) {
-            const bool bJoined = fLastY > 0 && (!bFHR || std::abs(y - fLastY) <= m_geo.fMaxJump + 1e-4F);
-            if (bJoined)
-                gPrnRpt->PrintLine(r.left + fLastX, r.top + fLastY, r.left + x, r.top + y, nColor, nWidth);
-            else
-                gPrnRpt->PrintLine(r.left + x, r.top + y, r.left + x, r.top + y, nColor, nWidth);
-            m_bDrawn[static_cast<size_t>(Index(t))] = true;
-        }
-        fLastY = y;
-        fLastX = x;
-    }
+    std::vector<float> xs, ys;
+    chart::TracePieces(std::span<const uint8_t>(buf, static_cast<size_t>(n)), nMin, nMax, rules,
+                       [&](int32_t first, int32_t count) {
+                           xs.resize(static_cast<size_t>(count));
+                           ys.resize(static_cast<size_t>(count));
+                           for (int32_t k = 0; k < count; ++k) {
+                               const int32_t v = buf[first + k];
+                               const auto uk = static_cast<size_t>(k);
+                               xs[uk] = r.left + DotToMM(first + k);
+                               ys[uk] = r.top + (bHeart ? FHRToY(v + nOffset) : bAFM ? AFMToY(v) : UAToY(v));
+                           }
+                           gPrnRpt->PrintPolyline(xs.data(), ys.data(), count, nColor, nWidth);
+                           m_bDrawn[static_cast<size_t>(Index(t))] = true;
+                       });
 }
 
 void clsPrnCTG::PrintBackground(const PrnRect& r, int32_t nFrom) {
@@ -553,11 +574,8 @@ void clsPrnCTG::PrnCTGPeakList(float x, float y0, const cltCTGPeak& CTGPeakList)
         const float v = peak->nStyle == 4 ? UAToY(peak->nMidVal) : FHRToY(peak->nMidVal);
         if (v <= 0) continue;
         float py = y0 + kLegend + v;
-        // Accelerations and contractions are marked above the curve, decelerations below it.
-        if (peak->nStyle == 1 || peak->nStyle == 4) py -= 3;
-        const int nIcon = peak->nStyle == 1 ? 120 : peak->nStyle == 2 ? 121 : 122;
-        const QImage icon(QStringLiteral(":/chart/%1.xpm").arg(nIcon));
-        if (!icon.isNull()) gPrnRpt->PrintPicture(icon, px, py, 3, 3);
+        if (chart::PeakMarkAbove(peak->nStyle)) py -= 3;
+        gPrnRpt->PrintPicture(chart::PeakPicture(peak->nStyle), px, py, 3, 3);
         gPrnRpt->PrintText(peak->ShowInfo(), px + 3, py + 1.5F, 0, 1);
     }
 }

@@ -97,7 +97,8 @@ private:
     // Lines of a vital-sign block from (x, y) down, 4 mm apart, kept inside the section; y ends
     // below the last line.
     void PrintVitalLines(const PrnRect& r, float x, float& y, const QStringList& lines);
-    // One trace of n dots; bFHR: joined only across steps up to fMaxJump, with nOffset in bpm.
+    // One trace of n dots, one polyline per continuous piece (chart::TracePieces): the heart rates
+    // shifted by nOffset bpm and broken at a jump, as on the screen.
     void PrintLine(const PrnRect& r, const uint8_t* buf, int32_t n, PrnTrace t, int32_t nOffset);
 
     const clsCTG* m_ctg = nullptr;

@@ -9,7 +9,6 @@
 #include "Viewer/recording/clsExamInfo.h"
 #include "Viewer/recording/clsPTG.h"
 #include "common/mdlDefine.h"
-#include "common/platform/Ports.h"
 #include "common/vb/Format.h"
 
 namespace {
@@ -58,15 +57,7 @@ void clsPrnPTG::InitPageList(QStringList& cbo) {
 }
 
 float clsPrnPTG::ContentTop(float fTop, float fHeight) const {
-    float fFree = fHeight - 101 - fTableHeight;
-    if (fFree < 0) {
-        // The application object's event log (the program registers gAppEx as the port).
-        if (platform::AppPort* app = platform::GetAppPort())
-            app->LogEvent(QStringLiteral("Error"), QStringLiteral("clsPrnPTG.PrintMain"),
-                          QStringLiteral("fMargin=") + Number(fFree));
-        fFree = 0;
-    }
-    return fFree >= 40 ? fTop + fFree / 2 : fTop + std::min(fFree, 20.0F);
+    return mdlApp::TitleRow(fTop, fHeight - 101 - fTableHeight, QStringLiteral("clsPrnPTG.PrintMain"), true);
 }
 
 void clsPrnPTG::PrintMain(const QString&) {

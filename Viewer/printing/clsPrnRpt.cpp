@@ -231,10 +231,7 @@ void clsPrnRpt::PrintLine(float X0, float Y0, float X1, float Y1, int32_t LineCo
                           int32_t LineStyle, bool Border, bool Fill) {
     if (m_prnCtrl == nullptr) return;
     prn::PrintTarget& t = *m_prnCtrl;
-    int w = std::max(1, vb::CLng(static_cast<double>(fRatio) * LineWidth));
-    // The preview's pixels are about three times a printer dot.
-    if (m_bPreView) w = std::max(1, vb::CLng(w / 3.0));
-    if (LineStyle != 0) w = 1;
+    const int w = LineStyle != 0 ? 1 : LinePenWidth(LineWidth);
     t.SetPen(w, LineStyle);
     const double x0 = ToSurface(X0), y0 = ToSurface(Y0), x1 = ToSurface(X1), y1 = ToSurface(Y1);
     if (Fill) {
@@ -248,6 +245,27 @@ void clsPrnRpt::PrintLine(float X0, float Y0, float X1, float Y1, int32_t LineCo
         t.Line(x0, y0, x1, y1, LineColor);
     }
     if (LineStyle != 0) t.SetPen(w, 0);
+}
+
+void clsPrnRpt::PrintPolyline(const float* XBuff, const float* YBuff, int32_t N, int32_t LineColor,
+                              int32_t LineWidth) {
+    if (m_prnCtrl == nullptr || XBuff == nullptr || YBuff == nullptr || N < 1) return;
+    if (N == 1) {
+        PrintLine(XBuff[0], YBuff[0], XBuff[0], YBuff[0], LineColor, LineWidth);
+        return;
+    }
+    prn::PrintTarget& t = *m_prnCtrl;
+    t.SetPen(LinePenWidth(LineWidth), 0);
+    QPolygonF points;
+    points.reserve(N);
+    for (int32_t i = 0; i < N; ++i) points << QPointF(ToSurface(XBuff[i]), ToSurface(YBuff[i]));
+    t.Polyline(points, LineColor);
+}
+
+int clsPrnRpt::LinePenWidth(int32_t LineWidth) const {
+    const int w = std::max(1, vb::CLng(static_cast<double>(fRatio) * LineWidth));
+    // The preview's pixels are about three times a printer dot.
+    return m_bPreView ? std::max(1, vb::CLng(w / 3.0)) : w;
 }
 
 int clsPrnRpt::ShapePenWidth(int32_t LineWidth) const {

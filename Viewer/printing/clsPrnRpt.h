@@ -72,6 +72,9 @@ public:
     [[nodiscard]] float GetTextHeight(const QString& sText) const;
     void PrintLine(float X0, float Y0, float X1, float Y1, int32_t LineColor = 0, int32_t LineWidth = 1,
                    int32_t LineStyle = 0, bool Border = false, bool Fill = false);
+    // Solid lines through the N points (mm) as one path; a single point prints a dot.
+    void PrintPolyline(const float* XBuff, const float* YBuff, int32_t N, int32_t LineColor,
+                       int32_t LineWidth);
     int32_t PrintPolygon(const float* XBuff, const float* YBuff, int32_t N, int32_t LineColor,
                          int32_t LineWidth, bool Fill, int32_t FillColor);
     void PrintCircle(float X, float Y, float R, int32_t LineColor, int32_t LineWidth, bool Fill,
@@ -86,6 +89,8 @@ private:
     [[nodiscard]] QString GetCompatiblePrinter() const;
     // A coordinate in the target's units.
     [[nodiscard]] double ToSurface(double v) const;
+    // The pen of a solid line: fRatio x width, a third of it on the preview, at least 1.
+    [[nodiscard]] int LinePenWidth(int32_t LineWidth) const;
     // The pen of the polygon and the circle: max(1, fRatio x width), 1 on the preview.
     [[nodiscard]] int ShapePenWidth(int32_t LineWidth) const;
 

@@ -5,12 +5,16 @@
 #include "Viewer/printing/clsPrnLists.h"
 #include "Viewer/printing/clsPrnPTG.h"
 #include "Viewer/printing/clsPrnRpt.h"
+#include "Viewer/printing/clsPrnRpt0.h"
+#include "Viewer/printing/clsPrnRpt1.h"
 
 namespace mdlReport {
 
 PrnDocument* Document(const QString& sKind) {
+    if (sKind == u"Rpt0") return gPrnRpt0;
     if (sKind == u"MVSList") return gPrnMVSList;
     if (sKind == u"NIBPList") return gPrnNIBPList;
+    if (sKind == u"Rpt1") return gPrnRpt1;
     if (sKind == u"Partogram") return gPrnPTG;
     return nullptr;
 }

@@ -44,6 +44,35 @@ struct TraceRules {
     int32_t nMaxJump = 32;
 };
 
+// Whether a dot's byte is a point of the trace: a value, and with the offset within nMin..nMax.
+[[nodiscard]] inline bool OnTrace(int32_t raw, int32_t nMin, int32_t nMax, const TraceRules& rules) {
+    const int32_t v = raw + rules.nOffset;
+    return raw != kNoValue && v >= nMin && v <= nMax;
+}
+
+// Whether two neighbouring points (their bytes) are joined by the trace.
+[[nodiscard]] inline bool Joins(int32_t a, int32_t b, const TraceRules& rules) {
+    return !rules.bJumpTest || (a - b <= rules.nMaxJump && b - a <= rules.nMaxJump);
+}
+
+// The continuous pieces of a trace over every dot of buf, in order: onPiece(first, count) for each
+// run of points that the rules join; a single point is a piece of one.
+template <class OnPiece>
+void TracePieces(std::span<const uint8_t> buf, int32_t nMin, int32_t nMax, const TraceRules& rules,
+                 OnPiece&& onPiece) {
+    const auto n = static_cast<int32_t>(buf.size());
+    int32_t first = -1;
+    for (int32_t i = 0; i <= n; ++i) {
+        const bool bOn = i < n && OnTrace(buf[static_cast<size_t>(i)], nMin, nMax, rules);
+        if (first >= 0 &&
+            (!bOn || !Joins(buf[static_cast<size_t>(i) - 1], buf[static_cast<size_t>(i)], rules))) {
+            onPiece(first, i - first);
+            first = -1;
+        }
+        if (bOn && first < 0) first = i;
+    }
+}
+
 // One column of a trace: a point at row y (y > 0), joined to the previous point at row nPrevY when
 // bJoined; y == 0 is a gap, after which the next point starts afresh.
 struct TraceColumn {
@@ -69,21 +98,18 @@ int32_t WalkTrace(std::span<const uint8_t> buf, const ValueScale& scale, const T
         if (d < 0 || d >= n) break;
         ++nColumns;
         const int32_t raw = buf[static_cast<size_t>(d)];
-        const int32_t v = raw + rules.nOffset;
-        if (raw == kNoValue || v < scale.nMin || v > scale.nMax) {
+        if (!OnTrace(raw, scale.nMin, scale.nMax, rules)) {
             nLastY = 0;
             onColumn(TraceColumn{x, 0, 0, false});
             continue;
         }
-        const int32_t y = scale.ToY(v);
+        const int32_t y = scale.ToY(raw + rules.nOffset);
         bool bJoined = nLastY > 0;
         if (bJoined && rules.bJumpTest) {
             // Between the last drawn dot and this one; k lies inside the buffer (an earlier column's
             // dot, or the dot of the first column of an incremental draw, which was drawn before).
             for (int32_t j = k < 0 ? 0 : k; j < d && j + 1 < n; ++j) {
-                const int32_t a = buf[static_cast<size_t>(j)];
-                const int32_t b = buf[static_cast<size_t>(j) + 1];
-                if (a - b > rules.nMaxJump || b - a > rules.nMaxJump) {
+                if (!Joins(buf[static_cast<size_t>(j)], buf[static_cast<size_t>(j) + 1], rules)) {
                     bJoined = false;
                     break;
                 }

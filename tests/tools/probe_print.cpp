@@ -1,27 +1,37 @@
 // One printed document of a trace file and its companions (.mvs, .nbp, .ptg beside it) rendered
 // into a PDF through the print surface, as the print dialog prints it, for looking at the pages
-// (pdftoppm turns them into pictures) and for checks from outside.
+// (pdftoppm turns them into pictures) and for checks from outside. The CTG report prints a span of
+// the trace; the analysis report scores one as the scoring report does and prints the result.
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
+#include <algorithm>
 #include <memory>
 
+#include "Viewer/analysis/clsCTGExpert.h"
 #include "Viewer/framework/Globals.h"
-#include "Viewer/framework/clsAppAttr.h"
-#include "Viewer/framework/clsBioValue.h"
-#include "Viewer/framework/clsMOMAttr.h"
+#include "Viewer/framework/clsCTGAttr.h"
+#include "Viewer/framework/clsGUIAttr.h"
+#include "Viewer/framework/clsRpt1Attr.h"
 #include "Viewer/printing/Globals.h"
 #include "Viewer/printing/Printers.h"
 #include "Viewer/printing/clsPrnAttr.h"
+#include "Viewer/printing/clsPrnCTG.h"
 #include "Viewer/printing/clsPrnLists.h"
 #include "Viewer/printing/clsPrnPTG.h"
 #include "Viewer/printing/clsPrnRpt.h"
+#include "Viewer/printing/clsPrnRpt0.h"
+#include "Viewer/printing/clsPrnRpt1.h"
 #include "Viewer/printing/mdlReport.h"
 #include "Viewer/recording/clsMVSTrend.h"
 #include "Viewer/recording/clsNIBPList.h"
 #include "Viewer/recording/clsPTG.h"
+#include "Viewer/recording/clsRpt1.h"
+#include "common/mdlDefine.h"
+#include "tests/support/ChartSettings.h"
 #include "tests/tools/probe.h"
+#include "tests/tools/probe_section.h"
 #include "tests/tools/probe_tracefile.h"
 
 namespace {
@@ -42,6 +52,10 @@ public:
     void Line(double x0, double y0, double x1, double y1, int32_t c) override {
         ++counts["line"];
         m_to.Line(x0, y0, x1, y1, c);
+    }
+    void Polyline(const QPolygonF& p, int32_t c) override {
+        ++counts["polyline"];
+        m_to.Polyline(p, c);
     }
     void FilledBox(double x0, double y0, double x1, double y1, int32_t c) override {
         ++counts["box"];
@@ -74,24 +88,19 @@ private:
 
 // The settings objects and print globals a document reads, released in reverse.
 struct PrintGlobals {
-    std::unique_ptr<clsAppAttr> appAttr = std::make_unique<clsAppAttr>();
-    std::unique_ptr<cltBioValue> bio;
-    std::unique_ptr<clsMOMAttr> mom;
-    std::unique_ptr<clsPrnAttr> prnAttr;
+    testsupport::ChartSettings chart;
+    std::unique_ptr<clsGUIAttr> paperColors = std::make_unique<clsGUIAttr>();
+    std::unique_ptr<clsRpt1Attr> rpt1Attr = std::make_unique<clsRpt1Attr>();
+    std::unique_ptr<clsPrnAttr> prnAttr = std::make_unique<clsPrnAttr>();
     PrintGlobals() {
-        gAppAttr = appAttr.get();
-        bio = std::make_unique<cltBioValue>();
-        gBioValueList = bio.get();
-        mom = std::make_unique<clsMOMAttr>();
-        gMOMAttr = mom.get();
-        prnAttr = std::make_unique<clsPrnAttr>();
+        gPrnGUIAttr = paperColors.get();
+        gRpt1Attr = rpt1Attr.get();
         gPrnAttr = prnAttr.get();
     }
     ~PrintGlobals() {
         gPrnAttr = nullptr;
-        gMOMAttr = nullptr;
-        gBioValueList = nullptr;
-        gAppAttr = nullptr;
+        gRpt1Attr = nullptr;
+        gPrnGUIAttr = nullptr;
     }
     PrintGlobals(const PrintGlobals&) = delete;
     PrintGlobals& operator=(const PrintGlobals&) = delete;
@@ -101,42 +110,49 @@ struct PrintGlobals {
 
 PROBE_COMMAND(
     "print", -1,
-    "PROGDIR KIND TRCFILE OUT.pdf [--paper A4|Letter] [--landscape] [--from N --len N] [--all] [--fit]",
+    "PROGDIR KIND TRCFILE OUT.pdf [--paper A4|Letter] [--landscape] [--from N --len N] [--all] [--fit] "
+    "[--standard N] [--channel 1|2] [--style N] [--colour]",
     .nProgDirArg = 0, .bGui = true) {
     if (args.size() < 4) throw probe::Error("PROGDIR KIND TRCFILE OUT.pdf are needed");
+    QStringList opts = args.mid(4);
+    const probe::AnalysisOptions analysis = probe::TakeAnalysisOptions(opts);
     const QString sKind = args[1], sTrc = args[2], sOut = args[3];
     QPageSize::PageSizeId paper = QPageSize::A4;
-    bool bLandscape = false, bAll = false, bFit = false;
-    int32_t nFrom = 0;
-    for (qsizetype i = 4; i < args.size(); ++i) {
-        const QString& o = args[i];
+    bool bLandscape = false, bAll = false, bFit = false, bColour = false;
+    int32_t nStyle = -1;
+    int32_t nFrom = 0, nLen = -1;
+    for (qsizetype i = 0; i < opts.size(); ++i) {
+        const QString& o = opts[i];
         if (o == u"--landscape") {
             bLandscape = true;
         } else if (o == u"--all") {
             bAll = true;
         } else if (o == u"--fit") {
             bFit = true;
-        } else if (i + 1 < args.size() && o == u"--paper") {
-            const QString p = args[++i];
+        } else if (o == u"--colour") {
+            bColour = true;
+        } else if (i + 1 < opts.size() && o == u"--style") {
+            nStyle = probe::ParseInt32(opts[++i]);
+            if (nStyle < 0 || nStyle > 2) throw probe::Error("--style is 0, 1 or 2");
+        } else if (i + 1 < opts.size() && o == u"--paper") {
+            const QString p = opts[++i];
             if (p == u"A4")
                 paper = QPageSize::A4;
             else if (p == u"Letter")
                 paper = QPageSize::Letter;
             else
                 throw probe::Error("--paper is A4 or Letter");
-        } else if (i + 1 < args.size() && (o == u"--from" || o == u"--len")) {
-            const int32_t v = probe::ParseInt32(args[++i]);
+        } else if (i + 1 < opts.size() && (o == u"--from" || o == u"--len")) {
+            const int32_t v = probe::ParseInt32(opts[++i]);
             if (v < 0) throw probe::Error("--from and --len must not be negative");
-            if (o == u"--from") nFrom = v;
+            (o == u"--from" ? nFrom : nLen) = v;
         } else {
             throw probe::Error("unknown option " + o.toStdString());
         }
     }
-    const QStringList printable = {"MVSList", "NIBPList", "Partogram"};
+    const QStringList printable = {"Rpt0", "MVSList", "NIBPList", "Rpt1", "Partogram"};
     if (!printable.contains(sKind))
-        throw probe::Error("KIND is one of " + printable.join(", ").toStdString() +
-                           " (the CTG and analysis "
-                           "reports are not printable yet)");
+        throw probe::Error("KIND is one of " + printable.join(", ").toStdString());
 
     const PrintGlobals globals;
     probe::LoadedTrace trace;
@@ -151,6 +167,32 @@ PROBE_COMMAND(
     cltPTG ptg;
     ptg.sFileName = stem + QStringLiteral(".ptg");
     if (QFileInfo::exists(ptg.sFileName)) (void)ptg.LoadFile();
+    const int32_t nCount = trace.ctg.Count();
+    if (nFrom > nCount)
+        throw probe::Error("--from lies past the trace's " + std::to_string(nCount) + " dots");
+    // Without --len the CTG report prints to the trace's end, the analysis scores the chart's
+    // selection length (at most what is left).
+    const int32_t nSpan = nLen >= 0 ? std::min(nLen, nCount - nFrom)
+                          : sKind == u"Rpt1"
+                              ? std::min(gCTGAttr->nSelectTimeLen * conCTGDotPerMinute, nCount - nFrom)
+                              : nCount - nFrom;
+    clsCTGExpert expert;
+    clsRpt1 result;
+    QJsonObject scored;
+    if (sKind == u"Rpt1") {
+        if (nSpan <= conCTGDotPerMinute) throw probe::Error("a minute or less of CTG cannot be scored");
+        int nChannel = 1;
+        const int32_t nResult = probe::AnalyseSection(expert, trace, nFrom, nSpan, analysis, &nChannel);
+        expert.CTGExpInfo.tStart = trace.events.GetRealTime(nFrom, 0);
+        result.Init(stem + (nChannel == 1 ? QStringLiteral(".rpt1") : QStringLiteral(".rpt12")));
+        result.SetCTGExpInfo(expert.CTGExpInfo);
+        result.SetCTGPeakList(expert.CTGPeakList);
+        scored = {{QStringLiteral("result"), nResult},
+                  {QStringLiteral("fhrChannel"), nChannel},
+                  {QStringLiteral("standard"), expert.GradeStandard()},
+                  {QStringLiteral("totalGrade"), expert.CTGExpInfo.nTotalGrade}};
+    }
+    gCTGExpert = &expert;
 
     if (QFileInfo::exists(sOut) && !QFile::remove(sOut))
         throw probe::Error("cannot replace " + sOut.toStdString());
@@ -161,6 +203,12 @@ PROBE_COMMAND(
     clsPrnMVSList mvsDoc;
     clsPrnNIBPList nibpDoc;
     clsPrnPTG ptgDoc;
+    clsPrnCTG chart;
+    clsPrnRpt0 rpt0Doc;
+    clsPrnRpt1 rpt1Doc;
+    gPrnCTG = &chart;
+    gPrnRpt0 = &rpt0Doc;
+    gPrnRpt1 = &rpt1Doc;
     gPrnMVSList = &mvsDoc;
     gPrnNIBPList = &nibpDoc;
     gPrnPTG = &ptgDoc;
@@ -169,9 +217,25 @@ PROBE_COMMAND(
     nibpDoc.SetNIBPList(nibp, trace.exam);
     nibpDoc.nSelectStart = nFrom;
     ptgDoc.SetPTGList(ptg, trace.exam);
+    chart.SetCTG(trace.ctg, trace.events);
+    rpt0Doc.SetCTG(trace.ctg, trace.exam);
+    rpt0Doc.nSelectStart = nFrom;
+    rpt0Doc.nSelectLen = nSpan;
+    rpt1Doc.SetCTG(trace.ctg, trace.events, trace.exam, result);
+    // The scored span, its end exclusive.
+    chart.nShowPtr = nFrom;
+    chart.nEndPtr = nFrom + nSpan;
+    // The analysis report shows the baselines and peaks it scored.
+    if (sKind == u"Rpt1") gPrnAttr->nPrnCTGExpInfo = -1;
     gPrnAttr->nCTGDirection = bLandscape ? 1 : 0;
     if (bAll) gPrnAttr->nContents = 1;
     if (bFit) gPrnAttr->nFitTrendForOnePage = -1;
+    if (nStyle >= 0) gCTGAttr->nPaperStyle = nStyle;
+    // Colour prints the screen's palette, which needs the screen's white background.
+    if (bColour) {
+        gPrnAttr->nPrnColor = -1;
+        gGUIAttr->nBackColor = prn::RGB(255, 255, 255);
+    }
     gRptKind = sKind;
 
     QJsonArray pages;
@@ -211,11 +275,27 @@ PROBE_COMMAND(
                                {QStringLiteral("width"), gPrnRpt->nPrintWidth},
                                {QStringLiteral("height"), gPrnRpt->nPrintHeight}});
         out.insert(QStringLiteral("perPage"), pages);
+        if (sKind == u"Rpt0" || sKind == u"Rpt1")
+            out.insert(
+                QStringLiteral("ctg"),
+                QJsonObject{
+                    {QStringLiteral("from"), nFrom},
+                    {QStringLiteral("dots"), sKind == u"Rpt0" ? rpt0Doc.SpanLength() : nSpan},
+                    {QStringLiteral("dotsPerPage"), chart.nCTGCountPerPage},
+                    {QStringLiteral("sectionsPerPage"), chart.Geometry().nSectPerPage},
+                    {QStringLiteral("sectionMm"), chart.nCTGWidthPerSect},
+                    {QStringLiteral("chartHeightMm"),
+                     probe::Number(std::round(static_cast<double>(chart.fTotalCTGHeight) * 1000) / 1000)}});
+        if (sKind == u"Rpt1") out.insert(QStringLiteral("analysis"), scored);
     }
     gRptKind.clear();
     gPrnPTG = nullptr;
     gPrnNIBPList = nullptr;
     gPrnMVSList = nullptr;
+    gPrnRpt1 = nullptr;
+    gPrnRpt0 = nullptr;
+    gPrnCTG = nullptr;
+    gCTGExpert = nullptr;
     gPrnRpt = nullptr;
     prn::SetPrinters(nullptr);
     return out;

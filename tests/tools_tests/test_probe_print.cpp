@@ -12,7 +12,9 @@
 #include "Viewer/recording/clsMVSTrend.h"
 #include "Viewer/recording/clsNIBPList.h"
 #include "Viewer/recording/clsPTG.h"
+#include "common/vb/Date.h"
 #include "tests/support/ProbeRun.h"
+#include "tests/support/RealCtg.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TraceBuilders.h"
 
@@ -106,9 +108,78 @@ TEST_F(ProbePrint, EveryDocumentOnA4AndLetter) {
     }
 }
 
+// The CTG report pages its span (a minute or less after the last full page is not printed); the
+// analysis report scores its span by the chosen standard onto one landscape page.
+TEST_F(ProbePrint, CtgAndAnalysisReports) {
+    const struct {
+        const char* kind;
+        QStringList options;
+        int width, height, dots, standard;
+    } cases[] = {
+        {"Rpt0", {}, 190, 287, -1, -1},
+        {"Rpt0", {"--from", "60", "--len", "300"}, 190, 287, 300, -1},
+        {"Rpt0", {"--landscape", "--style", "2", "--colour"}, 277, 200, -1, -1},
+        {"Rpt1", {"--standard", "0"}, 277, 200, 600, 0},  // at most what the trace holds
+        {"Rpt1", {"--standard", "3", "--paper", "Letter", "--from", "120", "--len", "300"}, 259, 206, 300, 3},
+    };
+    for (const auto& c : cases) {
+        const testsupport::ProbeRun r = Print(c.kind, c.options);
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        const QJsonObject j = r.Json();
+        const QJsonObject area = j["printArea"].toObject();
+        EXPECT_EQ(area["width"].toInt(), c.width) << c.kind;
+        EXPECT_EQ(area["height"].toInt(), c.height) << c.kind;
+        const QJsonObject ctg = j["ctg"].toObject();
+        const int dots = ctg["dots"].toInt(), perPage = ctg["dotsPerPage"].toInt();
+        if (c.dots >= 0) {
+            EXPECT_EQ(dots, c.dots) << c.kind;
+        }
+        ASSERT_GT(perPage, 0);
+        const int pages = QString(c.kind) == "Rpt1" ? 1 : std::max(1, dots / perPage + (dots % perPage > 60));
+        EXPECT_EQ(j["pages"].toInt(), pages) << c.kind << " " << dots << "/" << perPage;
+        if (c.standard >= 0) {
+            EXPECT_EQ(j["analysis"].toObject()["standard"].toInt(), c.standard);
+        }
+        for (const QJsonValue& p : j["perPage"].toArray())
+            EXPECT_GT(p.toObject()["line"].toInt(), 100) << c.kind;
+    }
+}
+
+// A real recording of 67 minutes: the whole of it in 20-minute pages (the last 7 minutes on a
+// page of their own), and a 20-minute span scored and printed by each standard.
+TEST_F(ProbePrint, RealRecording) {
+    const testsupport::RealCtg rec = testsupport::ReadRealCtg("train02");
+    if (rec.Empty()) GTEST_SKIP() << testsupport::RealCtgMissing();
+    trc = env.DataDir() + "/train02.trc";
+    ASSERT_TRUE(
+        testsupport::WriteFile(trc, testsupport::RealCtgTrace(rec, vb::MakeDate(2026, 3, 14, 8, 0, 0))));
+    const int dots = static_cast<int>(rec.fhr1.size());
+    ASSERT_GT(dots % 1200, 60);
+    testsupport::ProbeRun r = Print("Rpt0", {"--all"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    QJsonObject j = r.Json();
+    EXPECT_EQ(j["ctg"].toObject()["dots"].toInt(), dots);
+    EXPECT_EQ(j["pages"].toInt(), dots / 1200 + 1);
+    for (const int standard : {0, 1, 2, 3}) {
+        r = Print("Rpt1", {"--from", "1200", "--standard", QString::number(standard)});
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        j = r.Json();
+        EXPECT_EQ(j["pages"].toInt(), 1);
+        EXPECT_EQ(j["ctg"].toObject()["dots"].toInt(), 1200);
+        const QJsonObject a = j["analysis"].toObject();
+        EXPECT_EQ(a["standard"].toInt(), standard);
+        EXPECT_EQ(a["result"].toInt(), 0) << standard;
+        EXPECT_GE(a["totalGrade"].toInt(), 0) << standard;
+    }
+}
+
 TEST_F(ProbePrint, RefusesWhatItCannotPrint) {
     for (const QStringList& args :
-         {QStringList{"print", testsupport::BuiltProgramDir(), "Rpt0", trc, env.DataDir() + "/a.pdf"},
+         {QStringList{"print", testsupport::BuiltProgramDir(), "rpt0", trc, env.DataDir() + "/a.pdf"},
+          QStringList{"print", testsupport::BuiltProgramDir(), "Rpt1", trc, env.DataDir() + "/a.pdf", "--len",
+                      "60"},
+          QStringList{"print", testsupport::BuiltProgramDir(), "Rpt0", trc, env.DataDir() + "/a.pdf",
+                      "--style", "3"},
           QStringList{"print", testsupport::BuiltProgramDir(), "mvslist", trc, env.DataDir() + "/a.pdf"},
           QStringList{"print", testsupport::BuiltProgramDir(), "MVSList", trc, env.DataDir() + "/a.pdf",
                       "--paper", "A5"},

@@ -91,12 +91,12 @@ private:
 const Steps kCreated = {"AlarmSettings", "gConfig",   "gAppEx",        "gGUIAttr",      "gAppAttr",
                         "Splash",        "gUserList", "gCTGAttr",      "gExamInfoAttr", "gRpt1Attr",
                         "gPrnGUIAttr",   "gPrnAttr",  "gPrnRpt",       "gPrnCTG",       "gPrnMVSList",
-                        "gPrnNIBPList",  "gPrnPTG",   "gBioValueList", "gMOMAttr",      "gCTGExpert",
+                        "gPrnNIBPList",  "gPrnRpt0",  "gPrnRpt1",      "gPrnPTG",   "gBioValueList", "gMOMAttr",      "gCTGExpert",
                         "gAlarmSound",   "gRS485",    "gPMProtocol",   "gDB",           "gHostList",
                         "UnloadSplash"};
 const Steps kReleased = {
     "ClosePool",  "gDeviceList", "gHostList",     "gDB",      "gRS485",       "gPMProtocol",   "gAlarmSound",
-    "gCTGExpert", "gMOMAttr",    "gBioValueList", "gPrnPTG",  "gPrnNIBPList", "gPrnMVSList",   "gPrnCTG",
+    "gCTGExpert", "gMOMAttr",    "gBioValueList", "gPrnPTG",  "gPrnRpt1", "gPrnRpt0", "gPrnNIBPList", "gPrnMVSList",   "gPrnCTG",
     "gPrnRpt",    "gPrnAttr",    "gPrnGUIAttr",   "gGUIAttr", "gRpt1Attr",    "gExamInfoAttr", "gCTGAttr",
     "gUserList",  "gConfig",     "AlarmSettings", "gAppAttr", "Over"};
 
@@ -129,7 +129,7 @@ protected:
                gUserList == nullptr && gConfig == nullptr && gAppAttr == nullptr && gGUIAttr == nullptr &&
                gPrnGUIAttr == nullptr && gCTGAttr == nullptr && gBioValueList == nullptr &&
                gPrnAttr == nullptr && gPrnRpt == nullptr && gPrnCTG == nullptr && gPrnMVSList == nullptr &&
-               gPrnNIBPList == nullptr && gPrnPTG == nullptr;
+               gPrnNIBPList == nullptr && gPrnRpt0 == nullptr && gPrnRpt1 == nullptr && gPrnPTG == nullptr;
     }
     [[nodiscard]] static QString ErrorLogText() {
         QFile f(mdlFunLib::ErrorLogFile());

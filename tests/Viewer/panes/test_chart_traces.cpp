@@ -104,6 +104,44 @@ TEST(TraceWalkEnd, StopsAtTheEndOfTheBufferAndAtTheLastColumn) {
     EXPECT_EQ(chart::WalkTrace(buf, kFHR, kHeart, 1.0, 0, 3, nLastY, [](const TraceColumn&) {}), 3);
 }
 
+// The printed chart cuts a trace into pieces by the same rule the screen walks: at one pixel per
+// dot, each piece is a run of points the walk joins.
+TEST(TracePieces, AreTheRunsTheWalkJoins) {
+    struct Case {
+        const char* name;
+        std::vector<int> dots;
+        chart::ValueScale scale;
+        chart::TraceRules rules;
+        std::vector<std::pair<int32_t, int32_t>> pieces;  // first dot, count
+    };
+    const Case cases[] = {
+        {"empty", {}, kFHR, kHeart, {}},
+        {"only gaps", {255, 255, 30}, kFHR, kHeart, {}},
+        {"gap and off-scale value", {140, 141, 255, 142, 211, 143}, kFHR, kHeart, {{0, 2}, {3, 1}, {5, 1}}},
+        {"jump of 32 joins, 33 breaks", {140, 172, 139, 140}, kFHR, kHeart, {{0, 2}, {2, 2}}},
+        {"offset pushes the start off the scale", {75, 85, 100, 255}, kFHR, {-20, true, 32}, {{1, 2}}},
+        {"UA has no jump rule", {0, 100, 101, 5}, kUA, chart::TraceRules{}, {{0, 2}, {3, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> buf(c.dots.begin(), c.dots.end());
+        std::vector<std::pair<int32_t, int32_t>> pieces;
+        chart::TracePieces(buf, c.scale.nMin, c.scale.nMax, c.rules,
+                           [&](int32_t first, int32_t count) { pieces.emplace_back(first, count); });
+        EXPECT_EQ(pieces, c.pieces);
+        std::vector<std::pair<int32_t, int32_t>> walked;
+        int32_t nLastY = 0;
+        (void)chart::WalkTrace(buf, c.scale, c.rules, 1.0, -1, 1000, nLastY, [&](const TraceColumn& col) {
+            if (col.y == 0) return;
+            if (col.bJoined)
+                ++walked.back().second;
+            else
+                walked.emplace_back(col.x, 1);
+        });
+        EXPECT_EQ(walked, pieces);
+    }
+}
+
 using ChartDraw = ChartWorld;
 
 TEST_F(ChartDraw, IncrementalDrawsAddOnlyTheNewColumns) {

@@ -2,18 +2,27 @@
 // the legend, the time scale's labels, and how traces break into pieces on paper.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <cmath>
 #include <map>
 
 #include "Viewer/framework/clsCTGAttr.h"
 #include "Viewer/framework/clsGUIAttr.h"
 #include "Viewer/printing/clsPrnCTG.h"
+#include "Viewer/recording/PeakMark.h"
 #include "Viewer/recording/clsCTG.h"
 #include "Viewer/recording/clsCTGPeak.h"
 #include "Viewer/recording/clsEventList.h"
 #include "common/vb/Date.h"
 #include "tests/Viewer/printing/PrintWorld.h"
+#include "tests/support/RealCtg.h"
+#include "tests/support/SyntheticCtg.h"
 
 namespace printtest {
 namespace {
@@ -215,20 +224,23 @@ TEST_F(PrintedCTG, LegendNamesSpeedOffsetScaleAndTheTracesOfThisPage) {
 
 TEST_F(PrintedCTG, TracesBreakAtGapsOffScaleValuesAndJumps) {
     prnAttr->nBWThickness = 1;  // FHR1 pen 4, FHR2 pen 8, UA pen 4 (UA drawn first)
+    using Sizes = std::vector<size_t>;
     struct Case {
         const char* name;
         std::vector<uint8_t> fhr1, fhr2, ua;
         int offset, maxUA;
-        size_t fhr1Lines, fhr1Dots, fhr2Dots, uaLines;
+        // The points of each continuous piece, per trace.
+        Sizes fhr1Pieces, fhr2Pieces, uaPieces;
+        double fhr2Value, uaFirstValue;  // where the first point of FHR2 and UA lies
     };
     const Case cases[] = {
-        {"gap", {140, 255, 141}, {}, {}, 0, 100, 2, 2, 0, 0},
-        {"step 32 joins", {140, 172}, {}, {}, 0, 100, 2, 1, 0, 0},
-        {"step 35 breaks", {140, 175}, {}, {}, 0, 100, 2, 2, 0, 0},
-        {"FHR2 50 -20 is off the scale", {}, {50}, {}, -20, 100, 0, 0, 0, 0},
-        {"FHR2 50 +20 plots at 70", {}, {50}, {}, 20, 100, 0, 0, 1, 0},
-        {"UA 101 is off the scale", {}, {}, {101, 50}, 0, 100, 0, 0, 0, 1},
-        {"UA 101 within a wider range", {}, {}, {101, 50}, 0, 120, 0, 0, 0, 2},
+        {"gap", {140, 255, 141}, {}, {}, 0, 100, {1, 1}, {}, {}, 0, 0},
+        {"step 32 joins", {140, 172, 150}, {}, {}, 0, 100, {3}, {}, {}, 0, 0},
+        {"step 35 breaks", {140, 175, 170}, {}, {}, 0, 100, {1, 2}, {}, {}, 0, 0},
+        {"FHR2 50 -20 is off the scale", {}, {50}, {}, -20, 100, {}, {}, {}, 0, 0},
+        {"FHR2 50 +20 plots at 70", {}, {50, 60}, {}, 20, 100, {}, {2}, {}, 70, 0},
+        {"UA 101 is off the scale", {}, {}, {101, 50}, 0, 100, {}, {}, {1}, 0, 50},
+        {"UA 101 within a wider range is held at 100", {}, {}, {101, 50}, 0, 120, {}, {}, {2}, 0, 100},
     };
     const int32_t nMaxUA = conMaxUA;
     for (const Case& c : cases) {
@@ -248,28 +260,36 @@ TEST_F(PrintedCTG, TracesBreakAtGapsOffScaleValuesAndJumps) {
         chart.PrintMain(10, 10);
         const PrnCTGGeometry& g = chart.Geometry();
         const double top = 15;
-        size_t fhr1Lines = 0, fhr1Dots = 0, fhr2Dots = 0, uaLines = 0;
+        Sizes fhr1, fhr2, ua;
+        double fhr2Y = 0, uaY = 0;
         for (const auto& l : rec.prims) {
-            // The legend's underlines lie above the section.
-            if (l.sKind != QStringLiteral("line") || l.args[1] < top) continue;
-            const bool bDot = l.args[0] == l.args[2] && l.args[1] == l.args[3];
-            const bool bInFHR = l.args[1] > top + g.fFHRTop - 1e-3 && l.args[1] < top + g.fFHRBottom + 1e-3;
+            // A piece is one polyline, or a line of no length for a single point; the legend's
+            // underlines lie above the section.
+            const bool bDot =
+                l.sKind == QStringLiteral("line") && l.args[0] == l.args[2] && l.args[1] == l.args[3];
+            if ((!bDot && l.sKind != QStringLiteral("polyline")) || l.args[1] < top) continue;
+            const size_t points = bDot ? 1 : l.args.size() / 2;
+            // Every piece starts at the left edge or one dot further on per point before it.
+            EXPECT_LT(l.args[0], 10 + 3 * g.fMMPerDot);
             if (l.nPenWidth == 8) {
-                ++fhr2Dots;
-                EXPECT_NEAR(l.args[1], top + chart.FHRToY(70), 1e-3);
-            } else if (l.nPenWidth == 4 && l.nColor == 0 && l.args[0] < 10 + 1 && bInFHR &&
-                       l.args[1] > top + 1) {
-                ++fhr1Lines;
-                fhr1Dots += bDot ? 1 : 0;
-            } else if (l.nPenWidth == 4 && l.nColor == 0 && l.args[1] > top + g.fUATop - 1e-3 &&
-                       l.args[1] <= top + g.fUABottom && l.args[0] < 11) {
-                ++uaLines;
+                fhr2.push_back(points);
+                fhr2Y = l.args[1];
+            } else if (l.nPenWidth == 4 && l.args[1] < top + g.fFHRBottom + 1e-3) {
+                fhr1.push_back(points);
+            } else if (l.nPenWidth == 4) {
+                if (ua.empty()) uaY = l.args[1];
+                ua.push_back(points);
             }
         }
-        EXPECT_EQ(fhr1Lines, c.fhr1Lines);
-        EXPECT_EQ(fhr1Dots, c.fhr1Dots);
-        EXPECT_EQ(fhr2Dots, c.fhr2Dots);
-        EXPECT_EQ(uaLines, c.uaLines);
+        EXPECT_EQ(fhr1, c.fhr1Pieces);
+        EXPECT_EQ(fhr2, c.fhr2Pieces);
+        EXPECT_EQ(ua, c.uaPieces);
+        if (c.fhr2Value > 0) {
+            EXPECT_NEAR(fhr2Y, top + chart.FHRToY(static_cast<int32_t>(c.fhr2Value)), 1e-3);
+        }
+        if (c.uaFirstValue > 0) {
+            EXPECT_NEAR(uaY, top + chart.UAToY(static_cast<int32_t>(c.uaFirstValue)), 1e-3);
+        }
     }
     conMaxUA = nMaxUA;
 }
@@ -375,6 +395,46 @@ TEST_F(PrintedCTG, EventTextsAndVitalSignBlocks) {
     for (const auto& p : rec.Of("text")) EXPECT_NE(p.sText, block[0]);
 }
 
+TEST_F(PrintedCTG, EventMarksHaveTheirPictureRowAndSize) {
+    ctgAttr->nShowGrid = 0;
+    AddDots(1200, 140);
+    Page(43);
+    const PrnCTGGeometry& g = chart.Geometry();
+    struct Case {
+        int32_t nID;
+        float PrnCTGGeometry::*row;
+        double w, h;
+    };
+    const Case cases[] = {
+        {1, &PrnCTGGeometry::fUAEventRow, 3, 3},   {2, &PrnCTGGeometry::fFMovRow, 1.875, 5},
+        {3, &PrnCTGGeometry::fEventRow, 3, 3},     {4, &PrnCTGGeometry::fTopEventRow, 3, 3},
+        {5, &PrnCTGGeometry::fEventRow, 3, 3},     {6, &PrnCTGGeometry::fEventRow, 3, 3},
+        {7, &PrnCTGGeometry::fEventRow, 3, 3},     {8, &PrnCTGGeometry::fEventRow, 3, 3},
+        {10, &PrnCTGGeometry::fTopEventRow, 3, 3},
+    };
+    const vb::Date t0 = vb::MakeDate(2026, 3, 14, 8, 0, 0);
+    int32_t nDot = 0;
+    for (const Case& c : cases) events.AddData(c.nID, t0, nDot += 60, QString());
+    events.AddData(9, t0, nDot += 60, QString());   // no mark
+    events.AddData(42, t0, nDot += 60, QString());  // unknown kind: no mark
+    rec.Clear();
+    chart.PrintMain(10, 10);
+    const auto pictures = rec.Of("picture");
+    ASSERT_EQ(pictures.size(), std::size(cases)) << "every kind's picture is in the program";
+    nDot = 0;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.nID);
+        nDot += 60;
+        EXPECT_NEAR(pictures[i].args[0], 10 + nDot * g.fMMPerDot, 1e-3);
+        EXPECT_NEAR(pictures[i].args[1], 15 + g.*c.row, 1e-3);
+        EXPECT_NEAR(pictures[i].args[2], c.w, 1e-3);
+        EXPECT_NEAR(pictures[i].args[3], c.h, 1e-3);
+    }
+    // The peaks' marks come with the printing library, without the screen's.
+    for (const int32_t nStyle : {1, 2, 4}) EXPECT_FALSE(chart::PeakPicture(nStyle).isNull()) << nStyle;
+}
+
 TEST_F(PrintedCTG, OverlaysLieOverTheFirstSection) {
     ctgAttr->nShowGrid = 0;
     AddDots(3000, 140);
@@ -424,6 +484,9 @@ TEST_F(PrintedCTG, PagesOfTheThreeStylesOnPaper) {
     }
     events.AddData(10, vb::MakeDate(2026, 3, 14, 8, 0, 0), 0, QString());
     events.AddData(11, vb::MakeDate(2026, 3, 14, 8, 5, 0), 300, QStringLiteral("Position changed"));
+    // One mark of each kind with a picture, for looking at them on paper.
+    for (const int32_t nID : {1, 2, 3, 4, 5, 6, 7, 8})
+        events.AddData(nID, vb::MakeDate(2026, 3, 14, 8, 6, 0), 360 + 60 * nID, QStringLiteral("Note"));
     for (int style = 0; style < 3; ++style)
         for (int colour = 0; colour < 2; ++colour) {
             SCOPED_TRACE(testing::Message() << "style " << style << " colour " << colour);
@@ -458,6 +521,177 @@ TEST_F(PrintedCTG, PagesOfTheThreeStylesOnPaper) {
             EXPECT_EQ(img.pixelColor(static_cast<int>(200 * kPxPerMm), static_cast<int>(y * kPxPerMm)),
                       Qt::black);
         }
+}
+
+// The centres, in mm from the picture's edge, of the runs of pixels along a row (bRow) or a
+// column at position at (mm) that match the colour test, from a to b (mm).
+template <class Match>
+std::vector<double> Runs(const QImage& img, double pxPerMm, bool bRow, double at, double a, double b,
+                         Match match) {
+    std::vector<double> out;
+    const int fixed = static_cast<int>(std::lround(at * pxPerMm));
+    int start = -1;
+    const int last =
+        std::min(static_cast<int>(std::lround(b * pxPerMm)), (bRow ? img.width() : img.height()) - 1);
+    for (int i = static_cast<int>(std::lround(a * pxPerMm)); i <= last + 1; ++i) {
+        const bool bIn = i <= last && match(bRow ? img.pixelColor(i, fixed) : img.pixelColor(fixed, i));
+        if (bIn && start < 0) start = i;
+        if (!bIn && start >= 0) {
+            out.push_back((start + i - 1) / 2.0 / pxPerMm);
+            start = -1;
+        }
+    }
+    return out;
+}
+
+// How many of the expected positions have a run within tol mm, and the runs that lie near none.
+std::pair<size_t, size_t> Matched(const std::vector<double>& runs, const std::vector<double>& expected,
+                                  double tol) {
+    size_t found = 0, stray = 0;
+    for (double e : expected)
+        found +=
+            std::any_of(runs.begin(), runs.end(), [&](double r) { return std::abs(r - e) <= tol; }) ? 1 : 0;
+    for (double r : runs)
+        stray +=
+            std::none_of(expected.begin(), expected.end(), [&](double e) { return std::abs(r - e) <= tol; })
+                ? 1
+                : 0;
+    return {found, stray};
+}
+
+// A recording's first page of chart in each paper style, black and white and colour, written to a
+// PDF as the printer gets it, then measured on its pictures: the paper size from the PDF, the
+// section frames, margins and the grid's pitch in millimetres against what Init worked out.
+// CALVORA_SHOT_DIR keeps the PDF for looking at.
+TEST_F(PrintedCTG, PdfPagesOfARecordingMeasureAsInitSaysInMillimetres) {
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdftoppm.isEmpty()) GTEST_SKIP() << "pdftoppm (poppler-utils) is needed to look into the PDF";
+    testsupport::RealCtg real = testsupport::ReadRealCtg(QStringLiteral("train01"));
+    if (real.fhr1.size() < 2400) real = monitorsim::SyntheticCtg();
+    for (int i = 0; i < 2400 && i < real.fhr1.size(); ++i)
+        ctg.AddData(static_cast<uint8_t>(real.fhr1[i]), static_cast<uint8_t>(real.fhr2[i]),
+                    static_cast<uint8_t>(real.ua[i]), 255, 255, 255);
+    events.AddData(10, vb::MakeDate(2026, 3, 14, 8, 0, 0), 0, QString());
+    screen->nBackColor = prn::RGB(255, 255, 255);
+    prnAttr->nBWThickness = 1;
+
+    const QTemporaryDir dir;
+    const QString sPdf = dir.path() + QStringLiteral("/chart.pdf");
+    struct PageOf {
+        int style, colour;
+        PrnCTGGeometry g;
+    };
+    std::vector<PageOf> pages;
+    {
+        prn::PdfPrinter pdf(QStringLiteral("PDF"), sPdf, QPageSize::A4);
+        prn::SetPrinters(&pdf);
+        surface = std::make_unique<clsPrnRpt>();
+        gPrnRpt = surface.get();
+        chart.InitPaper();
+        gPrnRpt->SetupPaper();
+        for (int style = 0; style < 3; ++style)
+            for (int colour = 0; colour < 2; ++colour) {
+                ctgAttr->nPaperStyle = style;
+                prnAttr->nPrnColor = colour;
+                if (!pages.empty()) pdf.NewPage();
+                gPrnRpt->SetPrnCtrl(pdf.Target(), false);
+                chart.Init(43);
+                chart.nShowPtr = 0;
+                chart.PrintMain(static_cast<float>(gPrnRpt->nPrintLeft),
+                                static_cast<float>(gPrnRpt->nPrintTop));
+                pages.push_back({style, colour, chart.Geometry()});
+            }
+        pdf.EndDoc();
+        gPrnRpt->SetPrnCtrl(nullptr, false);
+        surface.reset();
+        gPrnRpt = nullptr;
+        prn::SetPrinters(&printers);
+    }
+    if (!qEnvironmentVariableIsEmpty("CALVORA_SHOT_DIR"))
+        QFile::copy(sPdf, qEnvironmentVariable("CALVORA_SHOT_DIR") + QStringLiteral("/printed-ctg.pdf"));
+
+    // The paper: A4 in points, every page.
+    QFile f(sPdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(f.readAll());
+    const QRegularExpression box(QStringLiteral(R"(/MediaBox\s*\[\s*0\s+0\s+([\d.]+)\s+([\d.]+)\s*\])"));
+    int nBoxes = 0;
+    for (auto it = box.globalMatch(text); it.hasNext(); ++nBoxes) {
+        const auto m = it.next();
+        EXPECT_NEAR(m.captured(1).toDouble() * 25.4 / 72, 210, 0.1);
+        EXPECT_NEAR(m.captured(2).toDouble() * 25.4 / 72, 297, 0.1);
+    }
+    EXPECT_EQ(nBoxes, 6);
+
+    // Pictures without smoothing, so a thin line keeps its colour.
+    constexpr double kDpi = 300, kPxPerMm = kDpi / 25.4, kTol = 0.2;
+    QProcess run;
+    run.start(pdftoppm, {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-aa"),
+                         QStringLiteral("no"), QStringLiteral("-aaVector"), QStringLiteral("no"),
+                         QStringLiteral("-png"), sPdf, dir.path() + QStringLiteral("/page")});
+    ASSERT_TRUE(run.waitForFinished(120000));
+    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    const QStringList files =
+        QDir(dir.path()).entryList({QStringLiteral("page-*.png")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 6);
+
+    auto black = [](const QColor& c) { return c.red() < 60 && c.green() < 60 && c.blue() < 60; };
+    // The black-and-white grid at thickness 1: RGB(128, 128, 128).
+    auto grid = [](const QColor& c) {
+        return std::abs(c.red() - 128) < 20 && std::abs(c.green() - 128) < 20 &&
+               std::abs(c.blue() - 128) < 20;
+    };
+    // The print area starts 10 mm from the paper's left edge; the printer's page 5 mm from its top,
+    // the chart's legend line takes 5 mm above the first section.
+    const double left = 10, top = 10, width = 190;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        const PageOf& pg = pages[p];
+        const PrnCTGGeometry& g = pg.g;
+        SCOPED_TRACE(testing::Message()
+                     << "style " << pg.style << (pg.colour ? " colour" : " black and white"));
+        const QImage img(dir.path() + u'/' + files[static_cast<qsizetype>(p)]);
+        ASSERT_FALSE(img.isNull());
+        EXPECT_NEAR(img.width() / kPxPerMm, 210, 0.2);
+        EXPECT_NEAR(img.height() / kPxPerMm, 297, 0.2);
+        // The frame's sides: 10 mm margins left and right, across the top margin of each section.
+        for (int s = 0; s < g.nSectPerPage; ++s) {
+            const auto sides = Runs(img, kPxPerMm, true, top + s * g.fSectHeight + 1, 0, 210, black);
+            EXPECT_EQ(sides.size(), 2U) << "section " << s << ": " << testing::PrintToString(sides);
+            EXPECT_EQ(Matched(sides, {left, left + width}, kTol), std::make_pair(size_t{2}, size_t{0}));
+        }
+        // The sections' frames top to bottom: one edge at each section boundary, the last one's
+        // bottom the chart's end.
+        std::vector<double> edges;
+        for (int s = 0; s <= g.nSectPerPage; ++s) edges.push_back(top + s * g.fSectHeight);
+        const auto across = Runs(img, kPxPerMm, false, left + width - 0.5, 0, 297, black);
+        EXPECT_EQ(Matched(across, edges, kTol).first, edges.size());
+        if (pg.colour) continue;
+        // Vertical grid lines fScale x 5 mm apart from the frame's left side, measured between the
+        // two top labels (clear of their texts and, mostly, of the traces) and off the thin lines.
+        const size_t nLabels = g.FHRLabels.size();
+        double fRowValue = (g.FHRLabels[nLabels - 1] + g.FHRLabels[nLabels - 2]) / 2.0;
+        if (std::fmod(fRowValue - g.nFHRMin, g.nFHRThinStep) == 0) fRowValue += g.nFHRThinStep / 2.0;
+        const double yRow = top + g.fFHRTop + g.fMMPerBPM * (g.nFHRMax - fRowValue);
+        std::vector<double> columns;
+        const double step = g.fScale * 5;
+        for (int k = 1; left + k * step < left + width - 0.5; ++k) columns.push_back(left + k * step);
+        const auto vlines = Runs(img, kPxPerMm, true, yRow, left + 0.5, left + width - 0.5, grid);
+        const auto [vFound, vStray] = Matched(vlines, columns, kTol);
+        EXPECT_GE(vFound, columns.size() - 3) << "of " << columns.size();
+        EXPECT_EQ(vStray, 0U);
+        // Horizontal lines: every thin FHR step and every 10 UA units, measured half a step from
+        // the left side.
+        std::vector<double> rows;
+        for (int32_t v = g.nFHRMin; v <= g.nFHRMax; v += g.nFHRThinStep)
+            rows.push_back(top + g.fFHRBottom - g.fMMPerBPM * static_cast<float>(v - g.nFHRMin));
+        for (int32_t v = 0; v <= 100; v += 10)
+            rows.push_back(top + g.fUABottom - g.fUAMMPerUnit * static_cast<float>(v));
+        const auto hlines =
+            Runs(img, kPxPerMm, false, left + step / 2, top + 0.5, top + g.fSectHeight - 0.5, grid);
+        const auto [hFound, hStray] = Matched(hlines, rows, kTol);
+        EXPECT_GE(hFound, rows.size() - 3) << "of " << rows.size();
+        EXPECT_EQ(hStray, 0U);
+    }
 }
 
 }  // namespace
