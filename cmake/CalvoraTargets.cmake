@@ -68,14 +68,17 @@ function(calvora_test name)
   if(ARG_COST)
     list(APPEND _lock COST ${ARG_COST})
   endif()
-  set(_env "QT_QPA_PLATFORM=offscreen;CALVORA_BUILT_PROGRAM_DIR=${CMAKE_BINARY_DIR}/bin;CALVORA_PROBE=${CMAKE_BINARY_DIR}/tests/probe;CALVORA_SOURCE_DIR=${CMAKE_SOURCE_DIR};CALVORA_SHARED_DIR=${CMAKE_SOURCE_DIR}/../shared")
+  set(_env "QT_QPA_PLATFORM=offscreen;CALVORA_BUILT_PROGRAM_DIR=${CMAKE_BINARY_DIR}/bin;CALVORA_PROBE=${CMAKE_BINARY_DIR}/tests/probe;CALVORA_SOURCE_DIR=${CMAKE_SOURCE_DIR};CALVORA_SHARED_DIR=${CMAKE_SOURCE_DIR}/../shared/data/ctg-real")
+  # A test that skips (a real recording that is not on this machine) is counted as skipped, not passed.
+  list(APPEND _lock SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
   if(ARG_INTEGRATION)
     list(JOIN ARG_INTEGRATION ":" _filter)
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
       TEST_FILTER "-${_filter}"
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-      PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${_env};CALVORA_TEST_TIER=${ARG_LABEL}")
+      PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+        ENVIRONMENT "${_env};CALVORA_TEST_TIER=${ARG_LABEL}")
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
       TEST_FILTER "${_filter}"

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/PrintSpool.h"
 #include "common/funlib/UnicodeText.h"
 #include "fuzz/ExamRowCodec.h"
 #include "tests/Vido/SerialFixture.h"
@@ -55,6 +56,11 @@ TrcContent Content(std::array<int32_t, 6> flags, int dots, int marks, int dotPer
 }
 
 void TraceSeeds() {
+    {
+        QImage small(12, 17, QImage::Format_RGB32);
+        small.fill(Qt::white);
+        Seed("fuzz_printspool", "two_pages", spool::Encode({{small, 210, 297}, {small.scaled(17, 12), 297, 210}}));
+    }
     Seed("fuzz_devtable", "two", QByteArray(" 5 ,Delivery room 1\r\n 12 ,B\r\n"));
     Seed("fuzz_devtable", "odd", QByteArray("7\n120,Far\n0,Zero,spare\n  9.6 ,Nine\r\n-3 ,\xe9t\xe9"));
     Seed("fuzz_trc", "v30", BuildTrc30(Content({1, 1, 1, 1, 1, 1}, 40, 3)));

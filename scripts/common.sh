@@ -7,6 +7,7 @@ PACKAGES=(
   libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   socat mariadb-server xdg-utils locales
+  poppler-utils libtiff-tools
   clang-14 libclang-rt-14-dev
 )
 

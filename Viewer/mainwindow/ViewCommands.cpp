@@ -11,9 +11,12 @@
 
 #include "Viewer/analysis/forms/frmDiagnose.h"
 #include "Viewer/analysis/forms/frmRpt1.h"
+#include "Viewer/database/forms/frmExport.h"
+#include "Viewer/mainwindow/PrintBinding.h"
 #include "Viewer/mainwindow/frmMoveBed.h"
 #include "Viewer/mainwindow/frmPartogram.h"
 #include "Viewer/mainwindow/frmPatient.h"
+#include "Viewer/printing/forms/frmReport.h"
 
 namespace viewcmd {
 
@@ -117,6 +120,24 @@ Openers& ViewOpeners() {
             };
             dlg.Form_ShowEx(bed, section.nStart, section.nLen, sCaption, bWritable);
             return dlg.bSave;
+        };
+        o.print = [](clsDevice& bed, const PrintJob& job, const QString& sCaption) {
+            if (!BindPrintJob(bed, job)) return;
+            report::Ports ports = report::RealPorts();
+            ports.askExport = [](const QString& sProposed) -> std::optional<QString> {
+                frmExport dlg(QApplication::activeWindow());
+                dlg.Form_ShowEx(sProposed);
+                if (!dlg.bOK) return std::nullopt;
+                return dlg.sFileName;
+            };
+            QWidget* main = QApplication::activeWindow();
+            frmReport dlg(std::move(ports), main);
+            // Over the window it was asked from, else over the main window's area.
+            if (!job.over.isEmpty())
+                dlg.setGeometry(job.over);
+            else if (main)
+                dlg.setGeometry(main->geometry());
+            dlg.Form_ShowEx(sCaption, &bed, job.sKind == u"Partogram" || job.sKind == u"Rpt1");
         };
         o.partogram = [](clsDevice& bed, const QString& sCaption, bool bWritable) {
             frmPartogram dlg(QApplication::activeWindow());

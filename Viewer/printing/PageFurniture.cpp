@@ -52,6 +52,18 @@ bool SignatureColumn(const PrnRect& box, float cx, const QString& sCaption, cons
     return true;
 }
 
+// The exam block's text in the body font (left set), wrapped to width mm.
+QString MatInfoText(float width, const clsExamInfo& ExamInfo) {
+    SetBodyFont(false);
+    return WrapText(ExamInfo.ShowMatInfo(), width, QString(8, u' '));
+}
+
+// The height of a text of lines as PrintTextEx sets them, at least fMin.
+float BlockHeight(const QString& s, float fMin) {
+    const QStringList lines = s.split(kLineFeed);
+    return std::max(fMin, static_cast<float>(lines.size()) * gPrnRpt->GetLineHeight(lines.last()));
+}
+
 }  // namespace
 
 void SetBodyFont(bool bTransparent) {
@@ -65,10 +77,14 @@ void PrnTitle(const clsExamInfo& ExamInfo, const QString& sTitle, float y) {
                        y, 2, 0);
 }
 
-void PrnMatInfo(const PrnRect& box, const clsExamInfo& ExamInfo) {
-    SetBodyFont(false);
-    const QString s = WrapText(ExamInfo.ShowMatInfo(), box.width, QString(8, u' '));
+float PrnMatInfo(const PrnRect& box, const clsExamInfo& ExamInfo) {
+    const QString s = MatInfoText(box.width, ExamInfo);
     gPrnRpt->PrintTextEx(s, kLineFeed, box.left, box.top, 0, 0);
+    return BlockHeight(s, box.height);
+}
+
+float MatInfoHeight(const PrnRect& box, const clsExamInfo& ExamInfo) {
+    return BlockHeight(MatInfoText(box.width, ExamInfo), box.height);
 }
 
 void PrnDiagnoses(const PrnRect& box, const clsExamInfo& ExamInfo) {

@@ -18,8 +18,12 @@ namespace mdlApp {
 
 // The organisation, " - " and sTitle, 12 points bold, centred on the print area with its top at y.
 void PrnTitle(const clsExamInfo& ExamInfo, const QString& sTitle, float y);
-// The exam's fields wrapped to the box width, from the box's top-left corner.
-void PrnMatInfo(const PrnRect& box, const clsExamInfo& ExamInfo);
+// The exam's fields wrapped to the box width, from the box's top-left corner. Returns the height
+// the block took: its lines at the body font's line step, at least the box's height.
+float PrnMatInfo(const PrnRect& box, const clsExamInfo& ExamInfo);
+// The height PrnMatInfo takes for the box, without printing (it leaves the body font set), so
+// that a page can make room for a block of several lines before it lays itself out.
+[[nodiscard]] float MatInfoHeight(const PrnRect& box, const clsExamInfo& ExamInfo);
 // The diagnosis with the doctor's and the technologist's names or signature pictures and times.
 // A signature file that cannot be read is told once and stops the box there.
 void PrnDiagnoses(const PrnRect& box, const clsExamInfo& ExamInfo);

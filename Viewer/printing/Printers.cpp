@@ -6,6 +6,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include "Viewer/printing/ExportPrinter.h"
+
 namespace prn {
 
 namespace {
@@ -21,8 +23,11 @@ constexpr double kMarginMm = 5.0;
 
 PrinterSystem& Printers() {
     if (Registered() != nullptr) return *Registered();
+    // The export printer stands beside the system's printers.
     static SystemPrinters system;
-    return system;
+    static SpoolPrinter exportPrinter;
+    static WithExportPrinter all(system, exportPrinter);
+    return all;
 }
 
 void SetPrinters(PrinterSystem* printers) {

@@ -43,7 +43,8 @@ public:
     [[nodiscard]] virtual bool Printing() const = 0;
 };
 
-// The printers the surface uses: the one registered, else the system's (made on first use).
+// The printers the surface uses: the one registered, else the system's with the export printer
+// "PDFCreator" after them (made on first use).
 [[nodiscard]] PrinterSystem& Printers();
 // Registers a printer list (tests, the probe); null goes back to the system's.
 void SetPrinters(PrinterSystem* printers);

@@ -202,9 +202,7 @@ void clsPrnRpt::PrintTextEx(const QString& sText, const QString& sFlag, float X0
     }
     if (m_prnCtrl == nullptr) return;
     const QStringList lines = sText.split(sFlag);
-    const double ratio = fRatio > 0 ? fRatio : 1.0;
-    const double h =
-        m_prnCtrl->TextHeight(lines.last()) / ratio / (m_XYUnit == kUnitMm ? prn::kTwipsPerMm : 1.0);
+    const double h = GetLineHeight(lines.last());
     const double n = static_cast<double>(lines.size());
     const double top = VAlignment == 0   ? Y0
                        : VAlignment == 1 ? Y0 - n * h / 2
@@ -219,6 +217,13 @@ float clsPrnRpt::GetTextWidth(const QString& sText) const {
     if (m_prnCtrl == nullptr) return 0;
     const double w = m_prnCtrl->TextWidth(sText);
     return static_cast<float>(m_XYUnit == kUnitMm ? w / prn::kTwipsPerMm : w);
+}
+
+float clsPrnRpt::GetLineHeight(const QString& sText) const {
+    if (m_prnCtrl == nullptr) return 0;
+    const double ratio = fRatio > 0 ? fRatio : 1.0;
+    return static_cast<float>(m_prnCtrl->TextHeight(sText) / ratio /
+                              (m_XYUnit == kUnitMm ? prn::kTwipsPerMm : 1.0));
 }
 
 float clsPrnRpt::GetTextHeight(const QString& sText) const {

@@ -70,6 +70,8 @@ public:
                      int32_t VAlignment, float StrengthWidth = -1);
     [[nodiscard]] float GetTextWidth(const QString& sText) const;
     [[nodiscard]] float GetTextHeight(const QString& sText) const;
+    // The step between the lines of PrintTextEx for a text in the current font, in the XY unit.
+    [[nodiscard]] float GetLineHeight(const QString& sText) const;
     void PrintLine(float X0, float Y0, float X1, float Y1, int32_t LineColor = 0, int32_t LineWidth = 1,
                    int32_t LineStyle = 0, bool Border = false, bool Fill = false);
     // Solid lines through the N points (mm) as one path; a single point prints a dot.

@@ -20,6 +20,10 @@ namespace {
 
 // Title row, the automatic-analysis line, the patient block's line and the gap above the footer.
 constexpr float kHead = 21;
+// The patient block's room in kHead: one line.
+constexpr float kBlockLine = 5;
+// The step between the lines of a wrapped result-list entry.
+constexpr float kResultLine = 5;
 // The single section is laid out for 40 cm, whatever the print dialog's section length.
 constexpr int32_t kSectionCm = 40;
 constexpr int32_t kBlack = 0;
@@ -33,6 +37,40 @@ void Font(int32_t nSize, bool bBold) {
 // "caption : value" with its top-left corner at (x, y).
 void Line(const QString& sCaption, const QString& sValue, float x, float y) {
     gPrnRpt->PrintText(sCaption + QStringLiteral(" : ") + sValue, x, y, 0, 0);
+}
+
+// Running text broken into lines each within width mm. WrapWords lets a line run up to two
+// characters past its limit (a word cut hard, the unmeasured tail), so while a line overruns the
+// limit is narrowed by its last two characters. The text's own line breaks are kept.
+QStringList WrapWithin(const QString& text, float width) {
+    const float ratio = gPrnRpt->fRatio > 0 ? gPrnRpt->fRatio : 1.0F;
+    auto mm = [ratio](const QString& s) { return gPrnRpt->GetTextWidth(s) / ratio; };
+    QStringList out;
+    for (const QString& paragraph : text.split(u'\n')) {
+        float limit = width;
+        QStringList lines;
+        for (int32_t pass = 0; pass < 4; ++pass) {
+            lines = mdlApp::WrapWords(paragraph, limit).split(u'\n');
+            float tail = 0;
+            for (const QString& s : lines)
+                if (mm(s) > width) tail = std::max(tail, mm(s.right(2)));
+            if (tail <= 0 || tail >= limit) break;
+            limit -= tail;
+        }
+        out << lines;
+    }
+    return out;
+}
+
+// "caption : value" from (x, y), the value wrapped within width mm and its further lines
+// kResultLine apart. Returns the top of the last line.
+float WrappedLine(const QString& sCaption, const QString& sValue, float x, float y, float width) {
+    const QStringList lines = WrapWithin(sCaption + QStringLiteral(" : ") + sValue, width);
+    for (const QString& s : lines) {
+        gPrnRpt->PrintText(s, x, y, 0, 0);
+        y += kResultLine;
+    }
+    return y - kResultLine;
 }
 
 }  // namespace
@@ -60,22 +98,26 @@ void clsPrnRpt1::InitPageList(QStringList& cbo) {
     cbo << QStringLiteral("1");
 }
 
-float clsPrnRpt1::GradeTableHeight() {
+float clsPrnRpt1::GradeTableHeight(float fExtraHead) {
     const float fLimit = gPrnRpt->fPaperHeightmm < 200 ? 68 : 77;
     // On a page too short for the chart alone the table has no room at all, rather than a height
     // below 0 that would draw it upwards over the title.
-    return std::clamp(static_cast<float>(gPrnRpt->nPrintHeight) - kHead - gPrnCTG->fTotalCTGHeight, 0.0F,
-                      fLimit);
+    return std::clamp(static_cast<float>(gPrnRpt->nPrintHeight) - kHead - fExtraHead - gPrnCTG->fTotalCTGHeight,
+                      0.0F, fLimit);
 }
 
 void clsPrnRpt1::PrintMain(const QString&) {
     const auto left = static_cast<float>(gPrnRpt->nPrintLeft);
     const auto width = static_cast<float>(gPrnRpt->nPrintWidth);
     const float T = gPrnCTG->fTotalCTGHeight;
-    fGradeTableHeight = GradeTableHeight();
+    // A patient block of several lines takes its room from the free height first, then from the
+    // table, instead of being printed over the table.
+    const PrnRect block{left, 0, width, kBlockLine};
+    const float fExtra = m_exam != nullptr ? mdlApp::MatInfoHeight(block, *m_exam) - kBlockLine : 0;
+    fGradeTableHeight = GradeTableHeight(fExtra);
     const float row =
         mdlApp::TitleRow(static_cast<float>(gPrnRpt->nPrintTop),
-                         static_cast<float>(gPrnRpt->nPrintHeight) - kHead - fGradeTableHeight - T,
+                         static_cast<float>(gPrnRpt->nPrintHeight) - kHead - fExtra - fGradeTableHeight - T,
                          QStringLiteral("clsPrnRpt1.PrintMain"));
     float y = row + 6;
     if (m_exam != nullptr) {
@@ -86,8 +128,7 @@ void clsPrnRpt1::PrintMain(const QString&) {
         gPrnRpt->PrintText(LangStr(222), left + width / 2, y, 2, 0);
         y += 5;
     }
-    if (m_exam != nullptr) mdlApp::PrnMatInfo({left, y, width, 5}, *m_exam);
-    y += 5;
+    y += m_exam != nullptr ? mdlApp::PrnMatInfo({left, y, width, kBlockLine}, *m_exam) : kBlockLine;
     PrnGradeTable({left, y, width * 6 / 11, fGradeTableHeight});
     const float x1 = left + width * 6 / 11 + 5;
     if (m_exam != nullptr) PrnResultInfo({x1, y, left + width - x1, fGradeTableHeight}, *m_exam);
@@ -148,8 +189,10 @@ void clsPrnRpt1::PrnResultInfo(const PrnRect& r, const clsExamInfo& ExamInfo) {
         Line(LangStr(197), clsCTGExpInfo::ShowDate(info->tDoGrade), x, y += 5);
         Line(LangStr(198), show(info->nTotalGrade), x, y += 5);
         Line(LangStr(249), ExamInfo.sDoctor, x, y += 7);
+        // The diagnosis is free text of any length: it wraps at the print area's right edge.
         if (gRpt1Attr == nullptr || gRpt1Attr->nAutoFillDiagnose != -1)
-            Line(LangStr(327), ExamInfo.sDiagnose, x, y += 7);
+            y = WrappedLine(LangStr(327), ExamInfo.sDiagnose, x, y + 7,
+                            static_cast<float>(gPrnRpt->nPrintLeft + gPrnRpt->nPrintWidth) - x);
 
         const float xr = x + 0.6F * r.width;
         y = r.top;

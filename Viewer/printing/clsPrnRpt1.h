@@ -32,8 +32,9 @@ public:
     void PrnCTGExpInfo(float x, float y0);
 
     // The scoring table's height for the current paper and chart: what the page leaves beside the
-    // chart and the head, at most 77 mm (68 mm on paper under 200 mm high), never below 0.
-    [[nodiscard]] static float GradeTableHeight();
+    // chart and the head (grown by fExtraHead, a patient block's lines past its first), at most
+    // 77 mm (68 mm on paper under 200 mm high), never below 0.
+    [[nodiscard]] static float GradeTableHeight(float fExtraHead = 0);
 
 private:
     void PrnGradeTable(const PrnRect& r);

@@ -158,10 +158,13 @@ bool PostWindowRequest(const WindowHandle& hWnd, WindowRequest request) {
     return ok;
 }
 
+WindowHandle FindWindowWithTitle(const QString& sTitle) {
+    if (sTitle.isEmpty()) return {};
+    return FindFirst([&](const QString&, const QString& title) { return title == sTitle; });
+}
+
 void CloseWindowByTitle(const QString& sTitle) {
-    if (sTitle.isEmpty()) return;
-    PostWindowRequest(FindFirst([&](const QString&, const QString& title) { return title == sTitle; }),
-                      WindowRequest::Close);
+    PostWindowRequest(FindWindowWithTitle(sTitle), WindowRequest::Close);
 }
 
 }  // namespace platform

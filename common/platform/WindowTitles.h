@@ -42,6 +42,8 @@ private:
 
 // The first registered window whose title contains sText, letter case ignored; empty when none.
 [[nodiscard]] WindowHandle FindWindowByTitle(const QString& sText);
+// The first registered window whose title is exactly sTitle; empty when none (or sTitle is empty).
+[[nodiscard]] WindowHandle FindWindowWithTitle(const QString& sTitle);
 // The window registered by process nPid while that process is the running instance of sProgram
 // (it holds the program's instance lock, "<sProgram>.lock", on this PC); empty otherwise, so a
 // stored process id that is stale or names another program is never sent anything.

@@ -21,6 +21,11 @@ TEST(WindowTitles, FindsByAnyPartOfTheTitleInAnyLetterCase) {
     EXPECT_EQ(mdlFunLib::FindWindowByTitle("viewer HELP"), help.Handle());
     EXPECT_EQ(mdlFunLib::FindWindowByTitle("tessaro"), tessaro.Handle());
     EXPECT_EQ(mdlFunLib::FindWindowByTitle("Vido"), "");
+    // The exact search takes the whole title in its letter case only.
+    EXPECT_EQ(platform::FindWindowWithTitle("Tessaro"), tessaro.Handle());
+    EXPECT_EQ(platform::FindWindowWithTitle("tessaro"), "");
+    EXPECT_EQ(platform::FindWindowWithTitle("Calvora Viewer"), "");
+    EXPECT_EQ(platform::FindWindowWithTitle(""), "");
 }
 
 TEST(WindowTitles, CloseGoesOnlyToTheWindowWithExactlyThatTitle) {

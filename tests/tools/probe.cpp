@@ -1,6 +1,7 @@
 // probe: small checks from outside. Usage: probe [--progdir DIR] SUBCOMMAND ARGS...
 #include "tests/tools/probe.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -119,12 +120,12 @@ int32_t ParseInt32(const QString& s) {
 
 namespace {
 
-// Whether the subcommand named by the arguments draws.
-bool NeedsGui(const QStringList& args) {
+// The options of the subcommand named by the arguments (the defaults when there is none).
+probe::Options OptionsOf(const QStringList& args) {
     const qsizetype at = args.size() >= 2 && args.first() == QLatin1String("--progdir") ? 2 : 0;
-    if (at >= args.size()) return false;
+    if (at >= args.size()) return {};
     const auto it = probe::Commands().find(args[at]);
-    return it != probe::Commands().end() && it->second.options.bGui;
+    return it == probe::Commands().end() ? probe::Options{} : it->second.options;
 }
 
 }  // namespace
@@ -134,10 +135,13 @@ int main(int argc, char* argv[]) {
     QStringList args;
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     // Drawing needs fonts, which only a GUI application provides; headless unless told otherwise.
-    const bool bGui = NeedsGui(args);
+    const probe::Options opts = OptionsOf(args);
+    const bool bGui = opts.bGui || opts.bWidgets;
     if (bGui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::unique_ptr<QCoreApplication> app =
-        bGui ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+        opts.bWidgets ? std::make_unique<QApplication>(argc, argv)
+        : bGui        ? std::make_unique<QGuiApplication>(argc, argv)
+                      : std::make_unique<QCoreApplication>(argc, argv);
     if (args.isEmpty()) {
         probe::PrintUsage();
         return 2;

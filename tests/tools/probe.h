@@ -23,6 +23,7 @@ struct Options {
     int nProgDirArg = -1;     // the argument that names the program folder, if one does
     bool bRealStore = false;  // works on the settings store itself (import, export)
     bool bGui = false;        // draws (fonts, images): runs under a headless GUI application
+    bool bWidgets = false;    // runs a window offscreen: a widget application
 };
 
 struct Registrar {

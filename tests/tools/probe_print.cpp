@@ -31,6 +31,7 @@
 #include "common/mdlDefine.h"
 #include "tests/support/ChartSettings.h"
 #include "tests/tools/probe.h"
+#include "tests/tools/probe_printenv.h"
 #include "tests/tools/probe_section.h"
 #include "tests/tools/probe_tracefile.h"
 
@@ -86,25 +87,6 @@ private:
     prn::PrintTarget& m_to;
 };
 
-// The settings objects and print globals a document reads, released in reverse.
-struct PrintGlobals {
-    testsupport::ChartSettings chart;
-    std::unique_ptr<clsGUIAttr> paperColors = std::make_unique<clsGUIAttr>();
-    std::unique_ptr<clsRpt1Attr> rpt1Attr = std::make_unique<clsRpt1Attr>();
-    std::unique_ptr<clsPrnAttr> prnAttr = std::make_unique<clsPrnAttr>();
-    PrintGlobals() {
-        gPrnGUIAttr = paperColors.get();
-        gRpt1Attr = rpt1Attr.get();
-        gPrnAttr = prnAttr.get();
-    }
-    ~PrintGlobals() {
-        gPrnAttr = nullptr;
-        gRpt1Attr = nullptr;
-        gPrnGUIAttr = nullptr;
-    }
-    PrintGlobals(const PrintGlobals&) = delete;
-    PrintGlobals& operator=(const PrintGlobals&) = delete;
-};
 
 }  // namespace
 
@@ -154,19 +136,14 @@ PROBE_COMMAND(
     if (!printable.contains(sKind))
         throw probe::Error("KIND is one of " + printable.join(", ").toStdString());
 
-    const PrintGlobals globals;
+    const probe::PrintGlobals globals;
     probe::LoadedTrace trace;
     trace.Load(sTrc);
-    const QString stem = QFileInfo(sTrc).path() + u'/' + QFileInfo(sTrc).completeBaseName();
-    clsMVSTrend trend;
-    trend.SetFileName(stem + QStringLiteral(".mvs"));
-    if (QFileInfo::exists(trend.sFileName)) (void)trend.LoadFile(false);
-    clsNIBPList nibp;
-    nibp.SetFileName(stem + QStringLiteral(".nbp"));
-    if (QFileInfo::exists(nibp.sFileName)) (void)nibp.LoadFile(false);
-    cltPTG ptg;
-    ptg.sFileName = stem + QStringLiteral(".ptg");
-    if (QFileInfo::exists(ptg.sFileName)) (void)ptg.LoadFile();
+    const probe::Companions companions(sTrc);
+    const QString& stem = companions.sStem;
+    const clsMVSTrend& trend = companions.trend;
+    const clsNIBPList& nibp = companions.nibp;
+    const cltPTG& ptg = companions.ptg;
     const int32_t nCount = trace.ctg.Count();
     if (nFrom > nCount)
         throw probe::Error("--from lies past the trace's " + std::to_string(nCount) + " dots");

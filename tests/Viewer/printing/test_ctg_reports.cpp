@@ -10,6 +10,7 @@
 #include "Viewer/framework/clsCTGAttr.h"
 #include "Viewer/framework/clsGUIAttr.h"
 #include "Viewer/framework/clsRpt1Attr.h"
+#include "Viewer/printing/PageFurniture.h"
 #include "Viewer/printing/clsPrnCTG.h"
 #include "Viewer/printing/clsPrnRpt0.h"
 #include "Viewer/printing/clsPrnRpt1.h"
@@ -405,6 +406,73 @@ TEST_F(AnalysisReport, ResultListAndCells) {
             EXPECT_EQ(FindText(s), nullptr) << s;
             for (const QString& part : s.split('@')) EXPECT_NE(FindText(part), nullptr) << part;
         }
+}
+
+// A patient block of several lines: the table starts under its last line, the extra lines come
+// out of the free height and then out of the table, and the footer stays on the page.
+TEST_F(AnalysisReport, PatientBlockOfSeveralLines) {
+    expert->SetGradeStandard(0);
+    const struct {
+        double fPaperHigh;
+        int32_t nName, nReason, nLines;
+        double fTable;
+    } cases[] = {
+        {210, 0, 0, 1, 77}, {210, 0, 250, 2, 77}, {210, 250, 250, 3, 77},
+        {190, 250, 250, 3, 68}, {170, 0, 250, 2, 56.675},
+    };
+    for (const auto& c : cases) {
+        printers.paperMm = {c.fPaperHigh, 297};
+        exam.sName = QString(c.nName, u'N');
+        exam.sReason = QString(c.nReason, u'R');
+        Print();
+        const QStringList lines =
+            mdlApp::WrapText(exam.ShowMatInfo(), gPrnRpt->nPrintWidth, QString(8, u' ')).split(u'\n');
+        ASSERT_EQ(lines.size(), c.nLines) << c.nReason;
+        const auto* last = FindText(lines.last());
+        ASSERT_NE(last, nullptr) << c.nReason;
+        const std::vector<double> rows = TableRows();
+        ASSERT_FALSE(rows.empty());
+        // Each line 4 mm high; a single line keeps its 5 mm.
+        EXPECT_GE(rows.front() + 1e-3, last->args[1] + 4) << c.nReason;
+        if (c.nLines == 1) {
+            EXPECT_NEAR(rows.front(), last->args[1] + 5, 1e-3);
+        }
+        EXPECT_NEAR(rows.back() - rows.front(), c.fTable, 1e-3) << c.nReason;
+        EXPECT_LE(FooterY(), gPrnRpt->nPrintTop + gPrnRpt->nPrintHeight - 5 + 1e-3) << c.nReason;
+    }
+    EXPECT_TRUE(env.app.events.empty());
+}
+
+// A long diagnosis wraps at the print area's right edge, 5 mm a line, and keeps every character:
+// running words, one word cut hard many times, and a long word near the end.
+TEST_F(AnalysisReport, LongDiagnosisStaysOnThePage) {
+    expert->SetGradeStandard(0);
+    QString sWords;
+    for (int32_t i = 0; sWords.size() < 300; ++i) sWords += QStringLiteral("word%1 ").arg(i % 7 == 0 ? 123456 : i);
+    const QString sCaption = LangStr(327) + " : ";
+    for (const QString& sDiag : {sWords.left(300), QString(300, u'x'),
+                                 QString(250, u'y') + QStringLiteral(" ab ") + QString(46, u'z')}) {
+        exam.sDiagnose = sDiag;
+        Print();
+        const auto* first = FindText(LangStr(249) + " : Dr. Lind");
+        ASSERT_NE(first, nullptr);
+        const double x = first->args[0], right = gPrnRpt->nPrintLeft + gPrnRpt->nPrintWidth;
+        const std::vector<double> rows = TableRows();
+        std::vector<prn::RecordingTarget::Prim> found;
+        for (const auto& p : rec.Of("text"))
+            if (std::abs(p.args[0] - x) < 1e-3 && p.args[1] > first->args[1] + 1 && p.args[1] < rows.back())
+                found.push_back(p);
+        ASSERT_GE(found.size(), 3U);
+        QString sAll;
+        for (size_t i = 0; i < found.size(); ++i) {
+            EXPECT_NEAR(found[i].args[1], first->args[1] + 7 + 5.0 * i, 1e-3) << i;
+            EXPECT_LE(x + found[i].sText.size(), right + 1e-3) << found[i].sText.toStdString();
+            sAll += found[i].sText;
+        }
+        EXPECT_TRUE(found.front().sText.startsWith(sCaption));
+        // Only blanks at the breaks are dropped.
+        EXPECT_EQ(sAll.remove(u' '), QString(sCaption + sDiag).remove(u' '));
+    }
 }
 
 }  // namespace

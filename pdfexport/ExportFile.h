@@ -1,0 +1,39 @@
+#pragma once
+// Writes one export file from a spooled job's pages: a PDF of all pages, a multi-page TIFF of all
+// pages, or a JPEG of the job's one page. The folder and the name are checked again here (the
+// values come through the settings store, which anyone of the user can edit), and the file is
+// written whole (aside, then renamed), so a failed export never leaves half a file.
+#include <QString>
+#include <vector>
+
+#include "common/PrintSpool.h"
+
+namespace tessaro {
+
+// The format numbers the viewer sends.
+enum ExportFormat { kPdf = 0, kJpeg = 2, kTiff = 5 };
+
+// Error numbers Tessaro reports as "Error[n]: ...".
+enum ExportError {
+    kOk = 0,
+    kBadFolder = 1,
+    kBadName = 2,
+    kBadFormat = 3,
+    kJpegPages = 4,
+    kWriteFailed = 5,
+    kBadJob = 6,
+    kNoJob = 7,
+};
+
+struct ExportResult {
+    int nError = kOk;
+    QString sDescription;  // empty on success
+    QString sFile;         // the file written
+};
+
+// The file's extension for a format, with its dot; empty for an unknown format.
+[[nodiscard]] QString ExtensionOf(int nFormat);
+[[nodiscard]] ExportResult WriteExport(const std::vector<spool::Page>& pages, const QString& sFolder,
+                                       const QString& sName, int nFormat);
+
+}  // namespace tessaro

@@ -1,0 +1,140 @@
+// Tessaro as its own process against a viewer played by the test: the handshake values in the
+// settings store, a job spooled to the virtual printer, and the close by title.
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "common/PrintSpool.h"
+#include "common/funlib/Settings.h"
+#include "common/platform/Instance.h"
+#include "common/platform/WindowTitles.h"
+#include "pdfexport/TiffWriter.h"
+#include "tests/support/EventWait.h"
+#include "tests/support/QStringPrint.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+using testsupport::WaitFor;
+
+QString Get(const char* key) {
+    return mdlFunLib::MyGetSetting(QStringLiteral("Tessaro"), QStringLiteral("PDFCreator"),
+                                   QString::fromLatin1(key), QString());
+}
+void Set(const char* key, const QString& v) {
+    mdlFunLib::MySaveSetting(QStringLiteral("Tessaro"), QStringLiteral("PDFCreator"),
+                             QString::fromLatin1(key), v);
+}
+
+spool::Page Page(QColor c) {
+    QImage img(120, 170, QImage::Format_RGB32);
+    img.fill(c);
+    return {img, 210, 297};
+}
+
+// One Tessaro process, ended when the test ends (also when it fails).
+class Tessaro {
+public:
+    Tessaro() {
+        p.setProgram(testsupport::BuiltProgramDir() + QStringLiteral("/Tessaro"));
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start();
+    }
+    ~Tessaro() {
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+    }
+    Tessaro(const Tessaro&) = delete;
+    Tessaro& operator=(const Tessaro&) = delete;
+    bool Ended(int ms = 15000) { return p.state() == QProcess::NotRunning || p.waitForFinished(ms); }
+    QProcess p;
+};
+
+class TessaroProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Set("sExportPath", out.path());
+        Set("sFileName", QStringLiteral("Doe#17#20240305"));
+        Set("nExportFormat", QStringLiteral("0"));
+        Set("nCLoseDelay", QStringLiteral("50"));
+    }
+    [[nodiscard]] QStringList Written() const { return QDir(out.path()).entryList(QDir::Files); }
+
+    testsupport::TestEnv env;
+    QTemporaryDir out;
+};
+
+}  // namespace
+
+TEST_F(TessaroProgram, GoHeldForManyTicksMakesOneFileAndOneSuccessThenCloseEmptiesTheValues) {
+    Set("nExportFormat", QStringLiteral("5"));
+    // A job left from an earlier run is not this run's.
+    ASSERT_FALSE(spool::WriteJob({Page(Qt::yellow)}).isEmpty());
+    Tessaro t;
+    ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Ready"; }, 20000)) << Get("Info").toStdString();
+    EXPECT_TRUE(spool::Jobs().isEmpty());
+    EXPECT_FALSE(platform::FindWindowByTitle(QStringLiteral("PDFCreator")).isEmpty());
+    ASSERT_FALSE(spool::WriteJob({Page(Qt::red), Page(Qt::green), Page(Qt::blue)}).isEmpty());
+    ASSERT_FALSE(spool::WriteJob({Page(Qt::black)}).isEmpty());
+    Set("Info", QStringLiteral("Go"));
+    ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Success"; }, 20000))
+        << Get("Info").toStdString() << Get("Error").toStdString();
+    testsupport::Settle(600);  // several of Tessaro's ticks
+    EXPECT_EQ(Get("Info"), QStringLiteral("Success"));
+    ASSERT_EQ(Written(), QStringList{QStringLiteral("Doe#17#20240305.tif")});
+    QFile f(out.filePath(Written().front()));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(tessaro::TiffPageSizes(f.readAll()).size(), 3U);
+    EXPECT_EQ(spool::Jobs().size(), 1);  // the second job waits for the next release
+
+    platform::CloseWindowByTitle(QStringLiteral("Tessaro"));
+    ASSERT_TRUE(t.Ended());
+    EXPECT_EQ(t.p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(t.p.exitCode(), 0);
+    EXPECT_EQ(Get("Info"), QString());
+    EXPECT_EQ(Get("Error"), QString());
+    EXPECT_TRUE(platform::FindWindowByTitle(QStringLiteral("PDFCreator")).isEmpty());
+}
+
+TEST_F(TessaroProgram, AnErrorIsWrittenBeforeFailAndNamesItsNumber) {
+    Set("sFileName", QStringLiteral("../escape"));
+    Tessaro t;
+    ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Ready"; }, 20000));
+    ASSERT_FALSE(spool::WriteJob({Page(Qt::red)}).isEmpty());
+    Set("Info", QStringLiteral("Go"));
+    ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Fail"; }, 20000)) << Get("Info").toStdString();
+    EXPECT_TRUE(Get("Error").startsWith(QStringLiteral("Error[2]: "))) << Get("Error").toStdString();
+    EXPECT_TRUE(Written().isEmpty());
+    EXPECT_FALSE(QFile::exists(out.path() + QStringLiteral("/../escape.pdf")));
+}
+
+TEST_F(TessaroProgram, ASecondInstanceWritesNothingAndARunningPrinterIsReportedAndLeftAlone) {
+    Tessaro first;
+    ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Ready"; }, 20000));
+    Set("Error", QStringLiteral("marker"));
+    {
+        Tessaro second;
+        ASSERT_TRUE(second.Ended());
+        EXPECT_EQ(second.p.exitCode(), 0);
+    }
+    EXPECT_EQ(Get("Info"), QStringLiteral("Ready"));
+    EXPECT_EQ(Get("Error"), QStringLiteral("marker"));
+    platform::CloseWindowByTitle(QStringLiteral("Tessaro"));
+    ASSERT_TRUE(first.Ended());
+
+    // The printer program held by someone else: Fail with ProgramIsRunning, and its lock survives
+    // Tessaro's close.
+    platform::InstanceLock printer(QString::fromLatin1(spool::kPrinterName));
+    ASSERT_EQ(printer.TryLock(), platform::InstanceLock::Result::Acquired);
+    Tessaro third;
+    ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Fail"; }, 20000)) << Get("Info").toStdString();
+    EXPECT_EQ(Get("Error"), QStringLiteral("ProgramIsRunning"));
+    platform::CloseWindowByTitle(QStringLiteral("Tessaro"));
+    ASSERT_TRUE(third.Ended());
+    platform::InstanceLock again(QString::fromLatin1(spool::kPrinterName));
+    EXPECT_EQ(again.TryLock(), platform::InstanceLock::Result::HeldByOther);
+}
