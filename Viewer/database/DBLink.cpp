@@ -122,6 +122,24 @@ public:
     }
 
     bool Exec(const QString& sSql, const QVariantList& binds, Rows* rows, int nMaxRows) override {
+        if (!rows) return Statement(sSql, binds, nullptr, nMaxRows);
+        return Statement(
+            sSql, binds,
+            [rows](const QSqlRecord& r) {
+                rows->push_back(r);
+                return true;
+            },
+            nMaxRows);
+    }
+
+    bool ExecEach(const QString& sSql, const QVariantList& binds,
+                  const std::function<bool(const QSqlRecord&)>& each, int nMaxRows) override {
+        return Statement(sSql, binds, each, nMaxRows);
+    }
+
+    // Runs one statement, its rows (if each is set) handed to each.
+    bool Statement(const QString& sSql, const QVariantList& binds,
+                   const std::function<bool(const QSqlRecord&)>& each, int nMaxRows) {
         if (!IsOpen()) {
             m_sError = QStringLiteral("The connection is not open");
             return false;
@@ -155,7 +173,7 @@ public:
             }
             pq = own.get();
         }
-        const bool ok = Run(*pq, bKeep || !binds.isEmpty(), sSql, binds, rows, nMaxRows);
+        const bool ok = Run(*pq, bKeep || !binds.isEmpty(), sSql, binds, each, nMaxRows);
         // Every row read or not, the statement is ended: a kept statement left running would hold
         // the file's read lock against other programs. One that failed is prepared again next time.
         pq->finish();
@@ -164,8 +182,8 @@ public:
     }
 
     // Runs q (prepared with sSql, or sSql as plain text) and reads its rows.
-    bool Run(QSqlQuery& q, bool bPrepared, const QString& sSql, const QVariantList& binds, Rows* rows,
-             int nMaxRows) {
+    bool Run(QSqlQuery& q, bool bPrepared, const QString& sSql, const QVariantList& binds,
+             const std::function<bool(const QSqlRecord&)>& each, int nMaxRows) {
         bool ok = false;
         if (!bPrepared) {
             ok = q.exec(sSql);
@@ -177,22 +195,21 @@ public:
             m_sError = q.lastError().text();
             return false;
         }
-        if (rows) {
-            // The driver describes the columns once; later rows take their values into a copy of
-            // that description (asking the driver for each row's record costs more than the row).
-            QSqlRecord shape;
+        if (each) {
+            // The driver describes the columns once; later rows take their values into that
+            // description (asking the driver for each row's record costs more than the row). A
+            // visitor that keeps the record makes the next row write into a copy.
+            QSqlRecord r;
             bool bFirst = true;
             int nRead = 0;
             while (q.next()) {
                 if (bFirst) {
-                    shape = q.record();
-                    rows->push_back(shape);
+                    r = q.record();
                     bFirst = false;
                 } else {
-                    QSqlRecord r = shape;
                     for (int i = 0; i < r.count(); ++i) r.setValue(i, q.value(i));
-                    rows->push_back(std::move(r));
                 }
+                if (!each(r)) break;
                 if (nMaxRows > 0 && ++nRead >= nMaxRows) break;
             }
             if (q.lastError().isValid()) {

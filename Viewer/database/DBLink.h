@@ -27,6 +27,16 @@ public:
     // *rows (nMaxRows > 0 stops reading after that many). False on any failure (LastError).
     virtual bool Exec(const QString& sSql, const QVariantList& binds = {}, Rows* rows = nullptr,
                       int nMaxRows = 0) = 0;
+    // Runs a query like Exec and hands its rows to each, in order, until each returns false. The
+    // record is valid during the call only: a long list is read without a copy of every row.
+    virtual bool ExecEach(const QString& sSql, const QVariantList& binds,
+                          const std::function<bool(const QSqlRecord&)>& each, int nMaxRows = 0) {
+        Rows rows;
+        if (!Exec(sSql, binds, &rows, nMaxRows)) return false;
+        for (const QSqlRecord& r : rows)
+            if (!each(r)) break;
+        return true;
+    }
     // The tables the open connection sees.
     [[nodiscard]] virtual QStringList Tables() const = 0;
     [[nodiscard]] virtual QString LastError() const = 0;

@@ -176,6 +176,7 @@ bool clsDB::OpenConnect() {
     const bool ok = nDBType == 0 ? m_link->OpenFile(EmbeddedFile(), kTimeoutSec)
                                  : m_link->Open(m_sConnectString, kTimeoutSec);
     m_bLinkFault = false;
+    m_nExamCount = -1;
     m_nLastUseMs = now;
     m_sOpenFileId = nDBType == 0 && ok ? FileIdentity(EmbeddedFile()) : QString();
     // The driver's text names the server and user at most; the connection string is never shown.
@@ -183,8 +184,44 @@ bool clsDB::OpenConnect() {
     return ok;
 }
 
+namespace {
+
+// A statement that may change rows: anything but a question.
+bool MayWrite(const QString& sSql) {
+    return !sSql.startsWith(QLatin1String("Select "), Qt::CaseInsensitive) &&
+           !sSql.startsWith(QLatin1String("PRAGMA data_version"), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+bool clsDB::EmbeddedExamCount(int32_t& nCount) {
+    // Counting walks a whole index of the table; the file's change counter is one read.
+    db::Rows rows;
+    if (!Run(QStringLiteral("PRAGMA data_version"), {}, &rows, 1) || rows.empty()) return false;
+    const qint64 version = rows.front().value(0).toLongLong();
+    if (m_nExamCount >= 0 && version == m_nExamCountVersion) {
+        nCount = m_nExamCount;
+        return true;
+    }
+    rows.clear();
+    if (!Run(QStringLiteral("Select Count(*) From Exam"), {}, &rows, 1)) return false;
+    nCount = rows.empty() || rows.front().isNull(0) ? 0 : rows.front().value(0).toInt();
+    m_nExamCount = nCount;
+    m_nExamCountVersion = version;
+    return true;
+}
+
 bool clsDB::Run(const QString& sSql, const QVariantList& binds, db::Rows* rows, int nMaxRows) {
+    if (MayWrite(sSql)) m_nExamCount = -1;
     const bool ok = m_link->Exec(sSql, binds, rows, nMaxRows);
+    if (!ok) m_bLinkFault = true;
+    return ok;
+}
+
+bool clsDB::RunEach(const QString& sSql, const QVariantList& binds,
+                    const std::function<bool(const QSqlRecord&)>& each, int nMaxRows) {
+    if (MayWrite(sSql)) m_nExamCount = -1;
+    const bool ok = m_link->ExecEach(sSql, binds, each, nMaxRows);
     if (!ok) m_bLinkFault = true;
     return ok;
 }
@@ -208,6 +245,7 @@ void clsDB::CloseConnect() {
     if (m_link && m_link->IsOpen()) m_link->Close();
     m_bLinkFault = false;
     m_sOpenFileId.clear();
+    m_nExamCount = -1;
 }
 
 bool clsDB::OwnerOnly(const QString& sFile) {

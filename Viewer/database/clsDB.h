@@ -191,6 +191,10 @@ private:
     void Fail(const QString& sSource, const QString& sText) const;
     // One statement on the work connection; a failure marks the connection for closing.
     bool Run(const QString& sSql, const QVariantList& binds = {}, db::Rows* rows = nullptr, int nMaxRows = 0);
+    // The embedded file's number of exams (counted again only after a change).
+    bool EmbeddedExamCount(int32_t& nCount);
+    bool RunEach(const QString& sSql, const QVariantList& binds, const std::function<bool(const QSqlRecord&)>& each,
+                 int nMaxRows);
     // The end of an operation: the connection stays open unless a statement of it failed.
     void EndOperation();
 
@@ -218,6 +222,10 @@ private:
     // When the connection was last used (milliseconds of the clock) and which file it opened.
     uint32_t m_nLastUseMs = 0;
     QString m_sOpenFileId;
+    // The embedded file's number of exams, kept while no statement of this connection has written
+    // and the file's change counter for other connections stands where it was: -1 when unknown.
+    int32_t m_nExamCount = -1;
+    qint64 m_nExamCountVersion = 0;
 };
 
 // The one database object of the viewer; null until the start-up makes it.

@@ -37,16 +37,20 @@ vb::Date DayEnd(vb::Date tDay) {
 }  // namespace
 
 int32_t clsDB::FillList(const QString& sSql, const QVariantList& binds, int nMaxRows, db::ListSink& lsv) {
-    db::Rows rows;
-    if (!Run(sSql, binds, &rows, nMaxRows)) return -1;
     int32_t n = 0;
-    for (const QSqlRecord& r : rows) {
-        clsExamInfo e;
-        if (!Record2ExamInfo(r, e)) return -1;
-        Exam_ShowInList(lsv, e, true);
-        ++n;
-    }
-    return n;
+    bool bRecordsOk = true;
+    const bool ok = RunEach(
+        sSql, binds,
+        [&](const QSqlRecord& r) {
+            clsExamInfo e;
+            bRecordsOk = Record2ExamInfo(r, e);
+            if (!bRecordsOk) return false;
+            Exam_ShowInList(lsv, e, true);
+            ++n;
+            return true;
+        },
+        nMaxRows);
+    return ok && bRecordsOk ? n : -1;
 }
 
 int32_t clsDB::EmbeddedPage(db::ListSink& lsv, int32_t nOffset, int32_t nRows, int32_t nCount) {
@@ -71,17 +75,19 @@ int32_t clsDB::Exam_GetOnePage(db::ListSink& lsv, int32_t& nRecPtr, int32_t nRec
     const bool bEmbedded = nDBType == 0;
     const QString sSource = bEmbedded ? QStringLiteral("clsDB.Exam_GetOnePage_Access")
                                       : QStringLiteral("clsDB.Exam_GetOnePage_SQLServer_MySQL");
-    db::Rows rows;
     // The embedded kind counts rows and pages by row offset; the server kinds take the highest
     // exam ID and page by ID.
-    const QString sCount = bEmbedded ? QStringLiteral("Select Count(*) From Exam")
-                                     : QStringLiteral("Select Max(nExamID) From Exam");
-    if (!Run(sCount, {}, &rows, 1)) {
+    db::Rows rows;
+    int32_t nCount = 0;
+    const bool bCounted = bEmbedded ? EmbeddedExamCount(nCount)
+                                    : Run(QStringLiteral("Select Max(nExamID) From Exam"), {}, &rows, 1);
+    if (!bCounted) {
         Fail(sSource, LangStr(281));
         EndOperation();
         return 0;
     }
-    nRecCount = rows.empty() || rows.front().isNull(0) ? 0 : rows.front().value(0).toInt();
+    if (!bEmbedded) nCount = rows.empty() || rows.front().isNull(0) ? 0 : rows.front().value(0).toInt();
+    nRecCount = nCount;
     int32_t n = 0;
     if (nRecCount > 0) {
         if (nGetRecFrom == 0) nRecPtr = 0;

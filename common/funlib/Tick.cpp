@@ -53,8 +53,22 @@ int32_t DateToSec(vb::Date tDate) {
 }
 
 QString SecToHMS(int32_t nSecs) {
-    auto two = [](int32_t n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
-    return two(nSecs / 3600) + u':' + two((nSecs % 3600) / 60) + u':' + two(nSecs % 60);
+    // Every list row shows a length: written digit by digit, not through the locale-aware arg().
+    QString out;
+    auto two = [&out](int32_t n) {
+        if (n < 0 || n > 99) {
+            out += QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+            return;
+        }
+        out += QChar(static_cast<char16_t>(u'0' + n / 10));
+        out += QChar(static_cast<char16_t>(u'0' + n % 10));
+    };
+    two(nSecs / 3600);
+    out += u':';
+    two((nSecs % 3600) / 60);
+    out += u':';
+    two(nSecs % 60);
+    return out;
 }
 
 vb::Date RoundDate(vb::Date tDate) {

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <vector>
 
 namespace vb {
 
@@ -98,18 +99,100 @@ QString FormatNumber(double value, const QString& pattern) {
     return (negative ? QStringLiteral("-") : QString()) + sec.prefix + digits + sec.suffix;
 }
 
+namespace {
+
+// What dates are written with under one locale. Asking the system locale costs more than writing
+// the date (lists show thousands of dates): it is asked once per locale in use.
+struct LocaleDates {
+    QLocale loc = QLocale::c();
+    bool bMade = false;
+    QString shortPattern;  // always four year digits
+    // The short pattern as day, month and year numbers between fixed texts; empty when the pattern
+    // holds anything else or the locale writes other digits, and the locale writes the date.
+    struct Piece {
+        char16_t field;  // 'd', 'M', 'y' or 0 for the fixed text
+        int width;
+        QString text;
+    };
+    std::vector<Piece> pieces;
+    QString dateSep;
+    QString timeSep;
+};
+
+std::vector<LocaleDates::Piece> NumericPieces(const QLocale& loc, const QString& pattern) {
+    std::vector<LocaleDates::Piece> out;
+    if (loc.zeroDigit() != QStringLiteral("0")) return {};
+    for (qsizetype i = 0; i < pattern.size();) {
+        const QChar c = pattern[i];
+        qsizetype j = i;
+        while (j < pattern.size() && pattern[j] == c) ++j;
+        const int n = static_cast<int>(j - i);
+        if (c == u'd' || c == u'M') {
+            if (n > 2) return {};
+            out.push_back({c.unicode(), n, {}});
+        } else if (c == u'y') {
+            if (n != 2 && n != 4) return {};
+            out.push_back({u'y', n, {}});
+        } else if (c.isLetter() || c == u'\'' || c.isDigit()) {
+            return {};
+        } else {
+            if (out.empty() || out.back().field != 0) out.push_back({0, 0, {}});
+            out.back().text += pattern.mid(i, n);
+        }
+        i = j;
+    }
+    return out;
+}
+
+const LocaleDates& Dates() {
+    thread_local LocaleDates d;
+    const QLocale loc;
+    if (d.bMade && loc == d.loc) return d;
+    d.loc = loc;
+    d.bMade = true;
+    d.shortPattern = loc.dateFormat(QLocale::ShortFormat);
+    if (!d.shortPattern.contains(QStringLiteral("yyyy")))
+        d.shortPattern.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    d.pieces = NumericPieces(loc, d.shortPattern);
+    d.dateSep = QStringLiteral("/");
+    for (QChar c : loc.dateFormat(QLocale::ShortFormat))
+        if (!c.isLetter()) {
+            d.dateSep = QString(c);
+            break;
+        }
+    d.timeSep = QStringLiteral(":");
+    for (QChar c : loc.timeFormat(QLocale::ShortFormat))
+        if (!c.isLetter() && c != u' ') {
+            d.timeSep = QString(c);
+            break;
+        }
+    return d;
+}
+
+// n in at least width digits, zero-padded.
+void AppendNumber(QString& out, int n, int width) {
+    if (n < 0) {
+        out += QString::number(n);
+        return;
+    }
+    char16_t buf[12];
+    int len = 0;
+    do {
+        buf[len++] = static_cast<char16_t>(u'0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    for (int k = len; k < width; ++k) out += u'0';
+    while (len > 0) out += QChar(buf[--len]);
+}
+
+}  // namespace
+
 QString DateSeparator() {
-    const QString f = QLocale().dateFormat(QLocale::ShortFormat);
-    for (QChar c : f)
-        if (!c.isLetter()) return QString(c);
-    return QStringLiteral("/");
+    return Dates().dateSep;
 }
 
 QString TimeSeparator() {
-    const QString f = QLocale().timeFormat(QLocale::ShortFormat);
-    for (QChar c : f)
-        if (!c.isLetter() && c != u' ') return QString(c);
-    return QStringLiteral(":");
+    return Dates().timeSep;
 }
 
 QString GeneralNumber(double value) {
@@ -122,21 +205,28 @@ QString GeneralNumber(double value) {
 namespace {
 
 QString Pad2(int n) {
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    QString s;
+    AppendNumber(s, n, 2);
+    return s;
 }
 
 QString ShortDate(const DateTimeFields& dt) {
-    // Always four year digits, so that stored and shown dates stay unambiguous. The pattern is
-    // asked of the system once per locale in use (lists show thousands of dates).
-    thread_local QLocale patternOf(QLocale::c());
-    thread_local QString pattern;
-    const QLocale loc;
-    if (pattern.isEmpty() || loc != patternOf) {
-        pattern = loc.dateFormat(QLocale::ShortFormat);
-        if (!pattern.contains(QStringLiteral("yyyy"))) pattern.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-        patternOf = loc;
+    // Always four year digits, so that stored and shown dates stay unambiguous.
+    const LocaleDates& d = Dates();
+    if (d.pieces.empty()) return d.loc.toString(dt.date(), d.shortPattern);
+    QString out;
+    out.reserve(d.shortPattern.size() + 2);
+    for (const LocaleDates::Piece& p : d.pieces) {
+        if (p.field == u'd')
+            AppendNumber(out, dt.date().day(), p.width);
+        else if (p.field == u'M')
+            AppendNumber(out, dt.date().month(), p.width);
+        else if (p.field == u'y')
+            AppendNumber(out, p.width == 2 ? dt.date().year() % 100 : dt.date().year(), p.width);
+        else
+            out += p.text;
     }
-    return loc.toString(dt.date(), pattern);
+    return out;
 }
 
 QString LongTime(const DateTimeFields& dt) {

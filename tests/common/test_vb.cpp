@@ -207,6 +207,31 @@ TEST_F(FormatTest, DateSeparatorsAreTheUsers) {
     EXPECT_EQ(vb::FormatDate(vb::MakeDate(2024, 3, 5), "dd/mm/yyyy"), "05.03.2024");
 }
 
+// The short date is written as the locale writes it, with four year digits, whatever its order,
+// separators, fixed texts or digits, and follows a change of the locale at once.
+TEST_F(FormatTest, ShortDatesFollowEachLocale) {
+    const QLocale locales[] = {
+        QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany),
+        QLocale(QLocale::Hungarian, QLocale::Hungary),    QLocale(QLocale::Bulgarian, QLocale::Bulgaria),
+        QLocale(QLocale::Chinese, QLocale::China),        QLocale(QLocale::Arabic, QLocale::Egypt),
+        QLocale(QLocale::Persian, QLocale::Iran),         QLocale(QLocale::Korean, QLocale::SouthKorea),
+        QLocale(QLocale::Dutch, QLocale::Netherlands),    QLocale::c()};
+    const struct {
+        int y, m, d;
+    } days[] = {{2024, 3, 5}, {1999, 12, 31}, {100, 1, 1}, {2031, 10, 9}};
+    for (const QLocale& loc : locales) {
+        QLocale::setDefault(loc);
+        QString pattern = loc.dateFormat(QLocale::ShortFormat);
+        if (!pattern.contains("yyyy")) pattern.replace("yy", "yyyy");
+        for (const auto& day : days) {
+            const QString want = loc.toString(QDate(day.y, day.m, day.d), pattern);
+            EXPECT_EQ(vb::FormatDate(vb::MakeDate(day.y, day.m, day.d), "ddddd"), want) << loc.name().toStdString();
+            EXPECT_TRUE(vb::GeneralDate(vb::MakeDate(day.y, day.m, day.d, 7, 8, 9)).startsWith(want + u' '))
+                << loc.name().toStdString();
+        }
+    }
+}
+
 TEST_F(FormatTest, GeneralDateLeavesOutWhatIsZero) {
     EXPECT_EQ(vb::GeneralDate(vb::MakeDate(2024, 3, 5, 7, 8, 9)), "3/5/2024 07:08:09");
     EXPECT_EQ(vb::GeneralDate(vb::MakeDate(2024, 3, 5)), "3/5/2024");

@@ -74,6 +74,31 @@ TEST_P(Connection, AFailedAddLeavesNoLockBehind) {
     EXPECT_EQ(Count(), 0);
 }
 
+TEST_P(Connection, APageCountsWhatThisAndAnotherProgramWroteSinceTheLastPage) {
+    auto page = [this](int32_t& count) {
+        db::ListRows list;
+        int32_t ptr = 0;
+        return gdb->Exam_GetOnePage(list, ptr, 10, count, 2);
+    };
+    for (int i = 0; i < 3; ++i) ASSERT_GT(Add(Exam(QStringLiteral("P%1").arg(i))), 0);
+    int32_t count = -1;
+    EXPECT_EQ(page(count), 3);
+    EXPECT_EQ(count, 3);
+    // Written by this program, then by another one through its own connection.
+    ASSERT_GT(Add(Exam("Q")), 0);
+    EXPECT_EQ(page(count), 4);
+    EXPECT_EQ(count, 4);
+    auto other = Other();
+    ASSERT_TRUE(other->Exec("Delete From Exam Where sName='Q'"));
+    ASSERT_TRUE(other->Exec("Delete From Exam Where sName='P2'"));
+    EXPECT_EQ(page(count), 2);
+    EXPECT_EQ(count, 2);
+    ASSERT_TRUE(other->Exec("Delete From Exam"));
+    EXPECT_EQ(page(count), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(gdb->IsConnected());
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, Connection, ::testing::Values(0, 2), [](const auto& p) {
     return p.param == 0 ? std::string("Embedded") : std::string("MySQL");
 });
