@@ -125,21 +125,21 @@ public:
         if (!rows) return Statement(sSql, binds, nullptr, nMaxRows);
         return Statement(
             sSql, binds,
-            [rows](const QSqlRecord& r) {
-                rows->push_back(r);
+            [rows](const QSqlRecord& shape, const std::vector<QVariant>& values) {
+                QSqlRecord r = shape;
+                for (int i = 0; i < r.count(); ++i) r.setValue(i, values[static_cast<size_t>(i)]);
+                rows->push_back(std::move(r));
                 return true;
             },
             nMaxRows);
     }
 
-    bool ExecEach(const QString& sSql, const QVariantList& binds,
-                  const std::function<bool(const QSqlRecord&)>& each, int nMaxRows) override {
+    bool ExecEach(const QString& sSql, const QVariantList& binds, const RowVisitor& each, int nMaxRows) override {
         return Statement(sSql, binds, each, nMaxRows);
     }
 
     // Runs one statement, its rows (if each is set) handed to each.
-    bool Statement(const QString& sSql, const QVariantList& binds,
-                   const std::function<bool(const QSqlRecord&)>& each, int nMaxRows) {
+    bool Statement(const QString& sSql, const QVariantList& binds, const RowVisitor& each, int nMaxRows) {
         if (!IsOpen()) {
             m_sError = QStringLiteral("The connection is not open");
             return false;
@@ -183,7 +183,7 @@ public:
 
     // Runs q (prepared with sSql, or sSql as plain text) and reads its rows.
     bool Run(QSqlQuery& q, bool bPrepared, const QString& sSql, const QVariantList& binds,
-             const std::function<bool(const QSqlRecord&)>& each, int nMaxRows) {
+             const RowVisitor& each, int nMaxRows) {
         bool ok = false;
         if (!bPrepared) {
             ok = q.exec(sSql);
@@ -196,20 +196,20 @@ public:
             return false;
         }
         if (each) {
-            // The driver describes the columns once; later rows take their values into that
-            // description (asking the driver for each row's record costs more than the row). A
-            // visitor that keeps the record makes the next row write into a copy.
-            QSqlRecord r;
+            // The driver describes the columns once (asking it for each row's record costs more
+            // than the row); the rows bring their values.
+            QSqlRecord shape;
+            std::vector<QVariant> values;
             bool bFirst = true;
             int nRead = 0;
             while (q.next()) {
                 if (bFirst) {
-                    r = q.record();
+                    shape = q.record();
+                    values.resize(static_cast<size_t>(shape.count()));
                     bFirst = false;
-                } else {
-                    for (int i = 0; i < r.count(); ++i) r.setValue(i, q.value(i));
                 }
-                if (!each(r)) break;
+                for (size_t i = 0; i < values.size(); ++i) values[i] = q.value(static_cast<int>(i));
+                if (!each(shape, values)) break;
                 if (nMaxRows > 0 && ++nRead >= nMaxRows) break;
             }
             if (q.lastError().isValid()) {

@@ -13,6 +13,7 @@
 namespace db {
 
 using Rows = std::vector<QSqlRecord>;
+using RowVisitor = std::function<bool(const QSqlRecord& shape, const std::vector<QVariant>& values)>;
 
 class DBLink {
 public:
@@ -27,14 +28,19 @@ public:
     // *rows (nMaxRows > 0 stops reading after that many). False on any failure (LastError).
     virtual bool Exec(const QString& sSql, const QVariantList& binds = {}, Rows* rows = nullptr,
                       int nMaxRows = 0) = 0;
-    // Runs a query like Exec and hands its rows to each, in order, until each returns false. The
-    // record is valid during the call only: a long list is read without a copy of every row.
-    virtual bool ExecEach(const QString& sSql, const QVariantList& binds,
-                          const std::function<bool(const QSqlRecord&)>& each, int nMaxRows = 0) {
+    // Runs a query like Exec and hands its rows to each, in order, until each returns false: the
+    // columns' description (names; its values are not the row's) and the row's values in column
+    // order, both valid during the call only. A long list is read without a record for every row.
+    virtual bool ExecEach(const QString& sSql, const QVariantList& binds, const RowVisitor& each,
+                          int nMaxRows = 0) {
         Rows rows;
         if (!Exec(sSql, binds, &rows, nMaxRows)) return false;
-        for (const QSqlRecord& r : rows)
-            if (!each(r)) break;
+        std::vector<QVariant> values;
+        for (const QSqlRecord& r : rows) {
+            values.resize(static_cast<size_t>(r.count()));
+            for (int i = 0; i < r.count(); ++i) values[static_cast<size_t>(i)] = r.value(i);
+            if (!each(r, values)) break;
+        }
         return true;
     }
     // The tables the open connection sees.

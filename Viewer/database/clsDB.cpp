@@ -218,8 +218,7 @@ bool clsDB::Run(const QString& sSql, const QVariantList& binds, db::Rows* rows, 
     return ok;
 }
 
-bool clsDB::RunEach(const QString& sSql, const QVariantList& binds,
-                    const std::function<bool(const QSqlRecord&)>& each, int nMaxRows) {
+bool clsDB::RunEach(const QString& sSql, const QVariantList& binds, const db::RowVisitor& each, int nMaxRows) {
     if (MayWrite(sSql)) m_nExamCount = -1;
     const bool ok = m_link->ExecEach(sSql, binds, each, nMaxRows);
     if (!ok) m_bLinkFault = true;

@@ -98,6 +98,13 @@ public:
     // The row's 24 columns into the record. False (members up to the bad column set) on a
     // missing or null column.
     static bool Record2ExamInfo(const QSqlRecord& rs, clsExamInfo& ExamInfo);
+    // Where each column of ExamColumns stands in rows of this shape (any order, names in any
+    // letter case); false when one is missing.
+    using ExamColumnPlaces = std::array<int, 24>;
+    static bool FindExamColumns(const QSqlRecord& shape, ExamColumnPlaces& at);
+    // A row's values (in the shape's order) as a record, like Record2ExamInfo.
+    static bool Values2ExamInfo(const std::vector<QVariant>& values, const ExamColumnPlaces& at,
+                                clsExamInfo& ExamInfo);
     // A date-time column's value (a date-time from the servers, ISO text from the embedded file).
     static bool ReadDate(const QVariant& v, vb::Date* out);
     // The 22-cell list row of a record; nothing when the list already holds more than
@@ -193,8 +200,7 @@ private:
     bool Run(const QString& sSql, const QVariantList& binds = {}, db::Rows* rows = nullptr, int nMaxRows = 0);
     // The embedded file's number of exams (counted again only after a change).
     bool EmbeddedExamCount(int32_t& nCount);
-    bool RunEach(const QString& sSql, const QVariantList& binds, const std::function<bool(const QSqlRecord&)>& each,
-                 int nMaxRows);
+    bool RunEach(const QString& sSql, const QVariantList& binds, const db::RowVisitor& each, int nMaxRows);
     // The end of an operation: the connection stays open unless a statement of it failed.
     void EndOperation();
 

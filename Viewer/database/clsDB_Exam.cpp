@@ -98,21 +98,28 @@ bool clsDB::IsExamColumn(const QString& sField) {
     return false;
 }
 
-bool clsDB::Record2ExamInfo(const QSqlRecord& rs, clsExamInfo& ExamInfo) {
-    const auto members = MemberList(ExamInfo);
-    for (size_t i = 0; i < members.size(); ++i) {
+bool clsDB::FindExamColumns(const QSqlRecord& shape, ExamColumnPlaces& at) {
+    static_assert(std::size(kExam) == std::tuple_size_v<ExamColumnPlaces>);
+    for (size_t i = 0; i < at.size(); ++i) {
         // "Select *" gives the columns in the table's order: the name at the same place is checked,
         // the search by name is for any other order.
-        // Each of the record's accessors copies the whole field: it is taken once.
         const QLatin1String name(kExam[i].name);
-        QSqlField f = rs.field(static_cast<int>(i));
-        if (f.name().compare(name, Qt::CaseInsensitive) != 0) {
-            const int at = rs.indexOf(name);
-            if (at < 0) return false;
-            f = rs.field(at);
-        }
-        if (f.isNull()) return false;
-        const QVariant v = f.value();
+        const int same = static_cast<int>(i);
+        at[i] = same < shape.count() && shape.fieldName(same).compare(name, Qt::CaseInsensitive) == 0
+                    ? same
+                    : shape.indexOf(name);
+        if (at[i] < 0) return false;
+    }
+    return true;
+}
+
+bool clsDB::Values2ExamInfo(const std::vector<QVariant>& values, const ExamColumnPlaces& at, clsExamInfo& ExamInfo) {
+    const auto members = MemberList(ExamInfo);
+    for (size_t i = 0; i < members.size(); ++i) {
+        const auto place = static_cast<size_t>(at[i]);
+        if (place >= values.size()) return false;
+        const QVariant& v = values[place];
+        if (v.isNull()) return false;
         bool ok = true;
         std::visit(
             [&](auto* m) {
@@ -129,6 +136,14 @@ bool clsDB::Record2ExamInfo(const QSqlRecord& rs, clsExamInfo& ExamInfo) {
         if (!ok) return false;
     }
     return true;
+}
+
+bool clsDB::Record2ExamInfo(const QSqlRecord& rs, clsExamInfo& ExamInfo) {
+    ExamColumnPlaces at{};
+    if (!FindExamColumns(rs, at)) return false;
+    std::vector<QVariant> values(static_cast<size_t>(rs.count()));
+    for (int i = 0; i < rs.count(); ++i) values[static_cast<size_t>(i)] = rs.value(i);
+    return Values2ExamInfo(values, at, ExamInfo);
 }
 
 void clsDB::Exam_ShowInList(db::ListSink& lsv, const clsExamInfo& e, bool bAppend) {

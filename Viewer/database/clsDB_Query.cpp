@@ -39,11 +39,16 @@ vb::Date DayEnd(vb::Date tDay) {
 int32_t clsDB::FillList(const QString& sSql, const QVariantList& binds, int nMaxRows, db::ListSink& lsv) {
     int32_t n = 0;
     bool bRecordsOk = true;
+    bool bShapeKnown = false;
+    ExamColumnPlaces at{};
     const bool ok = RunEach(
         sSql, binds,
-        [&](const QSqlRecord& r) {
+        [&](const QSqlRecord& shape, const std::vector<QVariant>& values) {
+            // Every row of one statement has the same columns: they are found once.
+            if (!bShapeKnown) bRecordsOk = FindExamColumns(shape, at);
+            bShapeKnown = true;
             clsExamInfo e;
-            bRecordsOk = Record2ExamInfo(r, e);
+            bRecordsOk = bRecordsOk && Values2ExamInfo(values, at, e);
             if (!bRecordsOk) return false;
             Exam_ShowInList(lsv, e, true);
             ++n;
