@@ -2,6 +2,7 @@
 // What the trace readers share: the scratch copy a reader fills before anything reaches the
 // stores, the settling of its channels (halving, capacity, empty channels) and the reading of
 // event records of the 76- and 36-byte layouts.
+#include <QFile>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -12,6 +13,23 @@
 #include "common/vb/CodePage.h"
 
 namespace trc {
+
+// The bytes of an open file, read at the places a reader asks for and no further than nAvail
+// (the read limit or the file's end): a day's channels go from the file straight into their
+// vectors without a copy of the whole file.
+class FileBytes {
+public:
+    FileBytes(QFile& f, int64_t nAvail) : m_f(f), m_nAvail(nAvail) {}
+    [[nodiscard]] bool Has(int64_t nAt, int64_t n) const { return nAt >= 0 && n >= 0 && nAt <= m_nAvail - n; }
+    // n bytes from nAt into to; false when they are not all there.
+    bool Read(int64_t nAt, int64_t n, uint8_t* to) {
+        return Has(nAt, n) && m_f.seek(nAt) && m_f.read(reinterpret_cast<char*>(to), n) == n;
+    }
+
+private:
+    QFile& m_f;
+    int64_t m_nAvail;
+};
 
 struct Scratch {
     std::array<std::vector<uint8_t>, 6> ch;  // channels read from the file; empty when not in it

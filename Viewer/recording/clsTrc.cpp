@@ -200,16 +200,32 @@ bool clsTrc::LoadFile(bool bCheckFile) {
     for (auto& ch : in.ch) ch.reserve(static_cast<size_t>(m_CTG->Capacity()));
     if (!bCheckFile || mdlFunLib::CheckFile(sFileName, true) == mdlFunLib::kFileOK) {
         ResetInfo();
+        // The head tells the version; the current one is read piece by piece, the older ones whole.
+        QFile f(sFileName);
         QByteArray bytes;
         int64_t length = 0;
-        if (recording::ReadPrefix(sFileName, ReadLimit(), &bytes, &length)) {
+        bool bRead = f.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        if (bRead) {
+            length = f.size();
+            const int64_t head = std::min<int64_t>({length, ReadLimit(), trc::kHeadLen});
+            bytes = f.read(head);
+            bRead = bytes.size() == head;
+            nVer = bRead ? trc::VersionOf(vb::AsSpan(bytes), length) : -1;
+            if (bRead && nVer != 30) {
+                const int64_t whole = std::min(length, ReadLimit());
+                bRead = f.seek(0);
+                if (bRead) bytes = f.read(whole);
+                bRead = bRead && bytes.size() == whole;
+            }
+        }
+        if (bRead) {
             const vb::ByteSpan data = vb::AsSpan(bytes);
-            nVer = trc::VersionOf(data, length);
             const bool passes = nVer >= 10 ? CheckFormatOf(data, length, nVer) : nVer != -1;
+            trc::FileBytes file(f, std::min(length, ReadLimit()));
             if (passes) {
                 switch (nVer) {
                     case 30:
-                        ok = LoadFile_Ver30(data, in);
+                        ok = LoadFile_Ver30(data, file, in);
                         break;
                     case 26:
                     case 27:
@@ -290,10 +306,9 @@ QString clsTrc::LoadNewest() {
     return from;
 }
 
-bool clsTrc::LoadFile_Ver30(vb::ByteSpan data, trc::Scratch& out) {
+bool clsTrc::LoadFile_Ver30(vb::ByteSpan head, trc::FileBytes& file, trc::Scratch& out) {
     const QString source = QStringLiteral("clsTrc.LoadFile_Ver30");
-    if (!m_head.Load(data, 0)) return ReadFail(source);
-    const vb::ByteReader r(data);
+    if (!m_head.Load(head, 0)) return ReadFail(source);
     const int64_t dotCount = m_head.Long(trc::kDotCount);
     const int64_t dps = m_head.Long(trc::kDotPerSecond);
     const int64_t n = std::min<int64_t>(dotCount, dps * conMaxCTGDot);
@@ -308,9 +323,11 @@ bool clsTrc::LoadFile_Ver30(vb::ByteSpan data, trc::Scratch& out) {
     if (n > 0) {
         for (int i = 0; i < trc::kChannels; ++i) {
             if (m_head.Long(trc::FlagAt(i)) == 0) continue;
-            const auto block = r.Bytes(pos, n);
-            if (!block) return ReadFail(source);
-            out.ch[static_cast<size_t>(i)].assign(block->begin(), block->end());
+            // Checked before the room is made: a damaged head may announce any number of dots.
+            std::vector<uint8_t>& ch = out.ch[static_cast<size_t>(i)];
+            if (!file.Has(pos, n)) return ReadFail(source);
+            ch.resize(static_cast<size_t>(n));
+            if (!file.Read(pos, n, ch.data())) return ReadFail(source);
             pos += dotCount;
         }
     }
@@ -319,7 +336,13 @@ bool clsTrc::LoadFile_Ver30(vb::ByteSpan data, trc::Scratch& out) {
     trc::Settle(out, n, dps == 2, DotCap());
     m_head.SetLong(trc::kDotCount, out.nDots);
     const int64_t m = std::min<int64_t>(m_head.Long(trc::kEventCount), EventCap());
-    if (!trc::ReadEvents(data, eventsAt, m, out.events)) return ReadFail(source);
+    if (m > 0) {
+        const int64_t bytes = m * trc::kEventLen;
+        if (!file.Has(eventsAt, bytes)) return ReadFail(source);
+        std::vector<uint8_t> marks(static_cast<size_t>(bytes));
+        if (!file.Read(eventsAt, bytes, marks.data()) || !trc::ReadEvents(vb::ByteSpan(marks), 0, m, out.events))
+            return ReadFail(source);
+    }
     if (dps == 2) trc::HalveMarks(out);
     return true;
 }

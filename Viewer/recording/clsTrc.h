@@ -17,6 +17,7 @@ class clsEventList;
 class clsExamInfo;
 namespace trc {
 struct Scratch;
+class FileBytes;
 }
 
 class clsTrc {
@@ -67,7 +68,8 @@ private:
     // A file that starts like a trace but ends inside its head: a cut file, not a recording.
     [[nodiscard]] static bool IsCutHead(const QString& sFile);
     [[nodiscard]] bool CheckFormatOf(vb::ByteSpan data, int64_t nLength, int32_t nVer) const;
-    bool LoadFile_Ver30(vb::ByteSpan data, trc::Scratch& out);
+    // head holds the file's first bytes (its whole head when the file has one).
+    bool LoadFile_Ver30(vb::ByteSpan head, trc::FileBytes& file, trc::Scratch& out);
     bool LoadFile_Ver2627(vb::ByteSpan data, int32_t nVer, trc::Scratch& out);
     bool LoadFile_Ver24(vb::ByteSpan data, trc::Scratch& out) { return LoadBlocks(data, 24, out); }
     bool LoadFile_Ver23(vb::ByteSpan data, trc::Scratch& out) { return LoadBlocks(data, 23, out); }
