@@ -1,6 +1,14 @@
 #pragma once
 // What both setup dialogs need of the program above them.
+#include <QList>
+#include <QString>
 #include <functional>
+#include <optional>
+
+class QFrame;
+class QPushButton;
+class QTabBar;
+class QWidget;
 
 namespace setupdlg {
 
@@ -16,5 +24,19 @@ struct Host {
 // What every dialog starts with: the program fills in what it has at start-up (saving the settings);
 // the opener adds what the main window does.
 [[nodiscard]] Host& SetupHost();
+
+// Before the database is rebuilt or converted: the main window's second stops and the gateway
+// closes, so nothing writes to the database meanwhile.
+void StopForDatabase(const Host& host);
+// StopForDatabase, every setting saved, then the rebuild window (modal).
+void SaveAndRebuild(const Host& host, const std::function<void()>& runRebuild);
+// The folder picker (with the write test) from the folder shown: the chosen folder without a
+// trailing "/", or nothing when none was chosen.
+[[nodiscard]] std::optional<QString> PickArchiveFolder(const QString& sShown, QWidget* parent);
+
+// The frame both dialogs lay out (lengths in twips): the tab strip 120 from the edges and 600 above
+// the bottom, the pages inset in it, the buttons right-aligned 60 below it, the first rightmost.
+void LayoutFrame(QWidget* form, QTabBar* tabs, QFrame* tabBox, const QList<QFrame*>& pages,
+                 const QList<QPushButton*>& buttonsFromRight);
 
 }  // namespace setupdlg

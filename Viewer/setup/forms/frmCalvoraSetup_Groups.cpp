@@ -377,22 +377,14 @@ void frmCalvoraSetup::ApplyMonitorLink() {
 // --- database and demo commands ---
 
 void frmCalvoraSetup::cmdBrowseDBPath_Click() {
-    QString sPath = txtDBPath->text().trimmed();
-    const QString sBefore = sPath;
-    if (const auto& pick = dbforms::BrowseFolder()) pick(sPath, this, true);
-    if (sPath == sBefore) return;
-    while (sPath.size() > 1 && sPath.endsWith(u'/')) sPath.chop(1);
-    txtDBPath->setText(sPath);
+    if (const auto sPath = setupdlg::PickArchiveFolder(txtDBPath->text(), this)) txtDBPath->setText(*sPath);
 }
 
 void frmCalvoraSetup::cmdReBuildDB_Click() {
     if (gDB == nullptr || !gDB->IsLocalDB(gDB->nDBType)) return;
     (void)gDB->SetDBPath(txtDBPath->text().trimmed());
-    if (host.TaskOver) host.TaskOver();
-    if (host.ClosePool) host.ClosePool();
     // No Apply runs: only the archive folder of this dialog's changes is stored.
-    if (host.SaveAllAttr) host.SaveAllAttr();
-    if (runRebuild) runRebuild();
+    setupdlg::SaveAndRebuild(host, runRebuild);
     nToBeDone = 1;
     bOK = false;
     reject();

@@ -29,14 +29,10 @@
 
 namespace {
 
-using mdlFunLib::PixelsToTwips;
-using mdlFunLib::TwipsRect;
 using mdlFunLib::TwipsToPixels;
 
 constexpr int kInnerWidth = 10320;
 constexpr int kInnerHeight = 8520;
-constexpr int kButtonWidth = 1335;
-constexpr int kButtonHeight = 375;
 
 }  // namespace
 
@@ -131,12 +127,6 @@ void frmSetup::WireDefaults() {
     startDemo = [] {
         if (gDeviceList != nullptr) gDeviceList->SetDemo();
     };
-}
-
-QLabel* frmSetup::Label(int nText) {
-    auto* lbl = new QLabel(this);
-    m_labels.emplace_back(lbl, nText);
-    return lbl;
 }
 
 QList<QFrame*> frmSetup::Pages() const {
@@ -281,19 +271,7 @@ void frmSetup::cmdDefault_Click() {
 }
 
 void frmSetup::Form_Resize() {
-    if (isMinimized()) return;
-    const int nWidth = PixelsToTwips(width());
-    const int nHeight = PixelsToTwips(height());
-    const QRect strip = TwipsRect(120, 120, nWidth - 240, nHeight - 600);
-    fraTabBox->setGeometry(strip.adjusted(0, tabMain->sizeHint().height() - 1, 0, 0));
-    tabMain->setGeometry(strip.left(), strip.top(), strip.width(), tabMain->sizeHint().height());
-    const QRect page = TwipsRect(240, 480, nWidth - 480, nHeight - 1080);
-    for (QFrame* f : Pages()) f->setGeometry(page);
-    const int nTop = PixelsToTwips(strip.bottom() + 1) + 60;
-    const int nCancelLeft = PixelsToTwips(strip.right() + 1) - kButtonWidth;
-    cmdCancel->setGeometry(TwipsRect(nCancelLeft, nTop, kButtonWidth, kButtonHeight));
-    cmdOK->setGeometry(TwipsRect(nCancelLeft - 120 - kButtonWidth, nTop, kButtonWidth, kButtonHeight));
-    cmdService->setGeometry(TwipsRect(nCancelLeft - 240 - 2 * kButtonWidth, nTop, kButtonWidth, kButtonHeight));
+    setupdlg::LayoutFrame(this, tabMain, fraTabBox, Pages(), {cmdCancel, cmdOK, cmdService});
 }
 
 bool frmSetup::eventFilter(QObject* watched, QEvent* event) {

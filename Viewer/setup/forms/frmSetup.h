@@ -250,8 +250,8 @@ private:
     void BuildSystem();
     void BuildService();
     void WireDefaults();
-    // A label made by the layout with the text number its Init gives it.
-    QLabel* Label(int nText);
+    // A labelled list on row nRow of a group; Form_Load gives the label text nText.
+    QComboBox* ListRow(QGroupBox* g, const char* name, int nText, int nRow);
     [[nodiscard]] QList<QFrame*> Pages() const;
     [[nodiscard]] QStringList DeviceRowTexts() const;
     void ShowDeviceSelection(int nRow);

@@ -115,23 +115,25 @@ QString ColourCaption(const ColourEntry& e) {
 
 // --- layout ---
 
+QComboBox* frmSetup::ListRow(QGroupBox* g, const char* name, int nText, int nRow) {
+    QLabel* lbl = nullptr;
+    auto* c = Row<QComboBox>(g, name, lbl, nRow);
+    m_labels.emplace_back(lbl, nText);
+    c->setEditable(false);
+    return c;
+}
+
 void frmSetup::BuildMonitor() {
-    auto row = [this](QGroupBox* g, const char* name, int nText, int nRow) {
-        QLabel* lbl = nullptr;
-        auto* c = Row<QComboBox>(g, name, lbl, nRow);
-        m_labels.emplace_back(lbl, nText);
-        return c;
-    };
     fraFMOption = Group(fraMain_Monitor, "fraFMOption", kLeft, 120, kLeftWidth, GroupHeight(14));
-    cboPaperSpeed = row(fraFMOption, "cboPaperSpeed", 511, 0);
-    cboFHR2Offset = row(fraFMOption, "cboFHR2Offset", 512, 1);
-    cboPaperStyle = row(fraFMOption, "cboPaperStyle", 513, 2);
-    cboTimeScaleStyle = row(fraFMOption, "cboTimeScaleStyle", 517, 3);
-    cboSelectTimeLen = row(fraFMOption, "cboSelectTimeLen", 520, 4);
-    cboSelectPos = row(fraFMOption, "cboSelectPos", 522, 5);
-    cboGridStyle = row(fraFMOption, "cboGridStyle", 528, 6);
-    cboNSTTimer = row(fraFMOption, "cboNSTTimer", 531, 7);
-    cboAutoArchiveTimer = row(fraFMOption, "cboAutoArchiveTimer", 538, 8);
+    cboPaperSpeed = ListRow(fraFMOption, "cboPaperSpeed", 511, 0);
+    cboFHR2Offset = ListRow(fraFMOption, "cboFHR2Offset", 512, 1);
+    cboPaperStyle = ListRow(fraFMOption, "cboPaperStyle", 513, 2);
+    cboTimeScaleStyle = ListRow(fraFMOption, "cboTimeScaleStyle", 517, 3);
+    cboSelectTimeLen = ListRow(fraFMOption, "cboSelectTimeLen", 520, 4);
+    cboSelectPos = ListRow(fraFMOption, "cboSelectPos", 522, 5);
+    cboGridStyle = ListRow(fraFMOption, "cboGridStyle", 528, 6);
+    cboNSTTimer = ListRow(fraFMOption, "cboNSTTimer", 531, 7);
+    cboAutoArchiveTimer = ListRow(fraFMOption, "cboAutoArchiveTimer", 538, 8);
     chkShowAFM = Check(fraFMOption, "chkShowAFM", 9);
     chkShowMHR = Check(fraFMOption, "chkShowMHR", 10);
     chkShowMSpO2 = Check(fraFMOption, "chkShowMSpO2", 11);
@@ -139,22 +141,16 @@ void frmSetup::BuildMonitor() {
     chkShowName = Check(fraFMOption, "chkShowName", 13);
 
     fraMOMOption = Group(fraMain_Monitor, "fraMOMOption", kRight, 120, kRightWidth, GroupHeight(4));
-    cboNIBPUnit = row(fraMOMOption, "cboNIBPUnit", 541, 0);
-    cboTempUnit = row(fraMOMOption, "cboTempUnit", 542, 1);
-    cboHRSource = row(fraMOMOption, "cboHRSource", 543, 2);
+    cboNIBPUnit = ListRow(fraMOMOption, "cboNIBPUnit", 541, 0);
+    cboTempUnit = ListRow(fraMOMOption, "cboTempUnit", 542, 1);
+    cboHRSource = ListRow(fraMOMOption, "cboHRSource", 543, 2);
     chkFillWave = Check(fraMOMOption, "chkFillWave", 3);
 }
 
 void frmSetup::BuildGeneral() {
-    auto row = [this](QGroupBox* g, const char* name, int nText, int nRow) {
-        QLabel* lbl = nullptr;
-        auto* c = Row<QComboBox>(g, name, lbl, nRow);
-        m_labels.emplace_back(lbl, nText);
-        return c;
-    };
     fraGUI = Group(fraMain_General, "fraGUI", kLeft, 120, kLeftWidth, GroupHeight(4));
-    cboColorStyle = row(fraGUI, "cboColorStyle", 551, 0);
-    cboColor = row(fraGUI, "cboColor", 557, 1);
+    cboColorStyle = ListRow(fraGUI, "cboColorStyle", 551, 0);
+    cboColor = ListRow(fraGUI, "cboColor", 557, 1);
     PicBorder = new QFrame(fraGUI);
     PicBorder->setObjectName(QStringLiteral("PicBorder"));
     PicBorder->setFrameShape(QFrame::Box);
@@ -167,12 +163,12 @@ void frmSetup::BuildGeneral() {
 
     fraAlarmBasic = Group(fraMain_General, "fraAlarmBasic", kLeft, 120 + GroupHeight(4) + 120, kLeftWidth,
                           GroupHeight(1));
-    cboAlarmVolume = row(fraAlarmBasic, "cboAlarmVolume", 591, 0);
+    cboAlarmVolume = ListRow(fraAlarmBasic, "cboAlarmVolume", 591, 0);
 
     fraPrnOption = Group(fraMain_General, "fraPrnOption", kRight, 120, kRightWidth, GroupHeight(8));
-    cboBWThickness = row(fraPrnOption, "cboBWThickness", 575, 0);
-    cboPrnFontSize = row(fraPrnOption, "cboPrnFontSize", 579, 1);
-    cboPrnDiagnose = row(fraPrnOption, "cboPrnDiagnose", 583, 2);
+    cboBWThickness = ListRow(fraPrnOption, "cboBWThickness", 575, 0);
+    cboPrnFontSize = ListRow(fraPrnOption, "cboPrnFontSize", 579, 1);
+    cboPrnDiagnose = ListRow(fraPrnOption, "cboPrnDiagnose", 583, 2);
     QLabel* lbl = nullptr;
     txtHospital = Row<QLineEdit>(fraPrnOption, "txtHospital", lbl, 3);
     m_labels.emplace_back(lbl, 328);
@@ -182,8 +178,6 @@ void frmSetup::BuildGeneral() {
     chkFitTrendForOnePage = Check(fraPrnOption, "chkFitTrendForOnePage", 6);
     chkPrnCTGExpInfo = Check(fraPrnOption, "chkPrnCTGExpInfo", 7);
 
-    for (QComboBox* c : {cboColorStyle, cboColor, cboAlarmVolume, cboBWThickness, cboPrnFontSize, cboPrnDiagnose})
-        c->setEditable(false);
     m_hospital = std::make_unique<clsVarCtrl>();
     m_pageFoot = std::make_unique<clsVarCtrl>();
     m_guard->Watch(txtHospital, m_hospital.get());
@@ -219,19 +213,13 @@ void frmSetup::BuildMatInfo() {
 }
 
 void frmSetup::BuildSystem() {
-    auto row = [this](QGroupBox* g, const char* name, int nText, int nRow) {
-        QLabel* lbl = nullptr;
-        auto* c = Row<QComboBox>(g, name, lbl, nRow);
-        m_labels.emplace_back(lbl, nText);
-        return c;
-    };
     fraTovraLink = Group(fraMain_System, "fraTovraLink", kLeft, 120, kLeftWidth, GroupHeight(1));
-    cboTCPPort = row(fraTovraLink, "cboTCPPort", 628, 0);
+    cboTCPPort = ListRow(fraTovraLink, "cboTCPPort", 628, 0);
     const int nLinkTop = 240 + GroupHeight(1);
     fraMonitorLink = Group(fraMain_System, "fraMonitorLink", kLeft, nLinkTop, kLeftWidth, GroupHeight(3));
-    cboCommunication = row(fraMonitorLink, "cboCommunication", 626, 0);
-    cboCommPort = row(fraMonitorLink, "cboCommPort", 740, 1);
-    cboListenPort = row(fraMonitorLink, "cboListenPort", 630, 2);
+    cboCommunication = ListRow(fraMonitorLink, "cboCommunication", 626, 0);
+    cboCommPort = ListRow(fraMonitorLink, "cboCommPort", 740, 1);
+    cboListenPort = ListRow(fraMonitorLink, "cboListenPort", 630, 2);
 
     const int nDBTop = nLinkTop + GroupHeight(3) + 120;
     fraDatabase = Group(fraMain_System, "fraDatabase", kLeft, nDBTop, kLeftWidth, 2640);
@@ -255,7 +243,6 @@ void frmSetup::BuildSystem() {
     lsvDevice = ReportList(fraDeviceList, "lsvDevice", TwipsRect(240, 1080, 2760, nDBTop + 2640 - 1440));
     cmdDeviceAdd = Button(fraDeviceList, "cmdDeviceAdd", TwipsRect(3120, 1080, 1320, 375));
     cmdDeviceDel = Button(fraDeviceList, "cmdDeviceDel", TwipsRect(3120, 1560, 1320, 375));
-    for (QComboBox* c : {cboTCPPort, cboCommunication, cboCommPort, cboListenPort}) c->setEditable(false);
 
     // The data source goes into the connection strings.
     m_guard->Watch(txtDBSource, [this] {
@@ -274,13 +261,6 @@ void frmSetup::BuildSystem() {
 }
 
 void frmSetup::BuildService() {
-    auto row = [this](QGroupBox* g, const char* name, int nText, int nRow) {
-        QLabel* lbl = nullptr;
-        auto* c = Row<QComboBox>(g, name, lbl, nRow);
-        m_labels.emplace_back(lbl, nText);
-        c->setEditable(false);
-        return c;
-    };
     fraOption = Group(fraMain_Service, "fraOption", kLeft, 120, kLeftWidth, GroupHeight(15));
     chkProtectSetup = Check(fraOption, "chkProtectSetup", 0);
     chkProtectArchive = Check(fraOption, "chkProtectArchive", 1);
@@ -294,9 +274,9 @@ void frmSetup::BuildService() {
     chkShutDownEnd = Check(fraOption, "chkShutDownEnd", 9);
     chkClassifiedUser = Check(fraOption, "chkClassifiedUser", 10);
     chkTovraAlarmSelf = Check(fraOption, "chkTovraAlarmSelf", 11);
-    cboScreenSplit = row(fraOption, "cboScreenSplit", 658, 12);
-    cboRTVStyle = row(fraOption, "cboRTVStyle", 659, 13);
-    cboLanguage = row(fraOption, "cboLanguage", 664, 14);
+    cboScreenSplit = ListRow(fraOption, "cboScreenSplit", 658, 12);
+    cboRTVStyle = ListRow(fraOption, "cboRTVStyle", 659, 13);
+    cboLanguage = ListRow(fraOption, "cboLanguage", 664, 14);
 
     fraConfigMan = Group(fraMain_Service, "fraConfigMan", kRight, 120, kRightWidth, 1860);
     cmdSaveAsUserDefault = Button(fraConfigMan, "cmdSaveAsUserDefault", TwipsRect(240, 360, 4200, 375));
@@ -829,22 +809,14 @@ void frmSetup::cboDBType_Click() {
 }
 
 void frmSetup::cmdBrowseDBPath_Click() {
-    QString sPath = txtDBPath->text().trimmed();
-    const QString sBefore = sPath;
-    if (const auto& pick = dbforms::BrowseFolder()) pick(sPath, this, true);
-    if (sPath == sBefore) return;
-    while (sPath.size() > 1 && sPath.endsWith(u'/')) sPath.chop(1);
-    txtDBPath->setText(sPath);
+    if (const auto sPath = setupdlg::PickArchiveFolder(txtDBPath->text(), this)) txtDBPath->setText(*sPath);
 }
 
 void frmSetup::cmdReBuildDB_Click() {
     if (gDB == nullptr || !gDB->IsLocalDB(gDB->nDBType)) return;
     (void)gDB->SetDBPath(txtDBPath->text().trimmed());
-    if (host.TaskOver) host.TaskOver();
-    if (host.ClosePool) host.ClosePool();
     // No Apply runs: only the archive folder of this dialog's changes is stored.
-    if (host.SaveAllAttr) host.SaveAllAttr();
-    if (runRebuild) runRebuild();
+    setupdlg::SaveAndRebuild(host, runRebuild);
     nToBeDone = 1;
     bOK = false;
     reject();
@@ -856,12 +828,7 @@ void frmSetup::ApplyOption() {
         const QString sPath = txtDBPath->text().trimmed();
         if (setupdlg::FolderChanged(sPath, gDB->sDBPath)) {
             (void)gDB->SetDBPath(sPath);
-            if (gDB->nDBType == 0) {
-                if (host.TaskOver) host.TaskOver();
-                if (host.ClosePool) host.ClosePool();
-                if (host.SaveAllAttr) host.SaveAllAttr();
-                if (runRebuild) runRebuild();
-            }
+            if (gDB->nDBType == 0) setupdlg::SaveAndRebuild(host, runRebuild);
             nToBeDone = 1;
         }
         // b. The data source (the check on leaving the box refused ";" and "=").
@@ -872,8 +839,7 @@ void frmSetup::ApplyOption() {
         // c. The kind: converted when both kinds are on this computer, else only switched.
         if (const auto nKind = Pos(cboDBType); nKind && *nKind != gDB->nDBType) {
             if (gDB->IsLocalDB(gDB->nDBType) && gDB->IsLocalDB(*nKind)) {
-                if (host.TaskOver) host.TaskOver();
-                if (host.ClosePool) host.ClosePool();
+                setupdlg::StopForDatabase(host);
                 if (runChangeDBType) runChangeDBType(*nKind);
             } else {
                 gDB->nDBType = *nKind;
