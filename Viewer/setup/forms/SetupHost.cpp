@@ -4,7 +4,10 @@
 #include <QPushButton>
 #include <QTabBar>
 
+#include "Viewer/database/clsDB.h"
 #include "Viewer/database/forms/DbForms.h"
+#include "common/Globals.h"
+#include "common/clsAppEx.h"
 #include "common/forms/FormHelpers.h"
 
 namespace setupdlg {
@@ -30,6 +33,19 @@ void SaveAndRebuild(const Host& host, const std::function<void()>& runRebuild) {
     StopForDatabase(host);
     if (host.SaveAllAttr) host.SaveAllAttr();
     if (runRebuild) runRebuild();
+}
+
+bool RebuildNow(const Host& host, const QString& sFolderShown, const std::function<void()>& runRebuild) {
+    if (gDB == nullptr || !gDB->IsLocalDB(gDB->nDBType)) return false;
+    (void)gDB->SetDBPath(sFolderShown.trimmed());
+    SaveAndRebuild(host, runRebuild);
+    return true;
+}
+
+void DemoOnce(const std::function<void()>& startDemo) {
+    if (gAppEx == nullptr || gAppEx->nRunMode == 1) return;
+    gAppEx->nRunMode = 1;
+    if (startDemo) startDemo();
 }
 
 std::optional<QString> PickArchiveFolder(const QString& sShown, QWidget* parent) {

@@ -30,6 +30,12 @@ struct Host {
 void StopForDatabase(const Host& host);
 // StopForDatabase, every setting saved, then the rebuild window (modal).
 void SaveAndRebuild(const Host& host, const std::function<void()>& runRebuild);
+// The rebuild command: nothing (false) unless the stored kind's database is on this computer;
+// else the archive folder from the text shown, then SaveAndRebuild.
+bool RebuildNow(const Host& host, const QString& sFolderShown, const std::function<void()>& runRebuild);
+// The demo command: the first press switches to demo mode (run mode 1) and calls startDemo; later
+// presses do nothing.
+void DemoOnce(const std::function<void()>& startDemo);
 // The folder picker (with the write test) from the folder shown: the chosen folder without a
 // trailing "/", or nothing when none was chosen.
 [[nodiscard]] std::optional<QString> PickArchiveFolder(const QString& sShown, QWidget* parent);

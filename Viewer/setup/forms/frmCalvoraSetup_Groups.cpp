@@ -381,17 +381,13 @@ void frmCalvoraSetup::cmdBrowseDBPath_Click() {
 }
 
 void frmCalvoraSetup::cmdReBuildDB_Click() {
-    if (gDB == nullptr || !gDB->IsLocalDB(gDB->nDBType)) return;
-    (void)gDB->SetDBPath(txtDBPath->text().trimmed());
     // No Apply runs: only the archive folder of this dialog's changes is stored.
-    setupdlg::SaveAndRebuild(host, runRebuild);
+    if (!setupdlg::RebuildNow(host, txtDBPath->text(), runRebuild)) return;
     nToBeDone = 1;
     bOK = false;
     reject();
 }
 
 void frmCalvoraSetup::cmdDemo_Click() {
-    if (gAppEx == nullptr || gAppEx->nRunMode == 1) return;
-    gAppEx->nRunMode = 1;
-    if (startDemo) startDemo();
+    setupdlg::DemoOnce(startDemo);
 }
