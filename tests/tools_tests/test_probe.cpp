@@ -123,15 +123,18 @@ TEST(Programs, StartAndExitCleanly) {
             endsItsGateway.Note();
             EXPECT_TRUE(toolstest::AskCalvoraToClose(p));
         }
-        // The launcher stays open until its window is closed.
-        if (QByteArray(name) == "Kovari") {
+        // The launcher and the PDF maker stay open until their window is closed.
+        const QString title = QByteArray(name) == "Kovari"    ? QStringLiteral("Install")
+                              : QByteArray(name) == "Tessaro" ? QStringLiteral("Tessaro")
+                                                              : QString();
+        if (!title.isEmpty()) {
             QElapsedTimer t;
             t.start();
             platform::WindowHandle hWnd;
-            while ((hWnd = platform::FindWindowByTitle(QStringLiteral("Install"))).isEmpty() && t.elapsed() < 60000 &&
+            while ((hWnd = platform::FindWindowByTitle(title)).isEmpty() && t.elapsed() < 60000 &&
                    !p.waitForFinished(50)) {
             }
-            EXPECT_TRUE(platform::PostWindowRequest(hWnd, platform::WindowRequest::Close));
+            EXPECT_TRUE(platform::PostWindowRequest(hWnd, platform::WindowRequest::Close)) << name;
         }
         ASSERT_TRUE(p.waitForFinished(60000)) << name;
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << name;
