@@ -14,7 +14,8 @@ std::vector<QString> TabKeys(bool bLoginOn) {
 
 std::vector<QString> FullTabKeys() {
     std::vector<QString> keys;
-    for (const char* k : {kMonitor, kGeneral, kMatInfo, kUser, kSystem, kService}) keys.push_back(QString::fromLatin1(k));
+    for (const char* k : {kMonitor, kGeneral, kMatInfo, kUser, kSystem, kService})
+        keys.push_back(QString::fromLatin1(k));
     return keys;
 }
 

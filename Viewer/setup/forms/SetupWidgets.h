@@ -4,12 +4,12 @@
 // entry's item data, a check box -1 or 0. A stored value without an entry shows no selection, and
 // a list without a selection leaves the stored value as it is.
 #include <QCheckBox>
-#include <algorithm>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>

@@ -84,8 +84,9 @@ frmSetup::frmSetup(QWidget* parent)
     connect(cmdCancel, &QPushButton::clicked, this, &frmSetup::cmdCancel_Click);
     connect(cmdService, &QPushButton::clicked, this, &frmSetup::cmdService_Click);
     // Leaving a box for these checks nothing: they do not run the field check.
-    for (QWidget* w : std::initializer_list<QWidget*>{cmdCancel, cmdService, cmdSaveAsUserDefault, cmdLoadUserDefault,
-                                                     cmdLoadManufacturerDefault, cmdReBuildDB, cmdDemo})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{cmdCancel, cmdService, cmdSaveAsUserDefault, cmdLoadUserDefault,
+                                         cmdLoadManufacturerDefault, cmdReBuildDB, cmdDemo})
         m_guard->Exclude(w);
     // The form sees every key first, whichever control has the focus.
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
@@ -103,7 +104,8 @@ void frmSetup::WireDefaults() {
     };
     pickColor = [this](const QColor& preset) {
         // Sixteen custom colours that start black each time.
-        for (int i = 0; i < QColorDialog::customCount(); ++i) QColorDialog::setCustomColor(i, QColor(Qt::black));
+        for (int i = 0; i < QColorDialog::customCount(); ++i)
+            QColorDialog::setCustomColor(i, QColor(Qt::black));
         const QColor c = QColorDialog::getColor(preset, this);
         return c.isValid() ? c : preset;
     };
@@ -146,7 +148,6 @@ void frmSetup::Form_Load() {
     cmdOK->setText(LangStr(1));
     cmdCancel->setText(LangStr(2));
     cmdService->setText(LangStr(652));
-    for (const auto& [lbl, nText] : m_labels) lbl->setText(LangStr(nText));
     // 2. The groups' Init procedures in their order.
     InitFMOption();
     InitMOMOption();

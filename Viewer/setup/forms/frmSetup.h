@@ -9,8 +9,8 @@
 // class 3, which the first service code (Service button) or a hidden key gives for the rest of the
 // dialog. The second code or a second hidden key shows the special functions. A change that only
 // takes effect at the next start sets nToBeDone, and the opener ends the program.
-#include <QDialog>
 #include <QColor>
+#include <QDialog>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,7 +31,6 @@ class QTreeWidget;
 class UserPage;
 class ValidateOnLeave;
 class clsVarCtrl;
-
 
 class frmSetup final : public QDialog {
     Q_OBJECT
@@ -250,13 +249,12 @@ private:
     void BuildSystem();
     void BuildService();
     void WireDefaults();
-    // A labelled list on row nRow of a group; Form_Load gives the label text nText.
-    QComboBox* ListRow(QGroupBox* g, const char* name, int nText, int nRow);
+    // A labelled list on row nRow of a group.
+    QComboBox* ListRow(QGroupBox* g, const char* name, const QString& sLabel, int nRow);
     [[nodiscard]] QList<QFrame*> Pages() const;
     [[nodiscard]] QStringList DeviceRowTexts() const;
     void ShowDeviceSelection(int nRow);
 
-    std::vector<std::pair<QLabel*, int>> m_labels;
     std::unique_ptr<clsVarCtrl> m_hospital;
     std::unique_ptr<clsVarCtrl> m_pageFoot;
     ValidateOnLeave* m_guard;

@@ -52,8 +52,6 @@ constexpr int kLeftWidth = 4800;
 constexpr int kRightWidth = 4680;
 constexpr int kMaxHospital = 30;
 constexpr int kMaxPageFoot = 50;
-// The text of a data source that would change the connection strings.
-constexpr int kSourceRefused = 1180;
 
 int GroupHeight(int nRows) {
     return RowTop(nRows) + 120;
@@ -88,52 +86,51 @@ QTreeWidget* ReportList(QWidget* parent, const char* name, const QRect& r) {
     return l;
 }
 
-// The twelve colours of the colour list, in its order, with the caption of each entry.
-struct ColourEntry {
-    const char* sBioKey;  // the measured parameter whose caption names it, or null
-    int nText;            // else this text
-    int32_t clsGUIAttr::*member;
-};
-constexpr ColourEntry kColours[] = {
-    {"FHR1", 0, &clsGUIAttr::nFHR1Col},     {"FHR2", 0, &clsGUIAttr::nFHR2Col},
-    {"UA", 0, &clsGUIAttr::nUACol},         {"AFM", 0, &clsGUIAttr::nAFMCol},
-    {nullptr, 374, &clsGUIAttr::nMECGCol},  {"MSpO2", 0, &clsGUIAttr::nSpO2Col},
-    {"NIBP", 0, &clsGUIAttr::nNIBPCol},     {"RR", 0, &clsGUIAttr::nRRCol},
-    {"Temp", 0, &clsGUIAttr::nTempCol},     {nullptr, 558, &clsGUIAttr::nThinGridCol},
-    {nullptr, 559, &clsGUIAttr::nBoldGridCol}, {nullptr, 560, &clsGUIAttr::nScaleTextCol},
+// The members of the twelve colours of the colour list, in its order.
+constexpr int32_t clsGUIAttr::*kColours[] = {
+    &clsGUIAttr::nFHR1Col, &clsGUIAttr::nFHR2Col,     &clsGUIAttr::nUACol,       &clsGUIAttr::nAFMCol,
+    &clsGUIAttr::nMECGCol, &clsGUIAttr::nSpO2Col,     &clsGUIAttr::nNIBPCol,     &clsGUIAttr::nRRCol,
+    &clsGUIAttr::nTempCol, &clsGUIAttr::nThinGridCol, &clsGUIAttr::nBoldGridCol, &clsGUIAttr::nScaleTextCol,
 };
 
-QString ColourCaption(const ColourEntry& e) {
-    if (e.sBioKey == nullptr) return LangStr(e.nText);
+// A measured parameter's caption without unit.
+QString BioCaption(const char* sKey) {
     if (gBioValueList != nullptr) {
-        if (const clsBioValue* v = gBioValueList->Item(e.sBioKey)) return v->ShowCaption(false);
+        if (const clsBioValue* v = gBioValueList->Item(sKey)) return v->ShowCaption(false);
     }
-    return QString::fromLatin1(e.sBioKey);
+    return QString::fromLatin1(sKey);
+}
+
+// A caption over a field.
+void Caption(QWidget* parent, const QString& sText, const QRect& r) {
+    auto* lbl = new QLabel(parent);
+    lbl->setText(sText);
+    lbl->setGeometry(r);
 }
 
 }  // namespace
 
 // --- layout ---
 
-QComboBox* frmSetup::ListRow(QGroupBox* g, const char* name, int nText, int nRow) {
+QComboBox* frmSetup::ListRow(QGroupBox* g, const char* name, const QString& sLabel, int nRow) {
     QLabel* lbl = nullptr;
     auto* c = Row<QComboBox>(g, name, lbl, nRow);
-    m_labels.emplace_back(lbl, nText);
+    lbl->setText(sLabel);
     c->setEditable(false);
     return c;
 }
 
 void frmSetup::BuildMonitor() {
     fraFMOption = Group(fraMain_Monitor, "fraFMOption", kLeft, 120, kLeftWidth, GroupHeight(14));
-    cboPaperSpeed = ListRow(fraFMOption, "cboPaperSpeed", 511, 0);
-    cboFHR2Offset = ListRow(fraFMOption, "cboFHR2Offset", 512, 1);
-    cboPaperStyle = ListRow(fraFMOption, "cboPaperStyle", 513, 2);
-    cboTimeScaleStyle = ListRow(fraFMOption, "cboTimeScaleStyle", 517, 3);
-    cboSelectTimeLen = ListRow(fraFMOption, "cboSelectTimeLen", 520, 4);
-    cboSelectPos = ListRow(fraFMOption, "cboSelectPos", 522, 5);
-    cboGridStyle = ListRow(fraFMOption, "cboGridStyle", 528, 6);
-    cboNSTTimer = ListRow(fraFMOption, "cboNSTTimer", 531, 7);
-    cboAutoArchiveTimer = ListRow(fraFMOption, "cboAutoArchiveTimer", 538, 8);
+    cboPaperSpeed = ListRow(fraFMOption, "cboPaperSpeed", LangStr(511), 0);
+    cboFHR2Offset = ListRow(fraFMOption, "cboFHR2Offset", LangStr(512), 1);
+    cboPaperStyle = ListRow(fraFMOption, "cboPaperStyle", LangStr(513), 2);
+    cboTimeScaleStyle = ListRow(fraFMOption, "cboTimeScaleStyle", LangStr(517), 3);
+    cboSelectTimeLen = ListRow(fraFMOption, "cboSelectTimeLen", LangStr(520), 4);
+    cboSelectPos = ListRow(fraFMOption, "cboSelectPos", LangStr(522), 5);
+    cboGridStyle = ListRow(fraFMOption, "cboGridStyle", LangStr(528), 6);
+    cboNSTTimer = ListRow(fraFMOption, "cboNSTTimer", LangStr(531), 7);
+    cboAutoArchiveTimer = ListRow(fraFMOption, "cboAutoArchiveTimer", LangStr(538), 8);
     chkShowAFM = Check(fraFMOption, "chkShowAFM", 9);
     chkShowMHR = Check(fraFMOption, "chkShowMHR", 10);
     chkShowMSpO2 = Check(fraFMOption, "chkShowMSpO2", 11);
@@ -141,16 +138,16 @@ void frmSetup::BuildMonitor() {
     chkShowName = Check(fraFMOption, "chkShowName", 13);
 
     fraMOMOption = Group(fraMain_Monitor, "fraMOMOption", kRight, 120, kRightWidth, GroupHeight(4));
-    cboNIBPUnit = ListRow(fraMOMOption, "cboNIBPUnit", 541, 0);
-    cboTempUnit = ListRow(fraMOMOption, "cboTempUnit", 542, 1);
-    cboHRSource = ListRow(fraMOMOption, "cboHRSource", 543, 2);
+    cboNIBPUnit = ListRow(fraMOMOption, "cboNIBPUnit", LangStr(541), 0);
+    cboTempUnit = ListRow(fraMOMOption, "cboTempUnit", LangStr(542), 1);
+    cboHRSource = ListRow(fraMOMOption, "cboHRSource", LangStr(543), 2);
     chkFillWave = Check(fraMOMOption, "chkFillWave", 3);
 }
 
 void frmSetup::BuildGeneral() {
     fraGUI = Group(fraMain_General, "fraGUI", kLeft, 120, kLeftWidth, GroupHeight(4));
-    cboColorStyle = ListRow(fraGUI, "cboColorStyle", 551, 0);
-    cboColor = ListRow(fraGUI, "cboColor", 557, 1);
+    cboColorStyle = ListRow(fraGUI, "cboColorStyle", LangStr(551), 0);
+    cboColor = ListRow(fraGUI, "cboColor", LangStr(557), 1);
     PicBorder = new QFrame(fraGUI);
     PicBorder->setObjectName(QStringLiteral("PicBorder"));
     PicBorder->setFrameShape(QFrame::Box);
@@ -163,17 +160,17 @@ void frmSetup::BuildGeneral() {
 
     fraAlarmBasic = Group(fraMain_General, "fraAlarmBasic", kLeft, 120 + GroupHeight(4) + 120, kLeftWidth,
                           GroupHeight(1));
-    cboAlarmVolume = ListRow(fraAlarmBasic, "cboAlarmVolume", 591, 0);
+    cboAlarmVolume = ListRow(fraAlarmBasic, "cboAlarmVolume", LangStr(591), 0);
 
     fraPrnOption = Group(fraMain_General, "fraPrnOption", kRight, 120, kRightWidth, GroupHeight(8));
-    cboBWThickness = ListRow(fraPrnOption, "cboBWThickness", 575, 0);
-    cboPrnFontSize = ListRow(fraPrnOption, "cboPrnFontSize", 579, 1);
-    cboPrnDiagnose = ListRow(fraPrnOption, "cboPrnDiagnose", 583, 2);
+    cboBWThickness = ListRow(fraPrnOption, "cboBWThickness", LangStr(575), 0);
+    cboPrnFontSize = ListRow(fraPrnOption, "cboPrnFontSize", LangStr(579), 1);
+    cboPrnDiagnose = ListRow(fraPrnOption, "cboPrnDiagnose", LangStr(583), 2);
     QLabel* lbl = nullptr;
     txtHospital = Row<QLineEdit>(fraPrnOption, "txtHospital", lbl, 3);
-    m_labels.emplace_back(lbl, 328);
+    lbl->setText(LangStr(328));
     txtPageFoot = Row<QLineEdit>(fraPrnOption, "txtPageFoot", lbl, 4);
-    m_labels.emplace_back(lbl, 589);
+    lbl->setText(LangStr(589));
     chkPrnColor = Check(fraPrnOption, "chkPrnColor", 5);
     chkFitTrendForOnePage = Check(fraPrnOption, "chkFitTrendForOnePage", 6);
     chkPrnCTGExpInfo = Check(fraPrnOption, "chkPrnCTGExpInfo", 7);
@@ -204,8 +201,8 @@ void frmSetup::BuildMatInfo() {
     chkRpt1UC = Check(fraDiagnoseItem, "chkRpt1UC", 3);
     chkRpt1AutoFillDiagnose = Check(fraDiagnoseItem, "chkRpt1AutoFillDiagnose", 4);
 
-    fraPatientOption = Group(fraMain_MatInfo, "fraPatientOption", kRight, 240 + GroupHeight(5), kRightWidth,
-                             GroupHeight(1));
+    fraPatientOption =
+        Group(fraMain_MatInfo, "fraPatientOption", kRight, 240 + GroupHeight(5), kRightWidth, GroupHeight(1));
     chkAutoCreateID = Check(fraPatientOption, "chkAutoCreateID", 0);
 
     fraUserInfo = new UserPage(fraMain_User);
@@ -214,32 +211,31 @@ void frmSetup::BuildMatInfo() {
 
 void frmSetup::BuildSystem() {
     fraTovraLink = Group(fraMain_System, "fraTovraLink", kLeft, 120, kLeftWidth, GroupHeight(1));
-    cboTCPPort = ListRow(fraTovraLink, "cboTCPPort", 628, 0);
+    cboTCPPort = ListRow(fraTovraLink, "cboTCPPort", LangStr(628), 0);
     const int nLinkTop = 240 + GroupHeight(1);
     fraMonitorLink = Group(fraMain_System, "fraMonitorLink", kLeft, nLinkTop, kLeftWidth, GroupHeight(3));
-    cboCommunication = ListRow(fraMonitorLink, "cboCommunication", 626, 0);
-    cboCommPort = ListRow(fraMonitorLink, "cboCommPort", 740, 1);
-    cboListenPort = ListRow(fraMonitorLink, "cboListenPort", 630, 2);
+    cboCommunication = ListRow(fraMonitorLink, "cboCommunication", LangStr(626), 0);
+    cboCommPort = ListRow(fraMonitorLink, "cboCommPort", LangStr(740), 1);
+    cboListenPort = ListRow(fraMonitorLink, "cboListenPort", LangStr(630), 2);
 
     const int nDBTop = nLinkTop + GroupHeight(3) + 120;
     fraDatabase = Group(fraMain_System, "fraDatabase", kLeft, nDBTop, kLeftWidth, 2640);
-    m_labels.emplace_back(new QLabel(fraDatabase), 641);
-    m_labels.back().first->setGeometry(TwipsRect(240, 360, 4320, 285));
+    Caption(fraDatabase, LangStr(641), TwipsRect(240, 360, 4320, 285));
     txtDBPath = Box(fraDatabase, "txtDBPath", TwipsRect(240, 660, 3840, 315));
     cmdBrowseDBPath = Button(fraDatabase, "cmdBrowseDBPath", TwipsRect(4140, 660, 420, 315));
     QLabel* lbl = nullptr;
     cboDBType = Row<QComboBox>(fraDatabase, "cboDBType", lbl, 2);
-    m_labels.emplace_back(lbl, 642);
+    lbl->setText(LangStr(642));
     cboDBType->setEditable(false);
     txtDBSource = Row<QLineEdit>(fraDatabase, "txtDBSource", lblDBSource, 3);
-    m_labels.emplace_back(lblDBSource, 644);
+    lblDBSource->setText(LangStr(644));
     cmdReBuildDB = Button(fraDatabase, "cmdReBuildDB", TwipsRect(240, RowTop(4) + 60, 4320, 375));
 
     fraDeviceList = Group(fraMain_System, "fraDeviceList", kRight, 120, kRightWidth, nDBTop + 2640 - 120);
-    m_labels.emplace_back(new QLabel(fraDeviceList), 621);
-    m_labels.back().first->setGeometry(TwipsRect(240, 360, 4200, 285));
+    Caption(fraDeviceList, LangStr(621), TwipsRect(240, 360, 4200, 285));
     txtDeviceListFile = Box(fraDeviceList, "txtDeviceListFile", TwipsRect(240, 660, 3720, 315));
-    cmdBrowseDeviceListFile = Button(fraDeviceList, "cmdBrowseDeviceListFile", TwipsRect(4020, 660, 420, 315));
+    cmdBrowseDeviceListFile =
+        Button(fraDeviceList, "cmdBrowseDeviceListFile", TwipsRect(4020, 660, 420, 315));
     lsvDevice = ReportList(fraDeviceList, "lsvDevice", TwipsRect(240, 1080, 2760, nDBTop + 2640 - 1440));
     cmdDeviceAdd = Button(fraDeviceList, "cmdDeviceAdd", TwipsRect(3120, 1080, 1320, 375));
     cmdDeviceDel = Button(fraDeviceList, "cmdDeviceDel", TwipsRect(3120, 1560, 1320, 375));
@@ -247,7 +243,7 @@ void frmSetup::BuildSystem() {
     // The data source goes into the connection strings.
     m_guard->Watch(txtDBSource, [this] {
         if (setupdlg::SourceAccepted(txtDBSource->text())) return true;
-        mdlFunLib::MyMsgBox(LangStr(kSourceRefused), msgbox::kCritical);
+        mdlFunLib::MyMsgBox(LangStr(1180), msgbox::kCritical);
         txtDBSource->selectAll();
         txtDBSource->setFocus();
         return false;
@@ -274,24 +270,27 @@ void frmSetup::BuildService() {
     chkShutDownEnd = Check(fraOption, "chkShutDownEnd", 9);
     chkClassifiedUser = Check(fraOption, "chkClassifiedUser", 10);
     chkTovraAlarmSelf = Check(fraOption, "chkTovraAlarmSelf", 11);
-    cboScreenSplit = ListRow(fraOption, "cboScreenSplit", 658, 12);
-    cboRTVStyle = ListRow(fraOption, "cboRTVStyle", 659, 13);
-    cboLanguage = ListRow(fraOption, "cboLanguage", 664, 14);
+    cboScreenSplit = ListRow(fraOption, "cboScreenSplit", LangStr(658), 12);
+    cboRTVStyle = ListRow(fraOption, "cboRTVStyle", LangStr(659), 13);
+    cboLanguage = ListRow(fraOption, "cboLanguage", LangStr(664), 14);
 
     fraConfigMan = Group(fraMain_Service, "fraConfigMan", kRight, 120, kRightWidth, 1860);
     cmdSaveAsUserDefault = Button(fraConfigMan, "cmdSaveAsUserDefault", TwipsRect(240, 360, 4200, 375));
     cmdLoadUserDefault = Button(fraConfigMan, "cmdLoadUserDefault", TwipsRect(240, 840, 4200, 375));
-    cmdLoadManufacturerDefault = Button(fraConfigMan, "cmdLoadManufacturerDefault", TwipsRect(240, 1320, 4200, 375));
+    cmdLoadManufacturerDefault =
+        Button(fraConfigMan, "cmdLoadManufacturerDefault", TwipsRect(240, 1320, 4200, 375));
 
     fraSpecial = Group(fraMain_Service, "fraSpecial", kRight, 2100, kRightWidth, GroupHeight(1));
     chkRemoveSelectEn = Check(fraSpecial, "chkRemoveSelectEn", 0);
     cmdDemo = Button(fraMain_Service, "cmdDemo", TwipsRect(kRight, 2220 + GroupHeight(1), 1335, 375));
-    cmdDefault = Button(fraMain_Service, "cmdDefault", TwipsRect(kRight + 1455, 2220 + GroupHeight(1), 1335, 375));
+    cmdDefault =
+        Button(fraMain_Service, "cmdDefault", TwipsRect(kRight + 1455, 2220 + GroupHeight(1), 1335, 375));
     cmdDefault->hide();
 
     connect(cmdSaveAsUserDefault, &QPushButton::clicked, this, &frmSetup::cmdSaveAsUserDefault_Click);
     connect(cmdLoadUserDefault, &QPushButton::clicked, this, &frmSetup::cmdLoadUserDefault_Click);
-    connect(cmdLoadManufacturerDefault, &QPushButton::clicked, this, &frmSetup::cmdLoadManufacturerDefault_Click);
+    connect(cmdLoadManufacturerDefault, &QPushButton::clicked, this,
+            &frmSetup::cmdLoadManufacturerDefault_Click);
     connect(cmdDemo, &QPushButton::clicked, this, &frmSetup::cmdDemo_Click);
     connect(cmdDefault, &QPushButton::clicked, this, &frmSetup::cmdDefault_Click);
 }
@@ -328,7 +327,8 @@ void frmSetup::InitFMOption() {
     chkShowFHRSafeRange->setText(LangStr(533));
     chkShowName->setText(LangStr(535));
     Fill(cboPaperSpeed, {QStringLiteral("1cm/min"), QStringLiteral("2cm/min"), QStringLiteral("3cm/min")});
-    FillData(cboFHR2Offset, {{QStringLiteral("-20"), -20}, {QStringLiteral("0"), 0}, {QStringLiteral("+20"), 20}});
+    FillData(cboFHR2Offset,
+             {{QStringLiteral("-20"), -20}, {QStringLiteral("0"), 0}, {QStringLiteral("+20"), 20}});
     Fill(cboPaperStyle, {LangStr(516), LangStr(514), LangStr(515)});
     Fill(cboTimeScaleStyle, {LangStr(518), LangStr(519)});
     FillData(cboSelectTimeLen, {{QStringLiteral("20min"), 20}, {QStringLiteral("30min"), 30}});
@@ -410,8 +410,9 @@ void frmSetup::ApplyMOMOption() {
 void frmSetup::InitGUI() {
     fraGUI->setTitle(LangStr(550));
     Fill(cboColorStyle, {LangStr(552), LangStr(553), LangStr(554), LangStr(555), LangStr(556)});
-    cboColor->clear();
-    for (const ColourEntry& e : kColours) cboColor->addItem(ColourCaption(e), 0);
+    Fill(cboColor, {BioCaption("FHR1"), BioCaption("FHR2"), BioCaption("UA"), BioCaption("AFM"), LangStr(374),
+                    BioCaption("MSpO2"), BioCaption("NIBP"), BioCaption("RR"), BioCaption("Temp"),
+                    LangStr(558), LangStr(559), LangStr(560)});
 }
 
 void frmSetup::ShowGUI() {
@@ -419,7 +420,7 @@ void frmSetup::ShowGUI() {
     SelectPos(cboColorStyle, gGUIAttr->ColorStyle());
     cboColorStyle_Click();
     // The colours in use, whatever the style: style 4 starts from them.
-    for (int i = 0; i < cboColor->count(); ++i) cboColor->setItemData(i, gGUIAttr->*kColours[i].member);
+    for (int i = 0; i < cboColor->count(); ++i) cboColor->setItemData(i, gGUIAttr->*kColours[i]);
     cboColor->setCurrentIndex(0);
     cboColor_Click();
 }
@@ -431,7 +432,7 @@ void frmSetup::ApplyGUI() {
     // Setting the style loads its palette; only the user's own style then takes the listed colours.
     gGUIAttr->SetColorStyle(*n);
     if (*n != 4) return;
-    for (int i = 0; i < cboColor->count(); ++i) gGUIAttr->*kColours[i].member = cboColor->itemData(i).toInt();
+    for (int i = 0; i < cboColor->count(); ++i) gGUIAttr->*kColours[i] = cboColor->itemData(i).toInt();
 }
 
 void frmSetup::cboColorStyle_Click() {
@@ -475,7 +476,8 @@ void frmSetup::InitPrnOption() {
     chkFitTrendForOnePage->setText(LangStr(585));
     chkPrnCTGExpInfo->setText(LangStr(584));
     Fill(cboBWThickness, {LangStr(576), LangStr(577), LangStr(578)});
-    Fill(cboPrnFontSize, {QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12")});
+    Fill(cboPrnFontSize,
+         {QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12")});
     Fill(cboPrnDiagnose, {LangStr(12), LangStr(586), LangStr(587), LangStr(588)});
     m_hospital->InitString(LangStr(328), kMaxHospital, true);
     m_pageFoot->InitString(LangStr(589), kMaxPageFoot, true);
@@ -540,16 +542,22 @@ template <class Visit>
 void EachMatInfoBox(frmSetup& f, Visit&& visit) {
     if (gExamInfoAttr != nullptr) {
         clsExamInfoAttr& e = *gExamInfoAttr;
-        for (auto [chk, member] : {std::pair{f.chkExamInfoAge, &e.nAge}, {f.chkExamInfoGP, &e.nGP},
-                                   {f.chkExamInfoGesWeek, &e.nGesWeek}, {f.chkExamInfoID, &e.nID},
-                                   {f.chkExamInfoInHospID, &e.nInHospID}, {f.chkExamInfoBedNo, &e.nBedNo},
-                                   {f.chkExamInfoClinicID, &e.nClinicID}, {f.chkExamInfoMemo, &e.nMemo}})
+        for (auto [chk, member] : {std::pair{f.chkExamInfoAge, &e.nAge},
+                                   {f.chkExamInfoGP, &e.nGP},
+                                   {f.chkExamInfoGesWeek, &e.nGesWeek},
+                                   {f.chkExamInfoID, &e.nID},
+                                   {f.chkExamInfoInHospID, &e.nInHospID},
+                                   {f.chkExamInfoBedNo, &e.nBedNo},
+                                   {f.chkExamInfoClinicID, &e.nClinicID},
+                                   {f.chkExamInfoMemo, &e.nMemo}})
             visit(chk, *member);
     }
     if (gRpt1Attr != nullptr) {
         clsRpt1Attr& r = *gRpt1Attr;
-        for (auto [chk, member] : {std::pair{f.chkRpt1Cervix, &r.nCervix}, {f.chkRpt1STV, &r.nSTV},
-                                   {f.chkRpt1DecStyle, &r.nDecStyle}, {f.chkRpt1UC, &r.nUC},
+        for (auto [chk, member] : {std::pair{f.chkRpt1Cervix, &r.nCervix},
+                                   {f.chkRpt1STV, &r.nSTV},
+                                   {f.chkRpt1DecStyle, &r.nDecStyle},
+                                   {f.chkRpt1UC, &r.nUC},
                                    {f.chkRpt1AutoFillDiagnose, &r.nAutoFillDiagnose}})
             visit(chk, *member);
     }
@@ -636,7 +644,8 @@ void frmSetup::InitSystem() {
     for (int n = 1; n <= 16; ++n) com << QString::number(n);
     Fill(cboCommPort, com);
     QStringList listen;
-    for (int n = 0; n < setupdlg::kListenPortCount; ++n) listen << QString::number(setupdlg::kFirstListenPort + n);
+    for (int n = 0; n < setupdlg::kListenPortCount; ++n)
+        listen << QString::number(setupdlg::kFirstListenPort + n);
     Fill(cboListenPort, listen);
     lsvDevice->clear();
     lsvDevice->setColumnCount(2);
@@ -689,7 +698,8 @@ void frmSetup::cmdDeviceAdd_Click() {
     if (!entered) return;
     const QString sNo = setupdlg::DeviceNoText(entered->first);
     if (rows.contains(sNo)) {
-        mdlFunLib::MyMsgBox(QString::number(entered->first) + QStringLiteral("\r\n") + LangStr(624), msgbox::kCritical);
+        mdlFunLib::MyMsgBox(QString::number(entered->first) + QStringLiteral("\r\n") + LangStr(624),
+                            msgbox::kCritical);
         return;
     }
     auto* item = new QTreeWidgetItem(lsvDevice, {sNo, entered->second});
@@ -762,11 +772,19 @@ void frmSetup::InitOption() {
     txtDBSource->setVisible(m_nStoredDBType != 0);
 
     fraOption->setTitle(LangStr(600));
-    for (auto [chk, nText] : {std::pair{chkProtectSetup, 650}, {chkProtectArchive, 671}, {chkPartogram, 75},
-                              {chkChalkboardEn, 74}, {chkFixCTGTimeLen, 653}, {chkCloseWinEn, 651},
-                              {chkMoveBedEn, 654}, {chkTimeConflictEn, 655}, {chkDisableOS, 665},
-                              {chkShutDownEnd, 656}, {chkClassifiedUser, 657}, {chkTovraAlarmSelf, 672}})
-        chk->setText(LangStr(nText));
+    for (const auto& [chk, sText] : {std::pair{chkProtectSetup, LangStr(650)},
+                                     {chkProtectArchive, LangStr(671)},
+                                     {chkPartogram, LangStr(75)},
+                                     {chkChalkboardEn, LangStr(74)},
+                                     {chkFixCTGTimeLen, LangStr(653)},
+                                     {chkCloseWinEn, LangStr(651)},
+                                     {chkMoveBedEn, LangStr(654)},
+                                     {chkTimeConflictEn, LangStr(655)},
+                                     {chkDisableOS, LangStr(665)},
+                                     {chkShutDownEnd, LangStr(656)},
+                                     {chkClassifiedUser, LangStr(657)},
+                                     {chkTovraAlarmSelf, LangStr(672)}})
+        chk->setText(sText);
     Fill(cboScreenSplit, {LangStr(12), LangStr(666), LangStr(667), LangStr(668)});
     Fill(cboRTVStyle, {LangStr(660), LangStr(661), LangStr(662), LangStr(663)});
     FillLanguages(cboLanguage, LangStr(629));
@@ -785,11 +803,16 @@ void frmSetup::ShowOption() {
     txtDBPath->setCursorPosition(0);
     if (gAppAttr != nullptr) {
         const clsAppAttr& a = *gAppAttr;
-        for (auto [chk, n] : {std::pair{chkProtectSetup, a.nProtectSetup}, {chkProtectArchive, a.nProtectArchive},
-                              {chkPartogram, a.nPartogramEn}, {chkChalkboardEn, a.nChalkboardEn},
-                              {chkMoveBedEn, a.nMoveBedEn}, {chkTimeConflictEn, a.nTimeConflictEn},
-                              {chkDisableOS, a.DisableOS()}, {chkClassifiedUser, a.nClassifiedUser},
-                              {chkTovraAlarmSelf, a.nTovraAlarmSelf}, {chkRemoveSelectEn, a.nRemoveSelectedEn}})
+        for (auto [chk, n] : {std::pair{chkProtectSetup, a.nProtectSetup},
+                              {chkProtectArchive, a.nProtectArchive},
+                              {chkPartogram, a.nPartogramEn},
+                              {chkChalkboardEn, a.nChalkboardEn},
+                              {chkMoveBedEn, a.nMoveBedEn},
+                              {chkTimeConflictEn, a.nTimeConflictEn},
+                              {chkDisableOS, a.DisableOS()},
+                              {chkClassifiedUser, a.nClassifiedUser},
+                              {chkTovraAlarmSelf, a.nTovraAlarmSelf},
+                              {chkRemoveSelectEn, a.nRemoveSelectedEn}})
             chk->setChecked(n != 0);
     }
     if (gCTGAttr != nullptr) chkFixCTGTimeLen->setChecked(gCTGAttr->nFixTimeLen != 0);

@@ -58,10 +58,13 @@ namespace {
 using setupdlg::ServiceCode;
 
 TEST(FullSetupRules, CodesDeviceNumbersAndSources) {
-    for (const auto& [entry, want] :
-         {std::pair{"6925", ServiceCode::kServiceLevel}, {"6817", ServiceCode::kSpecial}, {"", ServiceCode::kNone},
-          {"69250", ServiceCode::kNone}, {"692", ServiceCode::kNone}, {" 6925", ServiceCode::kNone},
-          {"8361", ServiceCode::kNone}})
+    for (const auto& [entry, want] : {std::pair{"6925", ServiceCode::kServiceLevel},
+                                      {"6817", ServiceCode::kSpecial},
+                                      {"", ServiceCode::kNone},
+                                      {"69250", ServiceCode::kNone},
+                                      {"692", ServiceCode::kNone},
+                                      {" 6925", ServiceCode::kNone},
+                                      {"8361", ServiceCode::kNone}})
         EXPECT_EQ(setupdlg::ServiceCodeOf(entry), want) << entry;
     // The codes are settings: another const.cfg value replaces the shipped one.
     const QString sSaved = conSpecialPassword;
@@ -73,11 +76,14 @@ TEST(FullSetupRules, CodesDeviceNumbersAndSources) {
     EXPECT_EQ(setupdlg::DeviceNoText(9), "  9");
     EXPECT_EQ(setupdlg::DeviceNoText(12), " 12");
     EXPECT_EQ(setupdlg::DeviceNoText(255), "255");
-    for (const auto& [rows, want] : {std::pair{QStringList{}, 1}, {QStringList{" 12"}, 13},
-                                     {QStringList{"  9", " 10", "255"}, 256}})
+    for (const auto& [rows, want] :
+         {std::pair{QStringList{}, 1}, {QStringList{" 12"}, 13}, {QStringList{"  9", " 10", "255"}, 256}})
         EXPECT_EQ(setupdlg::ProposedDeviceNo(rows), want) << rows.join('|').toStdString();
-    for (const auto& [source, ok] : {std::pair{"records.ward", true}, {"(local)", true}, {"a;Password=x", false},
-                                     {"srv=1", false}, {"", true}})
+    for (const auto& [source, ok] : {std::pair{"records.ward", true},
+                                     {"(local)", true},
+                                     {"a;Password=x", false},
+                                     {"srv=1", false},
+                                     {"", true}})
         EXPECT_EQ(setupdlg::SourceAccepted(source), ok) << source;
 }
 
@@ -146,7 +152,8 @@ protected:
     }
     QStringList DeviceRows() const {
         QStringList out;
-        for (int i = 0; i < dlg->lsvDevice->topLevelItemCount(); ++i) out << dlg->lsvDevice->topLevelItem(i)->text(0);
+        for (int i = 0; i < dlg->lsvDevice->topLevelItemCount(); ++i)
+            out << dlg->lsvDevice->topLevelItem(i)->text(0);
         return out;
     }
     QString TabKey(int n) const { return dlg->tabMain->tabData(n).toString(); }
@@ -305,7 +312,8 @@ TEST_F(FullSetup, PrintTextsLimitsAndTheLanguagesFontSize) {
         int nHospital, nFoot;
         QString sMessage;  // empty: accepted
     };
-    for (const Case& c : {Case{31, 10, LangStr(29) + "30"}, Case{30, 51, LangStr(29) + "50"}, Case{30, 50, ""}}) {
+    for (const Case& c :
+         {Case{31, 10, LangStr(29) + "30"}, Case{30, 51, LangStr(29) + "50"}, Case{30, 50, ""}}) {
         env.msgBox.shown.clear();
         dlg->txtHospital->setText(QString(c.nHospital, u'H'));
         dlg->txtPageFoot->setText(QString(c.nFoot, u'F') + " ");
@@ -426,9 +434,10 @@ const SystemCase kSystemCases[] = {
     {"protocol", [](frmSetup& d, const QString&) { d.cboCommunication->setCurrentIndex(1); }, 1},
     {"device file other case",
      [](frmSetup& d, const QString& root) { d.txtDeviceListFile->setText(root + "/devtable.txt"); }, 1},
-    {"device file same", [](frmSetup& d, const QString& root) { d.txtDeviceListFile->setText(root + "/Devtable.txt "); },
+    {"device file same",
+     [](frmSetup& d, const QString& root) { d.txtDeviceListFile->setText(root + "/Devtable.txt "); }, 0},
+    {"archive same", [](frmSetup& d, const QString& root) { d.txtDBPath->setText(" " + root + "/Archive"); },
      0},
-    {"archive same", [](frmSetup& d, const QString& root) { d.txtDBPath->setText(" " + root + "/Archive"); }, 0},
     {"language", [](frmSetup& d, const QString&) { Pick(d.cboLanguage, "English(US)"); }, 1},
     {"operating-system keys", [](frmSetup& d, const QString&) { d.chkDisableOS->setChecked(true); }, 1},
     {"switches only",
@@ -552,7 +561,8 @@ TEST_F(FullSetup, ConfigurationFilesTouchOnlyTheProgramsSettings) {
     EXPECT_EQ(gCTGAttr->nCmPerMin, 3);
     QFile saved(sFile);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    const QString sText = QString::fromUtf16(reinterpret_cast<const char16_t*>(saved.readAll().constData() + 2));
+    const QString sText =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(saved.readAll().constData() + 2));
     EXPECT_TRUE(sText.contains("\"nCmPerMin\"=\"3\"")) << sText.left(400).toStdString();
     EXPECT_TRUE(dlg->isVisible());
 
