@@ -249,6 +249,15 @@ TEST_F(FullSetup, PagesByClassAndTheTwoServiceCodes) {
     QCoreApplication::sendEvent(dlg->txtHospital, &special);
     EXPECT_TRUE(dlg->fraSpecial->isVisibleTo(dlg->fraMain_Service));
 
+    // The user list shows the abbreviation here; the Default button stays hidden and, pressed,
+    // restores and saves every setting.
+    EXPECT_FALSE(dlg->fraUserInfo->lsvUser->isColumnHidden(1));
+    EXPECT_FALSE(dlg->cmdDefault->isVisibleTo(dlg->fraMain_Service));
+    steps.clear();
+    dlg->cmdDefault_Click();
+    EXPECT_EQ(steps, (QStringList{"DefaultAllAttr", "SaveAllAttr"}));
+    EXPECT_TRUE(dlg->bOK);
+
     // OK at class 1 saves the unchanged settings; Cancel takes nothing.
     Open(1);
     dlg->cmdOK_Click();
@@ -512,13 +521,14 @@ TEST_F(FullSetup, DatabaseButtonsAndDemo) {
 
     // A server on another computer: no rebuild; the data source refuses ";" and "=".
     env.WriteProgramFile("db.cfg",
-                         "[SQLServer]\r\nBasicInit=Provider=QODBC;Server=records.ward\r\n"
-                         "Init=Provider=QODBC;Server=records.ward;Database=Exam\r\n");
+                         "[SQLServer]\r\nBasicInit=Provider=QODBC;Data Source=records.ward\r\n"
+                         "Init=Provider=QODBC;Data Source=records.ward;Database=Exam\r\n");
     gDB->nDBType = 1;
     ASSERT_FALSE(gDB->IsLocalDB(1));
     steps.clear();
     Open(3);
     EXPECT_TRUE(dlg->txtDBSource->isVisibleTo(dlg->fraDatabase));
+    EXPECT_EQ(dlg->txtDBSource->text(), gDB->DBSource());
     EXPECT_FALSE(dlg->cmdReBuildDB->isEnabled());
     dlg->cmdReBuildDB_Click();
     EXPECT_TRUE(steps.isEmpty());
@@ -528,14 +538,29 @@ TEST_F(FullSetup, DatabaseButtonsAndDemo) {
     EXPECT_FALSE(dlg->bOK);
     ASSERT_EQ(env.msgBox.shown.size(), 1U);
     EXPECT_EQ(env.msgBox.shown[0].sPrompt, LangStr(1180));
-    // Switching to the embedded kind from a server is a switch only.
-    dlg->txtDBSource->setText(gDB->DBSource());
+    // A new source goes into the connection strings; switching to the embedded kind from a server
+    // is a switch only.
+    dlg->txtDBSource->setText(" Records2.Ward ");
     dlg->cboDBType->setCurrentIndex(0);
     dlg->cmdOK_Click();
     EXPECT_TRUE(dlg->bOK);
+    EXPECT_EQ(gDB->GetDBSource(1), "records2.ward");
     EXPECT_EQ(gDB->nDBType, 0);
     EXPECT_EQ(dlg->nToBeDone, 1);
     EXPECT_EQ(steps, QStringList{"SaveAllAttr"});
+
+    // Both kinds on this computer: the database is converted, after the main second and the
+    // gateway stopped.
+    env.WriteProgramFile("db.cfg",
+                         "[SQLServer]\r\nBasicInit=Provider=QODBC;Data Source=localhost\r\n"
+                         "Init=Provider=QODBC;Data Source=localhost;Database=Exam\r\n");
+    ASSERT_TRUE(gDB->IsLocalDB(1));
+    steps.clear();
+    Open(3);
+    dlg->cboDBType->setCurrentIndex(1);
+    dlg->cmdOK_Click();
+    EXPECT_EQ(steps, (QStringList{"TaskOver", "ClosePool", "Change 1", "SaveAllAttr"}));
+    EXPECT_EQ(dlg->nToBeDone, 1);
 }
 
 TEST_F(FullSetup, ConfigurationFilesTouchOnlyTheProgramsSettings) {
