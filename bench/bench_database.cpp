@@ -1,16 +1,18 @@
-// The archive window's questions on an embedded database of 100,000 exams: a search and the last
-// page through the database object (which opens and closes its connection each time, fills
-// records and list rows), beside a plain indexed SELECT of the same rows through Qt SQL.
+// The archive window's questions on an embedded database of 100,000 exams: a search by whole name
+// and the first and last pages through the database object (its kept connection, the count, the
+// records and list rows), each beside a plain indexed SELECT of the same rows through Qt SQL.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <memory>
 
+#include "Viewer/database/NameKey.h"
 #include "Viewer/database/clsDB.h"
 #include "Viewer/recording/clsExamInfo.h"
 #include "bench/BenchDatabase.h"
@@ -38,6 +40,7 @@ struct World {
         QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", "bench-fill");
         c.setDatabaseName(file);
         c.open();
+        db::RegisterNameCompare(c.driver()->handle());
         QSqlQuery q(c);
         q.exec("BEGIN");
         q.prepare("Insert Into Exam Values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
@@ -136,27 +139,31 @@ void BM_ExamQuery_Contains(benchmark::State& state) {
     }
 }
 
-void BM_ExamGetOnePage_Last(benchmark::State& state) {
+// Argument 0: the first page; 2: the last page (the archive window's Home and End).
+void BM_ExamGetOnePage(benchmark::State& state) {
     clsDB& d = *TheWorld().db;
+    const auto from = static_cast<int32_t>(state.range(0));
     for (auto _ : state) {
         db::ListRows list;
         int32_t ptr = 0, count = 0;
-        benchmark::DoNotOptimize(d.Exam_GetOnePage(list, ptr, kPage, count, 2));
+        benchmark::DoNotOptimize(d.Exam_GetOnePage(list, ptr, kPage, count, from));
     }
 }
 
-void BM_Plain_LastPage(benchmark::State& state) {
+// The same rows by the primary key's index.
+void BM_Plain_Page(benchmark::State& state) {
     Plain& p = ThePlain();
+    const int after = state.range(0) == 0 ? 0 : kExams - kPage;
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            p.Rows("Select * From Exam Where nExamID > ? Order By nExamID Limit ?", {kExams - kPage, kPage}));
+            p.Rows("Select * From Exam Where nExamID > ? Order By nExamID Limit ?", {after, kPage}));
 }
 
 BENCHMARK(BM_ExamQuery_WholeName)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Plain_WholeName)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExamQuery_Contains)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ExamGetOnePage_Last)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Plain_LastPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExamGetOnePage)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Plain_Page)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -12,12 +12,14 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <memory>
 
 #include "Viewer/database/BackupRun.h"
+#include "Viewer/database/NameKey.h"
 #include "Viewer/database/clsDB.h"
 #include "Viewer/database/forms/frmArchive.h"
 #include "Viewer/framework/Globals.h"
@@ -65,6 +67,7 @@ QSqlDatabase& Plain() {
         QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", "bench-plain");
         d.setDatabaseName(TheWorld().file);
         d.open();
+        db::RegisterNameCompare(d.driver()->handle());
         return d;
     }();
     return c;

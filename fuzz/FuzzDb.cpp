@@ -1,7 +1,9 @@
 #include "fuzz/FuzzDb.h"
 
+#include <QSqlDriver>
 #include <memory>
 
+#include "Viewer/database/NameKey.h"
 #include "Viewer/database/clsDB.h"
 #include "fuzz/FuzzEnv.h"
 
@@ -25,7 +27,7 @@ QSqlDatabase RawConnection() {
     if (QSqlDatabase::contains(name)) return QSqlDatabase::database(name);
     QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     c.setDatabaseName(Database().sDBPath + u'/' + clsDB::EmbeddedFileName());
-    if (!c.open()) Fail("the exam database file cannot be opened", __FILE__, __LINE__);
+    if (!c.open() || !db::RegisterNameCompare(c.driver()->handle())) Fail("the exam database file cannot be opened", __FILE__, __LINE__);
     return c;
 }
 

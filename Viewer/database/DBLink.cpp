@@ -5,6 +5,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <atomic>
+#include <unordered_map>
 
 #include "Viewer/database/NameKey.h"
 
@@ -16,6 +17,9 @@ LinkFactory& Factory() {
     static LinkFactory factory;
     return factory;
 }
+
+// The embedded file's page cache, in KiB.
+constexpr int kEmbeddedCacheKiB = 16 * 1024;
 
 QString DriverOfKind(int nKind) {
     switch (nKind) {
@@ -61,6 +65,7 @@ public:
         }
         QSqlDatabase db = QSqlDatabase::addDatabase(p.sDriver, m_sName);
         m_bAdded = true;
+        m_bEmbedded = p.sDriver == QLatin1String("QSQLITE");
         QStringList options;
         if (p.sDriver == QLatin1String("QSQLITE")) {
             db.setDatabaseName(p.sDatabase);
@@ -96,6 +101,12 @@ public:
             db.close();
             return false;
         }
+        // The connection stays open between operations: a page cache that holds the indexes of a
+        // large archive saves reading them from the file again for every count and page.
+        if (p.sDriver == QLatin1String("QSQLITE")) {
+            QSqlQuery pragma(db);
+            (void)pragma.exec(QStringLiteral("PRAGMA cache_size=-%1").arg(kEmbeddedCacheKiB));
+        }
         return true;
     }
 
@@ -104,6 +115,7 @@ public:
     }
 
     void Close() override {
+        m_prepared.clear();
         if (!m_bAdded) return;
         QSqlDatabase db = QSqlDatabase::database(m_sName, false);
         if (db.isOpen()) db.close();
@@ -114,26 +126,74 @@ public:
             m_sError = QStringLiteral("The connection is not open");
             return false;
         }
-        QSqlQuery q(QSqlDatabase::database(m_sName, false));
-        q.setForwardOnly(true);
+        // The embedded file keeps its statements prepared between calls (parsing costs as much as
+        // reading a page of rows). A server's statements are made for each call: one kept on a
+        // connection the server ended cannot be freed cleanly. Its table locks and commands run as
+        // plain text.
+        const bool bKeep = m_bEmbedded;
+        std::unique_ptr<QSqlQuery> own;
+        QSqlQuery* pq = nullptr;
+        if (bKeep) {
+            auto it = m_prepared.find(sSql);
+            if (it == m_prepared.end()) {
+                if (m_prepared.size() >= kPreparedMax) m_prepared.clear();
+                auto made = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_sName, false));
+                made->setForwardOnly(true);
+                if (!made->prepare(sSql)) {
+                    m_sError = made->lastError().text();
+                    return false;
+                }
+                it = m_prepared.emplace(sSql, std::move(made)).first;
+            }
+            pq = it->second.get();
+        } else {
+            own = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_sName, false));
+            own->setForwardOnly(true);
+            if (!binds.isEmpty() && !own->prepare(sSql)) {
+                m_sError = own->lastError().text();
+                return false;
+            }
+            pq = own.get();
+        }
+        const bool ok = Run(*pq, bKeep || !binds.isEmpty(), sSql, binds, rows, nMaxRows);
+        // Every row read or not, the statement is ended: a kept statement left running would hold
+        // the file's read lock against other programs. One that failed is prepared again next time.
+        pq->finish();
+        if (!ok && bKeep) m_prepared.erase(sSql);
+        return ok;
+    }
+
+    // Runs q (prepared with sSql, or sSql as plain text) and reads its rows.
+    bool Run(QSqlQuery& q, bool bPrepared, const QString& sSql, const QVariantList& binds, Rows* rows,
+             int nMaxRows) {
         bool ok = false;
-        if (binds.isEmpty()) {
-            // Statements without values run as plain text: some servers refuse to prepare
-            // table locks and database commands.
+        if (!bPrepared) {
             ok = q.exec(sSql);
         } else {
-            ok = q.prepare(sSql);
-            for (const QVariant& v : binds) q.addBindValue(v);
-            ok = ok && q.exec();
+            for (int i = 0; i < binds.size(); ++i) q.bindValue(i, binds[i]);
+            ok = q.exec();
         }
         if (!ok) {
             m_sError = q.lastError().text();
             return false;
         }
         if (rows) {
+            // The driver describes the columns once; later rows take their values into a copy of
+            // that description (asking the driver for each row's record costs more than the row).
+            QSqlRecord shape;
+            bool bFirst = true;
+            int nRead = 0;
             while (q.next()) {
-                rows->push_back(q.record());
-                if (nMaxRows > 0 && static_cast<int>(rows->size()) >= nMaxRows) break;
+                if (bFirst) {
+                    shape = q.record();
+                    rows->push_back(shape);
+                    bFirst = false;
+                } else {
+                    QSqlRecord r = shape;
+                    for (int i = 0; i < r.count(); ++i) r.setValue(i, q.value(i));
+                    rows->push_back(std::move(r));
+                }
+                if (nMaxRows > 0 && ++nRead >= nMaxRows) break;
             }
             if (q.lastError().isValid()) {
                 m_sError = q.lastError().text();
@@ -149,6 +209,10 @@ public:
     [[nodiscard]] QString LastError() const override { return m_sError; }
 
 private:
+    // Statements kept prepared (by their text), at most kPreparedMax; ended with the connection.
+    static constexpr size_t kPreparedMax = 32;
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_prepared;
+    bool m_bEmbedded = false;
     int m_nKind;
     QString m_sName;
     bool m_bAdded = false;

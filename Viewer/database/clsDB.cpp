@@ -5,12 +5,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <sys/stat.h>
 
 #include "Viewer/database/NameKey.h"
 #include "common/Globals.h"
 #include "common/clsAppEx.h"
 #include "common/mdlDefine.h"
 #include "common/mdlFunLib.h"
+#include "common/platform/Clock.h"
 #include "common/platform/Paths.h"
 #include "common/platform/Ports.h"
 
@@ -19,6 +21,8 @@ clsDB* gDB = nullptr;
 namespace {
 
 constexpr int kTimeoutSec = 5;
+// A server connection unused this long is asked whether it still answers before it is used.
+constexpr uint32_t kIdleCheckMs = 60 * 1000;
 const QString kCurrentVersion = QStringLiteral("1.2");
 
 // The key that holds a kind's data source in its connection strings.
@@ -53,6 +57,13 @@ QString WithSource(const QString& sConnect, int32_t nKind, const QString& sSourc
     QString s = sConnect;
     s.replace(from, to - from, sSource);
     return s;
+}
+
+// Which file a path names now (device and inode); empty when there is none.
+QString FileIdentity(const QString& sPath) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(sPath).constData(), &st) != 0) return QString();
+    return QStringLiteral("%1:%2").arg(static_cast<qulonglong>(st.st_dev)).arg(static_cast<qulonglong>(st.st_ino));
 }
 
 QString ComputerName() {
@@ -148,14 +159,40 @@ bool clsDB::WriteCfg(int32_t nKind, const QString& sKey, const QString& sValue) 
 
 bool clsDB::OpenConnect() {
     if (!bInitOK || !m_link) return false;
-    if (m_link->IsOpen()) return true;
+    const uint32_t now = platform::clock().Milliseconds();
+    if (m_link->IsOpen()) {
+        // A file put in place of the embedded one (a restored archive) is opened afresh; a server
+        // may have ended a connection that stood idle, which one short question shows.
+        const bool usable = nDBType == 0 ? FileIdentity(EmbeddedFile()) == m_sOpenFileId
+                                         : now - m_nLastUseMs < kIdleCheckMs || Run(QStringLiteral("Select 1"));
+        if (usable) {
+            m_nLastUseMs = now;
+            return true;
+        }
+        CloseConnect();
+    }
     // The embedded file is named by the archive folder alone: passed as a file, no character of its
     // path can change which file or driver is opened.
     const bool ok = nDBType == 0 ? m_link->OpenFile(EmbeddedFile(), kTimeoutSec)
                                  : m_link->Open(m_sConnectString, kTimeoutSec);
+    m_bLinkFault = false;
+    m_nLastUseMs = now;
+    m_sOpenFileId = nDBType == 0 && ok ? FileIdentity(EmbeddedFile()) : QString();
     // The driver's text names the server and user at most; the connection string is never shown.
     if (!ok) Fail(QStringLiteral("clsDB.OpenConnect"), LangStr(280));
     return ok;
+}
+
+bool clsDB::Run(const QString& sSql, const QVariantList& binds, db::Rows* rows, int nMaxRows) {
+    const bool ok = m_link->Exec(sSql, binds, rows, nMaxRows);
+    if (!ok) m_bLinkFault = true;
+    return ok;
+}
+
+void clsDB::EndOperation() {
+    // After a failure nothing of the connection is trusted: a half-done transaction or lock ends
+    // with it, and the next operation starts on a new one.
+    if (m_bLinkFault) CloseConnect();
 }
 
 QString clsDB::EmbeddedFile() const {
@@ -169,6 +206,8 @@ void clsDB::SetQuiet(bool bQuiet) {
 
 void clsDB::CloseConnect() {
     if (m_link && m_link->IsOpen()) m_link->Close();
+    m_bLinkFault = false;
+    m_sOpenFileId.clear();
 }
 
 bool clsDB::OwnerOnly(const QString& sFile) {
@@ -212,6 +251,7 @@ QString clsDB::TextOrder(const QString& sColumn) const {
 }
 
 void clsDB::Fail(const QString& sSource, const QString& sText) const {
+    m_bLinkFault = true;
     const QString sWhy = m_link ? m_link->LastError() : QString();
     if (m_bQuiet) {
         m_sQuietFailure = sSource + QStringLiteral(" : ") + sText + (sWhy.isEmpty() ? QString() : u' ' + sWhy);
@@ -226,11 +266,11 @@ bool clsDB::GetDBVersion() {
     if (nDBType == 0 && m_link->Tables().contains(QStringLiteral("Version")))
         table = QStringLiteral("Version");
     db::Rows rows;
-    const bool ok = m_link->Exec(QStringLiteral("Select sVersion From ") + table, {}, &rows, 1) &&
+    const bool ok = Run(QStringLiteral("Select sVersion From ") + table, {}, &rows, 1) &&
                     !rows.empty() && !rows.front().value(0).isNull();
     if (ok) m_sDBVersion = rows.front().value(0).toString();
     if (!ok) Fail(QStringLiteral("clsDB.GetDBVersion"), LangStr(281));
-    CloseConnect();
+    EndOperation();
     return ok;
 }
 
@@ -261,6 +301,8 @@ bool clsDB::SetDBSource(const QString& sNewDBSource) {
 }
 
 bool clsDB::SetDBPath(const QString& sNewDBPath) {
+    // The connection belongs to the old folder's file and string.
+    CloseConnect();
     sDBPath = sNewDBPath;
     m_sEmbeddedFile = platform::JoinPath(sNewDBPath, EmbeddedFileName());
     if (nDBType != 0) return false;

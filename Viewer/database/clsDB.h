@@ -2,8 +2,10 @@
 // The exam and user database and the archive folder. One instance, gDB, made by the start-up
 // after the protocol decoders. Kinds: 0 an SQLite file in the archive folder (named "Access" in
 // db.cfg and the settings, the embedded default), 1 SQL Server through ODBC, 2 MySQL/MariaDB.
-// Every operation opens the work connection at its start and closes it at its end; every value
-// reaches a statement as a bound parameter.
+// The work connection opens at the first operation and stays open between operations; it is closed
+// after any failure (the next operation opens it afresh) and before a rebuild, a change of kind, a
+// new archive folder and a backup copy of the archive folder. Every value reaches a statement as a
+// bound parameter.
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -68,8 +70,12 @@ public:
     void SetQuiet(bool bQuiet);
     [[nodiscard]] QString QuietFailure() const { return m_sQuietFailure; }
 
+    // Opens the work connection unless it is open and still usable (the embedded file is still the
+    // one it opened; a server connection idle for a while still answers).
     bool OpenConnect();
+    // Closes the work connection: every write is on disk and no file of the archive folder is held.
     void CloseConnect();
+    [[nodiscard]] bool IsConnected() const { return m_link && m_link->IsOpen(); }
     bool GetDBVersion();
 
     // --- exam rows ---
@@ -183,6 +189,10 @@ private:
     static bool OwnerOnly(const QString& sFile);
     // Logs and shows a failure of the work connection's last statement.
     void Fail(const QString& sSource, const QString& sText) const;
+    // One statement on the work connection; a failure marks the connection for closing.
+    bool Run(const QString& sSql, const QVariantList& binds = {}, db::Rows* rows = nullptr, int nMaxRows = 0);
+    // The end of an operation: the connection stays open unless a statement of it failed.
+    void EndOperation();
 
     bool Trc2Exam(const QString& sPath, int32_t nCount);
     // Users.100 or trace files lie in the archive folder already.
@@ -203,6 +213,11 @@ private:
     bool m_bMadeNew = false;
     bool m_bQuiet = false;
     mutable QString m_sQuietFailure;
+    // A statement failed since the connection opened: it is closed at the operation's end.
+    mutable bool m_bLinkFault = false;
+    // When the connection was last used (milliseconds of the clock) and which file it opened.
+    uint32_t m_nLastUseMs = 0;
+    QString m_sOpenFileId;
 };
 
 // The one database object of the viewer; null until the start-up makes it.

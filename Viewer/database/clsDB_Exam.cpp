@@ -101,9 +101,18 @@ bool clsDB::IsExamColumn(const QString& sField) {
 bool clsDB::Record2ExamInfo(const QSqlRecord& rs, clsExamInfo& ExamInfo) {
     const auto members = MemberList(ExamInfo);
     for (size_t i = 0; i < members.size(); ++i) {
-        const int at = rs.indexOf(QLatin1String(kExam[i].name));
-        if (at < 0 || rs.isNull(at)) return false;
-        const QVariant v = rs.value(at);
+        // "Select *" gives the columns in the table's order: the name at the same place is checked,
+        // the search by name is for any other order.
+        // Each of the record's accessors copies the whole field: it is taken once.
+        const QLatin1String name(kExam[i].name);
+        QSqlField f = rs.field(static_cast<int>(i));
+        if (f.name().compare(name, Qt::CaseInsensitive) != 0) {
+            const int at = rs.indexOf(name);
+            if (at < 0) return false;
+            f = rs.field(at);
+        }
+        if (f.isNull()) return false;
+        const QVariant v = f.value();
         bool ok = true;
         std::visit(
             [&](auto* m) {
@@ -208,7 +217,7 @@ bool clsDB::ExamInsert(const clsExamInfo& e) {
         names << QLatin1String(c.name);
         marks << QStringLiteral("?");
     }
-    return m_link->Exec(
+    return Run(
         QStringLiteral("Insert Into Exam (%1) Values (%2)").arg(names.join(u','), marks.join(u',')),
         ExamValues(e));
 }
@@ -252,17 +261,17 @@ bool NextID(db::DBLink& link, const QString& sSql, int32_t* out) {
 // table lock. A failure ends the lock and leaves no row.
 int32_t clsDB::AddLocked(clsExamInfo& e, bool bNewExamID, const AddForm& f) {
     if (!OpenConnect()) return 0;
-    bool ok = m_link->Exec(f.lock);
+    bool ok = Run(f.lock);
     if (ok && bNewExamID) {
         ok = NextID(*m_link, f.nextID, &e.nExamID);
         if (ok) NewFilePath(e);
     }
-    ok = ok && ExamInsert(e) && m_link->Exec(f.done);
+    ok = ok && ExamInsert(e) && Run(f.done);
     if (!ok) {
         Fail(f.source, LangStr(282));
-        (void)m_link->Exec(f.undo);
+        (void)Run(f.undo);
     }
-    CloseConnect();
+    EndOperation();
     return ok ? 1 : 0;
 }
 
@@ -292,10 +301,10 @@ int32_t clsDB::Exam_Del(int32_t nExamID) {
     if (!OpenConnect()) return 0;
     db::Rows rows;
     const bool ok =
-        m_link->Exec(QStringLiteral("Select sFilePath From Exam Where nExamID=?"), {nExamID}, &rows, 1) &&
-        m_link->Exec(QStringLiteral("Delete From Exam Where nExamID=?"), {nExamID});
+        Run(QStringLiteral("Select sFilePath From Exam Where nExamID=?"), {nExamID}, &rows, 1) &&
+        Run(QStringLiteral("Delete From Exam Where nExamID=?"), {nExamID});
     if (!ok) Fail(QStringLiteral("clsDB.Exam_Del"), LangStr(283));
-    CloseConnect();
+    EndOperation();
     if (!ok) return 0;
     // The row is gone; now its files, by their exact names. A stored path that would lead out of
     // the archive folder touches nothing.
@@ -322,23 +331,23 @@ int32_t clsDB::Exam_Update(const clsExamInfo& ExamInfo) {
     values.removeFirst();
     values << ExamInfo.nExamID;
     const bool ok =
-        m_link->Exec(QStringLiteral("Update Exam Set %1 Where nExamID=?").arg(sets.join(u',')), values);
+        Run(QStringLiteral("Update Exam Set %1 Where nExamID=?").arg(sets.join(u',')), values);
     if (!ok) Fail(QStringLiteral("clsDB.Exam_Update"), LangStr(284));
-    CloseConnect();
+    EndOperation();
     return ok ? 1 : 0;
 }
 
 bool clsDB::Exam_GetOne(int32_t nExamID, clsExamInfo& ExamInfo) {
     if (!OpenConnect()) return false;
     db::Rows rows;
-    bool ok = m_link->Exec(QStringLiteral("Select * From Exam Where nExamID=?"), {nExamID}, &rows, 1);
+    bool ok = Run(QStringLiteral("Select * From Exam Where nExamID=?"), {nExamID}, &rows, 1);
     bool found = false;
     if (ok && !rows.empty()) {
         ok = Record2ExamInfo(rows.front(), ExamInfo);
         found = ok;
     }
     if (!ok) Fail(QStringLiteral("clsDB.Exam_GetOne"), LangStr(281));
-    CloseConnect();
+    EndOperation();
     return found;
 }
 
@@ -347,15 +356,15 @@ QString clsDB::AutoCreateID() {
     QString candidate = vb::FormatDate(mdlFunLib::Now(), QStringLiteral("yyyymmddhhnnss"));
     for (;;) {
         db::Rows rows;
-        if (!m_link->Exec(QStringLiteral("Select nExamID From Exam Where sBaseID=?"), {candidate}, &rows,
+        if (!Run(QStringLiteral("Select nExamID From Exam Where sBaseID=?"), {candidate}, &rows,
                           1)) {
             Fail(QStringLiteral("clsDB.AutoCreateID"), LangStr(281));
-            CloseConnect();
+            EndOperation();
             return QString();
         }
         if (rows.empty()) break;
         candidate = QString::number(candidate.toLongLong() + 1);
     }
-    CloseConnect();
+    EndOperation();
     return candidate;
 }

@@ -38,7 +38,7 @@ vb::Date DayEnd(vb::Date tDay) {
 
 int32_t clsDB::FillList(const QString& sSql, const QVariantList& binds, int nMaxRows, db::ListSink& lsv) {
     db::Rows rows;
-    if (!m_link->Exec(sSql, binds, &rows, nMaxRows)) return -1;
+    if (!Run(sSql, binds, &rows, nMaxRows)) return -1;
     int32_t n = 0;
     for (const QSqlRecord& r : rows) {
         clsExamInfo e;
@@ -75,10 +75,10 @@ int32_t clsDB::Exam_GetOnePage(db::ListSink& lsv, int32_t& nRecPtr, int32_t nRec
     // The embedded kind counts rows and pages by row offset; the server kinds take the highest
     // exam ID and page by ID.
     const QString sCount = bEmbedded ? QStringLiteral("Select Count(*) From Exam")
-                                     : QStringLiteral("Select nExamID From Exam Order By nExamID Desc");
-    if (!m_link->Exec(sCount, {}, &rows, 1)) {
+                                     : QStringLiteral("Select Max(nExamID) From Exam");
+    if (!Run(sCount, {}, &rows, 1)) {
         Fail(sSource, LangStr(281));
-        CloseConnect();
+        EndOperation();
         return 0;
     }
     nRecCount = rows.empty() || rows.front().isNull(0) ? 0 : rows.front().value(0).toInt();
@@ -98,7 +98,7 @@ int32_t clsDB::Exam_GetOnePage(db::ListSink& lsv, int32_t& nRecPtr, int32_t nRec
             n = 0;
         }
     }
-    CloseConnect();
+    EndOperation();
     return n;
 }
 
@@ -136,7 +136,7 @@ int32_t clsDB::Exam_Query(const QString& sField, const QString& sKey, int32_t nD
         Fail(sSource, LangStr(281));
         n = 0;
     }
-    CloseConnect();
+    EndOperation();
     return n;
 }
 
@@ -157,10 +157,10 @@ int32_t clsDB::Exam_FollowQuery(const QString& sField, const QString& sKey, db::
     bool ok = false;
     // Newest first: the embedded kind compares the beginning itself, letter case counting.
     if (bEmbedded) {
-        ok = m_link->Exec(QStringLiteral("Select * From Exam Where tStart > ? Order By nExamID Desc"),
+        ok = Run(QStringLiteral("Select * From Exam Where tStart > ? Order By nExamID Desc"),
                           {cutOff}, &rows);
     } else {
-        ok = m_link->Exec(QStringLiteral("Select * From Exam Where ") + field + QStringLiteral(" Like ?") +
+        ok = Run(QStringLiteral("Select * From Exam Where ") + field + QStringLiteral(" Like ?") +
                               QStringLiteral(" Escape '!' And tStart > ? Order By nExamID Desc"),
                           {LikeLiteral(sKey) + u'%', cutOff}, &rows);
     }
@@ -184,7 +184,7 @@ int32_t clsDB::Exam_FollowQuery(const QString& sField, const QString& sKey, db::
         ++added;
     }
     if (!ok) Fail(sSource, LangStr(281));
-    CloseConnect();
+    EndOperation();
     return added;
 }
 
@@ -194,9 +194,9 @@ int32_t clsDB::Exam_QueryFile(const QString& sFullFileName) {
     rel.chop(4);
     db::Rows rows;
     const bool ok =
-        m_link->Exec(QStringLiteral("Select nExamID From Exam Where sFilePath=?"), {rel}, &rows, 1);
+        Run(QStringLiteral("Select nExamID From Exam Where sFilePath=?"), {rel}, &rows, 1);
     if (!ok) Fail(QStringLiteral("clsDB.Exam_QueryFile"), LangStr(281));
-    CloseConnect();
+    EndOperation();
     return ok && !rows.empty() ? rows.front().value(0).toInt() : 0;
 }
 
@@ -205,10 +205,10 @@ int32_t clsDB::Exam_GetInfo(int32_t& nRecordCount, int32_t& nPatientCount, int32
     if (!OpenConnect()) return 0;
     db::Rows a, b, c;
     const bool ok =
-        m_link->Exec(QStringLiteral("Select Count(*) From Exam"), {}, &a, 1) &&
-        m_link->Exec(QStringLiteral("Select Count(*) From (Select Distinct sName From Exam) Names"), {}, &b,
+        Run(QStringLiteral("Select Count(*) From Exam"), {}, &a, 1) &&
+        Run(QStringLiteral("Select Count(*) From (Select Distinct sName From Exam) Names"), {}, &b,
                      1) &&
-        m_link->Exec(QStringLiteral("Select Sum(nTimeLen) From Exam"), {}, &c, 1);
+        Run(QStringLiteral("Select Sum(nTimeLen) From Exam"), {}, &c, 1);
     if (ok) {
         auto value = [](const db::Rows& r) {
             if (r.empty() || r.front().isNull(0)) return 0;
@@ -221,7 +221,7 @@ int32_t clsDB::Exam_GetInfo(int32_t& nRecordCount, int32_t& nPatientCount, int32
     } else {
         Fail(QStringLiteral("clsDB.Exam_GetInfo"), LangStr(281));
     }
-    CloseConnect();
+    EndOperation();
     return ok ? 1 : 0;
 }
 
@@ -235,7 +235,7 @@ int32_t clsDB::Exam_Statistic(vb::Date tStartDate, vb::Date tEndDate, db::ListSi
         Fail(QStringLiteral("clsDB.Exam_Statistic"), LangStr(281));
         n = 0;
     }
-    CloseConnect();
+    EndOperation();
     return n;
 }
 
@@ -251,7 +251,7 @@ int32_t clsDB::Exam_GetHistory(const QString& sField, const QString& sKey, db::C
                   QStringLiteral("=? Order By tStart");
     if (nDBType != 1) sql += QStringLiteral(" Limit %1").arg(conMaxReturnRec);
     db::Rows rows;
-    bool ok = m_link->Exec(sql, {sKey}, &rows, conMaxReturnRec);
+    bool ok = Run(sql, {sKey}, &rows, conMaxReturnRec);
     int32_t n = 0;
     for (const QSqlRecord& r : rows) {
         if (!ok) break;
@@ -264,6 +264,6 @@ int32_t clsDB::Exam_GetHistory(const QString& sField, const QString& sKey, db::C
         ++n;
     }
     if (!ok) Fail(QStringLiteral("clsDB.Exam_GetHistory"), LangStr(281));
-    CloseConnect();
+    EndOperation();
     return n;
 }

@@ -32,6 +32,8 @@ bool clsDB::RebuildDB(const db::Progress& lblMsg) {
     const auto show = [&](const QString& s) {
         if (lblMsg) lblMsg(s);
     };
+    // The old database goes whole: nothing of it may stay open or unwritten.
+    CloseConnect();
     show(QStringLiteral("Creating Database..."));
     if (!InitDB(nDBType, true)) return false;
     show(QStringLiteral("Searching files..."));
@@ -40,8 +42,8 @@ bool clsDB::RebuildDB(const db::Progress& lblMsg) {
     // One transaction: the scanned rows (IDs 0, -1, -2, ...) and their renumbering land together.
     int32_t nCount = 0;
     db::Rows rows;
-    bool ok = m_link->Exec(BeginText(nDBType)) && SearchTrcFiles(sDBPath, nCount, lblMsg) &&
-              m_link->Exec(QStringLiteral("Select * From Exam Order By tStart, nExamID Desc"), {}, &rows);
+    bool ok = Run(BeginText(nDBType)) && SearchTrcFiles(sDBPath, nCount, lblMsg) &&
+              Run(QStringLiteral("Select * From Exam Order By tStart, nExamID Desc"), {}, &rows);
     for (size_t i = 0; ok && i < rows.size(); ++i) {
         clsExamInfo e;
         ok = Record2ExamInfo(rows[i], e);
@@ -52,15 +54,15 @@ bool clsDB::RebuildDB(const db::Progress& lblMsg) {
                  .arg(QString::number(100.0 * static_cast<double>(i + 1) / static_cast<double>(rows.size()),
                                       'f', 1)));
     }
-    ok = ok && m_link->Exec(QStringLiteral("Delete From Exam Where nExamID <= 0")) &&
-         m_link->Exec(CommitText(nDBType));
+    ok = ok && Run(QStringLiteral("Delete From Exam Where nExamID <= 0")) &&
+         Run(CommitText(nDBType));
     if (!ok) {
         Fail(QStringLiteral("clsDB.RebuildDB"), QString());
-        (void)m_link->Exec(RollbackText(nDBType));
-        CloseConnect();
+        (void)Run(RollbackText(nDBType));
+        EndOperation();
         return false;
     }
-    CloseConnect();
+    EndOperation();
     m_sUserFile = sDBPath + QStringLiteral("/Users.100");
     // The users come back from their mirror; a failure there leaves the exams rebuilt.
     (void)User_LoadFile();

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "Viewer/database/clsDB.h"
+#include "Viewer/database/NameKey.h"
 #include "common/mdlFunLib.h"
 
 namespace {
@@ -60,6 +61,18 @@ QStringList CreateIndexes(const QString& sTable, const QStringList& columns) {
     return out;
 }
 
+// The embedded file compares names through its own collation, which an index on the plain column
+// cannot serve: each searched text column has a second index in that collation, so a whole-name
+// search reads only the rows it finds. Made with a new file and added to an older one.
+QStringList NameIndexes(bool bIfMissing) {
+    QStringList out;
+    for (const char* c : {"sName", "sBaseID", "sInHospID", "sClinicID"})
+        out << QStringLiteral("CREATE INDEX %1Exam_%2_name ON Exam (%2 COLLATE %3)")
+                   .arg(bIfMissing ? QStringLiteral("IF NOT EXISTS ") : QString(), QLatin1String(c),
+                        QLatin1String(db::kNameCollation));
+    return out;
+}
+
 // Every statement that makes the tables of an empty database, in order.
 QStringList SchemaStatements(int32_t nKind) {
     QStringList s;
@@ -67,6 +80,7 @@ QStringList SchemaStatements(int32_t nKind) {
     s << CreateIndexes(QStringLiteral("Patient"), {"sName", "sBaseID", "sInHospID", "sClinicID"});
     s << CreateTable<clsDB::Column>(nKind, QStringLiteral("Exam"), clsDB::ExamColumns(), true);
     s << CreateIndexes(QStringLiteral("Exam"), {"sName", "sBaseID", "sInHospID", "sClinicID", "tStart"});
+    if (nKind == 0) s << NameIndexes(false);
     s << QStringLiteral("CREATE TABLE DBInfo (sVersion ") + TypeOf(nKind, 's', 20) + TableEnd(nKind);
     const Col user[] = {{"sName", 60, 's'},
                         {"sAbbr", 10, 's'},
@@ -123,6 +137,14 @@ bool clsDB::InitDB_Access(bool bReCreate) {
     if (QFileInfo::exists(sFile)) {
         // A file an older version made may be readable by every user.
         (void)OwnerOnly(sFile);
+        // Its name searches get their indexes; where they cannot be made (a read-only folder, a
+        // file that is no database) the searches still work, only slower, and the version check
+        // reports a damaged file.
+        auto link = db::MakeLink(0);
+        if (link->OpenFile(sFile, kTimeoutSec))
+            for (const QString& sql : NameIndexes(true))
+                if (!link->Exec(sql)) break;
+        link->Close();
         return true;
     }
     mdlFunLib::MakeDirEx(mdlFunLib::GetParentPath(sFile));

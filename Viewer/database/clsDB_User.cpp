@@ -44,11 +44,11 @@ int32_t clsDB::User_GetNameList(db::ComboSink& cbo, int32_t nProfession) {
     const QString order = QStringLiteral(" Order By ") + TextOrder(QStringLiteral("sName"));
     const bool ok =
         nProfession == 0
-            ? m_link->Exec(QStringLiteral("Select sName From UserInfo") + order, {}, &rows)
-            : m_link->Exec(QStringLiteral("Select sName From UserInfo Where nProfession=?") + order,
+            ? Run(QStringLiteral("Select sName From UserInfo") + order, {}, &rows)
+            : Run(QStringLiteral("Select sName From UserInfo Where nProfession=?") + order,
                            {nProfession}, &rows);
     if (!ok) Fail(QStringLiteral("clsDB.User_GetNameList"), LangStr(281));
-    CloseConnect();
+    EndOperation();
     if (!ok) return 0;
     for (const QSqlRecord& r : rows) cbo.AddItem(r.value(0).toString(), 0);
     return static_cast<int32_t>(rows.size());
@@ -58,12 +58,12 @@ int32_t clsDB::User_GetAllList(db::ListSink& lsv, const std::function<QString(in
                                const std::function<QString(int32_t)>& className) {
     if (!OpenConnect()) return 0;
     db::Rows rows;
-    const bool ok = m_link->Exec(
+    const bool ok = Run(
         QStringLiteral("Select sName, sAbbr, nProfession, nClass From UserInfo Order By ") +
             TextOrder(QStringLiteral("sName")),
         {}, &rows);
     if (!ok) Fail(QStringLiteral("clsDB.User_GetAllList"), LangStr(281));
-    CloseConnect();
+    EndOperation();
     if (!ok) return 0;
     for (const QSqlRecord& r : rows)
         lsv.AddRow({r.value(0).toString(), r.value(1).toString(), professionName(r.value(2).toInt()),
@@ -74,9 +74,9 @@ int32_t clsDB::User_GetAllList(db::ListSink& lsv, const std::function<QString(in
 
 int32_t clsDB::User_Add(const db::UserRecord& user) {
     if (!OpenConnect()) return 0;
-    const bool ok = m_link->Exec(kInsert, UserValues(user));
+    const bool ok = Run(kInsert, UserValues(user));
     if (!ok) Fail(QStringLiteral("clsDB.User_Add"), LangStr(282));
-    CloseConnect();
+    EndOperation();
     if (ok) (void)User_SaveFile();
     return ok ? 1 : 0;
 }
@@ -87,21 +87,21 @@ int32_t clsDB::User_Update(const db::UserRecord& user, QString& sOldUserName) {
     QVariantList values = UserValues(user);
     values.move(1, 0);  // sAbbr, sName, ... as the statement names them
     values << sOldUserName;
-    const bool ok = m_link->Exec(
+    const bool ok = Run(
         QStringLiteral(
             "Update UserInfo Set sAbbr=?, sName=?, sPassword=?, nClass=?, nProfession=? Where sName=?"),
         values);
     if (!ok) Fail(QStringLiteral("clsDB.User_Update"), LangStr(284));
-    CloseConnect();
+    EndOperation();
     if (ok) (void)User_SaveFile();
     return ok ? 1 : 0;
 }
 
 int32_t clsDB::User_Del(const QString& sUserName) {
     if (!OpenConnect()) return 0;
-    const bool ok = m_link->Exec(QStringLiteral("Delete From UserInfo Where sName=?"), {sUserName});
+    const bool ok = Run(QStringLiteral("Delete From UserInfo Where sName=?"), {sUserName});
     if (!ok) Fail(QStringLiteral("clsDB.User_Del"), LangStr(283));
-    CloseConnect();
+    EndOperation();
     if (ok) (void)User_SaveFile();
     return ok ? 1 : 0;
 }
@@ -109,12 +109,12 @@ int32_t clsDB::User_Del(const QString& sUserName) {
 int32_t clsDB::User_Query(db::UserRecord& user) {
     if (!OpenConnect()) return -1;
     db::Rows rows;
-    const bool ok = m_link->Exec(
+    const bool ok = Run(
         QStringLiteral("Select sName, sAbbr, sPassword, nClass, nProfession From UserInfo Where ") +
             TextEquals(QStringLiteral("sName")) + QStringLiteral(" Order By sName"),
         {user.sUserName}, &rows, 1);
     if (!ok) Fail(QStringLiteral("clsDB.User_Query"), LangStr(281));
-    CloseConnect();
+    EndOperation();
     if (!ok) return -1;
     if (rows.empty()) return 0;
     const QSqlRecord& r = rows.front();
@@ -129,11 +129,11 @@ int32_t clsDB::User_Query(db::UserRecord& user) {
 bool clsDB::User_SaveFile() {
     if (!OpenConnect()) return false;
     db::Rows rows;
-    const bool ok = m_link->Exec(
+    const bool ok = Run(
         QStringLiteral("Select sName, sAbbr, sPassword, nProfession, nClass From UserInfo Order By ") +
             TextOrder(QStringLiteral("sName")),
         {}, &rows);
-    CloseConnect();
+    EndOperation();
     if (!ok) {
         mdlFunLib::LogError(QStringLiteral("clsDB.User_SaveFile"), QString(), 0, {0, m_link->LastError()});
         return false;
@@ -186,11 +186,11 @@ bool clsDB::User_LoadFile() {
     if (!f.exists()) {
         // A missing mirror is made empty and loads nothing.
         (void)OwnerOnly(m_sUserFile);
-        CloseConnect();
+        EndOperation();
         return true;
     }
     if (!f.open(QIODevice::ReadOnly)) {
-        CloseConnect();
+        EndOperation();
         mdlFunLib::LogError(QStringLiteral("clsDB.User_LoadFile"), QString(), 0,
                             {0, m_sUserFile + QStringLiteral(" : read fail!")});
         return false;
@@ -199,14 +199,14 @@ bool clsDB::User_LoadFile() {
     bool ok = true;
     for (const db::UserRecord& u : users) {
         // An old clear password is hashed on its way into the table.
-        if (!m_link->Exec(kInsert, UserValues(u))) {
+        if (!Run(kInsert, UserValues(u))) {
             ok = false;
             break;
         }
     }
     if (!ok)
         mdlFunLib::LogError(QStringLiteral("clsDB.User_LoadFile"), QString(), 0, {0, m_link->LastError()});
-    CloseConnect();
+    EndOperation();
     // The mirror of an older station held clear passwords: it is written again from the table.
     const bool clear = std::any_of(users.begin(), users.end(),
                                    [](const db::UserRecord& u) { return !db::IsPasswordHash(u.sPassword); });
@@ -218,15 +218,15 @@ void clsDB::HashClearPasswords() {
     if (!OpenConnect()) return;
     db::Rows rows;
     bool changed = false;
-    if (m_link->Exec(QStringLiteral("Select sName, sPassword From UserInfo"), {}, &rows)) {
+    if (Run(QStringLiteral("Select sName, sPassword From UserInfo"), {}, &rows)) {
         for (const QSqlRecord& r : rows) {
             const QString stored = r.value(1).toString();
             if (db::IsPasswordHash(stored)) continue;
-            changed = m_link->Exec(QStringLiteral("Update UserInfo Set sPassword=? Where sName=?"),
+            changed = Run(QStringLiteral("Update UserInfo Set sPassword=? Where sName=?"),
                                    {db::HashPassword(stored), r.value(0).toString()}) ||
                       changed;
         }
     }
-    CloseConnect();
+    EndOperation();
     if (changed) (void)User_SaveFile();
 }

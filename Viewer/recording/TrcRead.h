@@ -3,6 +3,7 @@
 // stores, the settling of its channels (halving, capacity, empty channels) and the reading of
 // event records of the 76- and 36-byte layouts.
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -57,14 +58,27 @@ bool ReadEvents(vb::ByteSpan data, int64_t nAt, int64_t m, std::vector<Rec>& out
     if (m <= 0) return true;
     if (!r.Has(nAt, m * kLen)) return false;
     out.resize(static_cast<size_t>(m));
-    for (int64_t i = 0; i < m; ++i) {
-        const int64_t at = nAt + i * kLen;
+    // The whole block was checked above: the fields are taken without a check each.
+    const uint8_t* p = data.data() + nAt;
+    const auto u32 = [](const uint8_t* b) {
+        return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
+               static_cast<uint32_t>(b[3]) << 24;
+    };
+    const bool bAscii = vb::AsciiIsSame();
+    for (int64_t i = 0; i < m; ++i, p += kLen) {
         Rec& e = out[static_cast<size_t>(i)];
-        e.nID = *r.I32(at);
-        e.tTime = *r.F64(at + 4);
-        e.nDotPtr = *r.I32(at + 12);
-        const auto text = r.Bytes(at + 16, Rec::kTextLen);
-        e.SetText(vb::FromAnsi(reinterpret_cast<const char*>(text->data()), Rec::kTextLen));
+        e.nID = static_cast<int32_t>(u32(p));
+        e.tTime = std::bit_cast<double>(static_cast<uint64_t>(u32(p + 4)) | static_cast<uint64_t>(u32(p + 8)) << 32);
+        e.nDotPtr = static_cast<int32_t>(u32(p + 12));
+        const uint8_t* text = p + 16;
+        uint8_t high = 0;
+        for (int k = 0; k < Rec::kTextLen; ++k) high |= text[k];
+        if (bAscii && high < 0x80) {
+            // Most marks are plain ASCII: widened in place, as the code page would read them.
+            for (int k = 0; k < Rec::kTextLen; ++k) e.sText[static_cast<size_t>(k)] = text[k];
+        } else {
+            e.SetText(vb::FromAnsi(reinterpret_cast<const char*>(text), Rec::kTextLen));
+        }
     }
     return true;
 }

@@ -42,6 +42,19 @@ int32_t clsCTG::SetBuf(const uint8_t* NewFHR1Buf, const uint8_t* NewFHR2Buf, con
     return nLen;
 }
 
+bool clsCTG::TakeChannels(std::array<std::vector<uint8_t>, kChannels>& ch, int32_t nCount) {
+    if (nCount < 0 || nCount > m_nCapacity) return false;
+    for (const auto& c : ch)
+        if (c.size() != static_cast<size_t>(nCount)) return false;
+    for (int c = 0; c < kChannels; ++c) {
+        // Dots past the count hold no value; the channel keeps the store's full length.
+        ch[c].resize(static_cast<size_t>(m_nCapacity), 0);
+        m_ch[c].swap(ch[c]);
+    }
+    m_nCount = nCount;
+    return true;
+}
+
 int32_t clsCTG::GetBuf(uint8_t* NewFHR1Buf, uint8_t* NewFHR2Buf, uint8_t* NewUABuf, uint8_t* NewAFMBuf,
                        uint8_t* NewMHRBuf, uint8_t* NewMSpO2Buf, int32_t nLen, int32_t nFrom) const {
     if (!recording::BlockFits(nLen, nFrom, m_nCount)) return 0;
@@ -51,26 +64,6 @@ int32_t clsCTG::GetBuf(uint8_t* NewFHR1Buf, uint8_t* NewFHR2Buf, uint8_t* NewUAB
     for (int c = 0; c < kChannels; ++c)
         std::memmove(dst[c], m_ch[c].data() + nFrom, static_cast<size_t>(nLen));
     return nLen;
-}
-
-int32_t clsCTG::AddData(uint8_t nFHR1, uint8_t nFHR2, uint8_t nUA, uint8_t nAFM, uint8_t nMHR,
-                        uint8_t nMSpO2) {
-    if (m_nCount >= m_nCapacity) return 0;
-    const auto i = static_cast<size_t>(m_nCount);
-    // Every channel address first: a byte store may alias anything, so addresses read between the
-    // stores would be read again after each of them.
-    const std::array<uint8_t*, kChannels> at{m_ch[FHR1].data() + i, m_ch[FHR2].data() + i,
-                                             m_ch[UA].data() + i,   m_ch[AFM].data() + i,
-                                             m_ch[MHR].data() + i,  m_ch[MSpO2].data() + i};
-    *at[FHR1] = nFHR1;
-    *at[FHR2] = nFHR2;
-    *at[UA] = nUA;
-    *at[AFM] = nAFM;
-    *at[MHR] = nMHR;
-    *at[MSpO2] = nMSpO2;
-    ++m_nCount;
-    bSaveFlag = true;
-    return 1;
 }
 
 void clsCTG::AddNullData(int32_t nAddCount) {

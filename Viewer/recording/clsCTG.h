@@ -36,11 +36,33 @@ public:
     int32_t SetBuf(const uint8_t* NewFHR1Buf, const uint8_t* NewFHR2Buf, const uint8_t* NewUABuf,
                    const uint8_t* NewAFMBuf, const uint8_t* NewMHRBuf, const uint8_t* NewMSpO2Buf,
                    int32_t nLen, int32_t nFrom);
+    // Takes a reader's finished channels of nCount dots each as its own, handing the caller its old
+    // ones, and sets Count: a loaded day is not copied a second time. False (nothing taken) when a
+    // channel does not hold nCount dots or nCount is beyond the capacity.
+    bool TakeChannels(std::array<std::vector<uint8_t>, kChannels>& ch, int32_t nCount);
     // Copies dots nFrom..nFrom + nLen - 1 out; 0 (nothing copied) when they are not all recorded.
     int32_t GetBuf(uint8_t* NewFHR1Buf, uint8_t* NewFHR2Buf, uint8_t* NewUABuf, uint8_t* NewAFMBuf,
                    uint8_t* NewMHRBuf, uint8_t* NewMSpO2Buf, int32_t nLen, int32_t nFrom) const;
     // Appends one dot; 1, or 0 when the store is full.
-    int32_t AddData(uint8_t nFHR1, uint8_t nFHR2, uint8_t nUA, uint8_t nAFM, uint8_t nMHR, uint8_t nMSpO2);
+    // Inline: a live bed and every reader of a recording append dot by dot.
+    int32_t AddData(uint8_t nFHR1, uint8_t nFHR2, uint8_t nUA, uint8_t nAFM, uint8_t nMHR, uint8_t nMSpO2) {
+        if (m_nCount >= m_nCapacity) return 0;
+        const auto i = static_cast<size_t>(m_nCount);
+        // Every channel address first: a byte store may alias anything, so addresses read between
+        // the stores would be read again after each of them.
+        const std::array<uint8_t*, kChannels> at{m_ch[FHR1].data() + i, m_ch[FHR2].data() + i,
+                                                 m_ch[UA].data() + i,   m_ch[AFM].data() + i,
+                                                 m_ch[MHR].data() + i,  m_ch[MSpO2].data() + i};
+        *at[FHR1] = nFHR1;
+        *at[FHR2] = nFHR2;
+        *at[UA] = nUA;
+        *at[AFM] = nAFM;
+        *at[MHR] = nMHR;
+        *at[MSpO2] = nMSpO2;
+        ++m_nCount;
+        bSaveFlag = true;
+        return 1;
+    }
     // Appends nAddCount empty dots; those beyond the capacity are dropped.
     void AddNullData(int32_t nAddCount);
     // Blanks dots nFrom..nFrom + nSetCount - 1 (the part inside the capacity); Count stays.

@@ -167,11 +167,13 @@ void clsTrc::ClearStores() {
     if (m_EventList) m_EventList->Reset();
 }
 
-void clsTrc::Commit(const trc::Scratch& in) {
+void clsTrc::Commit(trc::Scratch& in) {
     if (in.nDots > 0) {
-        auto p = [&](int i) { return in.ch[static_cast<size_t>(i)].data(); };
-        m_CTG->SetBuf(p(0), p(1), p(2), p(3), p(4), p(5), in.nDots, 0);
-        m_CTG->SetCount(in.nDots);
+        if (!m_CTG->TakeChannels(in.ch, in.nDots)) {
+            auto p = [&](int i) { return in.ch[static_cast<size_t>(i)].data(); };
+            m_CTG->SetBuf(p(0), p(1), p(2), p(3), p(4), p(5), in.nDots, 0);
+            m_CTG->SetCount(in.nDots);
+        }
     } else {
         m_CTG->SetCount(0);
     }
@@ -194,6 +196,8 @@ bool clsTrc::LoadFile(bool bCheckFile) {
         ResetInfo();
         return false;
     }
+    // Room for the store's whole length, so that the channels read can become the store's own.
+    for (auto& ch : in.ch) ch.reserve(static_cast<size_t>(m_CTG->Capacity()));
     if (!bCheckFile || mdlFunLib::CheckFile(sFileName, true) == mdlFunLib::kFileOK) {
         ResetInfo();
         QByteArray bytes;

@@ -81,7 +81,7 @@ private:
     bool LoadBlocks(vb::ByteSpan data, int32_t nVer, trc::Scratch& out);
     static bool ReadEvents23(vb::ByteSpan data, int64_t nAt, int64_t m, trc::Scratch& out);
     // Hands a successful read to the stores.
-    void Commit(const trc::Scratch& in);
+    void Commit(trc::Scratch& in);
     void ClearStores();
     bool ReadFail(const QString& sSource) const;
 

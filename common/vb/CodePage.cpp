@@ -204,6 +204,10 @@ QString FromAnsi(const char* data, qsizetype size) {
     return QString(reinterpret_cast<const QChar*>(u16.constData()), u16.size() / 2);
 }
 
+bool AsciiIsSame() {
+    return HolesOf(CurrentName()).asciiSame;
+}
+
 QString FromAnsi(const QByteArray& bytes) {
     return FromAnsi(bytes.constData(), bytes.size());
 }

@@ -12,6 +12,10 @@ namespace vb {
 [[nodiscard]] QString FromAnsi(const QByteArray& bytes);
 [[nodiscard]] QString FromAnsi(const char* data, qsizetype size);
 
+// The code page in use reads bytes 0..127 as the same ASCII characters (a reader of many short
+// fields may then widen ASCII bytes itself).
+[[nodiscard]] bool AsciiIsSame();
+
 // The code page in use (read once from the environment; tests may switch it).
 [[nodiscard]] QByteArray CodePageName();
 void SetCodePage(const QByteArray& name);

@@ -35,8 +35,15 @@ bool InCalendarRange(Date d) {
     return std::isfinite(d) && std::fabs(d) <= 3.0e6;
 }
 
-QDateTime Split(Date d) {
-    return ToQDateTime(d);
+DateTimeFields Split(Date d) {
+    return SplitDate(d);
+}
+
+// The stored value of a wall-clock reading (0 when either field is invalid).
+Date FromFields(const QDate& date, const QTime& time) {
+    if (!date.isValid() || !time.isValid()) return 0.0;
+    const int64_t days = kEpoch.daysTo(date);
+    return FromLinearMs(days * kMsPerDay + time.msecsSinceStartOfDay());
 }
 
 }  // namespace
@@ -54,19 +61,16 @@ Date TimeSerial(int hour, int minute, int second) {
 Date MakeDate(int year, int month, int day, int hour, int minute, int second) {
     const QDate q(year, month, day);
     if (!q.isValid()) return 0.0;
-    return FromQDateTime(QDateTime(q, QTime(hour, minute, second)));
+    return FromFields(q, QTime(hour, minute, second));
 }
 
 Date FromQDateTime(const QDateTime& dt) {
     // Only the fields count: a local date and time in the hour the clock skips in spring is not a
     // valid local moment, but it is still the wall-clock reading the caller means.
-    if (!dt.date().isValid() || !dt.time().isValid()) return 0.0;
-    const int64_t days = kEpoch.daysTo(dt.date());
-    const int64_t ms = days * kMsPerDay + dt.time().msecsSinceStartOfDay();
-    return FromLinearMs(ms);
+    return FromFields(dt.date(), dt.time());
 }
 
-QDateTime ToQDateTime(Date d) {
+DateTimeFields SplitDate(Date d) {
     if (!InCalendarRange(d)) return {};
     const int64_t ms = ToLinearMs(d);
     int64_t days = ms / kMsPerDay;
@@ -75,8 +79,14 @@ QDateTime ToQDateTime(Date d) {
         rest += kMsPerDay;
         days -= 1;
     }
-    const QDate date = kEpoch.addDays(days);
-    const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(rest));
+    return {kEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(rest))};
+}
+
+QDateTime ToQDateTime(Date d) {
+    const DateTimeFields f = SplitDate(d);
+    if (!f.isValid()) return {};
+    const QDate date = f.d;
+    const QTime time = f.t;
     // A stored value is a wall-clock reading without a zone; one that falls in the hour the local
     // clock skips keeps its fields in UTC rather than becoming an invalid local time.
     const QDateTime local(date, time);
@@ -106,7 +116,7 @@ int Weekday(Date d) {
 }
 
 Date DatePart(Date d) {
-    return FromQDateTime(QDateTime(Split(d).date(), QTime(0, 0)));
+    return FromFields(Split(d).date(), QTime(0, 0));
 }
 double TimePart(Date d) {
     return std::fabs(d - std::trunc(d));
@@ -125,6 +135,30 @@ Date AddSeconds(Date d, int64_t seconds) {
 }
 
 bool ParseIsoDate(const QString& s, Date* out) {
+    // The stored form, "yyyy-mm-dd hh:mm:ss" with every digit in place, is read without the pattern.
+    if (s.size() == 19 && s[4] == u'-' && s[7] == u'-' && s[10] == u' ' && s[13] == u':' && s[16] == u':') {
+        int v[6] = {};
+        static constexpr int kAt[6] = {0, 5, 8, 11, 14, 17};
+        bool digits = true;
+        for (int k = 0; k < 6 && digits; ++k) {
+            const int len = k == 0 ? 4 : 2;
+            for (int j = kAt[k]; j < kAt[k] + len; ++j) {
+                const char16_t c = s[j].unicode();
+                if (c < u'0' || c > u'9') {
+                    digits = false;
+                    break;
+                }
+                v[k] = v[k] * 10 + (c - u'0');
+            }
+        }
+        if (digits) {
+            const QDate date(v[0], v[1], v[2]);
+            const QTime time(v[3], v[4], v[5]);
+            if (!date.isValid() || !time.isValid()) return false;
+            if (out) *out = FromFields(date, time);
+            return true;
+        }
+    }
     static const QRegularExpression re(
         QStringLiteral(R"(^\s*(\d{1,4})-(\d{1,2})-(\d{1,2})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
     const auto m = re.match(s);
@@ -132,7 +166,7 @@ bool ParseIsoDate(const QString& s, Date* out) {
     const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
     const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
     if (!date.isValid() || !time.isValid()) return false;
-    if (out) *out = FromQDateTime(QDateTime(date, time));
+    if (out) *out = FromFields(date, time);
     return true;
 }
 

@@ -19,6 +19,17 @@ inline constexpr Date kNullDate = 2.0;
 [[nodiscard]] Date FromQDateTime(const QDateTime& dt);
 [[nodiscard]] QDateTime ToQDateTime(Date d);
 
+// The date and time fields of a date-time, without a time zone (cheaper than a local QDateTime,
+// whose making asks the system's zone rules). Invalid outside the calendar's range.
+struct DateTimeFields {
+    QDate d;
+    QTime t;
+    [[nodiscard]] QDate date() const { return d; }
+    [[nodiscard]] QTime time() const { return t; }
+    [[nodiscard]] bool isValid() const { return d.isValid() && t.isValid(); }
+};
+[[nodiscard]] DateTimeFields SplitDate(Date d);
+
 // Parts of a date-time (VB Year, Month, Day, Hour, Minute, Second, Weekday with Sunday = 1).
 [[nodiscard]] int Year(Date d);
 [[nodiscard]] int Month(Date d);

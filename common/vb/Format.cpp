@@ -125,14 +125,21 @@ QString Pad2(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
-QString ShortDate(const QDateTime& dt) {
-    // Always four year digits, so that stored and shown dates stay unambiguous.
-    QString f = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!f.contains(QStringLiteral("yyyy"))) f.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    return QLocale().toString(dt.date(), f);
+QString ShortDate(const DateTimeFields& dt) {
+    // Always four year digits, so that stored and shown dates stay unambiguous. The pattern is
+    // asked of the system once per locale in use (lists show thousands of dates).
+    thread_local QLocale patternOf(QLocale::c());
+    thread_local QString pattern;
+    const QLocale loc;
+    if (pattern.isEmpty() || loc != patternOf) {
+        pattern = loc.dateFormat(QLocale::ShortFormat);
+        if (!pattern.contains(QStringLiteral("yyyy"))) pattern.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+        patternOf = loc;
+    }
+    return loc.toString(dt.date(), pattern);
 }
 
-QString LongTime(const QDateTime& dt) {
+QString LongTime(const DateTimeFields& dt) {
     const QString sep = TimeSeparator();
     return Pad2(dt.time().hour()) + sep + Pad2(dt.time().minute()) + sep + Pad2(dt.time().second());
 }
@@ -146,7 +153,7 @@ bool HasAmPm(const QString& lower) {
             i = end;
         } else if (lower[i] == u'\\') {
             ++i;
-        } else if (lower.mid(i, 5) == u"am/pm" || lower.mid(i, 3) == u"a/p") {
+        } else if (QStringView(lower).mid(i, 5) == u"am/pm" || QStringView(lower).mid(i, 3) == u"a/p") {
             return true;
         }
     }
@@ -156,7 +163,7 @@ bool HasAmPm(const QString& lower) {
 }  // namespace
 
 QString GeneralDate(Date d) {
-    const QDateTime dt = ToQDateTime(d);
+    const DateTimeFields dt = SplitDate(d);
     if (!dt.isValid()) return QString();
     const bool hasDate = std::trunc(d) != 0.0;
     const bool hasTime = TimePart(d) != 0.0;
@@ -166,7 +173,7 @@ QString GeneralDate(Date d) {
 }
 
 QString FormatDate(Date d, const QString& pattern) {
-    const QDateTime dt = ToQDateTime(d);
+    const DateTimeFields dt = SplitDate(d);
     if (!dt.isValid()) return QString();
     const QLocale loc;
     // Lower-cased character by character: a whole-text lower case can be longer than the pattern
@@ -206,12 +213,12 @@ QString FormatDate(Date d, const QString& pattern) {
             i += 2;
             continue;
         }
-        if (lower.mid(i, 5) == u"am/pm") {
+        if (QStringView(lower).mid(i, 5) == u"am/pm") {
             out += dt.time().hour() < 12 ? pattern.mid(i, 2) : pattern.mid(i + 3, 2);
             i += 5;
             continue;
         }
-        if (lower.mid(i, 3) == u"a/p") {
+        if (QStringView(lower).mid(i, 3) == u"a/p") {
             out += dt.time().hour() < 12 ? pattern.mid(i, 1) : pattern.mid(i + 2, 1);
             i += 3;
             continue;

@@ -5,9 +5,12 @@
 // 2023-01-01 08:00 and the archive stem "<year>/<month>/exam<i>".
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+
+#include "Viewer/database/NameKey.h"
 
 namespace testsupport {
 
@@ -35,7 +38,8 @@ inline bool FillExamFile(const QString& file, int nCount, int nFirst = 1) {
     {
         QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
         c.setDatabaseName(file);
-        if (c.open()) {
+        // The file's name indexes need the collation every connection of the program gives it.
+        if (c.open() && db::RegisterNameCompare(c.driver()->handle())) {
             QSqlQuery q(c);
             ok = q.exec(QStringLiteral("BEGIN")) &&
                  q.prepare(QStringLiteral(

@@ -133,6 +133,9 @@ void frmBackup::StartBackup() {
         mdlFunLib::MyMsgBox(sDest + QStringLiteral("\r\n") + LangStr(846), msgbox::kExclamation);
         return;
     }
+    // The database file is copied with the folder: its connection ends first, so the copy holds
+    // every write and no half-written page (the next operation opens it again).
+    gDB->CloseConnect();
     db::BackupRun run(gDB->sDBPath, sDest);
     pgbBackup->setValue(0);
     const QString sFormat = gAppAttr ? gAppAttr->sDateFormat_hhmm : QStringLiteral("yyyy-mm-dd hh:nn");

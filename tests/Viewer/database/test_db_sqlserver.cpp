@@ -187,12 +187,13 @@ TEST_F(SqlServerKind, ExamAddLocksTheTableInATransactionAndBindsEveryValue) {
     ASSERT_EQ(d.Exam_Add(e, true), 1);
     EXPECT_EQ(e.nExamID, 58);
     EXPECT_EQ(e.sFilePath, QStringLiteral("2006/05/58-O'Test-20060602"));
+    // The connection the start-up opened is still open: nothing is opened again.
     const QStringList sent = Sent({"OPEN", "BEGIN", "Select", "Insert", "COMMIT", "ROLLBACK"});
-    ASSERT_EQ(sent.size(), 5);
-    EXPECT_EQ(sent[1], "BEGIN TRAN");
-    EXPECT_EQ(sent[2], "Select nExamID From Exam With (TABLOCKX) Order By nExamID Desc");
+    ASSERT_EQ(sent.size(), 4);
+    EXPECT_EQ(sent[0], "BEGIN TRAN");
+    EXPECT_EQ(sent[1], "Select nExamID From Exam With (TABLOCKX) Order By nExamID Desc");
     EXPECT_EQ(
-        sent[3],
+        sent[2],
         "Insert Into Exam (nExamID,sBaseID,sName,tBirthday,nAge,nFetationTimes,nLaborTimes,tEDC,nGesWeek,"
         "nGesDay,sInHospID,sBedNo,sClinicID,sStyle,tStart,nTimeLen,sFilePath,sDoctor,tDoctorSignature,"
         "sTechnologist,tTechSignature,sDevName,nDevNo,sStation) Values "
@@ -200,7 +201,7 @@ TEST_F(SqlServerKind, ExamAddLocksTheTableInATransactionAndBindsEveryValue) {
         " | 58,P-O'Test,O'Test,ts:1990-02-03T00:00:00,34,2,1,ts:2024-08-01T00:00:00,30,2,H77,12,C5,NST,"
         "ts:2006-05-20T09:30:00,1200,2006/05/58-O'Test-20060602,Dr. Who,ts:2024-05-21T08:00:00,Tech,"
         "ts:2024-05-21T08:05:00,FM-20,3,ward-pc");
-    EXPECT_EQ(sent[4], "COMMIT TRAN");
+    EXPECT_EQ(sent[3], "COMMIT TRAN");
 
     // A refused insert rolls back, which also ends the table lock.
     script->sent.clear();
@@ -211,6 +212,13 @@ TEST_F(SqlServerKind, ExamAddLocksTheTableInATransactionAndBindsEveryValue) {
     EXPECT_EQ(failed, (QStringList{"BEGIN TRAN", "ROLLBACK TRAN"}));
     ASSERT_EQ(env.msgBox.shown.size(), 1U);
     EXPECT_TRUE(dbtest::ErrorLogText().contains("clsDB.Exam_Add_SQLServer"));
+    // After the failure the next operation starts on a new connection.
+    script->sent.clear();
+    script->failOn.clear();
+    clsExamInfo g = Exam(QStringLiteral("Again"));
+    EXPECT_EQ(d.Exam_Add(g, true), 1);
+    EXPECT_EQ(Sent({"OPEN", "BEGIN"}).size(), 2);
+    EXPECT_TRUE(Sent({"OPEN"}).value(0).startsWith("OPEN "));
 }
 
 TEST_F(SqlServerKind, QueriesUseTheServerFormWithBoundValues) {
@@ -236,7 +244,7 @@ TEST_F(SqlServerKind, QueriesUseTheServerFormWithBoundValues) {
             "ts:2006-03-05T00:00:00,ts:2006-03-05T23:59:59",
             "Select * From Exam Where sInHospID Like ? Escape '!' And tStart > ? Order By nExamID Desc | "
             "H!_%,ts:2006-05-03T00:00:00",
-            "Select nExamID From Exam Order By nExamID Desc",
+            "Select Max(nExamID) From Exam",
             "Select sFilePath From Exam Where nExamID=? | 12", "Delete From Exam Where nExamID=? | 12"}));
 }
 

@@ -98,6 +98,34 @@ TEST(CTGStore, BlockCopiesRefuseWhatDoesNotFit) {
     EXPECT_EQ(get(1, -1), 0);
 }
 
+TEST(CTGStore, TakenChannelsBecomeTheRecordingAndAppendingGoesOnAfterThem) {
+    clsCTG ctg(10);
+    Fill(ctg, 8, 100);
+    // A reader's channels of 4 dots (dot i of channel c is 50 + i + c).
+    std::array<std::vector<uint8_t>, 6> ch;
+    for (int c = 0; c < 6; ++c)
+        for (int i = 0; i < 4; ++i) ch[c].push_back(Value(50, i, c));
+    auto refused = ch;
+    refused[3].pop_back();
+    EXPECT_FALSE(ctg.TakeChannels(refused, 4)) << "a channel of another length";
+    auto tooMany = ch;
+    for (auto& c : tooMany) c.resize(11, 0);
+    EXPECT_FALSE(ctg.TakeChannels(tooMany, 11)) << "more dots than the capacity";
+    EXPECT_EQ(ctg.Count(), 8);
+    EXPECT_EQ(Fhr1(ctg).front(), 100);
+
+    ASSERT_TRUE(ctg.TakeChannels(ch, 4));
+    EXPECT_EQ(Fhr1(ctg), (std::vector<int>{50, 51, 52, 53}));
+    // The store keeps its whole capacity: six more dots fit, the seventh not.
+    Fill(ctg, 6, 60);
+    EXPECT_EQ(ctg.AddData(1, 1, 1, 1, 1, 1), 0);
+    EXPECT_EQ(Fhr1(ctg), (std::vector<int>{50, 51, 52, 53, 60, 61, 62, 63, 64, 65}));
+    // The channels handed back were the store's: a second load through them works the same.
+    for (auto& c : ch) c.assign(2, 9);
+    ASSERT_TRUE(ctg.TakeChannels(ch, 2));
+    EXPECT_EQ(ctg.Count(), 2);
+}
+
 TEST(CTGStore, CountSetFromOutsideIsKeptWithinTheCapacity) {
     clsCTG ctg(10);
     ctg.SetCount(11);

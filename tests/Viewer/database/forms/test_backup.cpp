@@ -11,6 +11,9 @@
 #include <QTimer>
 
 #include "Viewer/database/BackupRun.h"
+#include "Viewer/database/DBLink.h"
+#include "Viewer/database/clsDB.h"
+#include "Viewer/recording/clsExamInfo.h"
 #include "Viewer/database/forms/frmBackup.h"
 #include "tests/Viewer/database/forms/DbFormsWorld.h"
 
@@ -140,6 +143,31 @@ TEST_F(Backup, TheWindowRunsStoresItsSettingsAndRefusesToCloseWhileRunning) {
     EXPECT_EQ(stored.sBackupPath, dest);
     EXPECT_EQ(stored.nBackupRemind, 30);
     EXPECT_EQ(stored.BackupTime(), "2024-06-02 10:00");
+}
+
+TEST_F(Backup, TheDatabaseConnectionEndsBeforeItsFileIsCopied) {
+    clsExamInfo e;
+    e.sName = QStringLiteral("Lena Lang");
+    e.sFilePath = QStringLiteral("2024/06");
+    ASSERT_EQ(gDB->Exam_Add(e, true), 1);
+    ASSERT_TRUE(gDB->IsConnected());
+    gAppAttr->sBackupPath = dest;
+    frmBackup form;
+    form.show();
+    form.cmdBackup->click();
+    EXPECT_EQ(LastPrompt(), LangStr(839));
+    EXPECT_FALSE(gDB->IsConnected());
+    // The copy holds the last write.
+    auto copy = db::MakeQtLink(0);
+    ASSERT_TRUE(copy->OpenFile(dest + "/" + clsDB::EmbeddedFileName(), 5));
+    db::Rows rows;
+    ASSERT_TRUE(copy->Exec("Select sName From Exam", {}, &rows));
+    ASSERT_EQ(rows.size(), 1U);
+    EXPECT_EQ(rows.front().value(0).toString(), "Lena Lang");
+    copy->Close();
+    // The next operation opens it again.
+    clsExamInfo back;
+    EXPECT_TRUE(gDB->Exam_GetOne(e.nExamID, back));
 }
 
 TEST_F(Backup, AFolderThatCannotBeWrittenStartsNothing) {
