@@ -75,6 +75,7 @@ void WindowedPort::ClosePool() {
 void WindowedPort::ShowMainWindow() {
     m_mdi = std::make_unique<frmMDI>();
     setupdlg::SetupHost().SaveAllAttr = [] { mdlApp::SaveAllAttr(); };
+    setupdlg::SetupHost().DefaultAllAttr = [] { mdlApp::DefaultAllAttr(); };
     m_mdi->SetMainOver([this] { MainOver(*this); });
     // Found and closed by its title like the gateway's window, so an orderly close can be asked
     // from outside (it still goes through the close decision).
