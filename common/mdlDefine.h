@@ -33,7 +33,7 @@
     X(Print, conPaperLeftMarginmm, 5) X(Print, conPaperTopMarginmm, 5) X(Print, conPaperRightMarginmm, 5) \
     X(Print, conPaperBottomMarginmm, 5)                                                                 \
     T(Other, conVersion, "1.0") X(Other, conForUS, 0) T(Other, conSetupPassword, "6925")                \
-    T(Other, conArchivePassword, "8361") T(Other, conWinHelpCaption, "Viewer Help")                     \
+    T(Other, conSpecialPassword, "6817") T(Other, conArchivePassword, "8361") T(Other, conWinHelpCaption, "Viewer Help")                     \
     T(Other, conDisabledChar, "\"'%_[]\\/:*?<>|")
 
 #define CALVORA_DECLARE_INT(section, name, def) extern int32_t name;

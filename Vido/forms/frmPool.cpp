@@ -24,6 +24,7 @@
 #include "common/forms/FormHelpers.h"
 #include "common/mdlFunLib.h"
 #include "common/platform/Paths.h"
+#include "common/platform/Termination.h"
 #include "common/platform/WindowTitles.h"
 #include "common/vb/Convert.h"
 
@@ -126,6 +127,9 @@ void frmPool::Form_Load() {
                              QString::number(QCoreApplication::applicationPid()));
     m_titled = std::make_unique<platform::TitledWindow>(windowTitle());
     connect(m_titled.get(), &platform::TitledWindow::closeRequested, this, [this] { close(); });
+    // The system ending the gateway (shut-down, Ctrl+C) closes it as the viewer's request does.
+    m_terminate = std::make_unique<platform::TerminationRequests>();
+    connect(m_terminate.get(), &platform::TerminationRequests::requested, this, [this] { close(); });
 
     m_sSockStateName = {QStringLiteral("sckClosed"),        QStringLiteral("sckOpen"),
                         QStringLiteral("sckListening"),     QStringLiteral("sckConnectionPending"),

@@ -20,6 +20,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace platform {
+class TerminationRequests;
 class TitledWindow;
 }
 
@@ -94,6 +95,7 @@ private:
     QTimer m_tmrBack;
     std::array<QString, 11> m_sSockStateName;
     std::unique_ptr<platform::TitledWindow> m_titled;
+    std::unique_ptr<platform::TerminationRequests> m_terminate;
     std::unique_ptr<EthServer> m_eth;
     std::unique_ptr<TovraLink> m_tovra;
     std::unique_ptr<SerialLink> m_serial;

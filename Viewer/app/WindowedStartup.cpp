@@ -13,6 +13,7 @@
 #include "common/clsAppEx.h"
 #include "common/forms/FormHelpers.h"
 #include "common/forms/MsgBoxService.h"
+#include "common/platform/Termination.h"
 #include "common/platform/WindowTitles.h"
 
 namespace mdlSubMain {
@@ -74,12 +75,16 @@ void WindowedPort::ClosePool() {
 void WindowedPort::ShowMainWindow() {
     m_mdi = std::make_unique<frmMDI>();
     setupdlg::SetupHost().SaveAllAttr = [] { mdlApp::SaveAllAttr(); };
+    setupdlg::SetupHost().DefaultAllAttr = [] { mdlApp::DefaultAllAttr(); };
     m_mdi->SetMainOver([this] { MainOver(*this); });
     // Found and closed by its title like the gateway's window, so an orderly close can be asked
     // from outside (it still goes through the close decision).
     m_titled = std::make_unique<platform::TitledWindow>(m_mdi->windowTitle());
     QObject::connect(m_titled.get(), &platform::TitledWindow::closeRequested, m_mdi.get(),
                      [this] { m_mdi->close(); });
+    m_terminate = std::make_unique<platform::TerminationRequests>();
+    QObject::connect(m_terminate.get(), &platform::TerminationRequests::requested, m_mdi.get(),
+                     [this] { m_mdi->ExitForSystem(); });
     m_mdi->showMaximized();
     m_mdi->Form_Init();
     if (gAppEx->nRunMode == 1) m_mdi->Form_SetDemoInfo();

@@ -9,6 +9,7 @@ class frmAbout;
 class frmMDI;
 
 namespace platform {
+class TerminationRequests;
 class TitledWindow;
 }
 
@@ -36,6 +37,7 @@ private:
     std::unique_ptr<frmAbout> m_splash;
     std::unique_ptr<frmMDI> m_mdi;
     std::unique_ptr<platform::TitledWindow> m_titled;
+    std::unique_ptr<platform::TerminationRequests> m_terminate;
 };
 
 }  // namespace mdlSubMain

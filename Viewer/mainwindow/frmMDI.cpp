@@ -1,5 +1,6 @@
 #include "Viewer/mainwindow/frmMDI.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -244,6 +245,18 @@ void frmMDI::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     MDIForm_Unload();
+}
+
+void frmMDI::ExitForSystem() {
+    // A dialog runs its own loop; the main window closes only after every one has returned.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal != this) {
+        modal->close();
+        QTimer::singleShot(0, this, [this] { ExitForSystem(); });
+        return;
+    }
+    if (gUserList != nullptr) gUserList->SetClass(3);
+    if (gAppEx != nullptr) gAppEx->bEnsureExit = true;
+    close();
 }
 
 bool frmMDI::MDIForm_QueryUnload() {

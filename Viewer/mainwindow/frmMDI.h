@@ -115,6 +115,10 @@ public:
     void CMD_SaveAll();
     void CMD_Archives();
     void CMD_Setup();
+    // The operating system ends the program (shut-down, end of the session, Ctrl+C): the close
+    // asks nothing and passes the class test, open dialogs are cancelled first, and the orderly
+    // exit saves the recordings and closes the gateway.
+    void ExitForSystem();
     void CMD_OldSetup();
     void CMD_Login();
     void CMD_Info();

@@ -12,6 +12,7 @@
 #include "Viewer/bed/clsDevice.h"
 #include "Viewer/bed/cltDevice.h"
 #include "Viewer/database/PasswordHash.h"
+#include "Viewer/database/forms/DbForms.h"
 #include "Viewer/database/forms/frmArchive.h"
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsAppAttr.h"
@@ -25,9 +26,11 @@
 #include "Viewer/setup/forms/frmCalvoraSetup.h"
 #include "Viewer/setup/forms/frmInfo.h"
 #include "Viewer/setup/forms/frmLogin.h"
+#include "Viewer/setup/forms/frmSetup.h"
 #include "common/Globals.h"
 #include "common/clsAppEx.h"
 #include "common/forms/FileDialogs.h"
+#include "common/forms/FormHelpers.h"
 #include "common/funlib/Files.h"
 #include "common/funlib/Settings.h"
 #include "common/funlib/Tick.h"
@@ -91,6 +94,28 @@ Openers& MainOpeners() {
                     mdi->Form_SetDemoInfo();
                     if (gDeviceList != nullptr) gDeviceList->SetDemo();
                 };
+            }
+            dlg.host.ClosePool = [] { mdlApp::ClosePool(); };
+            dlg.Form_ShowEx();
+            return SetupResult{dlg.bOK, dlg.nToBeDone};
+        };
+        o.oldSetup = [](QWidget* frame) {
+            frmSetup dlg(frame);
+            auto* mdi = dynamic_cast<frmMDI*>(frame);
+            if (mdi != nullptr) {
+                // Over the main window's free area.
+                float fLeft = 0, fTop = 0, fWidth = 0, fHeight = 0;
+                mdi->GetBackWin(fLeft, fTop, fWidth, fHeight);
+                const QRect back = mdlFunLib::TwipsRect(static_cast<int>(fLeft), static_cast<int>(fTop),
+                                                        static_cast<int>(fWidth), static_cast<int>(fHeight));
+                dlg.move(back.center() - QPoint(dlg.width() / 2, dlg.height() / 2));
+                dlg.host.TaskOver = [mdi] { mdi->TaskOver(); };
+                dlg.startDemo = [mdi] {
+                    mdi->Form_SetDemoInfo();
+                    if (gDeviceList != nullptr) gDeviceList->SetDemo();
+                };
+            } else {
+                dbforms::CentreOnScreen(&dlg);
             }
             dlg.host.ClosePool = [] { mdlApp::ClosePool(); };
             dlg.Form_ShowEx();

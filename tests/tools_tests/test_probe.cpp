@@ -1,5 +1,6 @@
 // The probe and the programs, run from outside as a user or a script would.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QThread>
 
 #include "Viewer/framework/mdlApp.h"
 #include "common/funlib/Settings.h"
@@ -141,6 +143,50 @@ TEST(Programs, StartAndExitCleanly) {
         EXPECT_EQ(p.exitCode(), 0) << name << p.readAllStandardError().constData();
     }
     EXPECT_EQ(toolstest::BuiltDbCfg(), builtCfg) << "the build's program folder is left as it was";
+}
+
+// The system's end request (shut-down or end of the session, a closed terminal, Ctrl+C) closes the
+// viewer the orderly way: it ends normally and closes the gateway it started, which a default
+// signal would have left running; the gateway alone ends normally on the same request.
+TEST(Programs, TheSystemsEndRequestClosesTheViewerAndItsGatewayInOrder) {
+    struct Case {
+        const char* program;
+        int nSignal;
+    };
+    for (const Case& c : {Case{"Calvora", SIGTERM}, Case{"Calvora", SIGINT}, Case{"Calvora", SIGHUP},
+                          Case{"vade.vuz", SIGTERM}}) {
+        SCOPED_TRACE(std::string(c.program) + " signal " + std::to_string(c.nSignal));
+        testsupport::TestEnv env(true);
+        const QString program = toolstest::ProgramCopy(env, QString::fromLatin1(c.program));
+        ASSERT_FALSE(program.isEmpty());
+        mdlFunLib::MySaveSetting("Calvora", "CommPorts", "COM1", env.ProgramDir() + "/no-such-port");
+        mdlFunLib::MySaveSetting("Calvora", "AppAttr", "nCommPort", "1");
+        toolstest::EndsItsGateway endsItsGateway;
+        QProcess p;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(e);
+        p.start(program, {});
+        // Running with its window: the gateway has stored its id, and the viewer's window is there.
+        QElapsedTimer t;
+        t.start();
+        const bool bViewer = QByteArray(c.program) == "Calvora";
+        while (t.elapsed() < 60000 && !p.waitForFinished(50) &&
+               (mdlFunLib::MyGetSetting("Calvora", "Vido", "hWnd", "0") == "0" ||
+                (bViewer && platform::FindWindowByTitle(QStringLiteral("Calvora V")).isEmpty()))) {
+        }
+        const qint64 nGateway = mdlFunLib::MyGetSetting("Calvora", "Vido", "hWnd", "0").toLongLong();
+        ASSERT_GT(nGateway, 0);
+        ASSERT_EQ(p.state(), QProcess::Running);
+        endsItsGateway.Note();
+        ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), c.nSignal), 0);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+        t.restart();
+        while (platform::ProcessRunning(nGateway) && t.elapsed() < 10000) QThread::msleep(50);
+        EXPECT_FALSE(platform::ProcessRunning(nGateway)) << "the gateway is left running";
+    }
 }
 
 }  // namespace

@@ -28,25 +28,12 @@
 
 namespace {
 
-using mdlFunLib::PixelsToTwips;
-using mdlFunLib::TwipsRect;
 using mdlFunLib::TwipsToPixels;
 
 constexpr int kInnerWidth = 10080;
 constexpr int kInnerHeight = 7905;
-constexpr int kButtonWidth = 1335;
-constexpr int kButtonHeight = 375;
 
 }  // namespace
-
-namespace setupdlg {
-
-Host& SetupHost() {
-    static Host host;
-    return host;
-}
-
-}  // namespace setupdlg
 
 frmCalvoraSetup::frmCalvoraSetup(QWidget* parent)
     : QDialog(parent),
@@ -230,18 +217,7 @@ void frmCalvoraSetup::cmdCancel_Click() {
 }
 
 void frmCalvoraSetup::Form_Resize() {
-    if (isMinimized()) return;
-    const int nWidth = PixelsToTwips(width());
-    const int nHeight = PixelsToTwips(height());
-    const QRect strip = TwipsRect(120, 120, nWidth - 240, nHeight - 600);
-    fraTabBox->setGeometry(strip.adjusted(0, tabMain->sizeHint().height() - 1, 0, 0));
-    tabMain->setGeometry(strip.left(), strip.top(), strip.width(), tabMain->sizeHint().height());
-    const QRect page = TwipsRect(240, 480, nWidth - 480, nHeight - 1080);
-    for (QFrame* f : Pages()) f->setGeometry(page);
-    const int nTop = PixelsToTwips(page.bottom() + 1) + 180;
-    const int nCancelLeft = PixelsToTwips(strip.right() + 1) - kButtonWidth;
-    cmdCancel->setGeometry(TwipsRect(nCancelLeft, nTop, kButtonWidth, kButtonHeight));
-    cmdOK->setGeometry(TwipsRect(nCancelLeft - 120 - kButtonWidth, nTop, kButtonWidth, kButtonHeight));
+    setupdlg::LayoutFrame(this, tabMain, fraTabBox, Pages(), {cmdCancel, cmdOK});
 }
 
 bool frmCalvoraSetup::eventFilter(QObject* watched, QEvent* event) {

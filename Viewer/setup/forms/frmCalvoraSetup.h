@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 
+#include "Viewer/setup/forms/SetupHost.h"
+
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -23,21 +25,6 @@ class QTabBar;
 class UserPage;
 class ValidateOnLeave;
 class clsVarCtrl;
-
-namespace setupdlg {
-
-// What the dialog needs of the program above it: saving every settings object, stopping the main
-// window's once-a-second work and closing the gateway (before a rebuild). An empty entry does nothing.
-struct Host {
-    std::function<void()> SaveAllAttr;
-    std::function<void()> TaskOver;
-    std::function<void()> ClosePool;
-};
-// What every dialog starts with: the program fills in what it has at start-up (saving the settings);
-// the opener adds what the main window does.
-[[nodiscard]] Host& SetupHost();
-
-}  // namespace setupdlg
 
 class frmCalvoraSetup final : public QDialog {
     Q_OBJECT

@@ -21,6 +21,7 @@
 #include "Viewer/printing/Globals.h"
 #include "Viewer/printing/clsPrnAttr.h"
 #include "Viewer/setup/forms/SetupRules.h"
+#include "Viewer/setup/forms/SetupWidgets.h"
 #include "Viewer/setup/forms/UserPage.h"
 #include "Viewer/setup/forms/frmCalvoraSetup.h"
 #include "common/Globals.h"
@@ -40,78 +41,7 @@ constexpr int kFull = 9360;
 constexpr int kMaxHospital = 30;
 constexpr int kMaxPageFoot = 50;
 
-int RowTop(int nRow) {
-    return 360 + nRow * 420;
-}
-
-QGroupBox* Group(QWidget* page, const char* name, int left, int top, int width, int height) {
-    auto* g = new QGroupBox(page);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setGeometry(TwipsRect(left, top, width, height));
-    return g;
-}
-
-template <typename Field>
-Field* Row(QGroupBox* g, const char* name, QLabel*& lbl, int nRow) {
-    lbl = new QLabel(g);
-    lbl->setGeometry(TwipsRect(240, RowTop(nRow) + 30, 1860, 285));
-    auto* f = new Field(g);
-    f->setObjectName(QString::fromLatin1(name));
-    f->setGeometry(TwipsRect(2160, RowTop(nRow), 2280, 315));
-    return f;
-}
-
-QCheckBox* Check(QGroupBox* g, const char* name, int nRow) {
-    auto* c = new QCheckBox(g);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setGeometry(TwipsRect(240, RowTop(nRow), 4140, 315));
-    return c;
-}
-
-void Fill(QComboBox* cbo, const QStringList& entries) {
-    cbo->clear();
-    cbo->addItems(entries);
-}
-
-void FillData(QComboBox* cbo, const std::vector<std::pair<QString, int32_t>>& entries) {
-    cbo->clear();
-    for (const auto& [text, value] : entries) cbo->addItem(text, value);
-}
-
-// Selects the entry at a stored position; none when the position has no entry.
-void SelectPos(QComboBox* cbo, int32_t n) {
-    cbo->setCurrentIndex(n >= 0 && n < cbo->count() ? n : -1);
-}
-
-void SelectData(QComboBox* cbo, int32_t n) {
-    cbo->setCurrentIndex(mdlFunLib::FindComboItem(n, cbo, true));
-}
-
-// The selected position or item data; nothing without a selection.
-std::optional<int32_t> Pos(const QComboBox* cbo) {
-    if (cbo->currentIndex() < 0) return std::nullopt;
-    return cbo->currentIndex();
-}
-
-std::optional<int32_t> Data(const QComboBox* cbo) {
-    if (cbo->currentIndex() < 0) return std::nullopt;
-    return cbo->currentData().toInt();
-}
-
-void Take(const std::optional<int32_t>& v, int32_t& member) {
-    if (v) member = *v;
-}
-
-// Stores a value that differs from the member; true when it did.
-bool TakeChange(const std::optional<int32_t>& v, int32_t& member) {
-    if (!v || *v == member) return false;
-    member = *v;
-    return true;
-}
-
-int32_t CheckValue(const QCheckBox* chk) {
-    return chk->isChecked() ? -1 : 0;
-}
+using namespace setupui;
 
 }  // namespace
 
@@ -328,17 +258,7 @@ void frmCalvoraSetup::InitGUI() {
     lbls[8]->setText(LangStr(561));
     Fill(cboColorStyle, {LangStr(552), LangStr(553)});
     Fill(cboRTVStyle, {LangStr(660), LangStr(661)});
-    cboLanguage->clear();
-    cboLanguage->addItem(LangStr(629), 0);
-    if (gAppEx != nullptr) {
-        std::vector<QString> names(static_cast<size_t>(std::max(gAppEx->nLangCount, 0)));
-        int32_t nCount = 0;
-        gAppEx->GetLangBuf(names, nCount);
-        for (int32_t i = 0; i < nCount; ++i) {
-            const QString& sName = names[static_cast<size_t>(i)];
-            cboLanguage->addItem(sName, clsAppEx::GetLangIDByName(sName));
-        }
-    }
+    FillLanguages(cboLanguage, LangStr(629));
     Fill(cboDateFormat, {LangStr(629), QStringLiteral("mm/dd/yyyy"), QStringLiteral("dd/mm/yyyy"),
                          QStringLiteral("yyyy/mm/dd")});
 }
@@ -374,9 +294,7 @@ void frmCalvoraSetup::ApplyGUI() {
 void frmCalvoraSetup::InitArchive() {
     fraArchive->setTitle(LangStr(66));
     lbls[12]->setText(LangStr(538));
-    cboAutoArchiveTimer->clear();
-    cboAutoArchiveTimer->addItem(LangStr(12), 0);
-    for (int32_t n = 10; n <= 60; n += 10) cboAutoArchiveTimer->addItem(QString::number(n) + QStringLiteral("min"), n);
+    FillMinutes(cboAutoArchiveTimer, LangStr(12), 10, 60);
 }
 
 void frmCalvoraSetup::ShowArchive() {
@@ -459,29 +377,17 @@ void frmCalvoraSetup::ApplyMonitorLink() {
 // --- database and demo commands ---
 
 void frmCalvoraSetup::cmdBrowseDBPath_Click() {
-    QString sPath = txtDBPath->text().trimmed();
-    const QString sBefore = sPath;
-    if (const auto& pick = dbforms::BrowseFolder()) pick(sPath, this, true);
-    if (sPath == sBefore) return;
-    while (sPath.size() > 1 && sPath.endsWith(u'/')) sPath.chop(1);
-    txtDBPath->setText(sPath);
+    if (const auto sPath = setupdlg::PickArchiveFolder(txtDBPath->text(), this)) txtDBPath->setText(*sPath);
 }
 
 void frmCalvoraSetup::cmdReBuildDB_Click() {
-    if (gDB == nullptr || !gDB->IsLocalDB(gDB->nDBType)) return;
-    (void)gDB->SetDBPath(txtDBPath->text().trimmed());
-    if (host.TaskOver) host.TaskOver();
-    if (host.ClosePool) host.ClosePool();
     // No Apply runs: only the archive folder of this dialog's changes is stored.
-    if (host.SaveAllAttr) host.SaveAllAttr();
-    if (runRebuild) runRebuild();
+    if (!setupdlg::RebuildNow(host, txtDBPath->text(), runRebuild)) return;
     nToBeDone = 1;
     bOK = false;
     reject();
 }
 
 void frmCalvoraSetup::cmdDemo_Click() {
-    if (gAppEx == nullptr || gAppEx->nRunMode == 1) return;
-    gAppEx->nRunMode = 1;
-    if (startDemo) startDemo();
+    setupdlg::DemoOnce(startDemo);
 }
