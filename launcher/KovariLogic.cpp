@@ -102,7 +102,8 @@ QStringList ParseLangList(const QByteArray& bytes) {
     static const QByteArray kUtf8Mark("\xEF\xBB\xBF");
     QString text;
     if (bytes.startsWith(kUtf8Mark)) {
-        QStringDecoder utf8(QStringDecoder::Utf8);
+        // The mark is taken once; a second one belongs to the first line, as any other character would.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
         text = utf8(bytes.mid(kUtf8Mark.size()));
     } else {
         text = vb::FromAnsi(bytes);

@@ -84,6 +84,8 @@ TEST(KovariLanguage, ListLinesAreTakenWhole) {
          "Fran\xC3\xA7"
          "ais\r\nCzech",
          {QString::fromUtf8("Français"), "Czech"}},
+        // Only one mark is the file's; written back with a mark, the list reads the same.
+        {"\xEF\xBB\xBF\xEF\xBB\xBFx", {QChar(0xFEFF) + QStringLiteral("x")}},
     };
     for (const auto& c : cases) EXPECT_EQ(kovari::ParseLangList(c.bytes), c.entries) << c.bytes.toStdString();
 }
