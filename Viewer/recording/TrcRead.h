@@ -6,8 +6,10 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
+#include "Viewer/recording/clsCTG.h"
 #include "Viewer/recording/clsEventList.h"
 #include "common/vb/Bytes.h"
 #include "common/vb/CodePage.h"
@@ -32,7 +34,7 @@ private:
 };
 
 struct Scratch {
-    std::array<std::vector<uint8_t>, 6> ch;  // channels read from the file; empty when not in it
+    std::array<clsCTG::Dots, clsCTG::kChannels> ch;  // channels read from the file; empty when not in it
     int32_t nDots = 0;
     std::vector<EventRecord> events;
     std::vector<OldEventRecord> oldEvents;  // 36-byte records, widened by the event list
@@ -67,6 +69,19 @@ inline void HalveMarks(Scratch& s) {
     for (auto& e : s.oldEvents) e.nDotPtr /= 2;
 }
 
+// Whether n bytes are all below 0x80, taken eight at a time.
+inline bool IsAscii(const uint8_t* p, int n) {
+    uint64_t high = 0;
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        uint64_t w = 0;
+        std::memcpy(&w, p + k, 8);
+        high |= w;
+    }
+    for (; k < n; ++k) high |= p[k];
+    return (high & 0x8080808080808080ULL) == 0;
+}
+
 // m records of id, time, dot and a code-page text of Rec::kTextLen bytes from nAt; false when
 // they are not all in data.
 template <typename Rec>
@@ -75,7 +90,8 @@ bool ReadEvents(vb::ByteSpan data, int64_t nAt, int64_t m, std::vector<Rec>& out
     const vb::ByteReader r(data);
     if (m <= 0) return true;
     if (!r.Has(nAt, m * kLen)) return false;
-    out.resize(static_cast<size_t>(m));
+    out.clear();
+    out.reserve(static_cast<size_t>(m));
     // The whole block was checked above: the fields are taken without a check each.
     const uint8_t* p = data.data() + nAt;
     const auto u32 = [](const uint8_t* b) {
@@ -84,14 +100,13 @@ bool ReadEvents(vb::ByteSpan data, int64_t nAt, int64_t m, std::vector<Rec>& out
     };
     const bool bAscii = vb::AsciiIsSame();
     for (int64_t i = 0; i < m; ++i, p += kLen) {
-        Rec& e = out[static_cast<size_t>(i)];
+        // Made where it lands, so no record is built aside and copied.
+        Rec& e = out.emplace_back();
         e.nID = static_cast<int32_t>(u32(p));
         e.tTime = std::bit_cast<double>(static_cast<uint64_t>(u32(p + 4)) | static_cast<uint64_t>(u32(p + 8)) << 32);
         e.nDotPtr = static_cast<int32_t>(u32(p + 12));
         const uint8_t* text = p + 16;
-        uint8_t high = 0;
-        for (int k = 0; k < Rec::kTextLen; ++k) high |= text[k];
-        if (bAscii && high < 0x80) {
+        if (bAscii && IsAscii(text, Rec::kTextLen)) {
             // Most marks are plain ASCII: widened in place, as the code page would read them.
             for (int k = 0; k < Rec::kTextLen; ++k) e.sText[static_cast<size_t>(k)] = text[k];
         } else {

@@ -42,7 +42,7 @@ int32_t clsCTG::SetBuf(const uint8_t* NewFHR1Buf, const uint8_t* NewFHR2Buf, con
     return nLen;
 }
 
-bool clsCTG::TakeChannels(std::array<std::vector<uint8_t>, kChannels>& ch, int32_t nCount) {
+bool clsCTG::TakeChannels(std::array<Dots, kChannels>& ch, int32_t nCount) {
     if (nCount < 0 || nCount > m_nCapacity) return false;
     for (const auto& c : ch)
         if (c.size() != static_cast<size_t>(nCount)) return false;

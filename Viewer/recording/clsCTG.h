@@ -4,15 +4,42 @@
 // allocates; every block operation is one block move per channel.
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "common/vb/Date.h"
+
+// An allocator whose vectors grow without zeroing the new bytes first: a channel that a file is
+// read into is written whole right after, and zeroing a day of six channels first costs as much
+// as the read. Growing with a value given (resize(n, 0), assign) still fills.
+template <typename T>
+struct NoFillAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = NoFillAllocator<U>;
+    };
+    NoFillAllocator() = default;
+    template <typename U>
+    NoFillAllocator(const NoFillAllocator<U>& /*other*/) noexcept {}
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 class clsCTG {
 public:
     // Channel order of every argument list and of the trace file.
     enum Channel { FHR1 = 0, FHR2, UA, AFM, MHR, MSpO2 };
     static constexpr int kChannels = 6;
+    // One channel's bytes.
+    using Dots = std::vector<uint8_t, NoFillAllocator<uint8_t>>;
 
     // Room for nCapacity dots per channel; conMaxCTGDot when not given. Bytes start as 0.
     clsCTG();
@@ -39,7 +66,7 @@ public:
     // Takes a reader's finished channels of nCount dots each as its own, handing the caller its old
     // ones, and sets Count: a loaded day is not copied a second time. False (nothing taken) when a
     // channel does not hold nCount dots or nCount is beyond the capacity.
-    bool TakeChannels(std::array<std::vector<uint8_t>, kChannels>& ch, int32_t nCount);
+    bool TakeChannels(std::array<Dots, kChannels>& ch, int32_t nCount);
     // Copies dots nFrom..nFrom + nLen - 1 out; 0 (nothing copied) when they are not all recorded.
     int32_t GetBuf(uint8_t* NewFHR1Buf, uint8_t* NewFHR2Buf, uint8_t* NewUABuf, uint8_t* NewAFMBuf,
                    uint8_t* NewMHRBuf, uint8_t* NewMSpO2Buf, int32_t nLen, int32_t nFrom) const;
@@ -80,7 +107,7 @@ private:
     // One overlapping-safe block move per channel inside the store.
     void MoveDots(int32_t nSrc, int32_t nDst, int32_t nLen);
 
-    std::array<std::vector<uint8_t>, kChannels> m_ch;
+    std::array<Dots, kChannels> m_ch;
     int32_t m_nCapacity = 0;
     int32_t m_nCount = 0;
 };

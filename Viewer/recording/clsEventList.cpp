@@ -107,6 +107,16 @@ int32_t clsEventList::LoadBuf10(const OldEventRecord* NewEventBuf, int32_t nLen)
     return nLen;
 }
 
+bool clsEventList::TakeRecords(std::vector<EventRecord>& recs, int32_t nCount) {
+    if (nCount < 0 || nCount > m_nCapacity || recs.size() != static_cast<size_t>(nCount)) return false;
+    // The list keeps its full length, so appending never allocates.
+    recs.resize(static_cast<size_t>(m_nCapacity));
+    m_rec.swap(recs);
+    m_nCount = nCount;
+    Changed();
+    return true;
+}
+
 bool clsEventList::InsertEvent(int32_t nNewID, vb::Date tNewTime, int32_t nNewDotPtr,
                                const QString& sNewText) {
     if (m_nCount >= m_nCapacity) return false;

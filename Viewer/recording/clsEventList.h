@@ -18,6 +18,10 @@ struct EventRecordT {
     int32_t nDotPtr = 0;
     std::array<char16_t, N> sText = Blanks();
 
+    // Provided, not defaulted: a value-initialised record (a vector growing by one) then gets its
+    // member values only, without zeroing the whole record first; a day's marks are read this way.
+    EventRecordT() noexcept {}  // NOLINT(modernize-use-equals-default)
+
     // All N characters, trailing blanks included.
     [[nodiscard]] QString Text() const { return QStringView(sText.data(), N).toString(); }
     // Fits the text to the field.
@@ -81,6 +85,10 @@ public:
     // Converts old records into positions 0..nLen - 1, texts widened to 60 characters; the caller
     // sets Count. 0 when they do not fit.
     int32_t LoadBuf10(const OldEventRecord* NewEventBuf, int32_t nLen);
+    // Takes a reader's nCount records as its own, handing the caller its old ones, and sets Count:
+    // a loaded day's marks are not copied a second time. False (nothing taken) when recs does not
+    // hold nCount records or nCount is beyond the capacity.
+    bool TakeRecords(std::vector<EventRecord>& recs, int32_t nCount);
     // Inserts before every mark at the same or a later dot; false when the list is full.
     bool InsertEvent(int32_t nNewID, vb::Date tNewTime, int32_t nNewDotPtr, const QString& sNewText);
     // Removes mark nIndex; an index outside the marks changes nothing.

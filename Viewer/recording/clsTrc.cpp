@@ -180,11 +180,13 @@ void clsTrc::Commit(trc::Scratch& in) {
     m_EventList->Reset();
     const auto m = static_cast<int32_t>(in.oldEvents.empty() ? in.events.size() : in.oldEvents.size());
     if (m > 0) {
-        if (in.oldEvents.empty())
-            m_EventList->SetBuf(in.events.data(), m, 0);
-        else
+        if (!in.oldEvents.empty()) {
             m_EventList->LoadBuf10(in.oldEvents.data(), m);
-        m_EventList->SetCount(m);
+            m_EventList->SetCount(m);
+        } else if (!m_EventList->TakeRecords(in.events, m)) {
+            m_EventList->SetBuf(in.events.data(), m, 0);
+            m_EventList->SetCount(m);
+        }
     }
 }
 
@@ -324,7 +326,7 @@ bool clsTrc::LoadFile_Ver30(vb::ByteSpan head, trc::FileBytes& file, trc::Scratc
         for (int i = 0; i < trc::kChannels; ++i) {
             if (m_head.Long(trc::FlagAt(i)) == 0) continue;
             // Checked before the room is made: a damaged head may announce any number of dots.
-            std::vector<uint8_t>& ch = out.ch[static_cast<size_t>(i)];
+            clsCTG::Dots& ch = out.ch[static_cast<size_t>(i)];
             if (!file.Has(pos, n)) return ReadFail(source);
             ch.resize(static_cast<size_t>(n));
             if (!file.Read(pos, n, ch.data())) return ReadFail(source);
@@ -339,8 +341,9 @@ bool clsTrc::LoadFile_Ver30(vb::ByteSpan head, trc::FileBytes& file, trc::Scratc
     if (m > 0) {
         const int64_t bytes = m * trc::kEventLen;
         if (!file.Has(eventsAt, bytes)) return ReadFail(source);
-        std::vector<uint8_t> marks(static_cast<size_t>(bytes));
-        if (!file.Read(eventsAt, bytes, marks.data()) || !trc::ReadEvents(vb::ByteSpan(marks), 0, m, out.events))
+        QByteArray marks(bytes, Qt::Uninitialized);
+        if (!file.Read(eventsAt, bytes, reinterpret_cast<uint8_t*>(marks.data())) ||
+            !trc::ReadEvents(vb::AsSpan(marks), 0, m, out.events))
             return ReadFail(source);
     }
     if (dps == 2) trc::HalveMarks(out);

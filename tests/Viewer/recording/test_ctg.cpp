@@ -102,7 +102,7 @@ TEST(CTGStore, TakenChannelsBecomeTheRecordingAndAppendingGoesOnAfterThem) {
     clsCTG ctg(10);
     Fill(ctg, 8, 100);
     // A reader's channels of 4 dots (dot i of channel c is 50 + i + c).
-    std::array<std::vector<uint8_t>, 6> ch;
+    std::array<clsCTG::Dots, 6> ch;
     for (int c = 0; c < 6; ++c)
         for (int i = 0; i < 4; ++i) ch[c].push_back(Value(50, i, c));
     auto refused = ch;

@@ -261,6 +261,33 @@ TEST(EventList, RealTimeFollowsTheMarksAfterEveryChange) {
     EXPECT_EQ(list.GetRealTime(3, 0), At(7, 59, 58));
 }
 
+TEST(EventList, TakenRecordsBecomeTheMarksAndTheListKeepsItsCapacity) {
+    clsEventList list(4);
+    Marks(list, {1, 2});
+    const vb::Date before = list.GetRealTime(100, 0);
+    const auto record = [](int32_t id, vb::Date t, int32_t dot) {
+        EventRecord r;
+        r.nID = id;
+        r.tTime = t;
+        r.nDotPtr = dot;
+        return r;
+    };
+    std::vector<EventRecord> recs{record(10, At(8, 0, 0), 0), record(3, At(8, 0, 5), 5)};
+    std::vector<EventRecord> tooMany(5);
+    EXPECT_FALSE(list.TakeRecords(recs, 3)) << "a count the records do not hold";
+    EXPECT_FALSE(list.TakeRecords(tooMany, 5)) << "more marks than the capacity";
+    EXPECT_EQ(Dots(list), (std::vector<int>{1, 2}));
+
+    ASSERT_TRUE(list.TakeRecords(recs, 2));
+    EXPECT_EQ(Dots(list), (std::vector<int>{0, 5}));
+    // The time index follows the taken anchors.
+    EXPECT_EQ(list.GetRealTime(100, 0), At(8, 1, 40));
+    EXPECT_NE(before, At(8, 1, 40));
+    // Two more marks fit, a fifth not.
+    Marks(list, {7, 8});
+    EXPECT_EQ(list.AddData(1, kDay, 9, ""), 0);
+}
+
 // Mark times come from trace files as they are: a time outside the calendar gives a time outside
 // the calendar, never a wrapped-around date or a fault in the arithmetic.
 TEST(EventList, RealTimeOfAnAnchorOutsideTheCalendarStaysOutside) {
