@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 
 namespace platform {
