@@ -1,6 +1,7 @@
 #include "Viewer/panes/PaneWidgets.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <algorithm>
@@ -18,9 +19,11 @@ void PanePicture::SetFrame(std::optional<std::pair<int, int>> frame) {
     update();
 }
 
-void PanePicture::paintEvent(QPaintEvent*) {
+void PanePicture::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    p.drawImage(0, 0, m_image);
+    // Only the part asked for: a wave pane asks for a few columns many times a second.
+    const QRect r = event->rect();
+    p.drawImage(r, m_image, r);
     if (m_frame) {
         // Inverted, so the frame shows on any colour of the chart and is never part of the image.
         p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);

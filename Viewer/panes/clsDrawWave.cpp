@@ -99,11 +99,17 @@ int32_t clsDrawWave::DrawWave() {
     m_wave->GetBuf(m_buf.data(), n, m_nRP);
 
     QImage& img = m_pic->Image();
+    // Only what changed goes to the screen: the caption, and the columns from the one before the
+    // first drawn (the joining line starts there) to the erased one after the last. A whole pane
+    // a tick, three panes a bed, costs the viewer more than the rest of a live bed together.
+    QRect dirty;
+    const int32_t xFirst = m_x;
+    bool bWrapped = false;
     {
         QPainter p(&img);
         p.setFont(m_pic->font());
         if (platform::Debugging()) PaintDebug(p, P);
-        PaintCaption(p);
+        dirty = PaintCaption(p);
         const QPen back(mdlFunLib::ColorOf(m_nBack));
         const QPen fore(mdlFunLib::ColorOf(m_nFore));
         const int32_t nTop = Whole(m_fTop), nBottom = Whole(m_fBottom);
@@ -129,25 +135,31 @@ int32_t clsDrawWave::DrawWave() {
             }
             ++m_x;
             if (m_x >= nWidth - 1) {
+                bWrapped = true;
                 m_x = 0;
                 p.setPen(back);
                 mdlFunLib::DrawLine(p, 0, 0, 0, img.height());
             }
         }
     }
-    m_pic->update();
+    if (bWrapped || platform::Debugging())
+        dirty = img.rect();
+    else
+        dirty |= QRect(xFirst - 1, 0, m_x - xFirst + 3, img.height());
+    m_pic->update(dirty);
     m_nRP = m_wave->FixNum(m_nRP + n);
     return n;
 }
 
-void clsDrawWave::PaintCaption(QPainter& p) const {
+QRect clsDrawWave::PaintCaption(QPainter& p) const {
     const QFontMetrics fm(p.font());
-    p.fillRect(QRect(QPoint(4, 4), QPoint(4 + 10 * fm.horizontalAdvance(QLatin1Char('A')), 4 + fm.height())),
-               mdlFunLib::ColorOf(m_nBack));
+    const QRect blank(QPoint(4, 4), QPoint(4 + 10 * fm.horizontalAdvance(QLatin1Char('A')), 4 + fm.height()));
+    p.fillRect(blank, mdlFunLib::ColorOf(m_nBack));
     QString s = m_sCaption;
     if (nLeadName >= 0) s += QStringLiteral("    ") + mdlApp::ECGLeadName(nLeadName);
     p.setPen(mdlFunLib::ColorOf(m_nFore));
     mdlFunLib::PrintTextAt(p, s, 4, 4, 0, 0);
+    return blank | QRect(4, 4, fm.horizontalAdvance(s) + 2, fm.height() + 1);
 }
 
 void clsDrawWave::PaintDebug(QPainter& p, int32_t nBacklog) {

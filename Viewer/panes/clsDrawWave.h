@@ -4,6 +4,7 @@
 // sweep starts again at the left. Samples arrive a whole second at a time in the bed's ring; the
 // drawer paces itself by the 16-bit millisecond tick (a fractional clock), keeps about half a
 // second in reserve, catches up when too much has piled up and never draws samples not yet there.
+#include <QRect>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -38,7 +39,8 @@ public:
 
 private:
     [[nodiscard]] int32_t ValueToY(int32_t v) const;
-    void PaintCaption(QPainter& p) const;
+    // The caption's blank and text; returns the part of the picture it painted.
+    QRect PaintCaption(QPainter& p) const;
     void PaintDebug(QPainter& p, int32_t nBacklog);
 
     clsWave* m_wave = nullptr;
