@@ -22,8 +22,7 @@ void PanePicture::SetFrame(std::optional<std::pair<int, int>> frame) {
 void PanePicture::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     // Only the part asked for: a wave pane asks for a few columns many times a second.
-    const QRect r = event->rect();
-    p.drawImage(r, m_image, r);
+    for (const QRect& r : event->region()) p.drawImage(r, m_image, r);
     if (m_frame) {
         // Inverted, so the frame shows on any colour of the chart and is never part of the image.
         p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -102,7 +103,7 @@ int32_t clsDrawWave::DrawWave() {
     // Only what changed goes to the screen: the caption, and the columns from the one before the
     // first drawn (the joining line starts there) to the erased one after the last. A whole pane
     // a tick, three panes a bed, costs the viewer more than the rest of a live bed together.
-    QRect dirty;
+    QRegion dirty;
     const int32_t xFirst = m_x;
     bool bWrapped = false;
     {
@@ -145,7 +146,7 @@ int32_t clsDrawWave::DrawWave() {
     if (bWrapped || platform::Debugging())
         dirty = img.rect();
     else
-        dirty |= QRect(xFirst - 1, 0, m_x - xFirst + 3, img.height());
+        dirty += QRect(xFirst - 1, 0, m_x - xFirst + 3, img.height());
     m_pic->update(dirty);
     m_nRP = m_wave->FixNum(m_nRP + n);
     return n;

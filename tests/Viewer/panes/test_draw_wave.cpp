@@ -1,5 +1,7 @@
 // The waveform sweep: how many samples a call draws (pacing by the fractional clock, keeping half a
 // second in reserve, catching up after 3.5 seconds), where it draws them, gaps, peaks, the wrap.
+#include <QCoreApplication>
+#include <QPaintEvent>
 #include <algorithm>
 #include <vector>
 
@@ -152,6 +154,53 @@ TEST_F(Sweep, WrapsAtTheWidthLessOneAndKeepsTheLastColumnErased) {
     EXPECT_LT(draw.X(), 199);
     for (int x = draw.X() + 2; x < 199; ++x) ASSERT_TRUE(Drawn(x)) << x;
     EXPECT_FALSE(Drawn(199));
+}
+
+// What a call changes in the picture reaches the screen: every changed pixel lies in the region
+// the picture repaints next; and that region is the few columns drawn and the caption, not the
+// pane, until the sweep wraps. Sweeps of lines and of filled columns, over a wrap.
+TEST_F(Sweep, RepaintsWhatChangedAndLittleElse) {
+    struct PaintLog : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    };
+    for (const bool fill : {false, true}) {
+        Make(60, 0, 100, 0, 1, 200, fill);
+        PaintLog log;
+        pic->installEventFilter(&log);
+        QCoreApplication::processEvents();
+        AddSeconds(5, 50);
+        AddSamples({20, 80, 255, 255, 60, 40});
+        int narrow = 0;
+        for (int i = 0; i < 40; ++i) {
+            const QImage before = pic->Image().copy();
+            const int x0 = draw.X();
+            log.painted = QRegion();
+            if (Call(100) == 0) continue;
+            QCoreApplication::processEvents();
+            const QImage& after = pic->Image();
+            for (int y = 0; y < after.height(); ++y) {
+                for (int x = 0; x < after.width(); ++x) {
+                    if (before.pixel(x, y) != after.pixel(x, y)) {
+                        ASSERT_TRUE(log.painted.contains(QPoint(x, y)))
+                            << fill << " call " << i << " at " << x << "," << y;
+                    }
+                }
+            }
+            if (draw.X() > x0) {
+                ++narrow;
+                long long area = 0;
+                for (const QRect& r : log.painted) area += static_cast<long long>(r.width()) * r.height();
+                EXPECT_LT(area, after.width() * after.height() / 4) << fill << " call " << i;
+            }
+        }
+        EXPECT_GT(narrow, 20) << fill;
+        pic->removeEventFilter(&log);
+        delete pic;
+    }
 }
 
 TEST_F(Sweep, DebugOverlayShowsTheBacklogBar) {
