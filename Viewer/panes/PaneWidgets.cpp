@@ -39,6 +39,7 @@ void PanePicture::resizeEvent(QResizeEvent* event) {
     if (s != m_image.size()) {
         m_image = QImage(s, QImage::Format_RGB32);
         m_image.fill(Qt::white);
+        ++m_nImages;
     }
     if (onResized) onResized();
 }

@@ -15,6 +15,9 @@ public:
     // The kept image, always the widget's size (a resize starts a new, blank one).
     [[nodiscard]] QImage& Image() { return m_image; }
     [[nodiscard]] const QImage& Image() const { return m_image; }
+    // Counts the images made for new sizes: a painter that keeps marks on the image sees by it
+    // that they are gone.
+    [[nodiscard]] int ImageNumber() const { return m_nImages; }
 
     // The inverted frame between columns xs and xe, drawn on the screen only; none when empty.
     void SetFrame(std::optional<std::pair<int, int>> frame);
@@ -36,6 +39,7 @@ protected:
 
 private:
     QImage m_image;
+    int m_nImages = 0;
     std::optional<std::pair<int, int>> m_frame;
     QPoint m_lastMouse{-1000, -1000};
 };

@@ -52,6 +52,7 @@ void clsDrawWave::DrawInit(PanePicture* picNewWav, int32_t nNewForeColor, int32_
 void clsDrawWave::Reset() {
     m_x = 0;
     m_nPrevY = 0;
+    m_bCaptionStale = true;
     if (m_pic) {
         m_pic->Image().fill(mdlFunLib::ColorOf(m_nBack));
         m_pic->update();
@@ -100,9 +101,10 @@ int32_t clsDrawWave::DrawWave() {
     m_wave->GetBuf(m_buf.data(), n, m_nRP);
 
     QImage& img = m_pic->Image();
-    // Only what changed goes to the screen: the caption, and the columns from the one before the
-    // first drawn (the joining line starts there) to the erased one after the last. A whole pane
-    // a tick, three panes a bed, costs the viewer more than the rest of a live bed together.
+    // Only what changed goes to the screen: the columns from the one before the first drawn (the
+    // joining line starts there) to the erased one after the last, and the caption when it was
+    // painted. A whole pane a tick, three panes a bed, costs the viewer more than the rest of a
+    // live bed together; a region of one rectangle is also copied without per-line clipping.
     QRegion dirty;
     const int32_t xFirst = m_x;
     bool bWrapped = false;
@@ -110,7 +112,6 @@ int32_t clsDrawWave::DrawWave() {
         QPainter p(&img);
         p.setFont(m_pic->font());
         if (platform::Debugging()) PaintDebug(p, P);
-        dirty = PaintCaption(p);
         const QPen back(mdlFunLib::ColorOf(m_nBack));
         const QPen fore(mdlFunLib::ColorOf(m_nFore));
         const int32_t nTop = Whole(m_fTop), nBottom = Whole(m_fBottom);
@@ -142,22 +143,37 @@ int32_t clsDrawWave::DrawWave() {
                 mdlFunLib::DrawLine(p, 0, 0, 0, img.height());
             }
         }
+        // The caption is painted again only when its text changed, the picture was blanked, or the
+        // sweep drew over its columns: shaping its text every tick was most of a bed's drawing.
+        const QString sCaption = CaptionText();
+        const bool bSwept = bWrapped || (xFirst - 1 <= m_captionRect.right() && m_x + 1 >= m_captionRect.left());
+        // A resized picture is a new, blank image.
+        const bool bNewImage = m_pic->ImageNumber() != m_nCaptionImage;
+        if (m_bCaptionStale || bNewImage || bSwept || sCaption != m_sCaptionShown || platform::Debugging()) {
+            m_captionRect = PaintCaption(p, sCaption);
+            m_sCaptionShown = sCaption;
+            m_bCaptionStale = false;
+            dirty = m_captionRect;
+        }
     }
     if (bWrapped || platform::Debugging())
         dirty = img.rect();
     else
         dirty += QRect(xFirst - 1, 0, m_x - xFirst + 3, img.height());
     m_pic->update(dirty);
+    m_nCaptionImage = m_pic->ImageNumber();
     m_nRP = m_wave->FixNum(m_nRP + n);
     return n;
 }
 
-QRect clsDrawWave::PaintCaption(QPainter& p) const {
+QString clsDrawWave::CaptionText() const {
+    return nLeadName >= 0 ? m_sCaption + QStringLiteral("    ") + mdlApp::ECGLeadName(nLeadName) : m_sCaption;
+}
+
+QRect clsDrawWave::PaintCaption(QPainter& p, const QString& s) const {
     const QFontMetrics fm(p.font());
     const QRect blank(QPoint(4, 4), QPoint(4 + 10 * fm.horizontalAdvance(QLatin1Char('A')), 4 + fm.height()));
     p.fillRect(blank, mdlFunLib::ColorOf(m_nBack));
-    QString s = m_sCaption;
-    if (nLeadName >= 0) s += QStringLiteral("    ") + mdlApp::ECGLeadName(nLeadName);
     p.setPen(mdlFunLib::ColorOf(m_nFore));
     mdlFunLib::PrintTextAt(p, s, 4, 4, 0, 0);
     return blank | QRect(4, 4, fm.horizontalAdvance(s) + 2, fm.height() + 1);

@@ -39,8 +39,10 @@ public:
 
 private:
     [[nodiscard]] int32_t ValueToY(int32_t v) const;
-    // The caption's blank and text; returns the part of the picture it painted.
-    QRect PaintCaption(QPainter& p) const;
+    // The caption with the lead's name when one is known.
+    [[nodiscard]] QString CaptionText() const;
+    // The caption's blank and text s; returns the part of the picture it painted.
+    QRect PaintCaption(QPainter& p, const QString& s) const;
     void PaintDebug(QPainter& p, int32_t nBacklog);
 
     clsWave* m_wave = nullptr;
@@ -59,4 +61,10 @@ private:
     float m_fClock = 0;
     int32_t m_nDebugMin = 0, m_nDebugMax = 0;
     std::vector<uint8_t> m_buf;
+    // The caption as last painted, where, whether the picture was blanked since, and the image
+    // drawn on last (a resize makes a new one).
+    QString m_sCaptionShown;
+    QRect m_captionRect;
+    bool m_bCaptionStale = true;
+    int m_nCaptionImage = -1;
 };

@@ -51,6 +51,14 @@ protected:
         return false;
     }
 
+    // Some pixel of the caption "W" (drawn in the fore colour) at the picture's top left.
+    [[nodiscard]] bool CaptionShown() const {
+        for (int y = 4; y < 10; ++y)
+            for (int x = 4; x < 20; ++x)
+                if (pic->Image().pixelColor(x, y) == QColor(0, 255, 0)) return true;
+        return false;
+    }
+
     clsWave wave;
     PanePicture* pic = nullptr;
     clsDrawWave draw;
@@ -192,12 +200,23 @@ TEST_F(Sweep, RepaintsWhatChangedAndLittleElse) {
             }
             if (draw.X() > x0) {
                 ++narrow;
+                // Past the caption's blank (ten letters wide), the columns alone: one rectangle.
+                if (x0 > 100) {
+                    EXPECT_EQ(log.painted.rectCount(), 1) << fill << " call " << i;
+                }
                 long long area = 0;
                 for (const QRect& r : log.painted) area += static_cast<long long>(r.width()) * r.height();
                 EXPECT_LT(area, after.width() * after.height() / 4) << fill << " call " << i;
             }
         }
         EXPECT_GT(narrow, 20) << fill;
+        // A resized picture starts blank: the next call paints the caption again.
+        pic->resize(180, 100);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(CaptionShown());
+        AddSeconds(1, 50);
+        EXPECT_GT(Call(100), 0);
+        EXPECT_TRUE(CaptionShown()) << fill;
         pic->removeEventFilter(&log);
         delete pic;
     }
