@@ -36,6 +36,10 @@ private:
 struct Scratch {
     std::array<clsCTG::Dots, clsCTG::kChannels> ch;  // channels read from the file; empty when not in it
     int32_t nDots = 0;
+    // The reader wrote the dots and nEvents marks straight into the stores' own room (ch and events
+    // stay empty); only the counts are left to set.
+    bool bInStores = false;
+    int32_t nEvents = 0;
     std::vector<EventRecord> events;
     std::vector<OldEventRecord> oldEvents;  // 36-byte records, widened by the event list
 };
@@ -82,16 +86,13 @@ inline bool IsAscii(const uint8_t* p, int n) {
     return (high & 0x8080808080808080ULL) == 0;
 }
 
-// m records of id, time, dot and a code-page text of Rec::kTextLen bytes from nAt; false when
-// they are not all in data.
+// m records of id, time, dot and a code-page text of Rec::kTextLen bytes from nAt, written over
+// to[0..m-1] field by field (every character of the text); false when they are not all in data.
 template <typename Rec>
-bool ReadEvents(vb::ByteSpan data, int64_t nAt, int64_t m, std::vector<Rec>& out) {
+bool ReadEventsInto(vb::ByteSpan data, int64_t nAt, int64_t m, Rec* to) {
     constexpr int64_t kLen = 16 + Rec::kTextLen;
-    const vb::ByteReader r(data);
     if (m <= 0) return true;
-    if (!r.Has(nAt, m * kLen)) return false;
-    out.clear();
-    out.reserve(static_cast<size_t>(m));
+    if (!vb::ByteReader(data).Has(nAt, m * kLen)) return false;
     // The whole block was checked above: the fields are taken without a check each.
     const uint8_t* p = data.data() + nAt;
     const auto u32 = [](const uint8_t* b) {
@@ -100,8 +101,7 @@ bool ReadEvents(vb::ByteSpan data, int64_t nAt, int64_t m, std::vector<Rec>& out
     };
     const bool bAscii = vb::AsciiIsSame();
     for (int64_t i = 0; i < m; ++i, p += kLen) {
-        // Made where it lands, so no record is built aside and copied.
-        Rec& e = out.emplace_back();
+        Rec& e = to[i];
         e.nID = static_cast<int32_t>(u32(p));
         e.tTime = std::bit_cast<double>(static_cast<uint64_t>(u32(p + 4)) | static_cast<uint64_t>(u32(p + 8)) << 32);
         e.nDotPtr = static_cast<int32_t>(u32(p + 12));
@@ -114,6 +114,16 @@ bool ReadEvents(vb::ByteSpan data, int64_t nAt, int64_t m, std::vector<Rec>& out
         }
     }
     return true;
+}
+
+// The same records into out (m of them); out untouched when m is 0 or less or they are not all in
+// data.
+template <typename Rec>
+bool ReadEvents(vb::ByteSpan data, int64_t nAt, int64_t m, std::vector<Rec>& out) {
+    if (m <= 0) return true;
+    if (!vb::ByteReader(data).Has(nAt, m * (16 + Rec::kTextLen))) return false;
+    out.resize(static_cast<size_t>(m));
+    return ReadEventsInto(data, nAt, m, out.data());
 }
 
 }  // namespace trc

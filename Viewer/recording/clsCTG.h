@@ -67,6 +67,9 @@ public:
     // ones, and sets Count: a loaded day is not copied a second time. False (nothing taken) when a
     // channel does not hold nCount dots or nCount is beyond the capacity.
     bool TakeChannels(std::array<Dots, kChannels>& ch, int32_t nCount);
+    // Channel c's bytes, room for Capacity() dots, for a reader that fills the store in place and
+    // then sets Count.
+    [[nodiscard]] uint8_t* Channel(int c) { return m_ch[static_cast<size_t>(c)].data(); }
     // Copies dots nFrom..nFrom + nLen - 1 out; 0 (nothing copied) when they are not all recorded.
     int32_t GetBuf(uint8_t* NewFHR1Buf, uint8_t* NewFHR2Buf, uint8_t* NewUABuf, uint8_t* NewAFMBuf,
                    uint8_t* NewMHRBuf, uint8_t* NewMSpO2Buf, int32_t nLen, int32_t nFrom) const;

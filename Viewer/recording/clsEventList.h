@@ -85,6 +85,9 @@ public:
     // Converts old records into positions 0..nLen - 1, texts widened to 60 characters; the caller
     // sets Count. 0 when they do not fit.
     int32_t LoadBuf10(const OldEventRecord* NewEventBuf, int32_t nLen);
+    // The records, room for Capacity(), for a reader that fills the list in place and then sets
+    // Count (which also drops the time index).
+    [[nodiscard]] EventRecord* Records() { return m_rec.data(); }
     // Takes a reader's nCount records as its own, handing the caller its old ones, and sets Count:
     // a loaded day's marks are not copied a second time. False (nothing taken) when recs does not
     // hold nCount records or nCount is beyond the capacity.

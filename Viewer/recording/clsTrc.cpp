@@ -168,6 +168,12 @@ void clsTrc::ClearStores() {
 }
 
 void clsTrc::Commit(trc::Scratch& in) {
+    if (in.bInStores) {
+        m_CTG->SetCount(in.nDots);
+        m_EventList->Reset();
+        m_EventList->SetCount(in.nEvents);
+        return;
+    }
     if (in.nDots > 0) {
         if (!m_CTG->TakeChannels(in.ch, in.nDots)) {
             auto p = [&](int i) { return in.ch[static_cast<size_t>(i)].data(); };
@@ -198,8 +204,6 @@ bool clsTrc::LoadFile(bool bCheckFile) {
         ResetInfo();
         return false;
     }
-    // Room for the store's whole length, so that the channels read can become the store's own.
-    for (auto& ch : in.ch) ch.reserve(static_cast<size_t>(m_CTG->Capacity()));
     if (!bCheckFile || mdlFunLib::CheckFile(sFileName, true) == mdlFunLib::kFileOK) {
         ResetInfo();
         // The head tells the version; the current one is read piece by piece, the older ones whole.
@@ -322,29 +326,48 @@ bool clsTrc::LoadFile_Ver30(vb::ByteSpan head, trc::FileBytes& file, trc::Scratc
     int64_t eventsAt = pos;
     if (dotCount > 0)
         for (int i = 0; i < trc::kChannels; ++i) eventsAt += m_head.Long(trc::FlagAt(i)) != 0 ? dotCount : 0;
+    // Every range is checked before it is read. A recording at one dot a second (the rate this
+    // program writes) is read straight into the stores: a load either replaces what they hold or,
+    // failing, empties them, and a day read into the room the stores already have stays in the
+    // memory one day takes. One at two dots a second holds twice the room before it is halved, and
+    // goes through the reader's own buffers.
+    const bool bHalve = dps == 2;
+    out.bInStores = !bHalve;
+    const int64_t nTake = n > 0 ? std::min(n, DotCap()) : 0;
     if (n > 0) {
         for (int i = 0; i < trc::kChannels; ++i) {
-            if (m_head.Long(trc::FlagAt(i)) == 0) continue;
+            if (m_head.Long(trc::FlagAt(i)) == 0) {
+                if (out.bInStores) std::memset(m_CTG->Channel(i), 255, static_cast<size_t>(nTake));
+                continue;
+            }
             // Checked before the room is made: a damaged head may announce any number of dots.
-            clsCTG::Dots& ch = out.ch[static_cast<size_t>(i)];
             if (!file.Has(pos, n)) return ReadFail(source);
-            ch.resize(static_cast<size_t>(n));
-            if (!file.Read(pos, n, ch.data())) return ReadFail(source);
+            if (out.bInStores) {
+                // A rate above two dots a second is cut at the store's capacity: dot i is byte i.
+                if (!file.Read(pos, nTake, m_CTG->Channel(i))) return ReadFail(source);
+            } else {
+                clsCTG::Dots& ch = out.ch[static_cast<size_t>(i)];
+                ch.resize(static_cast<size_t>(n));
+                if (!file.Read(pos, n, ch.data())) return ReadFail(source);
+            }
             pos += dotCount;
         }
     }
-    // A rate other than one or two dots a second can announce more dots than the store holds:
-    // the recording is then cut at the store's capacity.
-    trc::Settle(out, n, dps == 2, DotCap());
+    if (out.bInStores)
+        out.nDots = static_cast<int32_t>(nTake);
+    else
+        trc::Settle(out, n, bHalve, DotCap());
     m_head.SetLong(trc::kDotCount, out.nDots);
     const int64_t m = std::min<int64_t>(m_head.Long(trc::kEventCount), EventCap());
     if (m > 0) {
         const int64_t bytes = m * trc::kEventLen;
         if (!file.Has(eventsAt, bytes)) return ReadFail(source);
         QByteArray marks(bytes, Qt::Uninitialized);
-        if (!file.Read(eventsAt, bytes, reinterpret_cast<uint8_t*>(marks.data())) ||
-            !trc::ReadEvents(vb::AsSpan(marks), 0, m, out.events))
-            return ReadFail(source);
+        if (!file.Read(eventsAt, bytes, reinterpret_cast<uint8_t*>(marks.data()))) return ReadFail(source);
+        const bool ok = out.bInStores ? trc::ReadEventsInto(vb::AsSpan(marks), 0, m, m_EventList->Records())
+                                      : trc::ReadEvents(vb::AsSpan(marks), 0, m, out.events);
+        if (!ok) return ReadFail(source);
+        out.nEvents = static_cast<int32_t>(m);
     }
     if (dps == 2) trc::HalveMarks(out);
     return true;

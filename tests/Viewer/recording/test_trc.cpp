@@ -376,6 +376,17 @@ INSTANTIATE_TEST_SUITE_P(
                     return testsupport::BuildTrc30(c);
                 },
                 true},
+        // A day is read straight into the stores: blocks beyond the read limit (a file of 23 MB)
+        // are found missing after the first four were read, and what they brought must not stay.
+        Damaged{"blocks_beyond_the_read_limit",
+                [] {
+                    constexpr int kDots = 4600000;
+                    testsupport::TrcContent c;
+                    c.flags = {1, 1, 1, 1, 1, 0};
+                    for (int i = 0; i < 5; ++i) c.channels[i] = testsupport::Pattern(kDots, i + 1);
+                    return testsupport::BuildTrc30(c);
+                },
+                true},
         Damaged{"no_reader_for_version", [] { return WithHead("trc ", 2, 5, 2048); }, false},
         Damaged{"undeterminable_version", [] { return WithHead("trc ", 3, 12, 4096); }, false},
         Damaged{"headerless_all_zero", [] { return QByteArray(300, '\0'); }, false}),
