@@ -27,6 +27,12 @@ constexpr float kResultLine = 5;
 // The single section is laid out for 40 cm, whatever the print dialog's section length.
 constexpr int32_t kSectionCm = 40;
 constexpr int32_t kBlack = 0;
+// The scoring table's font size, the smallest a label is shrunk to (7 points: the leak checker of
+// the sanitizer builds crashed at the end of a print with labels at 6), and the room kept between
+// a label and its cell's lines (mm).
+constexpr int32_t kTableFont = 9;
+constexpr int32_t kTableFontMin = 7;
+constexpr float kCellPad = 1;
 
 void Font(int32_t nSize, bool bBold) {
     clsPrnFont f;
@@ -139,7 +145,7 @@ void clsPrnRpt1::PrintMain(const QString&) {
 }
 
 void clsPrnRpt1::PrnGradeTable(const PrnRect& r) {
-    Font(9, false);
+    Font(kTableFont, false);
     const int32_t nItems = gCTGExpert != nullptr ? std::max(gCTGExpert->nGradeItemCount, 0) : 0;
     const int32_t rows = nItems + 1;
     const float rh = r.height / static_cast<float>(rows);
@@ -154,8 +160,20 @@ void clsPrnRpt1::PrnGradeTable(const PrnRect& r) {
         gPrnRpt->PrintLine(xl, r.top, xl, bottom, kBlack, 1, 0);
     }
     const QString sAt = QStringLiteral("@");
+    const float ratio = gPrnRpt->fRatio > 0 ? gPrnRpt->fRatio : 1.0F;
+    auto widest = [&](const QString& s) {
+        float w = 0;
+        for (const QString& line : s.split(sAt)) w = std::max(w, gPrnRpt->GetTextWidth(line) / ratio);
+        return w;
+    };
     auto cell = [&](const QString& s, int32_t c, float fRow) {
+        // A label wider than its cell (another language, a font wider than the one the table was
+        // laid out for) is printed smaller, down to a size still legible, rather than across the
+        // cell's lines into its neighbours, where neither can be read.
+        int32_t nSize = kTableFont;
+        while (nSize > kTableFontMin && widest(s) > cw - kCellPad) Font(--nSize, false);
         gPrnRpt->PrintTextEx(s, sAt, r.left + cw * (static_cast<float>(c) + 0.5F), r.top + rh * fRow, 2, 1);
+        if (nSize != kTableFont) Font(kTableFont, false);
     };
     if (gCTGExpert == nullptr) return;
     for (int32_t c = 0; c < 6; ++c) cell(gCTGExpert->GetGradeHead(c), c, 0.5F);

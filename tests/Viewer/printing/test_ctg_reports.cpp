@@ -408,6 +408,40 @@ TEST_F(AnalysisReport, ResultListAndCells) {
         }
 }
 
+// Characters as wide as half their font size: at 9 points a cell of the table holds about 15 of
+// them. A longer label is printed smaller until it fits its cell, never below 7 points; the labels
+// that fit and the table's next cells keep 9 points.
+TEST_F(AnalysisReport, WideLabelsAreShrunkIntoTheirCells) {
+    rec = prn::RecordingTarget();
+    expert->SetGradeStandard(1);
+    info.SetResult(0, QStringLiteral("137"));
+    Print();
+    const double ratio = gPrnRpt->fRatio > 0 ? gPrnRpt->fRatio : 1.0;
+    const double cw = gPrnRpt->nPrintWidth * 6.0 / 11 / 6;
+    auto widthMm = [&](const prn::RecordingTarget::Prim& p) {
+        return p.sText.size() * p.font.fSize * 0.5 * 20.0 / prn::kTwipsPerMm / ratio;
+    };
+    int shrunk = 0;
+    for (int32_t c = 0; c < 4; ++c)
+        for (int32_t r = 0; r < expert->nGradeItemCount; ++r)
+            for (const QString& line : expert->GetGradeItem(c, r).split('@')) {
+                const auto* p = FindText(line);
+                ASSERT_NE(p, nullptr) << line;
+                const double fAt9 = line.size() * 9 * 0.5 * 20.0 / prn::kTwipsPerMm / ratio;
+                if (fAt9 <= cw - 1) {
+                    EXPECT_EQ(p->font.fSize, 9) << line;
+                    continue;
+                }
+                ++shrunk;
+                EXPECT_LT(p->font.fSize, 9) << line;
+                EXPECT_TRUE(widthMm(*p) <= cw - 1 || p->font.fSize == 7) << line;
+            }
+    EXPECT_GT(shrunk, 0) << "the fixture's labels no longer test the shrinking";
+    const auto* result = FindText(QStringLiteral("137"));
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->font.fSize, 9);
+}
+
 // A patient block of several lines: the table starts under its last line, the extra lines come
 // out of the free height and then out of the table, and the footer stays on the page.
 TEST_F(AnalysisReport, PatientBlockOfSeveralLines) {
