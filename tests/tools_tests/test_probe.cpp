@@ -88,28 +88,39 @@ TEST(Probe, ErrorLogEntryAndBadUse) {
         EXPECT_EQ(Probe(args).exitCode, 2) << args.join(' ').toStdString();
 }
 
+// Starts the test folder's copy of a program offscreen, the gateway's serial link on a port that is
+// not there (never this machine's own); false when the program could not be copied.
+bool StartCopy(testsupport::TestEnv& env, const char* name, QProcess& p) {
+    const QString program = toolstest::ProgramCopy(env, QString::fromLatin1(name));
+    if (program.isEmpty()) return false;
+    mdlFunLib::MySaveSetting("Calvora", "CommPorts", "COM1", env.ProgramDir() + "/no-such-port");
+    mdlFunLib::MySaveSetting("Calvora", "AppAttr", "nCommPort", "1");
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(e);
+    p.start(program, {});
+    return true;
+}
+
+// Until the gateway has stored its id, the program has ended, or a minute has passed.
+void WaitForGateway(QProcess& p) {
+    QElapsedTimer t;
+    t.start();
+    while (mdlFunLib::MyGetSetting("Calvora", "Vido", "hWnd", "0") == "0" && t.elapsed() < 60000 &&
+           !p.waitForFinished(50)) {
+    }
+}
+
 TEST(Programs, StartAndExitCleanly) {
     const QByteArray builtCfg = toolstest::BuiltDbCfg();
     for (const char* name : {"Calvora", "vade.vuz", "Kovari", "Tessaro"}) {
         testsupport::TestEnv env(true);
-        const QString program = toolstest::ProgramCopy(env, QString::fromLatin1(name));
-        ASSERT_FALSE(program.isEmpty()) << name;
-        // The gateway's serial link gets a port that is not there, never this machine's own.
-        mdlFunLib::MySaveSetting("Calvora", "CommPorts", "COM1", env.ProgramDir() + "/no-such-port");
-        mdlFunLib::MySaveSetting("Calvora", "AppAttr", "nCommPort", "1");
         toolstest::EndsItsGateway endsItsGateway;
         QProcess p;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert("QT_QPA_PLATFORM", "offscreen");
-        p.setProcessEnvironment(e);
-        p.start(program, {});
+        ASSERT_TRUE(StartCopy(env, name, p)) << name;
         if (QByteArray(name) == mdlApp::kPoolFile) {
             // The gateway runs until the viewer asks it to close.
-            QElapsedTimer t;
-            t.start();
-            while (mdlFunLib::MyGetSetting("Calvora", "Vido", "hWnd", "0") == "0" && t.elapsed() < 60000 &&
-                   !p.waitForFinished(50)) {
-            }
+            WaitForGateway(p);
             EXPECT_EQ(mdlFunLib::MyGetSetting("Calvora", "Vido", "hWnd", "0"),
                       QString::number(p.processId()));
             mdlApp::ClosePool();
@@ -117,11 +128,7 @@ TEST(Programs, StartAndExitCleanly) {
         // The viewer runs until its main window is closed; it closes the gateway it started.
         if (QByteArray(name) == "Calvora") {
             // The gateway the viewer starts, before the viewer is asked to close.
-            QElapsedTimer t;
-            t.start();
-            while (mdlFunLib::MyGetSetting("Calvora", "Vido", "hWnd", "0") == "0" && t.elapsed() < 60000 &&
-                   !p.waitForFinished(50)) {
-            }
+            WaitForGateway(p);
             endsItsGateway.Note();
             EXPECT_TRUE(toolstest::AskCalvoraToClose(p));
         }
@@ -157,16 +164,9 @@ TEST(Programs, TheSystemsEndRequestClosesTheViewerAndItsGatewayInOrder) {
                           Case{"vade.vuz", SIGTERM}}) {
         SCOPED_TRACE(std::string(c.program) + " signal " + std::to_string(c.nSignal));
         testsupport::TestEnv env(true);
-        const QString program = toolstest::ProgramCopy(env, QString::fromLatin1(c.program));
-        ASSERT_FALSE(program.isEmpty());
-        mdlFunLib::MySaveSetting("Calvora", "CommPorts", "COM1", env.ProgramDir() + "/no-such-port");
-        mdlFunLib::MySaveSetting("Calvora", "AppAttr", "nCommPort", "1");
         toolstest::EndsItsGateway endsItsGateway;
         QProcess p;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert("QT_QPA_PLATFORM", "offscreen");
-        p.setProcessEnvironment(e);
-        p.start(program, {});
+        ASSERT_TRUE(StartCopy(env, c.program, p));
         // Running with its window: the gateway has stored its id, and the viewer's window is there.
         QElapsedTimer t;
         t.start();
