@@ -337,7 +337,7 @@ bool clsTrc::LoadFile_Ver30(vb::ByteSpan head, trc::FileBytes& file, trc::Scratc
     if (n > 0) {
         for (int i = 0; i < trc::kChannels; ++i) {
             if (m_head.Long(trc::FlagAt(i)) == 0) {
-                if (out.bInStores) std::memset(m_CTG->Channel(i), 255, static_cast<size_t>(nTake));
+                if (out.bInStores && nTake > 0) std::memset(m_CTG->Channel(i), 255, static_cast<size_t>(nTake));
                 continue;
             }
             // Checked before the room is made: a damaged head may announce any number of dots.
@@ -369,7 +369,7 @@ bool clsTrc::LoadFile_Ver30(vb::ByteSpan head, trc::FileBytes& file, trc::Scratc
         if (!ok) return ReadFail(source);
         out.nEvents = static_cast<int32_t>(m);
     }
-    if (dps == 2) trc::HalveMarks(out);
+    if (bHalve) trc::HalveMarks(out);
     return true;
 }
 
