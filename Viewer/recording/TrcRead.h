@@ -6,7 +6,6 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "Viewer/recording/clsCTG.h"
@@ -73,19 +72,6 @@ inline void HalveMarks(Scratch& s) {
     for (auto& e : s.oldEvents) e.nDotPtr /= 2;
 }
 
-// Whether n bytes are all below 0x80, taken eight at a time.
-inline bool IsAscii(const uint8_t* p, int n) {
-    uint64_t high = 0;
-    int k = 0;
-    for (; k + 8 <= n; k += 8) {
-        uint64_t w = 0;
-        std::memcpy(&w, p + k, 8);
-        high |= w;
-    }
-    for (; k < n; ++k) high |= p[k];
-    return (high & 0x8080808080808080ULL) == 0;
-}
-
 // m records of id, time, dot and a code-page text of Rec::kTextLen bytes from nAt, written over
 // to[0..m-1] field by field (every character of the text); false when they are not all in data.
 template <typename Rec>
@@ -106,7 +92,7 @@ bool ReadEventsInto(vb::ByteSpan data, int64_t nAt, int64_t m, Rec* to) {
         e.tTime = std::bit_cast<double>(static_cast<uint64_t>(u32(p + 4)) | static_cast<uint64_t>(u32(p + 8)) << 32);
         e.nDotPtr = static_cast<int32_t>(u32(p + 12));
         const uint8_t* text = p + 16;
-        if (bAscii && IsAscii(text, Rec::kTextLen)) {
+        if (bAscii && vb::AllAscii(reinterpret_cast<const char*>(text), Rec::kTextLen)) {
             // Most marks are plain ASCII: widened in place, as the code page would read them.
             for (int k = 0; k < Rec::kTextLen; ++k) e.sText[static_cast<size_t>(k)] = text[k];
         } else {

@@ -174,13 +174,20 @@ void SetCodePage(const QByteArray& name) {
     CurrentName() = Usable(name);
 }
 
-namespace {
-
 bool AllAscii(const char* data, qsizetype size) {
-    for (qsizetype i = 0; i < size; ++i)
-        if (static_cast<uint8_t>(data[i]) >= 0x80) return false;
-    return true;
+    // Eight bytes at a time: a day's trace checks 60-byte mark texts by the thousand.
+    uint64_t high = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t w = 0;
+        std::memcpy(&w, data + i, 8);
+        high |= w;
+    }
+    for (; i < size; ++i) high |= static_cast<uint8_t>(data[i]);
+    return (high & 0x8080808080808080ULL) == 0;
 }
+
+namespace {
 
 bool AllAscii(const QString& s) {
     for (const QChar c : s)

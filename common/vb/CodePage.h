@@ -15,6 +15,8 @@ namespace vb {
 // The code page in use reads bytes 0..127 as the same ASCII characters (a reader of many short
 // fields may then widen ASCII bytes itself).
 [[nodiscard]] bool AsciiIsSame();
+// Every one of the bytes is below 0x80.
+[[nodiscard]] bool AllAscii(const char* data, qsizetype size);
 
 // The code page in use (read once from the environment; tests may switch it).
 [[nodiscard]] QByteArray CodePageName();
