@@ -1,11 +1,14 @@
 #include "Viewer/printing/PageFurniture.h"
 
+#include <QImage>
 #include <QImageReader>
+#include <QPainter>
 #include <algorithm>
 
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsAppAttr.h"
 #include "Viewer/printing/Globals.h"
+#include "Viewer/printing/PrintTarget.h"
 #include "Viewer/printing/clsPrnAttr.h"
 #include "Viewer/printing/clsPrnRpt.h"
 #include "Viewer/recording/clsExamInfo.h"
@@ -85,6 +88,22 @@ float PrnMatInfo(const PrnRect& box, const clsExamInfo& ExamInfo) {
 
 float MatInfoHeight(const PrnRect& box, const clsExamInfo& ExamInfo) {
     return BlockHeight(MatInfoText(box.width, ExamInfo), box.height);
+}
+
+float MatInfoOverrun(float width, float fReserved, const clsExamInfo& ExamInfo) {
+    const PrnRect box{0, 0, width, fReserved};
+    if (gPrnRpt->PrnCtrl() != nullptr) return MatInfoHeight(box, ExamInfo) - fReserved;
+    constexpr int kDotsPerMetre = 23622;  // 600 dpi
+    QImage page(1, 1, QImage::Format_RGB32);
+    page.setDotsPerMeterX(kDotsPerMetre);
+    page.setDotsPerMeterY(kDotsPerMetre);
+    QPainter painter(&page);
+    prn::PainterTarget target(painter);
+    const bool bPreView = gPrnRpt->PreView();
+    gPrnRpt->SetPrnCtrl(&target, false);
+    const float h = MatInfoHeight(box, ExamInfo);
+    gPrnRpt->SetPrnCtrl(nullptr, bPreView);
+    return h - fReserved;
 }
 
 void PrnDiagnoses(const PrnRect& box, const clsExamInfo& ExamInfo) {

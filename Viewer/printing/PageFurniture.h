@@ -24,6 +24,11 @@ float PrnMatInfo(const PrnRect& box, const clsExamInfo& ExamInfo);
 // The height PrnMatInfo takes for the box, without printing (it leaves the body font set), so
 // that a page can make room for a block of several lines before it lays itself out.
 [[nodiscard]] float MatInfoHeight(const PrnRect& box, const clsExamInfo& ExamInfo);
+// How far the exam block in a box of width mm runs past the fReserved mm its page keeps for it
+// (0 when it fits), for a page laid out before anything is drawn: measured on the current target,
+// or on a page of 600 dpi as a printer's when none is set yet. The page moves what follows the
+// block down by as much, so that nothing is printed over the block's last line.
+[[nodiscard]] float MatInfoOverrun(float width, float fReserved, const clsExamInfo& ExamInfo);
 // The diagnosis with the doctor's and the technologist's names or signature pictures and times.
 // A signature file that cannot be read is told once and stops the box there.
 void PrnDiagnoses(const PrnRect& box, const clsExamInfo& ExamInfo);

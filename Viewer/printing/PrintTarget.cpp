@@ -117,8 +117,17 @@ void PainterTarget::SetPen(int nWidth, int nStyle) {
 }
 
 void PainterTarget::Line(double x0, double y0, double x1, double y1, int32_t nColor) {
+    const QPointF a = Px(x0, y0), b = Px(x1, y1);
+    if (a == b) {
+        // A line of no length is a lone value's dot: with the pen's flat ends it would leave no
+        // ink at all (and a PDF draws no cap on it), so it is a filled square of the pen's width,
+        // and at least 0.3 mm across, which a reader sees on paper as a line of that pen.
+        const double w = std::max({1.0, static_cast<double>(m_nPenWidth), 0.3 * m_fDpi / 25.4});
+        m_painter.fillRect(QRectF(a.x() - w / 2, a.y() - w / 2, w, w), RGBColor(nColor));
+        return;
+    }
     m_painter.setPen(Pen(nColor));
-    m_painter.drawLine(Px(x0, y0), Px(x1, y1));
+    m_painter.drawLine(a, b);
 }
 
 void PainterTarget::Polyline(const QPolygonF& points, int32_t nColor) {

@@ -17,8 +17,9 @@
 
 namespace {
 
-constexpr float kHead = 41;  // title, exam block and the gaps above the table
-constexpr float kRow = 6;    // every row, the header row too
+constexpr float kHead = 41;   // title, exam block and the gaps above the table
+constexpr float kBlock = 10;  // the exam block's room in kHead
+constexpr float kRow = 6;     // every row, the header row too
 constexpr int32_t kBand = prn::RGB(232, 232, 232);
 
 }  // namespace
@@ -33,9 +34,13 @@ void PrnListDocument::InitPageList(QStringList& cbo) {
     const int32_t nCount = Count();
     const bool bFit = gPrnAttr->nFitTrendForOnePage != 0;
     const bool bAll = gPrnAttr->nContents == 1;
+    // An exam block of more lines than its 10 mm moves the table down and takes its rows.
+    m_fBlockOverrun = m_exam != nullptr
+                          ? mdlApp::MatInfoOverrun(static_cast<float>(gPrnRpt->nPrintWidth), kBlock, *m_exam)
+                          : 0;
     m_nRows = std::max<int32_t>(
-        1, (gPrnRpt->nPrintHeight - static_cast<int32_t>(kHead) - static_cast<int32_t>(kRow)) /
-               static_cast<int32_t>(kRow));
+        1, static_cast<int32_t>((static_cast<float>(gPrnRpt->nPrintHeight) - kHead - m_fBlockOverrun - kRow) /
+                                kRow));
     m_nStep = bFit ? std::max(1, mdlFunLib::CeilEx(static_cast<double>(nCount) / m_nRows)) : 1;
     const int32_t nPerPage = m_nRows * m_nStep;
     m_nFirst = bAll || bFit ? 0 : std::max(0, nSelectStart);
@@ -50,12 +55,15 @@ void PrnListDocument::PrintMain(const QString&) {
     const auto top = static_cast<float>(gPrnRpt->nPrintTop);
     const auto width = static_cast<float>(gPrnRpt->nPrintWidth);
     const float fTable = static_cast<float>(m_nRows) * kRow + kRow;
+    // The table starts below the exam block's last line.
+    float fBlock = kBlock + m_fBlockOverrun;
     if (m_exam != nullptr) {
         mdlApp::PrnTitle(*m_exam, Title(), top + 20);
-        mdlApp::PrnMatInfo({left, top + 26, width, 10}, *m_exam);
+        fBlock = std::max(fBlock, mdlApp::PrnMatInfo({left, top + 26, width, kBlock}, *m_exam));
     }
-    PrintTable({left, top + 36, width, fTable}, m_nFirst + (gPrnRpt->CurrentPage - 1) * m_nRows * m_nStep);
-    mdlApp::PrnPageFoot(top + 36 + fTable + 2);
+    const float fTableTop = top + 26 + fBlock;
+    PrintTable({left, fTableTop, width, fTable}, m_nFirst + (gPrnRpt->CurrentPage - 1) * m_nRows * m_nStep);
+    mdlApp::PrnPageFoot(fTableTop + fTable + 2);
 }
 
 void PrnListDocument::PrintTable(const PrnRect& box, int32_t nFirst) {

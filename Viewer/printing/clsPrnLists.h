@@ -45,6 +45,7 @@ private:
     int32_t m_nRows = 1;
     int32_t m_nStep = 1;
     int32_t m_nFirst = 0;
+    float m_fBlockOverrun = 0;  // the exam block's lines past its 10 mm
 };
 
 class clsPrnMVSList final : public PrnListDocument {

@@ -14,6 +14,7 @@
 namespace {
 
 constexpr float kChartHeight = 80;
+constexpr float kBlock = 10;  // the exam block's room between the title and the chart
 constexpr float kRow = 6;
 constexpr int32_t kBlack = 0;
 constexpr int32_t kGrid = prn::RGB(192, 192, 192);
@@ -52,12 +53,17 @@ void clsPrnPTG::InitPageList(QStringList& cbo) {
     gPrnRpt->SetupPaper();
     nMaxRows = conMaxPartogramCount;
     fTableHeight = static_cast<float>(nMaxRows + 1) * kRow;
+    // An exam block of more lines than its 10 mm moves the chart and the table down.
+    m_fBlockOverrun = ExamInfo != nullptr ? mdlApp::MatInfoOverrun(static_cast<float>(gPrnRpt->nPrintWidth),
+                                                                   kBlock, *ExamInfo)
+                                          : 0;
     gPrnRpt->TotalPages = 1;
     cbo << QStringLiteral("1");
 }
 
 float clsPrnPTG::ContentTop(float fTop, float fHeight) const {
-    return mdlApp::TitleRow(fTop, fHeight - 101 - fTableHeight, QStringLiteral("clsPrnPTG.PrintMain"), true);
+    return mdlApp::TitleRow(fTop, fHeight - 101 - m_fBlockOverrun - fTableHeight,
+                            QStringLiteral("clsPrnPTG.PrintMain"), true);
 }
 
 void clsPrnPTG::PrintMain(const QString&) {
@@ -65,13 +71,16 @@ void clsPrnPTG::PrintMain(const QString&) {
     const auto W = static_cast<float>(gPrnRpt->nPrintWidth);
     const float Y0 =
         ContentTop(static_cast<float>(gPrnRpt->nPrintTop), static_cast<float>(gPrnRpt->nPrintHeight));
+    // The chart starts below the exam block's last line.
+    float fBlock = kBlock + m_fBlockOverrun;
     if (ExamInfo != nullptr) {
         mdlApp::PrnTitle(*ExamInfo, LangStr(248), Y0);
-        mdlApp::PrnMatInfo({L, Y0 + 6, W, 10}, *ExamInfo);
+        fBlock = std::max(fBlock, mdlApp::PrnMatInfo({L, Y0 + 6, W, kBlock}, *ExamInfo));
     }
-    PrintChart({L, Y0 + 16, W, kChartHeight});
-    PrintTable({L, Y0 + 16 + kChartHeight, W, fTableHeight});
-    mdlApp::PrnPageFoot(Y0 + 16 + kChartHeight + fTableHeight + 2);
+    const float fChartTop = Y0 + 6 + fBlock;
+    PrintChart({L, fChartTop, W, kChartHeight});
+    PrintTable({L, fChartTop + kChartHeight, W, fTableHeight});
+    mdlApp::PrnPageFoot(fChartTop + kChartHeight + fTableHeight + 2);
 }
 
 void clsPrnPTG::PrintChart(const PrnRect& box) {

@@ -36,4 +36,5 @@ private:
     void PrintTable(const PrnRect& box);
 
     partogram::ChartGrid m_grid;
+    float m_fBlockOverrun = 0;  // the exam block's lines past its 10 mm
 };

@@ -16,6 +16,7 @@ namespace {
 // Title line, gap and the exam block's reserved 10 mm above the chart, the gap under it and the
 // footer: what a page takes besides the chart and the diagnosis box.
 constexpr float kHead = 23;
+constexpr float kBlock = 10;
 constexpr float kBox = 20;
 
 }  // namespace
@@ -42,6 +43,15 @@ void clsPrnRpt0::InitPageList(QStringList& cbo) {
     m_fBoxHeight = gPrnAttr->nPrnDiagnose != 0 ? kBox : 0;
     m_fHeadHeight = kHead + m_fBoxHeight;
     gPrnCTG->Init(m_fHeadHeight);
+    // An exam block of more lines than its 10 mm pushes the chart down: the sections a page holds
+    // are worked out again with the taller head.
+    m_fBlockOverrun = m_exam != nullptr ? mdlApp::MatInfoOverrun(
+                                              static_cast<float>(gPrnCTG->nCTGWidthPerSect), kBlock, *m_exam)
+                                        : 0;
+    if (m_fBlockOverrun > 0) {
+        m_fHeadHeight += m_fBlockOverrun;
+        gPrnCTG->Init(m_fHeadHeight);
+    }
     if (gPrnAttr->nContents != 0) {
         m_nFirst = 0;
         m_nLen = m_ctg != nullptr ? m_ctg->Count() : 0;
@@ -78,13 +88,16 @@ void clsPrnRpt0::PrintMain(const QString&) {
                                      QStringLiteral("clsPrnRpt0.PrintMain"));
     const float x0 = left + (width - s) / 2;
     const int32_t p = gPrnRpt->CurrentPage;
+    // The chart starts below the exam block's last line.
+    float fBlock = kBlock + m_fBlockOverrun;
     if (m_exam != nullptr) {
         mdlApp::PrnTitle(*m_exam, LangStr(241), Y);
-        mdlApp::PrnMatInfo({x0, Y + 6, s, 10}, *m_exam);
+        fBlock = std::max(fBlock, mdlApp::PrnMatInfo({x0, Y + 6, s, kBlock}, *m_exam));
     }
     gPrnCTG->nShowPtr = m_nFirst + (std::max(p, 1) - 1) * gPrnCTG->nCTGCountPerPage;
-    gPrnCTG->PrintMain(x0, Y + 16);
-    float t = Y + 16 + T + 2;
+    const float fChartTop = Y + 6 + fBlock;
+    gPrnCTG->PrintMain(x0, fChartTop);
+    float t = fChartTop + T + 2;
     if (m_fBoxHeight > 0 && BoxOnPage(p)) {
         if (m_exam != nullptr) mdlApp::PrnDiagnoses({x0, t, s, kBox}, *m_exam);
         t += kBox;

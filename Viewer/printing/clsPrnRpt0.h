@@ -43,6 +43,7 @@ private:
     const clsExamInfo* m_exam = nullptr;
     float m_fBoxHeight = 0;
     float m_fHeadHeight = 23;
+    float m_fBlockOverrun = 0;  // the exam block's lines past its 10 mm
     int32_t m_nFirst = 0;
     int32_t m_nLen = 0;
 };

@@ -108,8 +108,9 @@ float clsPrnRpt1::GradeTableHeight(float fExtraHead) {
     const float fLimit = gPrnRpt->fPaperHeightmm < 200 ? 68 : 77;
     // On a page too short for the chart alone the table has no room at all, rather than a height
     // below 0 that would draw it upwards over the title.
-    return std::clamp(static_cast<float>(gPrnRpt->nPrintHeight) - kHead - fExtraHead - gPrnCTG->fTotalCTGHeight,
-                      0.0F, fLimit);
+    return std::clamp(
+        static_cast<float>(gPrnRpt->nPrintHeight) - kHead - fExtraHead - gPrnCTG->fTotalCTGHeight, 0.0F,
+        fLimit);
 }
 
 void clsPrnRpt1::PrintMain(const QString&) {
@@ -166,13 +167,33 @@ void clsPrnRpt1::PrnGradeTable(const PrnRect& r) {
         for (const QString& line : s.split(sAt)) w = std::max(w, gPrnRpt->GetTextWidth(line) / ratio);
         return w;
     };
+    const float fRoom = cw - kCellPad;
+    // The label's lines each wrapped at blanks within the cell's width, in the current font.
+    auto wrapped = [&](const QString& s) {
+        QStringList lines;
+        for (const QString& line : s.split(sAt)) lines << WrapWithin(line, fRoom);
+        return lines.join(sAt);
+    };
     auto cell = [&](const QString& s, int32_t c, float fRow) {
         // A label wider than its cell (another language, a font wider than the one the table was
         // laid out for) is printed smaller, down to a size still legible, rather than across the
         // cell's lines into its neighbours, where neither can be read.
         int32_t nSize = kTableFont;
-        while (nSize > kTableFontMin && widest(s) > cw - kCellPad) Font(--nSize, false);
-        gPrnRpt->PrintTextEx(s, sAt, r.left + cw * (static_cast<float>(c) + 0.5F), r.top + rh * fRow, 2, 1);
+        while (nSize > kTableFontMin && widest(s) > fRoom) Font(--nSize, false);
+        QString text = s;
+        if (widest(s) > fRoom) {
+            // Still too wide at the smallest size: its words go onto lines inside the cell, at the
+            // largest size whose lines the row's height holds.
+            for (nSize = kTableFont;; --nSize) {
+                Font(nSize, false);
+                text = wrapped(s);
+                const auto nLines = static_cast<float>(text.count(sAt) + 1);
+                if (nSize == kTableFontMin || nLines * gPrnRpt->GetLineHeight(text.section(sAt, -1)) <= rh)
+                    break;
+            }
+        }
+        gPrnRpt->PrintTextEx(text, sAt, r.left + cw * (static_cast<float>(c) + 0.5F), r.top + rh * fRow, 2,
+                             1);
         if (nSize != kTableFont) Font(kTableFont, false);
     };
     if (gCTGExpert == nullptr) return;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 #include "Viewer/analysis/clsCTGExpert.h"
 #include "Viewer/framework/clsCTGAttr.h"
@@ -12,6 +13,8 @@
 #include "Viewer/framework/clsRpt1Attr.h"
 #include "Viewer/printing/PageFurniture.h"
 #include "Viewer/printing/clsPrnCTG.h"
+#include "Viewer/printing/clsPrnLists.h"
+#include "Viewer/printing/clsPrnPTG.h"
 #include "Viewer/printing/clsPrnRpt0.h"
 #include "Viewer/printing/clsPrnRpt1.h"
 #include "Viewer/printing/mdlReport.h"
@@ -19,7 +22,11 @@
 #include "Viewer/recording/clsCTGExpInfo.h"
 #include "Viewer/recording/clsCTGPeak.h"
 #include "Viewer/recording/clsEventList.h"
+#include "Viewer/recording/clsMVSTrend.h"
+#include "Viewer/recording/clsNIBPList.h"
+#include "Viewer/recording/clsPTG.h"
 #include "Viewer/recording/clsRpt1.h"
+#include "common/vb/Date.h"
 #include "tests/Viewer/printing/PrintWorld.h"
 
 namespace printtest {
@@ -220,6 +227,78 @@ TEST_F(Reports, CtgReportOverfullPage) {
     EXPECT_NEAR(title->args[1], gPrnRpt->nPrintTop, 1e-3);
 }
 
+// An exam block of one, two or three lines on every document that prints it above a chart or a
+// table: nothing drawn after the block reaches into its last line (4 mm a line here), and the
+// footer stays on the print area (on fewer sections or rows when the block takes their room).
+TEST_F(Reports, ExamBlocksOfOneTwoAndThreeLinesAreNeverPrintedOver) {
+    AddDots(2400);
+    rpt0.nSelectLen = 2400;
+    const vb::Date t0 = vb::MakeDate(2026, 3, 14, 8, 0, 0);
+    clsMVSTrend trend(100);
+    clsNIBPList nibp(100);
+    for (int i = 0; i < 50; ++i) {
+        trend.AddData(t0 + i / 1440.0, 80, 98, 120, 80, 93, 16, 130, 255);
+        nibp.AddData(t0 + i / 1440.0, 120, 80, 93);
+    }
+    cltPTG ptg;
+    clsPTG* r = ptg.Add();
+    r->tTime = t0;
+    r->fDilatation = 3;
+    clsPrnMVSList mvs;
+    mvs.SetMVSList(trend, exam);
+    clsPrnNIBPList nibpDoc;
+    nibpDoc.SetNIBPList(nibp, exam);
+    clsPrnPTG partogram;
+    partogram.SetPTGList(ptg, exam);
+    struct Doc {
+        const char* name;
+        PrnDocument* doc;  // null: the CTG report through the dispatch
+    };
+    const Doc docs[] = {
+        {"CTG report", nullptr}, {"trend list", &mvs}, {"NIBP list", &nibpDoc}, {"partogram", &partogram}};
+    for (const Doc& d : docs) {
+        std::set<qsizetype> counts;
+        for (const auto& [nName, nReason] : {std::pair{0, 0}, {0, 250}, {250, 250}}) {
+            exam.sName = QString(nName, u'N');
+            exam.sReason = QString(nReason, u'R');
+            if (d.doc == nullptr) {
+                (void)Pages(QStringLiteral("Rpt0"));
+                PrintPage(1);
+            } else {
+                QStringList names;
+                gPrnRpt->CurrentPage = 0;
+                d.doc->InitPageList(names);
+                gPrnRpt->CurrentPage = 1;
+                rec.Clear();
+                d.doc->PrintMain(QStringLiteral("1"));
+            }
+            const float fWidth = d.doc == nullptr ? static_cast<float>(chart.nCTGWidthPerSect)
+                                                  : static_cast<float>(gPrnRpt->nPrintWidth);
+            const QStringList lines =
+                mdlApp::WrapText(exam.ShowMatInfo(), fWidth, QString(8, u' ')).split(u'\n');
+            SCOPED_TRACE(testing::Message() << d.name << ", " << lines.size() << " lines");
+            counts.insert(lines.size());
+            size_t nLast = rec.prims.size();
+            for (size_t i = 0; i < rec.prims.size(); ++i)
+                if (rec.prims[i].sKind == u"text" && rec.prims[i].sText == lines.last()) nLast = i;
+            ASSERT_LT(nLast, rec.prims.size());
+            const double fBlockFoot = rec.prims[nLast].args[1] + 4;
+            double fNext = 1e9;
+            for (size_t i = nLast + 1; i < rec.prims.size(); ++i) {
+                const auto& p = rec.prims[i];
+                if (p.args.size() < 2 || p.sKind == u"font" || p.sKind == u"fontsize" || p.sKind == u"pen")
+                    continue;
+                for (size_t k = 1; k < p.args.size() && (k < 4 || p.sKind == u"polyline"); k += 2)
+                    fNext = std::min(fNext, p.args[k]);
+            }
+            EXPECT_GE(fNext, fBlockFoot - 1e-3);
+            // The footer's rule and its 7-point line on the print area.
+            EXPECT_LE(FooterY(), gPrnRpt->nPrintTop + gPrnRpt->nPrintHeight - 3 + 1e-3);
+        }
+        EXPECT_EQ(counts, (std::set<qsizetype>{1, 2, 3})) << d.name;
+    }
+}
+
 class AnalysisReport : public Reports {
 protected:
     AnalysisReport() {
@@ -409,37 +488,67 @@ TEST_F(AnalysisReport, ResultListAndCells) {
 }
 
 // Characters as wide as half their font size: at 9 points a cell of the table holds about 15 of
-// them. A longer label is printed smaller until it fits its cell, never below 7 points; the labels
-// that fit and the table's next cells keep 9 points.
-TEST_F(AnalysisReport, WideLabelsAreShrunkIntoTheirCells) {
+// them, at 7 points 19. A longer label is printed smaller until it fits its cell, never below 7
+// points; one still too wide there ("FM acceleration duration (s)" of standard 3) goes onto lines
+// inside its cell. No label's text crosses its cell's lines, every word of it is printed, and the
+// labels that fit keep 9 points.
+TEST_F(AnalysisReport, WideLabelsAreShrunkOrWrappedIntoTheirCells) {
     rec = prn::RecordingTarget();
-    expert->SetGradeStandard(1);
-    info.SetResult(0, QStringLiteral("137"));
-    Print();
-    const double ratio = gPrnRpt->fRatio > 0 ? gPrnRpt->fRatio : 1.0;
-    const double cw = gPrnRpt->nPrintWidth * 6.0 / 11 / 6;
-    auto widthMm = [&](const prn::RecordingTarget::Prim& p) {
-        return p.sText.size() * p.font.fSize * 0.5 * 20.0 / prn::kTwipsPerMm / ratio;
-    };
-    int shrunk = 0;
-    for (int32_t c = 0; c < 4; ++c)
-        for (int32_t r = 0; r < expert->nGradeItemCount; ++r)
-            for (const QString& line : expert->GetGradeItem(c, r).split('@')) {
-                const auto* p = FindText(line);
-                ASSERT_NE(p, nullptr) << line;
-                const double fAt9 = line.size() * 9 * 0.5 * 20.0 / prn::kTwipsPerMm / ratio;
-                if (fAt9 <= cw - 1) {
-                    EXPECT_EQ(p->font.fSize, 9) << line;
-                    continue;
+    for (const int32_t nStandard : {1, 3}) {
+        SCOPED_TRACE(nStandard);
+        expert->SetGradeStandard(nStandard);
+        info.SetResult(0, QStringLiteral("137"));
+        Print();
+        const double ratio = gPrnRpt->fRatio > 0 ? gPrnRpt->fRatio : 1.0;
+        const double cw = gPrnRpt->nPrintWidth * 6.0 / 11 / 6;
+        const std::vector<double> rows = TableRows();
+        ASSERT_EQ(rows.size(), static_cast<size_t>(expert->nGradeItemCount + 2));
+        const double rh = rows[1] - rows[0];
+        auto widthMm = [&](const QString& text, double fSize) {
+            return text.size() * fSize * 0.5 * 20.0 / prn::kTwipsPerMm / ratio;
+        };
+        int shrunk = 0, wrapped = 0;
+        for (int32_t c = 0; c < 4; ++c)
+            for (int32_t r = 0; r < expert->nGradeItemCount; ++r) {
+                const QString label = expert->GetGradeItem(c, r);
+                SCOPED_TRACE(label.toStdString());
+                const double x0 = gPrnRpt->nPrintLeft + cw * c, y0 = rows[static_cast<size_t>(r) + 1];
+                // The texts whose middle lies in the cell, top to bottom.
+                QString printed;
+                double fBiggest = 0;
+                for (const auto& p : rec.Of("text")) {
+                    const double w = widthMm(p.sText, p.font.fSize), mid = p.args[0] + w / 2;
+                    if (mid < x0 || mid > x0 + cw || p.args[1] < y0 || p.args[1] > y0 + rh) continue;
+                    EXPECT_GE(p.args[0], x0 + 0.5 - 1e-3) << p.sText;
+                    EXPECT_LE(p.args[0] + w, x0 + cw - 0.5 + 1e-3) << p.sText;
+                    EXPECT_GE(p.font.fSize, 7) << p.sText;
+                    fBiggest = std::max(fBiggest, p.font.fSize);
+                    printed += p.sText;
                 }
-                ++shrunk;
-                EXPECT_LT(p->font.fSize, 9) << line;
-                EXPECT_TRUE(widthMm(*p) <= cw - 1 || p->font.fSize == 7) << line;
+                EXPECT_EQ(printed.remove(u' '), QString(label).remove(u' ').remove(u'@'));
+                double fWidestAt9 = 0, fWidestAt7 = 0;
+                for (const QString& line : label.split('@')) {
+                    fWidestAt9 = std::max(fWidestAt9, widthMm(line, 9));
+                    fWidestAt7 = std::max(fWidestAt7, widthMm(line, 7));
+                }
+                if (fWidestAt9 <= cw - 1) {
+                    EXPECT_EQ(fBiggest, 9);
+                } else if (fWidestAt7 <= cw - 1) {
+                    ++shrunk;
+                    EXPECT_LT(fBiggest, 9);
+                } else {
+                    ++wrapped;
+                    EXPECT_EQ(FindText(label), nullptr);
+                }
             }
-    EXPECT_GT(shrunk, 0) << "the fixture's labels no longer test the shrinking";
-    const auto* result = FindText(QStringLiteral("137"));
-    ASSERT_NE(result, nullptr);
-    EXPECT_EQ(result->font.fSize, 9);
+        EXPECT_GT(shrunk + wrapped, 0) << "the fixture's labels no longer test the shrinking";
+        if (nStandard == 3) {
+            EXPECT_GT(wrapped, 0) << "the fixture's labels no longer test the wrapping";
+        }
+        const auto* result = FindText(QStringLiteral("137"));
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result->font.fSize, 9);
+    }
 }
 
 // A patient block of several lines: the table starts under its last line, the extra lines come
@@ -451,7 +560,7 @@ TEST_F(AnalysisReport, PatientBlockOfSeveralLines) {
         int32_t nName, nReason, nLines;
         double fTable;
     } cases[] = {
-        {210, 0, 0, 1, 77}, {210, 0, 250, 2, 77}, {210, 250, 250, 3, 77},
+        {210, 0, 0, 1, 77},     {210, 0, 250, 2, 77},     {210, 250, 250, 3, 77},
         {190, 250, 250, 3, 68}, {170, 0, 250, 2, 56.675},
     };
     for (const auto& c : cases) {
@@ -482,7 +591,8 @@ TEST_F(AnalysisReport, PatientBlockOfSeveralLines) {
 TEST_F(AnalysisReport, LongDiagnosisStaysOnThePage) {
     expert->SetGradeStandard(0);
     QString sWords;
-    for (int32_t i = 0; sWords.size() < 300; ++i) sWords += QStringLiteral("word%1 ").arg(i % 7 == 0 ? 123456 : i);
+    for (int32_t i = 0; sWords.size() < 300; ++i)
+        sWords += QStringLiteral("word%1 ").arg(i % 7 == 0 ? 123456 : i);
     const QString sCaption = LangStr(327) + " : ";
     for (const QString& sDiag : {sWords.left(300), QString(300, u'x'),
                                  QString(250, u'y') + QStringLiteral(" ab ") + QString(46, u'z')}) {

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -691,6 +692,97 @@ TEST_F(PrintedCTG, PdfPagesOfARecordingMeasureAsInitSaysInMillimetres) {
         const auto [hFound, hStray] = Matched(hlines, rows, kTol);
         EXPECT_GE(hFound, rows.size() - 3) << "of " << rows.size();
         EXPECT_EQ(hStray, 0U);
+    }
+}
+
+// A value with no neighbour to join (between gaps, or cut off by jumps on both sides) prints a dot
+// of ink, on every trace: looked for on the pictures of the PDF the printer gets, within half a
+// millimetre of where the value lies.
+TEST_F(PrintedCTG, ALoneValuePrintsADotOfInkOnEveryTrace) {
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdftoppm.isEmpty()) GTEST_SKIP() << "pdftoppm (poppler-utils) is needed to look into the PDF";
+    mom->nShowMHR = mom->nShowMSpO2 = -1;
+    ctgAttr->nShowGrid = 0;
+    ctgAttr->nShowSafeFHR = 0;
+    ctgAttr->nFHR2Offset = 0;
+    screen->nBackColor = prn::RGB(255, 255, 255);
+    enum Kind { kHeart, kUA, kAFM };
+    struct Dot {
+        const char* name;
+        int channel;  // FHR1, FHR2, UA, AFM, MHR, MSpO2
+        int at;
+        uint8_t value;
+        Kind kind;
+    };
+    const Dot dots[] = {
+        {"FHR1 between gaps", 0, 60, 140, kHeart},
+        {"FHR1 cut off by jumps", 0, 91, 180, kHeart},
+        {"FHR2", 1, 150, 120, kHeart},
+        {"UA", 2, 200, 50, kUA},
+        {"AFM", 3, 250, 60, kAFM},
+        {"MHR", 4, 300, 90, kHeart},
+        {"MSpO2", 5, 350, 80, kUA},
+    };
+    std::array<std::vector<uint8_t>, 6> ch;
+    for (auto& c : ch) c.assign(400, 255);
+    for (const Dot& d : dots) ch[static_cast<size_t>(d.channel)][static_cast<size_t>(d.at)] = d.value;
+    // 100 bpm on both sides of the 180 at dot 91, too far to join.
+    ch[0][90] = ch[0][92] = 100;
+    for (size_t i = 0; i < 400; ++i) ctg.AddData(ch[0][i], ch[1][i], ch[2][i], ch[3][i], ch[4][i], ch[5][i]);
+
+    const QTemporaryDir dir;
+    const QString sPdf = dir.path() + QStringLiteral("/dots.pdf");
+    // The print area starts 10 mm from the paper's left edge, the first section 10 mm from its top.
+    constexpr double kLeft = 10, kTop = 10;
+    {
+        prn::PdfPrinter pdf(QStringLiteral("PDF"), sPdf, QPageSize::A4);
+        prn::SetPrinters(&pdf);
+        surface = std::make_unique<clsPrnRpt>();
+        gPrnRpt = surface.get();
+        chart.InitPaper();
+        gPrnRpt->SetupPaper();
+        gPrnRpt->SetPrnCtrl(pdf.Target(), false);
+        chart.Init(43);
+        chart.nShowPtr = 0;
+        chart.PrintMain(static_cast<float>(gPrnRpt->nPrintLeft), static_cast<float>(gPrnRpt->nPrintTop));
+        pdf.EndDoc();
+        gPrnRpt->SetPrnCtrl(nullptr, false);
+        prn::SetPrinters(&printers);
+    }
+    if (!qEnvironmentVariableIsEmpty("CALVORA_SHOT_DIR"))
+        QFile::copy(sPdf,
+                    qEnvironmentVariable("CALVORA_SHOT_DIR") + QStringLiteral("/printed-lone-dots.pdf"));
+    constexpr double kDpi = 300, kPxPerMm = kDpi / 25.4;
+    QProcess run;
+    run.start(pdftoppm, {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"), sPdf,
+                         dir.path() + QStringLiteral("/page")});
+    ASSERT_TRUE(run.waitForFinished(120000));
+    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    const QStringList files = QDir(dir.path()).entryList({QStringLiteral("page-*.png")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    const QImage img(dir.path() + u'/' + files.front());
+    ASSERT_FALSE(img.isNull());
+    const double top = kTop;
+    auto inked = [&](double xMm, double yMm, double rMm) {
+        int n = 0;
+        for (int y = static_cast<int>((yMm - rMm) * kPxPerMm); y <= static_cast<int>((yMm + rMm) * kPxPerMm);
+             ++y)
+            for (int x = static_cast<int>((xMm - rMm) * kPxPerMm);
+                 x <= static_cast<int>((xMm + rMm) * kPxPerMm); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                n += c.red() < 160 && c.green() < 160 && c.blue() < 160 ? 1 : 0;
+            }
+        return n;
+    };
+    for (const Dot& d : dots) {
+        SCOPED_TRACE(d.name);
+        const double x = kLeft + chart.DotToMM(d.at);
+        const double y = top + (d.kind == kHeart ? chart.FHRToY(d.value)
+                                : d.kind == kUA  ? chart.UAToY(d.value)
+                                                 : chart.AFMToY(d.value));
+        EXPECT_GT(inked(x, y, 0.5), 0);
+        // And nothing a millimetre and a half to either side: the dot stands alone.
+        EXPECT_EQ(inked(x - 1.5, y, 0.4) + inked(x + 1.5, y, 0.4), 0);
     }
 }
 
