@@ -1,13 +1,29 @@
 #include "Viewer/link/DownPorts.h"
 
+#include <QElapsedTimer>
 #include <QSerialPort>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
+
+#ifdef Q_OS_UNIX
+#include <sys/ioctl.h>
+#include <termios.h>
+#endif
 
 namespace downlink {
 
 namespace {
+
+// Waits until the device's own buffer is empty or nMs have passed since t started.
+bool WaitWritten(QIODevice& d, const QElapsedTimer& t, int32_t nMs) {
+    while (d.bytesToWrite() > 0) {
+        const qint64 nLeft = nMs - t.elapsed();
+        if (nLeft <= 0 || !d.waitForBytesWritten(static_cast<int>(nLeft))) break;
+    }
+    return d.bytesToWrite() == 0;
+}
 
 class QtSerialLink final : public SerialLink {
 public:
@@ -37,21 +53,39 @@ public:
     void Close() override {
         QSerialPort& p = m_ctl.Port();
         if (!p.isOpen()) return;
-        p.clear();
+        // Only the input: clearing the output would cut off an order still going out.
+        p.clear(QSerialPort::Input);
         p.close();
     }
     [[nodiscard]] bool IsOpen() const override { return m_ctl.IsOpen(); }
     void ClearBuffers() override {
         QSerialPort& p = m_ctl.Port();
         if (!p.isOpen()) return;
-        p.clear();
+        p.clear(QSerialPort::Input);
         (void)p.readAll();
+    }
+    bool Drain(int32_t nMs) override {
+        QSerialPort& p = m_ctl.Port();
+        if (!p.isOpen()) return false;
+        QElapsedTimer t;
+        t.start();
+        if (!WaitWritten(p, t, nMs)) return false;
+#ifdef Q_OS_UNIX
+        // Then out of the driver's queue onto the line (a few bytes take a millisecond or two).
+        for (int nQueued = 0; ioctl(p.handle(), TIOCOUTQ, &nQueued) == 0 && nQueued > 0;) {
+            if (t.elapsed() >= nMs) return false;
+            QThread::msleep(1);
+        }
+#endif
+        return true;
     }
     bool Write(const QByteArray& bytes) override {
         QSerialPort& p = m_ctl.Port();
         return p.isOpen() && p.write(bytes) == bytes.size();
     }
-    QByteArray ReadAll() override { return m_ctl.Port().readAll(); }
+    QByteArray ReadAll() override {
+        return m_ctl.Port().readAll();
+    }
 
 private:
     mdlFunLib::SerialCommControl m_ctl;
@@ -99,6 +133,12 @@ public:
     bool Write(const QByteArray& bytes) override {
         return Connected() && m_sock->write(bytes) == bytes.size();
     }
+    bool Drain(int32_t nMs) override {
+        if (!Connected()) return false;
+        QElapsedTimer t;
+        t.start();
+        return WaitWritten(*m_sock, t, nMs);
+    }
     QByteArray ReadAll() override { return m_sock ? m_sock->readAll() : QByteArray(); }
 
 private:
@@ -106,7 +146,9 @@ private:
         if (!m_sock) return;
         QTcpSocket* s = m_sock.release();
         QObject::disconnect(s, nullptr, nullptr, nullptr);
-        s->abort();
+        // An orderly close, so that what was handed to the network still reaches the monitor.
+        s->disconnectFromHost();
+        if (s->state() != QAbstractSocket::UnconnectedState) s->abort();
         s->deleteLater();
     }
 

@@ -21,9 +21,13 @@ public:
     virtual bool Open() = 0;
     virtual void Close() = 0;
     [[nodiscard]] virtual bool IsOpen() const = 0;
-    // Empties the input and the output buffer.
+    // Empties the input buffer. Bytes written are left to go out: an order still on its way (the
+    // last acknowledgement before the leave order) is never cut off by the next one.
     virtual void ClearBuffers() = 0;
     virtual bool Write(const QByteArray& bytes) = 0;
+    // Waits at most nMs until every byte written has left the port; false when time ran out or
+    // the port is closed. Closing a port drops what it still holds.
+    virtual bool Drain(int32_t nMs) = 0;
     // Takes every waiting byte.
     virtual QByteArray ReadAll() = 0;
 
@@ -43,6 +47,9 @@ public:
     [[nodiscard]] virtual bool Listening() const = 0;
     [[nodiscard]] virtual bool Connected() const = 0;
     virtual bool Write(const QByteArray& bytes) = 0;
+    // Waits at most nMs until every byte written has been handed to the network; false when time
+    // ran out or no monitor is connected.
+    virtual bool Drain(int32_t nMs) = 0;
     virtual QByteArray ReadAll() = 0;
 
     // A monitor asks to connect (while listening); arrived bytes; the peer closed or failed, with

@@ -24,6 +24,8 @@ const QString kApp = QStringLiteral("Calvora");
 constexpr int32_t kReplyTimeout = 5000;
 constexpr int32_t kHandOverWait = 2000;
 constexpr int32_t kDecodeDelay = 10;
+// How long the leave order may take to leave a link before the link closes anyway.
+constexpr int32_t kDrainWait = 500;
 using Kind = clsDownSession::Answer::Kind;
 
 void Log(const char* sProc, const QString& sText = QString()) {
@@ -185,7 +187,7 @@ void clsDownFlow::OpenComm() {
 void clsDownFlow::CloseComm() {
     bCommOpen = false;
     tmrCommTask->Stop();
-    nCommTaskLen = 0;
+    nRThreshold = 0;
     if (m_ports.serial->IsOpen()) m_ports.serial->Close();
 }
 
@@ -207,6 +209,8 @@ void clsDownFlow::CommTask_Send() {
     if (!bCommOpen) return;
     m_ports.serial->ClearBuffers();
     session.NewReply();
+    // Every sending awaits its reply again, also a repeat after a refused one.
+    nRThreshold = nCommTaskLen;
     if (!m_ports.serial->Write(mdlDown::ToBytes(CommTaskBuf)))
         Log("CommTask_Send", m_ports.serial->LastErrorText());
 }
@@ -231,7 +235,7 @@ void clsDownFlow::tmrCommTask_Timer() {
 void clsDownFlow::SerialArrived() {
     const QByteArray bytes = m_ports.serial->ReadAll();
     // No reply is awaited (the receive event is off until the next order).
-    if (nCommTaskLen == 0 || bytes.isEmpty()) return;
+    if (nRThreshold == 0 || bytes.isEmpty()) return;
     m_reads.push_back({clsDownSession::kSerial, bytes});
     tmrDecode->Start(kDecodeDelay);
 }
@@ -324,6 +328,12 @@ void clsDownFlow::ExitDownloadMode() {
     m_reads.clear();
     CommTask_Start(order, 0, 0, 0);
     EthDown_SendBuf(order);
+    // The links close right after this: a port closed with the order still in its buffer drops
+    // it, and a monitor that never hears it stays in download mode without live data.
+    if (bCommOpen && !m_ports.serial->Drain(kDrainWait))
+        Log("CommDown_ExitDownloadMode", m_ports.serial->LastErrorText());
+    if (bEthOpen && m_ports.tcp->Connected() && !m_ports.tcp->Drain(kDrainWait))
+        Log("EthDown_SendBuf", QStringLiteral("the leave order did not go out"));
 }
 
 void clsDownFlow::SendAck(const mdlDown::Order& order, bool bLast) {
@@ -380,7 +390,7 @@ void clsDownFlow::tmrDecode_Timer() {
         const clsDownSession::Answer a = session.Feed(r.nLink, vb::AsSpan(r.bytes));
         if (a.kind != Kind::Waiting && r.nLink == clsDownSession::kSerial) {
             // The reply is whole: no further receive events until the next order.
-            nCommTaskLen = 0;
+            nRThreshold = 0;
             CommTask_Stop();
         }
         if (Monitor_Decode(a)) {

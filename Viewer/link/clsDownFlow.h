@@ -147,6 +147,9 @@ private:
     std::vector<int32_t> m_flows;
     uint16_t m_nTcpPort = 0;
     int32_t nCommTaskLen = 0;
+    // The port's receive threshold: the reply length awaited since the last order went out, 0
+    // once that reply is whole (reads are then not the answer to anything).
+    int32_t nRThreshold = 0;
     mdlDown::Order CommTaskBuf{};
     int32_t nCommTaskInterval = 0;
     int32_t nCommTaskRetry = 0;

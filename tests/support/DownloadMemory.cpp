@@ -40,6 +40,11 @@ QByteArray DownloadMemory::Answer(const Order& o) {
     if (!IsDownloadOrder(o)) return {};
     switch (o.nCode) {
         case kOrderMode:
+            if (o.nArg == 2 && nRefuseEnter > 0) {
+                --nRefuseEnter;
+                return testsupport::DownInitReply(0x00);
+            }
+            if (o.nArg != 2) ++m_nLeave;
             m_bMode = o.nArg == 2;
             return m_bMode ? testsupport::DownInitReply(0x80) : QByteArray();
         case kOrderSend: {

@@ -47,6 +47,11 @@ public:
     [[nodiscard]] QByteArray Answer(const Order& o);
 
     [[nodiscard]] bool InDownloadMode() const { return m_bMode; }
+    // The next so many enter orders are refused (an init reply without the ready flag), as a
+    // monitor busy with something else answers; the station repeats its order.
+    int nRefuseEnter = 0;
+    // Leave orders received.
+    [[nodiscard]] int LeaveOrders() const { return m_nLeave; }
     // Whole files sent (their last frame acknowledged), in order of their numbers.
     [[nodiscard]] const std::vector<int>& FilesSent() const { return m_sent; }
 
@@ -58,6 +63,7 @@ private:
     std::vector<StoredFile> m_files;
     std::vector<QByteArray> m_list;  // list frames, index N first
     bool m_bMode = false;
+    int m_nLeave = 0;
     int m_nFile = 0;  // file being sent, from 1; 0 while the list is
     std::vector<int> m_sent;
 };

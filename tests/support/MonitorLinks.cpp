@@ -56,10 +56,8 @@ EthernetMonitor::EthernetMonitor(Generator gen, QString sHost, quint16 nPort, QH
         m_down.write(memory.Answer(Order{0xFF, kOrderMode, 2}));
     });
     QObject::connect(&m_down, &QTcpSocket::readyRead, &m_down, [this] { StationOrders(); });
-    // A station that drops the download lets the monitor go back to its live frames.
-    QObject::connect(&m_down, &QTcpSocket::disconnected, &m_down, [this] {
-        (void)memory.Answer(Order{0xFF, kOrderMode, 1});
-    });
+    // A station that drops the connection without the leave order leaves the monitor in download
+    // mode, without live frames, as a real one stays: only the leave order ends it.
 }
 
 void EthernetMonitor::GatewayOrders() {
@@ -69,6 +67,10 @@ void EthernetMonitor::GatewayOrders() {
         if (o.nAddress == 0xFF && o.nCode == kOrderMode && o.nArg == 2 && !memory.Empty() && !Downloading()) {
             m_downOrders = OrderCutter();
             m_down.connectToHost(m_sHost, static_cast<quint16>(m_nPort + 1));
+            continue;
+        }
+        if (o.nAddress == 0xFF && o.nCode == kOrderMode && o.nArg == 1 && memory.InDownloadMode()) {
+            (void)memory.Answer(o);
             continue;
         }
         ++nIgnoredOrders;

@@ -9,7 +9,7 @@
 // A monitor that keeps recordings (memory) answers the station's download: over Ethernet it is sent
 // into download mode by the gateway and connects to the station on the gateway's port + 1; on the
 // single serial port the station borrows the gateway's port and talks to it directly. In download
-// mode it sends no live frames.
+// mode it sends no live frames, until the leave order comes (a dropped connection is no leave).
 #include <QHostAddress>
 #include <QSerialPort>
 #include <QString>

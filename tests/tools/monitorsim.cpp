@@ -8,7 +8,8 @@
 //   options: --protocol 0x10|0x11|0x12|pm (0x11), --modules ap,ip,ecg,spo2,nibp (ap,ecg,spo2,nibp),
 //            --start SECOND (0), --seconds N (0: until stopped), --interval MS (1000),
 //            --download-file FILE (repeatable: recordings kept in the monitor for the station's
-//            download, over Ethernet or the single serial port)
+//            download, over Ethernet or the single serial port), --refuse-enter N (0: the first N
+//            enter orders are refused)
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -74,7 +75,10 @@ int main(int argc, char** argv) {
                                   QStringLiteral("A recording the monitor keeps for the station's download "
                                                  "(repeatable; Ethernet or the single serial port)."),
                                   QStringLiteral("FILE"));
-    cl.addOptions({eth, bus, serial, csv, proto, mods, addr, start, count, interval, keep});
+    const QCommandLineOption refuse(QStringLiteral("refuse-enter"),
+                                    QStringLiteral("Refuse the first N enter-download-mode orders."),
+                                    QStringLiteral("N"), QStringLiteral("0"));
+    cl.addOptions({eth, bus, serial, csv, proto, mods, addr, start, count, interval, keep, refuse});
     cl.process(app);
 
     const int nLinks = int(cl.isSet(eth)) + int(cl.isSet(bus)) + int(cl.isSet(serial));
@@ -94,6 +98,8 @@ int main(int argc, char** argv) {
     if (!ok || nSeconds < 0) return Fail(QStringLiteral("--seconds must be 0 or more"));
     const int nInterval = cl.value(interval).toInt(&ok);
     if (!ok || nInterval <= 0) return Fail(QStringLiteral("--interval must be above 0"));
+    const int nRefuse = cl.value(refuse).toInt(&ok);
+    if (!ok || nRefuse < 0) return Fail(QStringLiteral("--refuse-enter must be 0 or more"));
 
     const QString sSource = cl.isSet(csv) ? cl.value(csv) : QStringLiteral("the synthetic recording");
     const testsupport::RealCtg ctg =
@@ -129,6 +135,7 @@ int main(int argc, char** argv) {
         if (!f) return Fail(sFile + QStringLiteral(": cannot be read"));
         link->memory.Add(std::move(*f));
     }
+    link->memory.nRefuseEnter = nRefuse;
     if (!link->memory.Empty()) {
         std::printf("monitorsim: %d recordings kept for download\n", static_cast<int>(link->memory.Count()));
     }

@@ -7,9 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSerialPort>
+#include <algorithm>
 #include <csignal>
 
 #include "Viewer/bed/clsDevice.h"
+#include "tests/support/MonitorLinks.h"
 #include "tests/support/SocatPair.h"
 #include "tests/support/TraceBuilders.h"
 #include "tests/tools/probe_downrun.h"
@@ -90,9 +93,24 @@ protected:
         }
     }
 
+    // What the monitor printed so far; each line ends in its link's state.
+    QStringList MonitorLines() {
+        monitorOut += QString::fromLocal8Bit(monitor.readAll());
+        return monitorOut.split(u'\n', Qt::SkipEmptyParts);
+    }
+    // Whether the monitor, after its first nFrom lines, has played a second in sState (the leave
+    // order heard, its live data going out again); one left in download mode says "download".
+    bool LiveAgain(qsizetype nFrom, const QString& sState) {
+        const QStringList lines = MonitorLines();
+        for (qsizetype i = nFrom; i < lines.size(); ++i)
+            if (lines[i].endsWith(u' ' + sState)) return true;
+        return false;
+    }
+
     testsupport::TestEnv env;
     gatewayrun::Gateway gateway;
     QProcess monitor;
+    QString monitorOut;
 };
 
 TEST_F(DownloadRoad, ThreeRecordingsOverTheGatewaysEthernetSide) {
@@ -115,6 +133,22 @@ TEST_F(DownloadRoad, ThreeRecordingsOverTheGatewaysEthernetSide) {
         30000));
     DownloadAndCheck(offered, {1200, 300, 4000}, clsDownSession::kTcp);
     EXPECT_EQ(gatewayrun::ReadSetting("Ethernet", "nGoDownloadMode"), "0");
+    // The leave order reached the monitor before the station closed the connection: its live
+    // frames come through the gateway again.
+    const qsizetype nMark = MonitorLines().size();
+    EXPECT_TRUE(gatewayrun::WaitFor([&] { return LiveAgain(nMark, QStringLiteral("connected")); }, 10000))
+        << monitorOut.toStdString();
+    // The monitor's frames reach the station inside the gateway's (device 255, style 200).
+    gateway.Collect();
+    gateway.inner.clear();
+    EXPECT_TRUE(gatewayrun::WaitFor(
+        [&] {
+            gateway.Collect();
+            return std::count_if(gateway.inner.begin(), gateway.inner.end(), [](const gatewayrun::Frame& f) {
+                       return f.style == 200 && !f.payload.isEmpty();
+                   }) >= 2;
+        },
+        10000));
     EXPECT_TRUE(gateway.Close());
 }
 
@@ -137,6 +171,35 @@ TEST_F(DownloadRoad, OneRecordingOverTheSerialPortBorrowedFromTheGateway) {
     EXPECT_TRUE(
         gatewayrun::WaitFor([] { return gatewayrun::ReadSetting("Calvora", "nRunning") == "-1"; }, 10000));
     EXPECT_TRUE(gateway.Close());
+}
+
+// The monitor alone on the single serial port (the gateway has let go of it): it refuses the first
+// enter order, answers the repeat a second later and the recording is saved; the leave order
+// reaches it before the port closes, and its live frames come on the line again.
+TEST_F(DownloadRoad, ARefusedEnterOrderIsRepeatedAndTheLeaveOrderEndsTheSerialDownload) {
+    testsupport::SocatPair pair;
+    if (!pair.Start()) GTEST_SKIP() << "socat is not available";
+    Set("Ethernet", "nListenPort", QString::number(testsupport::FreeListenPort(5510, 5518)));
+    Set("AppAttr", "nCommProtocol", "0");
+    Set("AppAttr", "nCommPort", "1");
+    Set("CommPorts", "COM1", pair.ends[0]);
+    Set("Calvora", "nRunning", "0");
+    const QStringList offered{Recording(1500, 5)};
+    StartMonitor({"--serial", pair.ends[1], "--refuse-enter", "1"}, offered);
+    ASSERT_TRUE(gatewayrun::WaitFor([&] { return MonitorLines().size() > 4; }, 10000));
+    DownloadAndCheck(offered, {1500}, clsDownSession::kSerial);
+    const qsizetype nMark = MonitorLines().size();
+    EXPECT_TRUE(gatewayrun::WaitFor([&] { return LiveAgain(nMark, QStringLiteral("sending")); }, 10000))
+        << monitorOut.toStdString();
+    QSerialPort line(pair.ends[0]);
+    ASSERT_TRUE(monitorsim::OpenLine(line, nullptr));
+    QByteArray live;
+    EXPECT_TRUE(gatewayrun::WaitFor(
+        [&] {
+            live += line.readAll();
+            return live.size() > 20;
+        },
+        10000));
 }
 
 }  // namespace

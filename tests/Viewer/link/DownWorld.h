@@ -98,11 +98,34 @@ struct Sent {
 };
 
 // The monitor's end of a fake link: what the flow sent, and the monitor's answers arriving 1 ms
-// later while the link is up.
+// later while the link is up. A write stays in the link's buffer until the event loop runs on (the
+// timeline moves) or the flow drains the link; a link closed before then drops it, as real ports do.
 class MonitorEnd {
 public:
     MonitorEnd(Timeline& t, std::function<bool()> up, std::function<void()> arrived)
         : m_t(t), m_up(std::move(up)), m_arrived(std::move(arrived)) {}
+    ~MonitorEnd() {
+        if (m_nFlush != 0) m_t.Cancel(m_nFlush);
+    }
+    MonitorEnd(const MonitorEnd&) = delete;
+    MonitorEnd& operator=(const MonitorEnd&) = delete;
+    // A write of the flow, on its way.
+    void Queue(const QByteArray& bytes) {
+        m_pending.push_back(bytes);
+        if (m_nFlush == 0)
+            m_nFlush = m_t.At(0, [this] {
+                m_nFlush = 0;
+                Flush();
+            });
+    }
+    // What is on its way goes out now.
+    void Flush() {
+        std::vector<QByteArray> out;
+        out.swap(m_pending);
+        for (const QByteArray& b : out) FromFlow(b);
+    }
+    // The link closed: what was on its way is lost.
+    void Drop() { m_pending.clear(); }
     // The flow's bytes: recorded, and answered by the memory when there is one.
     void FromFlow(const QByteArray& bytes) {
         sent.push_back({m_t.Now(), bytes});
@@ -126,6 +149,8 @@ private:
     Timeline& m_t;
     std::function<bool()> m_up;
     std::function<void()> m_arrived;
+    std::vector<QByteArray> m_pending;
+    int m_nFlush = 0;
 };
 
 class FakeSerial final : public downlink::SerialLink {
@@ -145,11 +170,19 @@ public:
         m_bOpen = true;
         return true;
     }
-    void Close() override { m_bOpen = false; }
+    void Close() override {
+        end.Drop();
+        m_bOpen = false;
+    }
     [[nodiscard]] bool IsOpen() const override { return m_bOpen; }
     void ClearBuffers() override { end.in.clear(); }
     bool Write(const QByteArray& bytes) override {
-        end.FromFlow(bytes);
+        if (!m_bOpen) return false;
+        end.Queue(bytes);
+        return true;
+    }
+    bool Drain(int32_t) override {
+        end.Flush();
         return m_bOpen;
     }
     QByteArray ReadAll() override { return std::exchange(end.in, QByteArray()); }
@@ -183,13 +216,19 @@ public:
         return true;
     }
     void Close() override {
+        end.Drop();
         m_bListening = false;
         m_bConnected = false;
     }
     [[nodiscard]] bool Listening() const override { return m_bListening; }
     [[nodiscard]] bool Connected() const override { return m_bConnected; }
     bool Write(const QByteArray& bytes) override {
-        end.FromFlow(bytes);
+        if (!m_bConnected) return false;
+        end.Queue(bytes);
+        return true;
+    }
+    bool Drain(int32_t) override {
+        end.Flush();
         return m_bConnected;
     }
     QByteArray ReadAll() override { return std::exchange(end.in, QByteArray()); }

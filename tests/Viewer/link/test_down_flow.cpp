@@ -128,6 +128,93 @@ TEST_F(DownFlow, TheLinkThatAnswersFirstCarriesTheDownloadAndTheOtherIsClosed) {
     }
 }
 
+// A monitor that refuses the enter order (its reply lacks the ready flag) is asked again a second
+// later; its answer to a repeat carries the download over the serial link. Three refusals use up
+// the repeats and the time-out ends the dialog.
+TEST_F(DownFlow, AnAnswerToARepeatedEnterOrderIsHeardAfterARefusal) {
+    const struct {
+        int nRefused;
+        bool bListed;
+    } cases[] = {{1, true}, {2, true}, {3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nRefused);
+        memory = monitorsim::DownloadMemory();
+        Offer({100}, 1);
+        memory.nRefuseEnter = c.nRefused;
+        env.msgBox.shown.clear();
+        mdlFunLib::MySaveSetting("Calvora", "Calvora", "nRunning", "0");
+        Make(true, false);
+        flow->Load();
+        timeline.Run(20);
+        ASSERT_TRUE(flow->bCommOpen);
+        timeline.Run(1000 * c.nRefused + 200);
+        EXPECT_EQ(flow->nDownloadFlow() == clsDownSession::kListShown, c.bListed);
+        EXPECT_EQ(flow->nLinkType(), c.bListed ? clsDownSession::kSerial : clsDownSession::kNoLink);
+        timeline.Run(5000);
+        EXPECT_EQ(Shown("The monitor does not answer."), c.bListed ? 0 : 1);
+        EXPECT_TRUE(flow->QueryUnload());
+        flow.reset();
+    }
+}
+
+// However the exchange ends, the leave order is on the link before it closes: the monitor hears
+// it and goes back to its live data. The fake links hold a write until the event loop runs on,
+// and a link closed before then drops it, as real ports do.
+TEST_F(DownFlow, TheMonitorHearsTheLeaveOrderOnEitherLinkHoweverTheExchangeEnds) {
+    enum class End { CancelAtTheList, LastFileSaved, StoppedDuringTheFetch };
+    const struct {
+        const char* name;
+        bool bSerial;
+        End end;
+    } cases[] = {
+        {"serial, cancel at the list", true, End::CancelAtTheList},
+        {"tcp, cancel at the list", false, End::CancelAtTheList},
+        {"serial, last file saved", true, End::LastFileSaved},
+        {"tcp, last file saved", false, End::LastFileSaved},
+        {"tcp, stopped during the fetch", false, End::StoppedDuringTheFetch},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        memory = monitorsim::DownloadMemory();
+        Offer({3000, 3000}, 2);
+        mdlFunLib::MySaveSetting("Calvora", "Calvora", "nRunning", "0");
+        if (c.bSerial) {
+            attr->nCommProtocol = 0;
+            Make(true, false);
+            flow->Load();
+            timeline.Run(300);
+        } else {
+            ListOverTcp();
+        }
+        ASSERT_EQ(flow->nDownloadFlow(), clsDownSession::kListShown);
+        ASSERT_TRUE(memory.InDownloadMode());
+        switch (c.end) {
+            case End::CancelAtTheList:
+                // Pressed between two turns of the event loop: the links close in the same call.
+                EXPECT_TRUE(flow->QueryUnload());
+                break;
+            case End::LastFileSaved:
+                flow->cmdDownload_Click();
+                timeline.Run(3000);
+                EXPECT_EQ(flow->GetDownFiles().size(), 2);
+                break;
+            case End::StoppedDuringTheFetch:
+                flow->cmdDownload_Click();
+                timeline.Run(1);
+                flow->cmdDownload_Click();
+                break;
+        }
+        EXPECT_EQ(flow->nDownloadFlow(), clsDownSession::kEnded);
+        EXPECT_EQ(memory.LeaveOrders(), 1);
+        EXPECT_FALSE(memory.InDownloadMode());
+        const auto& sent = c.bSerial ? serial->end.sent : tcp->end.sent;
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back().bytes, kLeave);
+        flow.reset();
+        attr->nCommProtocol = 0;
+    }
+}
+
 TEST_F(DownFlow, TicksFollowTheRowsAcrossASwitchOfTheFileType) {
     Offer({100, 100, 100, 100, 100}, 2);
     ListOverTcp();
