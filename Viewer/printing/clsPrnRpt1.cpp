@@ -182,15 +182,24 @@ void clsPrnRpt1::PrnGradeTable(const PrnRect& r) {
         while (nSize > kTableFontMin && widest(s) > fRoom) Font(--nSize, false);
         QString text = s;
         if (widest(s) > fRoom) {
-            // Still too wide at the smallest size: its words go onto lines inside the cell, at the
-            // largest size whose lines the row's height holds.
-            for (nSize = kTableFont;; --nSize) {
-                Font(nSize, false);
-                text = wrapped(s);
-                const auto nLines = static_cast<float>(text.count(sAt) + 1);
-                if (nSize == kTableFontMin || nLines * gPrnRpt->GetLineHeight(text.section(sAt, -1)) <= rh)
-                    break;
+            // Still too wide at the smallest size: its words go onto lines inside the cell, as few
+            // lines as any size gives within the row's height, at the largest size that gives them.
+            int32_t nBest = 0;
+            qsizetype nBestLines = 0;
+            for (int32_t n = kTableFont; n >= kTableFontMin; --n) {
+                Font(n, false);
+                const QString t = wrapped(s);
+                const qsizetype nLines = t.count(sAt) + 1;
+                const bool bFits =
+                    static_cast<float>(nLines) * gPrnRpt->GetLineHeight(t.section(sAt, -1)) <= rh;
+                if ((bFits && (nBest == 0 || nLines < nBestLines)) || (n == kTableFontMin && nBest == 0)) {
+                    nBest = n;
+                    nBestLines = nLines;
+                    text = t;
+                }
             }
+            nSize = nBest;
+            Font(nSize, false);
         }
         gPrnRpt->PrintTextEx(text, sAt, r.left + cw * (static_cast<float>(c) + 0.5F), r.top + rh * fRow, 2,
                              1);

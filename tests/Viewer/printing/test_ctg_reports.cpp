@@ -296,6 +296,28 @@ TEST_F(Reports, ExamBlocksOfOneTwoAndThreeLinesAreNeverPrintedOver) {
             EXPECT_LE(FooterY(), gPrnRpt->nPrintTop + gPrnRpt->nPrintHeight - 3 + 1e-3);
         }
         EXPECT_EQ(counts, (std::set<qsizetype>{1, 2, 3})) << d.name;
+        // CALVORA_SHOT_DIR keeps the three-line page as a printer gets it, for looking at.
+        if (qEnvironmentVariableIsEmpty("CALVORA_SHOT_DIR")) continue;
+        prn::PdfPrinter pdf(QStringLiteral("PDF"),
+                            qEnvironmentVariable("CALVORA_SHOT_DIR") + QStringLiteral("/exam-block-%1.pdf")
+                                                                           .arg(QString::fromLatin1(d.name))
+                                                                           .replace(u' ', u'-'),
+                            QPageSize::A4);
+        prn::SetPrinters(&pdf);
+        Surface(rec);
+        PrnDocument& doc = d.doc != nullptr ? *d.doc : static_cast<PrnDocument&>(rpt0);
+        gRptKind = QStringLiteral("Rpt0");
+        QStringList names;
+        gPrnRpt->CurrentPage = 0;
+        doc.InitPageList(names);
+        gPrnRpt->CurrentPage = 1;
+        doc.InitPaper();
+        gPrnRpt->SetPrnCtrl(pdf.Target(), false);
+        doc.InitPaper();
+        doc.PrintMain(QStringLiteral("1"));
+        pdf.EndDoc();
+        prn::SetPrinters(&printers);
+        Surface(rec);
     }
 }
 
@@ -516,6 +538,7 @@ TEST_F(AnalysisReport, WideLabelsAreShrunkOrWrappedIntoTheirCells) {
                 // The texts whose middle lies in the cell, top to bottom.
                 QString printed;
                 double fBiggest = 0;
+                int nPieces = 0;
                 for (const auto& p : rec.Of("text")) {
                     const double w = widthMm(p.sText, p.font.fSize), mid = p.args[0] + w / 2;
                     if (mid < x0 || mid > x0 + cw || p.args[1] < y0 || p.args[1] > y0 + rh) continue;
@@ -524,6 +547,7 @@ TEST_F(AnalysisReport, WideLabelsAreShrunkOrWrappedIntoTheirCells) {
                     EXPECT_GE(p.font.fSize, 7) << p.sText;
                     fBiggest = std::max(fBiggest, p.font.fSize);
                     printed += p.sText;
+                    ++nPieces;
                 }
                 EXPECT_EQ(printed.remove(u' '), QString(label).remove(u' ').remove(u'@'));
                 double fWidestAt9 = 0, fWidestAt7 = 0;
@@ -539,6 +563,10 @@ TEST_F(AnalysisReport, WideLabelsAreShrunkOrWrappedIntoTheirCells) {
                 } else {
                     ++wrapped;
                     EXPECT_EQ(FindText(label), nullptr);
+                    // Two lines suffice for a label of this length.
+                    if (label.size() < 30) {
+                        EXPECT_EQ(nPieces, 2);
+                    }
                 }
             }
         EXPECT_GT(shrunk + wrapped, 0) << "the fixture's labels no longer test the shrinking";
