@@ -298,11 +298,11 @@ TEST_F(Reports, ExamBlocksOfOneTwoAndThreeLinesAreNeverPrintedOver) {
         EXPECT_EQ(counts, (std::set<qsizetype>{1, 2, 3})) << d.name;
         // CALVORA_SHOT_DIR keeps the three-line page as a printer gets it, for looking at.
         if (qEnvironmentVariableIsEmpty("CALVORA_SHOT_DIR")) continue;
-        prn::PdfPrinter pdf(QStringLiteral("PDF"),
-                            qEnvironmentVariable("CALVORA_SHOT_DIR") + QStringLiteral("/exam-block-%1.pdf")
-                                                                           .arg(QString::fromLatin1(d.name))
-                                                                           .replace(u' ', u'-'),
-                            QPageSize::A4);
+        prn::PdfPrinter pdf(
+            QStringLiteral("PDF"),
+            qEnvironmentVariable("CALVORA_SHOT_DIR") +
+                QStringLiteral("/exam-block-%1.pdf").arg(QString::fromLatin1(d.name)).replace(u' ', u'-'),
+            QPageSize::A4);
         prn::SetPrinters(&pdf);
         Surface(rec);
         PrnDocument& doc = d.doc != nullptr ? *d.doc : static_cast<PrnDocument&>(rpt0);
