@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 
 #include "Viewer/framework/clsCTGAttr.h"
@@ -73,6 +75,43 @@ protected:
         for (const auto& l : rec.Of("line"))
             if (l.nPenWidth == nPen) out.push_back(l.args);
         return out;
+    }
+
+    // The chart drawn by draw() into a PDF on A4 as the printer gets it (draw may start further
+    // pages); the surface is made for it and dropped after. CALVORA_SHOT_DIR keeps a copy as sKeep.
+    void ToPdf(const QString& sPdf, const QString& sKeep, const std::function<void(prn::PdfPrinter&)>& draw) {
+        {
+            prn::PdfPrinter pdf(QStringLiteral("PDF"), sPdf, QPageSize::A4);
+            prn::SetPrinters(&pdf);
+            surface = std::make_unique<clsPrnRpt>();
+            gPrnRpt = surface.get();
+            chart.InitPaper();
+            gPrnRpt->SetupPaper();
+            draw(pdf);
+            pdf.EndDoc();
+            gPrnRpt->SetPrnCtrl(nullptr, false);
+            surface.reset();
+            gPrnRpt = nullptr;
+            prn::SetPrinters(&printers);
+        }
+        if (!qEnvironmentVariableIsEmpty("CALVORA_SHOT_DIR"))
+            QFile::copy(sPdf, qEnvironmentVariable("CALVORA_SHOT_DIR") + u'/' + sKeep);
+    }
+    // The PDF's pages as pictures of nDpi by pdftoppm (with its further options), in page order;
+    // empty when it fails.
+    static QStringList Pictures(const QString& pdftoppm, const QString& sPdf, int nDpi, QStringList options) {
+        const QString sDir = QFileInfo(sPdf).absolutePath();
+        options << QStringLiteral("-r") << QString::number(nDpi) << QStringLiteral("-png") << sPdf
+                << sDir + QStringLiteral("/page");
+        QProcess run;
+        run.start(pdftoppm, options);
+        if (!run.waitForFinished(120000) || run.exitCode() != 0) {
+            ADD_FAILURE() << run.readAllStandardError().toStdString();
+            return {};
+        }
+        QStringList files = QDir(sDir).entryList({QStringLiteral("page-*.png")}, QDir::Files, QDir::Name);
+        for (QString& f : files) f.prepend(sDir + u'/');
+        return files;
     }
 
     std::unique_ptr<clsGUIAttr> screen = std::make_unique<clsGUIAttr>();
@@ -583,13 +622,7 @@ TEST_F(PrintedCTG, PdfPagesOfARecordingMeasureAsInitSaysInMillimetres) {
         PrnCTGGeometry g;
     };
     std::vector<PageOf> pages;
-    {
-        prn::PdfPrinter pdf(QStringLiteral("PDF"), sPdf, QPageSize::A4);
-        prn::SetPrinters(&pdf);
-        surface = std::make_unique<clsPrnRpt>();
-        gPrnRpt = surface.get();
-        chart.InitPaper();
-        gPrnRpt->SetupPaper();
+    ToPdf(sPdf, QStringLiteral("printed-ctg.pdf"), [&](prn::PdfPrinter& pdf) {
         for (int style = 0; style < 3; ++style)
             for (int colour = 0; colour < 2; ++colour) {
                 ctgAttr->nPaperStyle = style;
@@ -602,14 +635,7 @@ TEST_F(PrintedCTG, PdfPagesOfARecordingMeasureAsInitSaysInMillimetres) {
                                 static_cast<float>(gPrnRpt->nPrintTop));
                 pages.push_back({style, colour, chart.Geometry()});
             }
-        pdf.EndDoc();
-        gPrnRpt->SetPrnCtrl(nullptr, false);
-        surface.reset();
-        gPrnRpt = nullptr;
-        prn::SetPrinters(&printers);
-    }
-    if (!qEnvironmentVariableIsEmpty("CALVORA_SHOT_DIR"))
-        QFile::copy(sPdf, qEnvironmentVariable("CALVORA_SHOT_DIR") + QStringLiteral("/printed-ctg.pdf"));
+    });
 
     // The paper: A4 in points, every page.
     QFile f(sPdf);
@@ -626,14 +652,9 @@ TEST_F(PrintedCTG, PdfPagesOfARecordingMeasureAsInitSaysInMillimetres) {
 
     // Pictures without smoothing, so a thin line keeps its colour.
     constexpr double kDpi = 300, kPxPerMm = kDpi / 25.4, kTol = 0.2;
-    QProcess run;
-    run.start(pdftoppm, {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-aa"),
-                         QStringLiteral("no"), QStringLiteral("-aaVector"), QStringLiteral("no"),
-                         QStringLiteral("-png"), sPdf, dir.path() + QStringLiteral("/page")});
-    ASSERT_TRUE(run.waitForFinished(120000));
-    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
-    const QStringList files =
-        QDir(dir.path()).entryList({QStringLiteral("page-*.png")}, QDir::Files, QDir::Name);
+    const QStringList files = Pictures(
+        pdftoppm, sPdf, static_cast<int>(kDpi),
+        {QStringLiteral("-aa"), QStringLiteral("no"), QStringLiteral("-aaVector"), QStringLiteral("no")});
     ASSERT_EQ(files.size(), 6);
 
     auto black = [](const QColor& c) { return c.red() < 60 && c.green() < 60 && c.blue() < 60; };
@@ -650,7 +671,7 @@ TEST_F(PrintedCTG, PdfPagesOfARecordingMeasureAsInitSaysInMillimetres) {
         const PrnCTGGeometry& g = pg.g;
         SCOPED_TRACE(testing::Message()
                      << "style " << pg.style << (pg.colour ? " colour" : " black and white"));
-        const QImage img(dir.path() + u'/' + files[static_cast<qsizetype>(p)]);
+        const QImage img(files[static_cast<qsizetype>(p)]);
         ASSERT_FALSE(img.isNull());
         EXPECT_NEAR(img.width() / kPxPerMm, 210, 0.2);
         EXPECT_NEAR(img.height() / kPxPerMm, 297, 0.2);
@@ -734,33 +755,16 @@ TEST_F(PrintedCTG, ALoneValuePrintsADotOfInkOnEveryTrace) {
     const QString sPdf = dir.path() + QStringLiteral("/dots.pdf");
     // The print area starts 10 mm from the paper's left edge, the first section 10 mm from its top.
     constexpr double kLeft = 10, kTop = 10;
-    {
-        prn::PdfPrinter pdf(QStringLiteral("PDF"), sPdf, QPageSize::A4);
-        prn::SetPrinters(&pdf);
-        surface = std::make_unique<clsPrnRpt>();
-        gPrnRpt = surface.get();
-        chart.InitPaper();
-        gPrnRpt->SetupPaper();
+    ToPdf(sPdf, QStringLiteral("printed-lone-dots.pdf"), [&](prn::PdfPrinter& pdf) {
         gPrnRpt->SetPrnCtrl(pdf.Target(), false);
         chart.Init(43);
         chart.nShowPtr = 0;
         chart.PrintMain(static_cast<float>(gPrnRpt->nPrintLeft), static_cast<float>(gPrnRpt->nPrintTop));
-        pdf.EndDoc();
-        gPrnRpt->SetPrnCtrl(nullptr, false);
-        prn::SetPrinters(&printers);
-    }
-    if (!qEnvironmentVariableIsEmpty("CALVORA_SHOT_DIR"))
-        QFile::copy(sPdf,
-                    qEnvironmentVariable("CALVORA_SHOT_DIR") + QStringLiteral("/printed-lone-dots.pdf"));
-    constexpr double kDpi = 300, kPxPerMm = kDpi / 25.4;
-    QProcess run;
-    run.start(pdftoppm, {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"), sPdf,
-                         dir.path() + QStringLiteral("/page")});
-    ASSERT_TRUE(run.waitForFinished(120000));
-    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
-    const QStringList files = QDir(dir.path()).entryList({QStringLiteral("page-*.png")}, QDir::Files);
+    });
+    constexpr double kPxPerMm = 300 / 25.4;
+    const QStringList files = Pictures(pdftoppm, sPdf, 300, {});
     ASSERT_EQ(files.size(), 1);
-    const QImage img(dir.path() + u'/' + files.front());
+    const QImage img(files.front());
     ASSERT_FALSE(img.isNull());
     const double top = kTop;
     auto inked = [&](double xMm, double yMm, double rMm) {
