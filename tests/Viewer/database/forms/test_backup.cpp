@@ -33,6 +33,7 @@
 #include "Viewer/database/NameKey.h"
 #include "Viewer/database/clsDB.h"
 #include "Viewer/database/forms/frmBackup.h"
+#include "common/forms/frmMsgBox.h"
 #include "Viewer/recording/clsExamInfo.h"
 #include "tests/Viewer/database/forms/DbFormsWorld.h"
 
@@ -297,6 +298,9 @@ TEST_F(Backup, AFullDiskIsToldOnceTheRunGoesOnAndTheLastBackupTimeStays) {
     form.close();
     const clsAppAttr stored;
     EXPECT_EQ(stored.BackupTime(), "2024-05-01 09:00");
+    frmMsgBox box;
+    box.Prepare(told, msgbox::kExclamation, QString());
+    EXPECT_TRUE(box.grab().save(RenderDir() + "/frmBackup-failed.png"));
 }
 
 // Another connection archives exams while the backup copies the database, a batch at a time in
