@@ -80,11 +80,12 @@ QString BackupRun::Counterpart(const QString& sPath) const {
     return m_sDest + sPath.mid(m_sSource.size());
 }
 
-void BackupRun::Failed(const QString& sWhat, const QString& sWhy, const QString& sSource) {
+void BackupRun::Failed(const QString& sWhat, const QString& sWhy, const QString& sSource,
+                       const QString& sLogText) {
     ++m_nFailed;
     if (m_sFirstFailure.isEmpty()) m_sFirstFailure = sWhat + QStringLiteral(": ") + sWhy;
     // Each one stays in the error log; the user is told once, when the run ends.
-    mdlFunLib::LogError(sSource, sWhat, 0, {0, sWhy});
+    mdlFunLib::LogError(sSource, sLogText.isEmpty() ? sWhat : sLogText, 0, {0, sWhy});
 }
 
 QString BackupRun::FailureText() const {
@@ -120,8 +121,8 @@ void BackupRun::SearchFiles(const QString& sFolder) {
                 if (CopyFile(s, d, &sWhy)) {
                     ++m_nCopied;
                 } else {
-                    Failed(s + QStringLiteral(" Copy to ") + d + QStringLiteral(" Fail!"), sWhy,
-                           QStringLiteral("mdlFunLib.CopyFileEx"));
+                    Failed(s, sWhy, QStringLiteral("mdlFunLib.CopyFileEx"),
+                           s + QStringLiteral(" Copy to ") + d + QStringLiteral(" Fail!"));
                 }
             }
         }

@@ -59,8 +59,10 @@ private:
     [[nodiscard]] int64_t CountIn(const QString& sFolder) const;
     [[nodiscard]] bool IsBackupFolder(const QString& sFolder) const;
     [[nodiscard]] QString Counterpart(const QString& sPath) const;
+    // Counts a file or folder that could not be copied or made and logs it (sLogText, or sWhat).
     void Failed(const QString& sWhat, const QString& sWhy,
-                const QString& sSource = QStringLiteral("frmBackup.SearchFiles"));
+                const QString& sSource = QStringLiteral("frmBackup.SearchFiles"),
+                const QString& sLogText = {});
     bool CopyFile(const QString& s, const QString& d, QString* sWhy) const;
 
     QString m_sSource;

@@ -33,8 +33,8 @@
 #include "Viewer/database/NameKey.h"
 #include "Viewer/database/clsDB.h"
 #include "Viewer/database/forms/frmBackup.h"
-#include "common/forms/frmMsgBox.h"
 #include "Viewer/recording/clsExamInfo.h"
+#include "common/forms/frmMsgBox.h"
 #include "tests/Viewer/database/forms/DbFormsWorld.h"
 
 namespace {
@@ -177,7 +177,8 @@ TEST_F(Backup, TheWindowRunsStoresItsSettingsAndRefusesToCloseWhileRunning) {
     EXPECT_EQ(stored.BackupTime(), "2024-06-02 10:00");
 }
 
-TEST_F(Backup, TheDatabaseConnectionEndsBeforeItsFileIsCopied) {
+// The window copies the database through its open connection and leaves the file unheld after.
+TEST_F(Backup, TheDatabaseCopyHoldsTheLastWriteAndTheConnectionEndsAfter) {
     clsExamInfo e;
     e.sName = QStringLiteral("Lena Lang");
     e.sFilePath = QStringLiteral("2024/06");
@@ -285,7 +286,7 @@ TEST_F(Backup, AFullDiskIsToldOnceTheRunGoesOnAndTheLastBackupTimeStays) {
     const QString told = env.msgBox.shown.front().sPrompt;
     EXPECT_TRUE(told.startsWith(LangStr(826) + QStringLiteral(" %1\r\n").arg(nTooBig))) << told.toStdString();
     // The first file that failed, and why (the system's words, or the database's for its copy).
-    static const QRegularExpression first(QStringLiteral("/(Big-[12]\\.trc|exam\\.sqlite) Fail!: \\S"));
+    static const QRegularExpression first(QStringLiteral("/(Big-[12]\\.trc|exam\\.sqlite): \\S"));
     EXPECT_TRUE(first.match(told).hasMatch()) << told.toStdString();
     for (const char* f : {"2024/05/Anna-Adler-1.trc", "2024/05/Anna-Adler-1.RPT1", "2024/06/Eva-2.trc",
                           "2024/06/Eva-2.mvs", "Users.100"})
