@@ -1,12 +1,10 @@
 #include "Viewer/database/BackupRun.h"
 
-#include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <utility>
 
+#include "Viewer/database/clsDB.h"
 #include "common/mdlDefine.h"
 #include "common/mdlFunLib.h"
 
@@ -14,11 +12,20 @@ namespace db {
 
 namespace {
 
-const QString kWalkSource = QStringLiteral("frmBackup.SearchFiles");
-
 QString Trimmed(QString s) {
     while (s.size() > 1 && s.endsWith(u'/')) s.chop(1);
     return s;
+}
+
+// Regular files only (no links, FIFOs, sockets or devices), hidden ones too.
+constexpr QDir::Filters kFiles = QDir::Files | QDir::Hidden | QDir::NoSymLinks;
+
+// The files a live connection of the embedded database keeps beside it: copied apart from the
+// database they would not match it (a journal would be played over the copy when it is opened).
+bool IsDatabaseCompanion(const QString& sName) {
+    const QString base = clsDB::EmbeddedFileName();
+    return sName == base + QStringLiteral("-journal") || sName == base + QStringLiteral("-wal") ||
+           sName == base + QStringLiteral("-shm");
 }
 
 }  // namespace
@@ -27,102 +34,116 @@ BackupRun::BackupRun(QString sSourceRoot, QString sDestRoot)
     : m_sSource(Trimmed(QDir(sSourceRoot).absolutePath())),
       m_sDest(Trimmed(QDir(sDestRoot).absolutePath())) {}
 
+void BackupRun::CopyDatabaseThrough(clsDB& d) {
+    if (d.nDBType != 0 || !d.bInitOK) return;
+    m_database = &d;
+    m_sDatabaseFile = QFileInfo(d.EmbeddedFile()).canonicalFilePath();
+}
+
+bool BackupRun::IsBackupFolder(const QString& sFolder) const {
+    if (sFolder == m_sDest) return true;
+    const QString real = QFileInfo(m_sDest).canonicalFilePath();
+    return !real.isEmpty() && QFileInfo(sFolder).canonicalFilePath() == real;
+}
+
+int64_t BackupRun::CountIn(const QString& sFolder) const {
+    const QDir dir(sFolder);
+    auto n = static_cast<int64_t>(dir.entryList(kFiles, QDir::NoSort).size());
+    for (const QFileInfo& fi :
+         dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::NoSort))
+        if (!IsBackupFolder(fi.absoluteFilePath())) n += CountIn(fi.absoluteFilePath());
+    return n;
+}
+
 int64_t BackupRun::CountTotal() const {
-    return mdlFunLib::CountFiles(m_sSource);
+    return CountIn(m_sSource);
 }
 
 BackupRun::Outcome BackupRun::Run() {
     m_bStop = false;
-    m_outcome = Outcome::kDone;
     m_nDone = 0;
     m_nCopied = 0;
-    m_nTotal = CountTotal();
+    m_nFailed = 0;
+    m_sFirstFailure.clear();
     if (!QFileInfo(m_sSource).isDir() || !mdlFunLib::MakeDirEx(m_sDest)) {
-        mdlFunLib::LogError(kWalkSource, LangStr(845), 1, {0, m_sSource + QStringLiteral(" -> ") + m_sDest});
-        return Outcome::kWalkFailed;
+        m_nTotal = 0;
+        Failed(m_sSource + QStringLiteral(" -> ") + m_sDest, LangStr(845));
+        return Outcome::kFailed;
     }
-    (void)SearchFiles(m_sSource);
-    if (m_bStop && m_outcome == Outcome::kDone) m_outcome = Outcome::kStopped;
-    return m_outcome;
+    m_nTotal = CountTotal();
+    SearchFiles(m_sSource);
+    if (m_bStop) return Outcome::kStopped;
+    return m_nFailed > 0 ? Outcome::kFailed : Outcome::kDone;
 }
 
 QString BackupRun::Counterpart(const QString& sPath) const {
     return m_sDest + sPath.mid(m_sSource.size());
 }
 
-bool BackupRun::CopyWhole(const QString& sSrc, const QString& sDst) {
-    QFile in(sSrc);
-    if (!in.open(QIODevice::ReadOnly)) return false;
-    const QDateTime tModified = QFileInfo(in).lastModified();
-    {
-        // QSaveFile writes "<name>.XXXXXX" beside the target and renames it over at commit.
-        QSaveFile out(sDst);
-        if (!out.open(QIODevice::WriteOnly)) return false;
-        char buf[1 << 16];
-        for (;;) {
-            const qint64 n = in.read(buf, sizeof buf);
-            if (n < 0) {
-                out.cancelWriting();
-                return false;
-            }
-            if (n == 0) break;
-            if (out.write(buf, n) != n) {
-                out.cancelWriting();
-                return false;
-            }
-        }
-        if (!out.commit()) return false;
-    }
-    QFile done(sDst);
-    return done.open(QIODevice::WriteOnly | QIODevice::Append) &&
-           done.setFileTime(tModified, QFileDevice::FileModificationTime);
+void BackupRun::Failed(const QString& sWhat, const QString& sWhy, const QString& sSource,
+                       const QString& sLogText) {
+    ++m_nFailed;
+    if (m_sFirstFailure.isEmpty()) m_sFirstFailure = sWhat + QStringLiteral(": ") + sWhy;
+    // Each one stays in the error log; the user is told once, when the run ends.
+    mdlFunLib::LogError(sSource, sLogText.isEmpty() ? sWhat : sLogText, 0, {0, sWhy});
 }
 
-bool BackupRun::SearchFiles(const QString& sFolder) {
+QString BackupRun::FailureText() const {
+    return LangStr(826) + QStringLiteral(" %1\r\n").arg(m_nFailed) + m_sFirstFailure;
+}
+
+bool BackupRun::CopyWhole(const QString& sSrc, const QString& sDst, QString* sWhy) {
+    return mdlFunLib::ReplaceWithCopy(sSrc, sDst, true, sWhy);
+}
+
+bool BackupRun::CopyFile(const QString& s, const QString& d, QString* sWhy) const {
+    if (!m_database || QFileInfo(s).canonicalFilePath() != m_sDatabaseFile) return CopyWhole(s, d, sWhy);
+    clsDB* database = m_database;
+    return mdlFunLib::ReplaceWithCopy(s, d, true, sWhy, [database](const QString& sNew, QString* sFillWhy) {
+        return database->CopyEmbeddedTo(sNew, sFillWhy);
+    });
+}
+
+void BackupRun::SearchFiles(const QString& sFolder) {
     const QDir dir(sFolder);
     if (!dir.isReadable()) {
-        m_bStop = true;
-        m_outcome = Outcome::kWalkFailed;
-        mdlFunLib::LogError(kWalkSource, LangStr(845), 1, {0, sFolder});
-        return false;
+        Failed(sFolder, LangStr(845));
+        return;
     }
-    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
-    for (const QFileInfo& fi : files) {
-        if (!fi.fileName().startsWith(u'.') && !fi.isSymLink()) {
+    for (const QFileInfo& fi : dir.entryInfoList(kFiles, QDir::NoSort)) {
+        const QString name = fi.fileName();
+        if (!name.startsWith(u'.') && !IsDatabaseCompanion(name)) {
             const QString s = fi.absoluteFilePath();
             const QString d = Counterpart(s);
             const QFileInfo di(d);
             if (!di.exists() || di.lastModified() != fi.lastModified()) {
-                if (CopyWhole(s, d)) {
+                QString sWhy;
+                if (CopyFile(s, d, &sWhy)) {
                     ++m_nCopied;
                 } else {
-                    mdlFunLib::LogError(QStringLiteral("mdlFunLib.CopyFileEx"),
-                                        s + QStringLiteral(" Copy to ") + d + QStringLiteral(" Fail!"), 0);
-                    m_bStop = true;
-                    m_outcome = Outcome::kCopyFailed;
+                    Failed(s, sWhy, QStringLiteral("mdlFunLib.CopyFileEx"),
+                           s + QStringLiteral(" Copy to ") + d + QStringLiteral(" Fail!"));
                 }
             }
         }
         ++m_nDone;
         if (progress) progress(m_nDone, m_nTotal);
-        if (m_bStop) return false;
+        if (m_bStop) return;
     }
-    const QFileInfoList dirs =
-        dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::NoSort);
-    for (const QFileInfo& fi : dirs) {
+    for (const QFileInfo& fi :
+         dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::NoSort)) {
         const QString sub = fi.absoluteFilePath();
         // A backup folder inside the archive folder is not backed up into itself.
-        if (sub == m_sDest) continue;
+        if (IsBackupFolder(sub)) continue;
         const QString counterpart = Counterpart(sub);
         if (!QFileInfo(counterpart).isDir() && !QDir().mkdir(counterpart)) {
-            m_bStop = true;
-            m_outcome = Outcome::kWalkFailed;
-            mdlFunLib::LogError(kWalkSource, LangStr(845), 1, {0, counterpart});
-            return false;
+            // Its files cannot go anywhere; the other folders still can.
+            Failed(counterpart, LangStr(845));
+            continue;
         }
-        if (!SearchFiles(sub)) return false;
+        SearchFiles(sub);
+        if (m_bStop) return;
     }
-    return true;
 }
 
 }  // namespace db

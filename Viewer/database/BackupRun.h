@@ -2,19 +2,26 @@
 // One run of the archive backup, without a window: walks the archive folder tree and copies every
 // visible file whose copy in the backup folder is missing or has another modification time.
 // Nothing is ever deleted from the backup folder. File names keep their letter case (on Linux
-// another case is another file); each copy is written under a temporary name beside its place and
-// renamed when whole, and then given the original's modification time, so that an unchanged file is
-// not copied again by the next run and a stopped or killed run leaves no half file under a real name.
-// Hidden files and folders (a leading ".") are counted for the progress but not copied.
+// another case is another file); each copy is written under a new private name beside its place,
+// given the original's permission bits and modification time, and renamed over the entry when whole
+// (a link standing there is replaced, not written through), so that an unchanged file is not copied
+// again by the next run and a stopped or killed run leaves no half file under a real name.
+// Hidden files and folders (a leading ".") are counted for the progress but not copied; links and
+// special files (FIFOs, sockets, devices) are neither opened nor counted; a backup folder inside the
+// archive folder is left out of the walk and the count. A file that cannot be copied is logged and
+// counted, and the run goes on with the others.
 #include <QString>
 #include <cstdint>
 #include <functional>
+
+class clsDB;
 
 namespace db {
 
 class BackupRun {
 public:
-    enum class Outcome { kDone, kStopped, kCopyFailed, kWalkFailed };
+    // kDone: every file is in the backup; kFailed: the walk ended, some files are not.
+    enum class Outcome { kDone, kStopped, kFailed };
 
     BackupRun(QString sSourceRoot, QString sDestRoot);
 
@@ -22,7 +29,12 @@ public:
     // start; the window moves its bar there and lets pending events run (a click on Stop).
     std::function<void(int64_t nDone, int64_t nTotal)> progress;
 
-    // Files in the source tree, hidden ones and those in hidden folders included.
+    // The embedded database file of d, when it lies in the source tree, is copied through d's own
+    // connection (one consistent state, whatever the viewer writes meanwhile) instead of byte by
+    // byte; its journal files are left out.
+    void CopyDatabaseThrough(clsDB& d);
+
+    // Regular files in the source tree, hidden ones and those in hidden folders included.
     [[nodiscard]] int64_t CountTotal() const;
 
     // The walk. Stop (from the progress callback) ends it after the file in hand.
@@ -32,21 +44,38 @@ public:
     [[nodiscard]] int64_t FilesDone() const { return m_nDone; }
     [[nodiscard]] int64_t FilesCopied() const { return m_nCopied; }
     [[nodiscard]] int64_t FilesTotal() const { return m_nTotal; }
+    // Files (or folders) that could not be copied or made, and the first of them with its reason.
+    [[nodiscard]] int64_t FilesFailed() const { return m_nFailed; }
+    [[nodiscard]] QString FirstFailure() const { return m_sFirstFailure; }
+    // What the user is told of a run that could not copy every file: how many failed, and the
+    // first of them with its reason (each one is in the error log).
+    [[nodiscard]] QString FailureText() const;
 
-    // Copies one file to sDst through a temporary name and gives it sSrc's modification time.
-    static bool CopyWhole(const QString& sSrc, const QString& sDst);
+    // Copies one file to sDst whole, with sSrc's permission bits and modification time.
+    static bool CopyWhole(const QString& sSrc, const QString& sDst, QString* sWhy = nullptr);
 
 private:
-    bool SearchFiles(const QString& sFolder);
+    void SearchFiles(const QString& sFolder);
+    [[nodiscard]] int64_t CountIn(const QString& sFolder) const;
+    [[nodiscard]] bool IsBackupFolder(const QString& sFolder) const;
     [[nodiscard]] QString Counterpart(const QString& sPath) const;
+    // Counts a file or folder that could not be copied or made and logs it (sLogText, or sWhat).
+    void Failed(const QString& sWhat, const QString& sWhy,
+                const QString& sSource = QStringLiteral("frmBackup.SearchFiles"),
+                const QString& sLogText = {});
+    bool CopyFile(const QString& s, const QString& d, QString* sWhy) const;
 
     QString m_sSource;
     QString m_sDest;
+    QString m_sDestReal;  // the backup folder with its links resolved, once it exists
+    clsDB* m_database = nullptr;
+    QString m_sDatabaseFile;
     bool m_bStop = false;
-    Outcome m_outcome = Outcome::kDone;
     int64_t m_nDone = 0;
     int64_t m_nCopied = 0;
     int64_t m_nTotal = 0;
+    int64_t m_nFailed = 0;
+    QString m_sFirstFailure;
 };
 
 }  // namespace db

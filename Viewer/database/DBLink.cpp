@@ -1,5 +1,6 @@
 #include "Viewer/database/DBLink.h"
 
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -52,8 +53,29 @@ public:
     bool OpenFile(const QString& sFile, int nTimeoutSec) override {
         ConnectParts p;
         p.sDriver = QStringLiteral("QSQLITE");
-        p.sDatabase = sFile;
-        return OpenParts(p, nTimeoutSec);
+        // Opened as an existing file only ("mode=rw"): an opening never leaves an empty file where
+        // no database was, which a later start would take for a database.
+        p.sDatabase = QStringLiteral("file:") + UriPath(sFile) + QStringLiteral("?mode=rw");
+        m_bUri = true;
+        const bool ok = OpenParts(p, nTimeoutSec);
+        m_bUri = false;
+        return ok;
+    }
+
+    // The path as an SQLite URI path: its own "%", "?" and "#" escaped, a relative one made absolute.
+    static QString UriPath(const QString& sFile) {
+        QString out;
+        for (const QChar c : QFileInfo(sFile).absoluteFilePath()) {
+            if (c == u'%')
+                out += QStringLiteral("%25");
+            else if (c == u'?')
+                out += QStringLiteral("%3f");
+            else if (c == u'#')
+                out += QStringLiteral("%23");
+            else
+                out += c;
+        }
+        return out;
     }
 
     bool OpenParts(const ConnectParts& p, int nTimeoutSec) {
@@ -70,6 +92,7 @@ public:
         if (p.sDriver == QLatin1String("QSQLITE")) {
             db.setDatabaseName(p.sDatabase);
             options << QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(nTimeoutSec * 1000);
+            if (m_bUri) options << QStringLiteral("QSQLITE_OPEN_URI");
         } else if (p.sDriver == QLatin1String("QMYSQL")) {
             db.setHostName(p.sHost);
             db.setDatabaseName(p.sDatabase);
@@ -134,7 +157,8 @@ public:
             nMaxRows);
     }
 
-    bool ExecEach(const QString& sSql, const QVariantList& binds, const RowVisitor& each, int nMaxRows) override {
+    bool ExecEach(const QString& sSql, const QVariantList& binds, const RowVisitor& each,
+                  int nMaxRows) override {
         return Statement(sSql, binds, each, nMaxRows);
     }
 
@@ -230,6 +254,7 @@ private:
     static constexpr size_t kPreparedMax = 32;
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_prepared;
     bool m_bEmbedded = false;
+    bool m_bUri = false;
     int m_nKind;
     QString m_sName;
     bool m_bAdded = false;

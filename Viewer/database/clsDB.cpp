@@ -1,13 +1,14 @@
 #include "Viewer/database/clsDB.h"
 
+#include <sys/stat.h>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
-#include <sys/stat.h>
 
 #include "Viewer/database/NameKey.h"
+#include "Viewer/framework/Globals.h"
+#include "Viewer/framework/clsAppAttr.h"
 #include "common/Globals.h"
 #include "common/clsAppEx.h"
 #include "common/mdlDefine.h"
@@ -63,7 +64,9 @@ QString WithSource(const QString& sConnect, int32_t nKind, const QString& sSourc
 QString FileIdentity(const QString& sPath) {
     struct stat st {};
     if (::stat(QFile::encodeName(sPath).constData(), &st) != 0) return QString();
-    return QStringLiteral("%1:%2").arg(static_cast<qulonglong>(st.st_dev)).arg(static_cast<qulonglong>(st.st_ino));
+    return QStringLiteral("%1:%2")
+        .arg(static_cast<qulonglong>(st.st_dev))
+        .arg(static_cast<qulonglong>(st.st_ino));
 }
 
 QString ComputerName() {
@@ -163,8 +166,9 @@ bool clsDB::OpenConnect() {
     if (m_link->IsOpen()) {
         // A file put in place of the embedded one (a restored archive) is opened afresh; a server
         // may have ended a connection that stood idle, which one short question shows.
-        const bool usable = nDBType == 0 ? FileIdentity(EmbeddedFile()) == m_sOpenFileId
-                                         : now - m_nLastUseMs < kIdleCheckMs || Run(QStringLiteral("Select 1"));
+        const bool usable = nDBType == 0
+                                ? FileIdentity(EmbeddedFile()) == m_sOpenFileId
+                                : now - m_nLastUseMs < kIdleCheckMs || Run(QStringLiteral("Select 1"));
         if (usable) {
             m_nLastUseMs = now;
             return true;
@@ -218,7 +222,8 @@ bool clsDB::Run(const QString& sSql, const QVariantList& binds, db::Rows* rows, 
     return ok;
 }
 
-bool clsDB::RunEach(const QString& sSql, const QVariantList& binds, const db::RowVisitor& each, int nMaxRows) {
+bool clsDB::RunEach(const QString& sSql, const QVariantList& binds, const db::RowVisitor& each,
+                    int nMaxRows) {
     if (MayWrite(sSql)) m_nExamCount = -1;
     const bool ok = m_link->ExecEach(sSql, binds, each, nMaxRows);
     if (!ok) m_bLinkFault = true;
@@ -291,7 +296,8 @@ void clsDB::Fail(const QString& sSource, const QString& sText) const {
     m_bLinkFault = true;
     const QString sWhy = m_link ? m_link->LastError() : QString();
     if (m_bQuiet) {
-        m_sQuietFailure = sSource + QStringLiteral(" : ") + sText + (sWhy.isEmpty() ? QString() : u' ' + sWhy);
+        m_sQuietFailure =
+            sSource + QStringLiteral(" : ") + sText + (sWhy.isEmpty() ? QString() : u' ' + sWhy);
         return;
     }
     mdlFunLib::LogError(sSource, sText, 1, {0, sWhy});
@@ -303,8 +309,8 @@ bool clsDB::GetDBVersion() {
     if (nDBType == 0 && m_link->Tables().contains(QStringLiteral("Version")))
         table = QStringLiteral("Version");
     db::Rows rows;
-    const bool ok = Run(QStringLiteral("Select sVersion From ") + table, {}, &rows, 1) &&
-                    !rows.empty() && !rows.front().value(0).isNull();
+    const bool ok = Run(QStringLiteral("Select sVersion From ") + table, {}, &rows, 1) && !rows.empty() &&
+                    !rows.front().value(0).isNull();
     if (ok) m_sDBVersion = rows.front().value(0).toString();
     if (!ok) Fail(QStringLiteral("clsDB.GetDBVersion"), LangStr(281));
     EndOperation();
@@ -385,11 +391,33 @@ bool clsDB::ChangeDBType(int32_t nNewDBType, const db::Progress& lblMsg) {
     return ok;
 }
 
-bool clsDB::ArchiveHoldsData() const {
-    if (QFileInfo(m_sUserFile).size() > 0) return true;
-    QDirIterator it(sDBPath, {QStringLiteral("*.trc"), QStringLiteral("*.TRC")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    return it.hasNext();
+QString clsDB::BackupFolder() {
+    const QString sPath =
+        gAppAttr ? gAppAttr->sBackupPath
+                 : mdlFunLib::MyGetSetting(attr::App(), QStringLiteral("AppAttr"),
+                                           QStringLiteral("sBackupPath"), QStringLiteral("D:\\fmBackup"));
+    return sPath.trimmed().isEmpty()
+               ? QString()
+               : QFileInfo(platform::MapWindowsPath(sPath.trimmed())).canonicalFilePath();
+}
+
+bool clsDB::CopyEmbeddedTo(const QString& sFile, QString* sWhy) {
+    QString sOwnWhy;
+    QString& why = sWhy ? *sWhy : sOwnWhy;
+    if (nDBType != 0) {
+        why = QStringLiteral("not the embedded kind");
+        return false;
+    }
+    const bool bQuiet = m_bQuiet;
+    SetQuiet(true);
+    bool ok = OpenConnect();
+    // One read transaction of the open connection: a write of the viewer waits for its end.
+    ok = ok && Run(QStringLiteral("VACUUM INTO ?"), {sFile});
+    if (!ok) why = m_link ? m_link->LastError() : m_sQuietFailure;
+    if (why.isEmpty() && !ok) why = m_sQuietFailure;
+    EndOperation();
+    m_bQuiet = bQuiet;
+    return ok;
 }
 
 bool clsDB::FileInDB(const QString& sFileName) const {

@@ -65,6 +65,13 @@ public:
 
     // The file of the embedded kind: EmbeddedFileName() in the archive folder SetDBPath last set.
     [[nodiscard]] QString EmbeddedFile() const;
+    // A consistent copy of the embedded database, through the work connection, into sFile (a file
+    // that does not exist yet or is empty): every exam written before the copy began, none after.
+    // False with the reason in *sWhy (may be null); nothing is shown.
+    bool CopyEmbeddedTo(const QString& sFile, QString* sWhy);
+    // The backup folder of the settings, links resolved, when it exists; the rebuild leaves it out.
+    [[nodiscard]] static QString BackupFolder();
+
     // While quiet, failures are neither shown nor logged: the caller reports them once, taking
     // the text of the last one from QuietFailure() (the automatic archive's retries).
     void SetQuiet(bool bQuiet);
@@ -152,7 +159,6 @@ public:
     [[nodiscard]] static bool IsExamColumn(const QString& sField);
 
 private:
-
     bool ReplaceDBSource(const QString& sKey, const QString& sNewDBSource);
     [[nodiscard]] QString ReadCfg(int32_t nKind, const QString& sKey) const;
     bool WriteCfg(int32_t nKind, const QString& sKey, const QString& sValue) const;
@@ -210,6 +216,8 @@ private:
     // Hashes any clear password an older table still holds.
     void HashClearPasswords();
     bool SearchTrcFiles(const QString& sFolder, int32_t& nCount, const db::Progress& lblMsg);
+    // The embedded file holds no table at all (an empty file left by an opening that made it).
+    [[nodiscard]] bool EmbeddedFileIsBlank(const QString& sFile) const;
 
     QString m_sDBCfgFile;
     QString m_sDBSource;
@@ -221,6 +229,9 @@ private:
     std::unique_ptr<db::DBLink> m_link;
     // InitDB made the database just now (it did not exist).
     bool m_bMadeNew = false;
+    // The backup folder (links resolved), which the rebuild's scan leaves out with every other
+    // folder inside the archive that holds an archive's own files (a copy of an archive).
+    QString m_sSkipFolder;
     bool m_bQuiet = false;
     mutable QString m_sQuietFailure;
     // A statement failed since the connection opened: it is closed at the operation's end.

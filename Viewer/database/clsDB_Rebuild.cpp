@@ -26,6 +26,29 @@ QString RollbackText(int32_t nKind) {
 // The widest archive path a row holds.
 constexpr int kFilePathWidth = 100;
 
+// Hidden files and folders are left out by the listing itself; links are not followed.
+constexpr QDir::Filters kListed = QDir::NoDotAndDotDot | QDir::NoSymLinks;
+
+// A folder inside the archive whose traces are copies, not exams of this archive: the backup
+// folder of the settings, or any folder that holds an archive's own files (an earlier backup
+// folder, a copied archive).
+bool IsArchiveCopy(const QFileInfo& folder, const QString& sBackupReal) {
+    if (!sBackupReal.isEmpty() && folder.canonicalFilePath() == sBackupReal) return true;
+    const QDir dir(folder.absoluteFilePath());
+    return QFileInfo::exists(dir.filePath(QStringLiteral("Users.100"))) ||
+           QFileInfo::exists(dir.filePath(clsDB::EmbeddedFileName()));
+}
+
+// Whether the folder tree holds a trace the rebuild would take.
+bool HoldsTraces(const QString& sFolder, const QString& sBackupReal) {
+    const QDir dir(sFolder);
+    if (!dir.entryList({QStringLiteral("*.trc"), QStringLiteral("*.TRC")}, QDir::Files | kListed).isEmpty())
+        return true;
+    for (const QFileInfo& fi : dir.entryInfoList(QDir::Dirs | kListed))
+        if (!IsArchiveCopy(fi, sBackupReal) && HoldsTraces(fi.absoluteFilePath(), sBackupReal)) return true;
+    return false;
+}
+
 }  // namespace
 
 bool clsDB::RebuildDB(const db::Progress& lblMsg) {
@@ -42,6 +65,8 @@ bool clsDB::RebuildDB(const db::Progress& lblMsg) {
     // One transaction: the scanned rows (IDs 0, -1, -2, ...) and their renumbering land together.
     int32_t nCount = 0;
     db::Rows rows;
+    // The backup's copies of the traces are no second set of exams.
+    m_sSkipFolder = BackupFolder();
     bool ok = Run(BeginText(nDBType)) && SearchTrcFiles(sDBPath, nCount, lblMsg) &&
               Run(QStringLiteral("Select * From Exam Order By tStart, nExamID Desc"), {}, &rows);
     for (size_t i = 0; ok && i < rows.size(); ++i) {
@@ -54,8 +79,7 @@ bool clsDB::RebuildDB(const db::Progress& lblMsg) {
                  .arg(QString::number(100.0 * static_cast<double>(i + 1) / static_cast<double>(rows.size()),
                                       'f', 1)));
     }
-    ok = ok && Run(QStringLiteral("Delete From Exam Where nExamID <= 0")) &&
-         Run(CommitText(nDBType));
+    ok = ok && Run(QStringLiteral("Delete From Exam Where nExamID <= 0")) && Run(CommitText(nDBType));
     if (!ok) {
         Fail(QStringLiteral("clsDB.RebuildDB"), QString());
         (void)Run(RollbackText(nDBType));
@@ -72,9 +96,7 @@ bool clsDB::RebuildDB(const db::Progress& lblMsg) {
 bool clsDB::SearchTrcFiles(const QString& sFolder, int32_t& nCount, const db::Progress& lblMsg) {
     const QDir dir(sFolder);
     if (!dir.exists()) return false;
-    // Hidden files and folders are left out by the listing itself; links are not followed.
-    const QDir::Filters common = QDir::NoDotAndDotDot | QDir::NoSymLinks;
-    for (const QFileInfo& fi : dir.entryInfoList(QDir::Files | common, QDir::Name)) {
+    for (const QFileInfo& fi : dir.entryInfoList(QDir::Files | kListed, QDir::Name)) {
         const QString p = fi.absoluteFilePath();
         if (!p.endsWith(QStringLiteral(".trc"), Qt::CaseInsensitive)) continue;
         const QString stem = p.chopped(3);
@@ -89,9 +111,15 @@ bool clsDB::SearchTrcFiles(const QString& sFolder, int32_t& nCount, const db::Pr
             if (lblMsg) lblMsg(QStringLiteral("Exam : Get Files = %1, %2").arg(nCount).arg(p));
         }
     }
-    for (const QFileInfo& fi : dir.entryInfoList(QDir::Dirs | common, QDir::Name))
+    for (const QFileInfo& fi : dir.entryInfoList(QDir::Dirs | kListed, QDir::Name)) {
+        if (IsArchiveCopy(fi, m_sSkipFolder)) continue;
         if (!SearchTrcFiles(fi.absoluteFilePath(), nCount, lblMsg)) return false;
+    }
     return true;
+}
+
+bool clsDB::ArchiveHoldsData() const {
+    return QFileInfo(m_sUserFile).size() > 0 || HoldsTraces(sDBPath, BackupFolder());
 }
 
 bool clsDB::Trc2Exam(const QString& sPath, int32_t nCount) {

@@ -1,10 +1,11 @@
 // Making the database of each kind ready: the embedded file, the SQL Server database Exam found,
 // attached or made, and the MySQL database. The four tables are the same data in every kind.
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "Viewer/database/clsDB.h"
 #include "Viewer/database/NameKey.h"
+#include "Viewer/database/clsDB.h"
 #include "common/mdlFunLib.h"
 
 namespace {
@@ -134,6 +135,18 @@ bool clsDB::InitDB_Access(bool bReCreate) {
         CloseConnect();
         (void)mdlFunLib::DelFileEx(sFile, true);
     }
+    if (QFileInfo::exists(sFile) && EmbeddedFileIsBlank(sFile)) {
+        // An empty file where the database belongs (left by an opening that made it, before the
+        // database could open its own file without making one): made a database now, and filled
+        // from the folder's traces like any new one beside an archive.
+        mdlFunLib::LogError(QStringLiteral("clsDB.InitDB_Access"),
+                            sFile + QStringLiteral(" held no database; a new one is made."), 0);
+        CloseConnect();
+        if (!QFile::remove(sFile)) {
+            Report(QStringLiteral("clsDB.InitDB_Access"), nullptr, sFile + QStringLiteral(" : remove fail!"));
+            return false;
+        }
+    }
     if (QFileInfo::exists(sFile)) {
         // A file an older version made may be readable by every user.
         (void)OwnerOnly(sFile);
@@ -166,6 +179,18 @@ bool clsDB::InitDB_Access(bool bReCreate) {
     link->Close();
     m_bMadeNew = QFileInfo::exists(sFile);
     return m_bMadeNew;
+}
+
+bool clsDB::EmbeddedFileIsBlank(const QString& sFile) const {
+    if (QFileInfo(sFile).size() == 0) return true;
+    // A file that is no database at all is not taken for a blank one: the version check reports it.
+    auto link = db::MakeLink(0);
+    db::Rows rows;
+    const bool blank = link->OpenFile(sFile, kTimeoutSec) &&
+                       link->Exec(QStringLiteral("Select Count(*) From sqlite_master"), {}, &rows) &&
+                       !rows.empty() && rows.front().value(0).toInt() == 0;
+    link->Close();
+    return blank;
 }
 
 bool clsDB::InitDB_SQLServer(bool bReCreate) {

@@ -1,11 +1,18 @@
 #include "common/funlib/Files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <QCoreApplication>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -61,10 +68,48 @@ bool CopyOne(const QString& sSrc, const QString& sDst) {
     const auto from = FsPath(sSrc);
     const auto to = FsPath(sDst);
     if (std::filesystem::exists(to, ec) && std::filesystem::equivalent(from, to, ec)) return false;
-    ec.clear();
-    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
-    return !ec;
+    return ReplaceWithCopy(sSrc, sDst, false, nullptr);
 }
+
+QString ErrnoText(int nErr) {
+    return QString::fromLocal8Bit(std::strerror(nErr));
+}
+
+// Every byte of in into out; false with the reason.
+bool CopyBytes(int in, int out, QString* sWhy) {
+    char buf[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            *sWhy = ErrnoText(errno);
+            return false;
+        }
+        if (n == 0) return true;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(out, buf + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) {
+                *sWhy = ErrnoText(errno);
+                return false;
+            }
+            done += w;
+        }
+    }
+}
+
+// Closes a descriptor when it goes out of scope.
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+    int Release() {
+        const int f = fd;
+        fd = -1;
+        return f;
+    }
+};
 
 }  // namespace
 
@@ -185,16 +230,69 @@ bool MakeDirEx(const QString& sPath) {
     return QDir().mkpath(path) && QFileInfo(path).isDir();
 }
 
+bool ReplaceWithCopy(const QString& sSrc, const QString& sDst, bool bKeepTime, QString* sWhy,
+                     const FillFile& fill) {
+    QString sOwnWhy;
+    QString& why = sWhy ? *sWhy : sOwnWhy;
+    // Opened without waiting, so that a FIFO without a writer cannot hold the caller; anything but a
+    // regular file is refused before a byte is read.
+    Fd in{::open(QFile::encodeName(sSrc).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    struct stat st {};
+    if (in.fd < 0 || ::fstat(in.fd, &st) != 0) {
+        why = ErrnoText(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = QStringLiteral("not a regular file");
+        return false;
+    }
+    const QString sFolder = GetParentPath(sDst);
+    QByteArray temp = QFile::encodeName(
+        platform::JoinPath(sFolder.isEmpty() ? QStringLiteral(".") : sFolder,
+                           u'.' + sDst.mid(sDst.lastIndexOf(u'/') + 1) + QStringLiteral(".XXXXXX")));
+    // A new name of its own (made exclusively, owner-only until the copy is whole).
+    Fd out{::mkstemp(temp.data())};
+    if (out.fd < 0) {
+        why = ErrnoText(errno);
+        return false;
+    }
+    const QString sTemp = QFile::decodeName(temp);
+    bool ok = fill ? fill(sTemp, &why) : CopyBytes(in.fd, out.fd, &why);
+    const auto step = [&ok, &why](bool bDone) {
+        if (ok && !bDone) {
+            why = ErrnoText(errno);
+            ok = false;
+        }
+    };
+    step(::fchmod(out.fd, st.st_mode & 0777) == 0);
+    if (bKeepTime) {
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        step(::futimens(out.fd, times) == 0);
+    }
+    step(::fsync(out.fd) == 0);
+    step(::close(out.Release()) == 0);
+    // The rename replaces the entry itself: a link standing there is not followed.
+    step(ok && ::rename(temp.constData(), QFile::encodeName(sDst).constData()) == 0);
+    if (!ok) ::unlink(temp.constData());
+    return ok;
+}
+
 bool FolderWritable(const QString& sPath) {
     if (!MakeDirEx(sPath)) return false;
-    const QString test = platform::JoinPath(
-        sPath, QStringLiteral("test-") + vb::FormatDate(Now(), QStringLiteral("yyyymmdd-hhmmss")));
-    {
-        QFile f(test);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const QString stem = platform::JoinPath(
+        sPath, QStringLiteral("test-") + vb::FormatDate(Now(), QStringLiteral("yyyymmdd-hhmmss")) + u'-' +
+                   QString::number(QCoreApplication::applicationPid()));
+    // Made only where nothing stands yet, never through a link: whatever was planted under a
+    // name is neither opened nor emptied, and the next name is tried.
+    for (int i = 0; i < 100; ++i) {
+        const QByteArray name = QFile::encodeName(i == 0 ? stem : stem + u'-' + QString::number(i));
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return false;
+        ::close(fd);
+        return ::unlink(name.constData()) == 0;
     }
-    if (!QFileInfo(test).isFile()) return false;
-    return QFile::remove(test);
+    return false;
 }
 
 int64_t CountFiles(const QString& sPath) {

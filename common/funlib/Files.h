@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
 namespace mdlFunLib {
 
@@ -36,13 +37,26 @@ bool CopyFileEx(const QString& sSrc, const QString& sDst, bool bNoConfirm, bool 
 // the copy fails.
 bool CopyFile(const QString& sSrc, const QString& sDst, bool bLogOnly);
 
+// Puts a whole copy of the regular file sSrc at sDst: written under a new private name beside sDst,
+// given sSrc's permission bits (and, with bKeepTime, its modification time), then renamed over the
+// entry sDst itself. A link standing at sDst is replaced, never written through; a half copy never
+// stands under the real name. A source that is no regular file (a FIFO, a socket, a device) is
+// refused without being read. fill, when set, writes the new file (given as the path of an empty
+// file) in place of a byte copy of sSrc: a database copies itself consistently. False with the
+// reason in *sWhy (may be null).
+using FillFile = std::function<bool(const QString& sNewFile, QString* sWhy)>;
+bool ReplaceWithCopy(const QString& sSrc, const QString& sDst, bool bKeepTime, QString* sWhy,
+                     const FillFile& fill = {});
+
 // An existing file is cut to length 0; a missing file stays missing.
 void ClearFile(const QString& sFile);
 
 // True when the folder exists afterwards, made with all its missing parents.
 bool MakeDirEx(const QString& sPath);
 
-// True when the folder exists (made when missing) and a test file can be made and deleted in it.
+// True when the folder exists (made when missing) and a test file can be made and deleted in it. The
+// test file gets a name of its own, made only when nothing stands under it (no existing file or link
+// is ever opened), and is removed again.
 [[nodiscard]] bool FolderWritable(const QString& sPath);
 
 // Files in the folder and, recursively, in all its subfolders (hidden ones included).

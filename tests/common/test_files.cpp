@@ -1,6 +1,8 @@
 // Checking, deleting and copying files, folders and path texts.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -175,6 +177,45 @@ TEST_F(FilesTest, FolderWritableMakesTheFolderAndLeavesNoTestFile) {
     EXPECT_TRUE(QFileInfo(dir).isDir());
     EXPECT_TRUE(QDir(dir).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_FALSE(FolderWritable(Make("afile") + "/sub"));
+}
+
+// A link planted in the checked folder under the name the test file takes (the old fixed name, or
+// the one with this program's number) points at a file of 23 bytes: the file keeps them.
+TEST_F(FilesTest, FolderWritableNeverOpensWhatStandsUnderItsName) {
+    const QString target = Make("outside/kept.txt", "twenty-three bytes here");
+    const QString dir = Dir() + "/checked";
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString stamp = "test-" + QDateTime(QDate(2024, 6, 2), QTime(10, 0, 0)).toString("yyyyMMdd-HHmmss");
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    for (const QString& name : {stamp, stamp + "-" + pid}) ASSERT_TRUE(QFile::link(target, dir + "/" + name));
+    clock.SetNow(QDateTime(QDate(2024, 6, 2), QTime(10, 0, 0)));
+    clock.SetStep(0);
+    EXPECT_TRUE(FolderWritable(dir));
+    EXPECT_EQ(Content(target), "twenty-three bytes here");
+    // The links stay as they were; no test file is left.
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name),
+              QStringList({stamp, stamp + "-" + pid}));
+}
+
+// Copy-to into a folder where a link stands under the file's name, pointing outside: the entry
+// itself is replaced after the Yes, and the file outside keeps its bytes. Copies keep the
+// source's permission bits.
+TEST_F(FilesTest, ACopyReplacesALinkAtItsPlaceAndKeepsTheSourcesMode) {
+    const QString src = Make("src/a.trc", "trace bytes");
+    ASSERT_TRUE(QFile::setPermissions(src, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const QString outside = Make("outside/victim.txt", "not yours");
+    ASSERT_TRUE(QDir().mkpath(Dir() + "/dst"));
+    ASSERT_TRUE(QFile::link(outside, Dir() + "/dst/a.trc"));
+    t.env.msgBox.answer = 6;  // Yes
+    EXPECT_TRUE(CopyFileEx(Dir() + "/src/a.*", Dir() + "/dst", false, false, false));
+    EXPECT_EQ(Content(outside), "not yours");
+    const QFileInfo copied(Dir() + "/dst/a.trc");
+    EXPECT_FALSE(copied.isSymLink());
+    EXPECT_EQ(Content(copied.filePath()), "trace bytes");
+    EXPECT_EQ(copied.permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                        QFileDevice::WriteUser);
+    EXPECT_EQ(QDir(Dir() + "/dst").entryList(QDir::Files | QDir::Hidden), QStringList({"a.trc"}))
+        << "no temporary copy is left";
 }
 
 TEST_F(FilesTest, CountFilesCountsEverySubfolder) {

@@ -2,6 +2,7 @@
 // processes adding to one embedded database at the same moment never share an exam ID.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -119,6 +120,66 @@ TEST_F(ProbeDatabase, ArchivesARecordingWithItsAnalysis) {
 
     const auto missing = Run({"archive", env.ProgramDir(), env.Root() + QStringLiteral("/rec/none")});
     EXPECT_NE(missing.exitCode, 0);
+}
+
+// The archive's care from outside: a backup into a folder inside the archive and a rebuild after
+// it give each exam once; a backup that cannot copy a file says so and keeps the stored time; the
+// folder check leaves the target of a link planted in the folder as it was.
+TEST_F(ProbeDatabase, BackupRebuildAndFolderCheckAnswerFromOutside) {
+    const testsupport::RealCtg ctg = monitorsim::SyntheticCtg();
+    const QString stem = env.Root() + QStringLiteral("/rec/train01");
+    ASSERT_TRUE(QDir().mkpath(env.Root() + QStringLiteral("/rec")));
+    {
+        QFile f(stem + QStringLiteral(".trc"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(testsupport::RealCtgTrace(ctg, vb::MakeDate(2024, 4, 30, 8, 0, 0)));
+    }
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(Run({"archive", env.ProgramDir(), stem}).exitCode, 0);
+    const QString archive = env.DataDir() + QStringLiteral("/fmfiles");
+    const QString inside = archive + QStringLiteral("/Backup");
+
+    const auto backup = Run({"backup", env.ProgramDir(), inside});
+    ASSERT_EQ(backup.exitCode, 0) << backup.err.toStdString();
+    EXPECT_EQ(backup.Json().value("outcome").toString(), "done");
+    EXPECT_EQ(backup.Json().value("failed").toInt(), 0);
+    EXPECT_GE(backup.Json().value("copied").toInt(), 4);  // two traces, the database, the users
+    const QString stored = backup.Json().value("lastBackup").toString();
+    EXPECT_FALSE(stored.isEmpty());
+    EXPECT_EQ(QFileInfo(inside + QStringLiteral("/exam.sqlite")).permissions().toInt() & 0x0077, 0);
+
+    const auto rebuild = Run({"rebuild", env.ProgramDir()});
+    ASSERT_EQ(rebuild.exitCode, 0) << rebuild.err.toStdString();
+    EXPECT_TRUE(rebuild.Json().value("rebuilt").toBool());
+    EXPECT_EQ(rebuild.Json().value("rowsBefore").toInt(), 2);
+    EXPECT_EQ(rebuild.Json().value("rowsAfter").toInt(), 2);
+
+    // A folder stands where the backup's copy of the user file belongs.
+    const QString other = env.Root() + QStringLiteral("/other");
+    ASSERT_TRUE(QDir().mkpath(other + QStringLiteral("/Users.100/x")));
+    const auto failed = Run({"backup", env.ProgramDir(), other});
+    ASSERT_EQ(failed.exitCode, 0) << failed.err.toStdString();
+    EXPECT_EQ(failed.Json().value("outcome").toString(), "failed");
+    EXPECT_EQ(failed.Json().value("failed").toInt(), 1);
+    EXPECT_TRUE(failed.Json().value("message").toString().contains("Users.100"));
+    EXPECT_EQ(failed.Json().value("lastBackup").toString(), stored);
+    EXPECT_TRUE(QFileInfo::exists(other + QStringLiteral("/exam.sqlite"))) << "the run went on";
+
+    const QString checked = env.Root() + QStringLiteral("/checked");
+    ASSERT_TRUE(QDir().mkpath(checked));
+    QFile target(env.Root() + QStringLiteral("/kept.txt"));
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    target.write("twenty-three bytes here");
+    target.close();
+    for (int s = 0; s < 3; ++s)
+        (void)QFile::link(target.fileName(), checked + QStringLiteral("/test-") +
+                                                 QDateTime::currentDateTime().addSecs(s).toString(
+                                                     QStringLiteral("yyyyMMdd-HHmmss")));
+    const auto check = Run({"folder-check", checked});
+    ASSERT_EQ(check.exitCode, 0) << check.err.toStdString();
+    EXPECT_TRUE(check.Json().value("writable").toBool());
+    EXPECT_EQ(QFileInfo(target.fileName()).size(), 23);
+    EXPECT_FALSE(
+        Run({"folder-check", target.fileName() + QStringLiteral("/sub")}).Json().value("writable").toBool());
 }
 
 }  // namespace

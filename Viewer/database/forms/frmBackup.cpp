@@ -133,13 +133,13 @@ void frmBackup::StartBackup() {
         mdlFunLib::MyMsgBox(sDest + QStringLiteral("\r\n") + LangStr(846), msgbox::kExclamation);
         return;
     }
-    // The database file is copied with the folder: its connection ends first, so the copy holds
-    // every write and no half-written page (the next operation opens it again).
-    gDB->CloseConnect();
     db::BackupRun run(gDB->sDBPath, sDest);
+    // The database is copied through its own connection: the viewer's timers may archive an exam
+    // while the walk goes on, and the copy still holds one state of it.
+    run.CopyDatabaseThrough(*gDB);
     pgbBackup->setValue(0);
     const QString sFormat = gAppAttr ? gAppAttr->sDateFormat_hhmm : QStringLiteral("yyyy-mm-dd hh:nn");
-    lblBackupTime->setText(vb::FormatDate(mdlFunLib::Now(), sFormat));
+    const QString sStarted = vb::FormatDate(mdlFunLib::Now(), sFormat);
     cmdBackup->setText(LangStr(837));
     m_bStop = false;
     m_run = &run;
@@ -151,10 +151,17 @@ void frmBackup::StartBackup() {
     };
     const db::BackupRun::Outcome outcome = run.Run();
     m_run = nullptr;
-    if (outcome == db::BackupRun::Outcome::kDone && !m_bStop)
-        mdlFunLib::MyMsgBox(LangStr(839), msgbox::kInformation);
+    // The file is not held open after the run.
+    gDB->CloseConnect();
     cmdBackup->setText(LangStr(836));
     m_bStop = true;
+    // Only a run that copied everything is a backup the reminder may count from.
+    if (outcome == db::BackupRun::Outcome::kDone) {
+        lblBackupTime->setText(sStarted);
+        mdlFunLib::MyMsgBox(LangStr(839), msgbox::kInformation);
+    } else if (run.FilesFailed() > 0) {
+        mdlFunLib::MyMsgBox(run.FailureText(), msgbox::kExclamation);
+    }
 }
 
 void frmBackup::closeEvent(QCloseEvent* event) {

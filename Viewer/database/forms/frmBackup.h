@@ -1,7 +1,8 @@
 #pragma once
 // The backup window: the backup folder, the reminder period and the time of the last backup, and
 // the run that mirrors the archive folder into the backup folder (db::BackupRun). Closing is
-// refused while a run is going; the settings are stored when the window closes.
+// refused while a run is going; the settings are stored when the window closes; the time of the
+// last backup is set only by a run that copied every file.
 #include <QDialog>
 #include <array>
 

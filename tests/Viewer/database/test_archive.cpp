@@ -9,9 +9,11 @@
 
 #include "Viewer/bed/BedPorts.h"
 #include "Viewer/bed/clsDevice.h"
+#include "Viewer/database/BackupRun.h"
 #include "Viewer/database/BedDatabase.h"
 #include "common/funlib/Files.h"
 #include "common/funlib/Ini.h"
+#include "common/funlib/Settings.h"
 #include "common/funlib/Tick.h"
 #include "tests/Viewer/bed/RecordingFill.h"
 #include "tests/Viewer/database/DbFixture.h"
@@ -56,11 +58,12 @@ protected:
     // Runs one statement on the database under test, beside the database object.
     void OnDatabase(const QString& sql) {
         auto link = db::MakeQtLink(GetParam());
-        const bool open = GetParam() == 0 ? link->OpenFile(gdb->EmbeddedFile(), 5)
-                                          : link->Open(mdlFunLib::ReadIni(env.ProgramDir() + QStringLiteral("/db.cfg"),
-                                                                          QStringLiteral("MySQL"),
-                                                                          QStringLiteral("Init"), QString()),
-                                                       5);
+        const bool open =
+            GetParam() == 0
+                ? link->OpenFile(gdb->EmbeddedFile(), 5)
+                : link->Open(mdlFunLib::ReadIni(env.ProgramDir() + QStringLiteral("/db.cfg"),
+                                                QStringLiteral("MySQL"), QStringLiteral("Init"), QString()),
+                             5);
         ASSERT_TRUE(open) << link->LastError().toStdString();
         ASSERT_TRUE(link->Exec(sql)) << sql.toStdString() << ": " << link->LastError().toStdString();
         link->Close();
@@ -263,6 +266,42 @@ TEST_P(ArchiveTest, AnUnwritableDatabaseIsToldOnceWhileTheAutomaticArchiveRetrie
     EXPECT_EQ(bed->ArchiveFaultKind(), clsDevice::ArchiveFault::kNone);
     EXPECT_FALSE(bed->HaveData());
     EXPECT_EQ(env.msgBox.shown.size(), 1U);
+}
+
+// The backup folder inside the archive folder: a rebuild takes each archived exam once, not the
+// backup's copies as a second set, and the backup counts each file once.
+TEST_P(ArchiveTest, ARebuildWithTheBackupInsideTheArchiveGivesEachExamOnce) {
+    for (const char* name : {"Anna", "Berta", "Clara"}) {
+        auto bed = LiveBedWithRecording(300, QString::fromLatin1(name));
+        ASSERT_TRUE(bed->LockDevice(0));
+        ASSERT_TRUE(bed->SaveArchive());
+        bed->Clear(true, true);
+        ASSERT_TRUE(bed->UnlockDevice());
+    }
+    ASSERT_EQ(Rows(), 3);
+    const QString inside = Archive(QStringLiteral("Backup"));
+    mdlFunLib::MySaveSetting(QStringLiteral("Calvora"), QStringLiteral("AppAttr"),
+                             QStringLiteral("sBackupPath"), inside);
+    db::BackupRun first(gdb->sDBPath, inside);
+    ASSERT_EQ(first.Run(), db::BackupRun::Outcome::kDone);
+    ASSERT_TRUE(QFileInfo::exists(inside + QStringLiteral("/2024/04")));
+    db::BackupRun second(gdb->sDBPath, inside);
+    ASSERT_EQ(second.Run(), db::BackupRun::Outcome::kDone);
+    EXPECT_EQ(second.FilesTotal(), first.FilesTotal());
+
+    ASSERT_TRUE(gdb->RebuildDB({}));
+    EXPECT_EQ(Rows(), 3);
+    for (int32_t id = 1; id <= 3; ++id) {
+        clsExamInfo row;
+        ASSERT_TRUE(gdb->Exam_GetOne(id, row));
+        EXPECT_FALSE(row.sFilePath.startsWith(QStringLiteral("Backup"))) << row.sFilePath.toStdString();
+    }
+    // An earlier backup folder, no longer the one of the settings, is a copy of the archive all
+    // the same (it holds the archive's own files).
+    mdlFunLib::MySaveSetting(QStringLiteral("Calvora"), QStringLiteral("AppAttr"),
+                             QStringLiteral("sBackupPath"), env.Root() + QStringLiteral("/elsewhere"));
+    ASSERT_TRUE(gdb->RebuildDB({}));
+    EXPECT_EQ(Rows(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ArchiveTest, ::testing::Values(0, 2), [](const auto& p) {

@@ -221,7 +221,8 @@ TEST_F(DbObject, VersionTableAndAnEmptyVersionRow) {
 // A ";" in the archive folder's name cannot move the database out of the folder, nor name another
 // driver or file: the embedded file is opened by its path.
 TEST_F(DbObject, TheEmbeddedFileLiesInTheArchiveFolderWhateverItsName) {
-    for (const QString& name : {QStringLiteral("ward;one"), QStringLiteral("x;Provider=QMYSQL;Data Source=y")}) {
+    for (const QString& name : {QStringLiteral("ward;one"), QStringLiteral("x;Provider=QMYSQL;Data Source=y"),
+                                QStringLiteral("ward?mode=ro#1%20")}) {
         const QString folder = env.DataDir() + u'/' + name;
         mdlFunLib::MySaveSetting("Calvora", "Database", "sDBPath", folder);
         clsDB d;
@@ -238,6 +239,48 @@ TEST_F(DbObject, TheEmbeddedFileLiesInTheArchiveFolderWhateverItsName) {
     // Nothing was made beside the folders (the text before the ";" named no file).
     EXPECT_EQ(QDir(env.DataDir()).entryList(QDir::Files), QStringList());
     EXPECT_TRUE(env.msgBox.shown.empty());
+}
+
+// A new archive folder set while the program runs (the setup dialog) is used from the next start
+// on: an operation before that finds no database there and makes no file, and a start that finds
+// an empty file where the database belongs makes it a database, filled from the folder's traces.
+TEST_F(DbObject, AnEmptyDatabaseFileIsNeverMadeAndOneFoundAtStartIsMadeADatabase) {
+    const QString other = env.DataDir() + QStringLiteral("/newarchive");
+    {
+        clsDB d;
+        ASSERT_TRUE(d.bInitOK);
+        ASSERT_TRUE(QDir().mkpath(other));
+        (void)d.SetDBPath(other);
+        clsExamInfo e = Exam("Anna");
+        env.msgBox.shown.clear();
+        EXPECT_EQ(d.Exam_Add(e, true), 0);
+        int32_t n = 0, p = 0, t = 0;
+        EXPECT_EQ(d.Exam_GetInfo(n, p, t), 0);
+        EXPECT_FALSE(QFileInfo::exists(other + QStringLiteral("/exam.sqlite")))
+            << "an opening made an empty database file in the new folder";
+    }
+    // The file such an opening used to leave, beside the traces of an archive.
+    mdlFunLib::MySaveSetting("Calvora", "Database", "sDBPath", Archive());
+    WriteTrace("2024/05/a.trc", Exam("Anna", At(2024, 5, 1, 8, 0, 0)));
+    WriteTrace("2024/05/b.trc", Exam("Bert", At(2024, 5, 2, 8, 0, 0)));
+    ASSERT_TRUE(QFile::remove(Archive() + QStringLiteral("/exam.sqlite")));
+    QFile blank(Archive() + QStringLiteral("/exam.sqlite"));
+    ASSERT_TRUE(blank.open(QIODevice::WriteOnly));
+    blank.close();
+    env.msgBox.shown.clear();
+    clsDB started;
+    ASSERT_TRUE(started.bInitOK);
+    EXPECT_EQ(started.DBVersion(), QStringLiteral("1.2"));
+    EXPECT_TRUE(env.msgBox.shown.empty()) << env.msgBox.shown.front().sPrompt.toStdString();
+    clsExamInfo back;
+    ASSERT_TRUE(started.Exam_GetOne(2, back));
+    EXPECT_EQ(back.sName, QStringLiteral("Bert"));
+    clsExamInfo e = Exam("Cora");
+    EXPECT_EQ(started.Exam_Add(e, true), 1);
+    EXPECT_EQ(e.nExamID, 3);
+    EXPECT_TRUE(dbtest::ErrorLogText().contains("exam.sqlite held no database; a new one is made."));
+    EXPECT_EQ(QFileInfo(Archive() + QStringLiteral("/exam.sqlite")).permissions().toInt() & 0x0077, 0)
+        << "owner-only, like every database file";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -138,9 +139,12 @@ TEST_F(FileDialogs, BrowseFolderTakesAWritableFolder) {
 TEST_F(FileDialogs, BrowseFolderRefusesAFolderThatCannotBeWritten) {
     testsupport::FakeClock clock;
     gLangStr[846] = "Files cannot be saved in this folder.";
-    // A folder the write test cannot use: a file already stands where its test file would go.
+    // A folder the write test cannot use: something already stands under every name its test file
+    // may take (it never opens what stands there).
     const QString blocked = env.DataDir() + "/blocked";
-    QDir().mkpath(blocked + "/test-20240305-070809");
+    const QString stem = blocked + "/test-20240305-070809-" + QString::number(QCoreApplication::applicationPid());
+    QDir().mkpath(stem);
+    for (int i = 1; i < 100; ++i) QDir().mkpath(stem + "-" + QString::number(i));
     QString path = env.DataDir();
     OnDialog([&](QFileDialog* dlg) {
         dlg->selectFile(blocked);

@@ -1,6 +1,15 @@
 // The backup: a first run copies the visible archive tree, an unchanged file is never copied again,
 // a changed time copies it again, hidden files are counted but not copied, a stop leaves only whole
-// files; and the window's settings, its refusals and a picture of it.
+// files, special files are skipped unopened, copies keep their modes, a full disk is told and the
+// run goes on, the database copy holds one state; and the window's settings, its refusals and a
+// picture of it.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QComboBox>
 #include <QDateTime>
 #include <QDirIterator>
@@ -8,16 +17,33 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlQuery>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <thread>
 
 #include "Viewer/database/BackupRun.h"
 #include "Viewer/database/DBLink.h"
+#include "Viewer/database/NameKey.h"
 #include "Viewer/database/clsDB.h"
-#include "Viewer/recording/clsExamInfo.h"
 #include "Viewer/database/forms/frmBackup.h"
+#include "Viewer/recording/clsExamInfo.h"
+#include "common/forms/frmMsgBox.h"
 #include "tests/Viewer/database/forms/DbFormsWorld.h"
 
 namespace {
+
+// The permission bits of a file.
+int OwnMode(const QString& f) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(f).constData(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+}
 
 class Backup : public dbformstest::World {
 protected:
@@ -103,6 +129,11 @@ TEST_F(Backup, ABackupFolderInsideTheArchiveIsNotCopiedIntoItself) {
     EXPECT_EQ(run.Run(), db::BackupRun::Outcome::kDone);
     EXPECT_FALSE(QFileInfo::exists(inside + "/mirror"));
     EXPECT_TRUE(QFile::exists(inside + "/2024/06/Eva-2.trc"));
+    // The next run counts each file of the archive once, not its copies too.
+    db::BackupRun again(Archive(), inside + "/");
+    EXPECT_EQ(again.Run(), db::BackupRun::Outcome::kDone);
+    EXPECT_EQ(again.FilesTotal(), run.FilesTotal());
+    EXPECT_EQ(again.FilesTotal(), 8);
 }
 
 TEST_F(Backup, TheWindowRunsStoresItsSettingsAndRefusesToCloseWhileRunning) {
@@ -131,9 +162,10 @@ TEST_F(Backup, TheWindowRunsStoresItsSettingsAndRefusesToCloseWhileRunning) {
     // Only whole files under their own names: no temporary copy is left.
     for (const QString& f : stopped)
         EXPECT_FALSE(f.contains(".trc.") || f.contains(".mvs.")) << f.toStdString();
-    EXPECT_EQ(form.lblBackupTime->text(), "2024-06-02 10:00");
+    EXPECT_EQ(form.lblBackupTime->text(), QString()) << "a stopped run is no backup to count from";
 
     form.cmdBackup->click();
+    EXPECT_EQ(form.lblBackupTime->text(), "2024-06-02 10:00");
     EXPECT_EQ(LastPrompt(), LangStr(839));
     EXPECT_EQ(form.pgbBackup->value(), 87) << "7 of 8 files: the hidden folder is not walked";
     EXPECT_EQ(Tree(dest).size(), 6);
@@ -145,7 +177,8 @@ TEST_F(Backup, TheWindowRunsStoresItsSettingsAndRefusesToCloseWhileRunning) {
     EXPECT_EQ(stored.BackupTime(), "2024-06-02 10:00");
 }
 
-TEST_F(Backup, TheDatabaseConnectionEndsBeforeItsFileIsCopied) {
+// The window copies the database through its open connection and leaves the file unheld after.
+TEST_F(Backup, TheDatabaseCopyHoldsTheLastWriteAndTheConnectionEndsAfter) {
     clsExamInfo e;
     e.sName = QStringLiteral("Lena Lang");
     e.sFilePath = QStringLiteral("2024/06");
@@ -168,6 +201,181 @@ TEST_F(Backup, TheDatabaseConnectionEndsBeforeItsFileIsCopied) {
     // The next operation opens it again.
     clsExamInfo back;
     EXPECT_TRUE(gDB->Exam_GetOne(e.nExamID, back));
+}
+
+// FIFOs and sockets in the archive tree are neither opened nor copied: the run ends (a FIFO opened
+// for reading would wait for a writer for ever).
+TEST_F(Backup, SpecialFilesAreSkippedWithoutBeingOpened) {
+    const QString fifo = Archive() + "/2024/05/pipe.trc";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString sock = Archive() + "/2024/bed.sock";
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(s, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray sockPath = QFile::encodeName(sock);
+    ASSERT_LT(static_cast<size_t>(sockPath.size()), sizeof addr.sun_path);
+    std::memcpy(addr.sun_path, sockPath.constData(), static_cast<size_t>(sockPath.size()));
+    ASSERT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+
+    db::BackupRun run(Archive(), dest);
+    std::atomic<bool> bEnded{false};
+    db::BackupRun::Outcome outcome = db::BackupRun::Outcome::kFailed;
+    std::thread walk([&] {
+        outcome = run.Run();
+        bEnded = true;
+    });
+    for (int i = 0; i < 200 && !bEnded; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const bool bHung = !bEnded;
+    if (bHung) {
+        // Gives the waiting reader its end of file, so that the walk can finish.
+        const int w = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+        if (w >= 0) ::close(w);
+    }
+    walk.join();
+    ::close(s);
+    EXPECT_FALSE(bHung) << "the backup waited on the FIFO";
+    EXPECT_EQ(outcome, db::BackupRun::Outcome::kDone);
+    EXPECT_EQ(run.FilesFailed(), 0);
+    EXPECT_EQ(run.FilesTotal(), 8);
+    EXPECT_FALSE(QFileInfo::exists(dest + "/2024/05/pipe.trc"));
+    EXPECT_FALSE(QFileInfo::exists(dest + "/2024/bed.sock"));
+    EXPECT_TRUE(QFile::exists(dest + "/2024/06/Eva-2.trc"));
+}
+
+// The copies keep the owner-only mode of the database and the user file, and any other mode.
+TEST_F(Backup, CopiesKeepTheirSourcesPermissionBits) {
+    ASSERT_TRUE(
+        QFile::setPermissions(Archive() + "/Users.100", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const auto group = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(Archive() + "/2024/06/Eva-2.trc", group));
+    db::BackupRun run(Archive(), dest);
+    run.CopyDatabaseThrough(*database);
+    ASSERT_EQ(run.Run(), db::BackupRun::Outcome::kDone);
+    const auto mode = OwnMode;
+    EXPECT_EQ(mode(dest + "/exam.sqlite"), 0600);
+    EXPECT_EQ(mode(dest + "/Users.100"), 0600);
+    EXPECT_EQ(mode(dest + "/2024/06/Eva-2.trc"), 0640);
+    EXPECT_EQ(mode(dest + "/2024/05/Anna-Adler-1.trc"), mode(Archive() + "/2024/05/Anna-Adler-1.trc"));
+}
+
+// A disk that takes no more than 16 KiB per file: the files that fit are copied, the others are
+// told once at the end with how many failed, the first one and why; the last backup time stays.
+TEST_F(Backup, AFullDiskIsToldOnceTheRunGoesOnAndTheLastBackupTimeStays) {
+    constexpr rlim_t kLimit = 16 * 1024;
+    Touch(Archive() + "/2024/05/Big-1.trc", QByteArray(64 * 1024, 'b'));
+    Touch(Archive() + "/2024/06/Big-2.trc", QByteArray(64 * 1024, 'c'));
+    const int nTooBig =
+        2 + (QFileInfo(Archive() + "/exam.sqlite").size() > static_cast<qint64>(kLimit) ? 1 : 0);
+    gAppAttr->sBackupPath = dest;
+    gAppAttr->SetBackupTime("2024-05-01 09:00");
+    frmBackup form;
+    form.show();
+    env.msgBox.shown.clear();
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = kLimit;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    form.cmdBackup->click();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+
+    ASSERT_EQ(env.msgBox.shown.size(), 1U) << "told once";
+    const QString told = env.msgBox.shown.front().sPrompt;
+    EXPECT_TRUE(told.startsWith(LangStr(826) + QStringLiteral(" %1\r\n").arg(nTooBig))) << told.toStdString();
+    // The first file that failed, and why (the system's words, or the database's for its copy).
+    static const QRegularExpression first(QStringLiteral("/(Big-[12]\\.trc|exam\\.sqlite): \\S"));
+    EXPECT_TRUE(first.match(told).hasMatch()) << told.toStdString();
+    for (const char* f : {"2024/05/Anna-Adler-1.trc", "2024/05/Anna-Adler-1.RPT1", "2024/06/Eva-2.trc",
+                          "2024/06/Eva-2.mvs", "Users.100"})
+        EXPECT_TRUE(QFile::exists(dest + "/" + QLatin1String(f))) << f;
+    EXPECT_FALSE(QFile::exists(dest + "/2024/05/Big-1.trc"));
+    EXPECT_EQ(form.lblBackupTime->text(), "2024-05-01 09:00");
+    const QString log = dbformstest::ErrorLog();
+    EXPECT_TRUE(log.contains("Big-1.trc Copy to ")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Big-2.trc Copy to ")) << log.toStdString();
+    form.close();
+    const clsAppAttr stored;
+    EXPECT_EQ(stored.BackupTime(), "2024-05-01 09:00");
+    frmMsgBox box;
+    box.Prepare(told, msgbox::kExclamation, QString());
+    EXPECT_TRUE(box.grab().save(RenderDir() + "/frmBackup-failed.png"));
+}
+
+// Another connection archives exams while the backup copies the database, a batch at a time in
+// place of the one before: every copy opens whole and holds one batch entirely (or none yet).
+TEST_F(Backup, TheDatabaseCopyHoldsOneStateWhileExamsAreArchived) {
+    {
+        // Megabytes of other data before the exams: a copy takes a while from the file's first
+        // page to the pages the batches change.
+        auto pad = db::MakeQtLink(0);
+        ASSERT_TRUE(pad->OpenFile(Archive() + "/exam.sqlite", 5));
+        ASSERT_TRUE(pad->Exec(QStringLiteral("Create Table Pad (b Blob)")));
+        ASSERT_TRUE(pad->Exec(QStringLiteral("Insert Into Pad Values (zeroblob(16000000))")));
+        pad->Close();
+    }
+    Fill(1000);
+    constexpr int kBatch = 10;
+    constexpr int kCopies = 12;
+    std::atomic<bool> bStop{false};
+    std::atomic<int> nBatches{0};
+    const QString file = Archive() + "/exam.sqlite";
+    std::thread writer([&] {
+        const QString conn = QStringLiteral("archiving-station");
+        {
+            QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+            c.setDatabaseName(file);
+            c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=20000"));
+            if (c.open() && db::RegisterNameCompare(c.driver()->handle())) {
+                QSqlQuery q(c);
+                // Commits as fast as the station can make them.
+                (void)q.exec(QStringLiteral("PRAGMA synchronous=OFF"));
+                const QString filler(1500, u'x');
+                for (int b = 0; !bStop; ++b) {
+                    // Each batch takes the place of the one before: the file keeps its size.
+                    bool ok = q.exec(QStringLiteral("BEGIN IMMEDIATE")) &&
+                              q.exec(QStringLiteral("Delete From Exam Where sName='batch'"));
+                    for (int i = 0; ok && i < kBatch; ++i) {
+                        ok = q.prepare(
+                            QStringLiteral("Insert Into Exam (nExamID, sName, sStation) Values (?, ?, ?)"));
+                        q.addBindValue(100000 + b * kBatch + i);
+                        q.addBindValue(QStringLiteral("batch"));
+                        q.addBindValue(filler);
+                        ok = ok && q.exec();
+                    }
+                    if (ok && q.exec(QStringLiteral("COMMIT")))
+                        ++nBatches;
+                    else
+                        (void)q.exec(QStringLiteral("ROLLBACK"));
+                }
+            }
+            c.close();
+        }
+        QSqlDatabase::removeDatabase(conn);
+    });
+    for (int i = 0; i < 2000 && nBatches < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    int nCopies = 0;
+    for (int i = 0; i < kCopies && nBatches >= 2; ++i) {
+        db::BackupRun run(Archive(), dest);
+        run.CopyDatabaseThrough(*database);
+        EXPECT_EQ(run.Run(), db::BackupRun::Outcome::kDone) << run.FirstFailure().toStdString();
+        auto copy = db::MakeQtLink(0);
+        EXPECT_TRUE(copy->OpenFile(dest + "/exam.sqlite", 5));
+        db::Rows check, count;
+        EXPECT_TRUE(copy->Exec(QStringLiteral("PRAGMA quick_check"), {}, &check));
+        EXPECT_TRUE(!check.empty() && check.front().value(0).toString() == "ok") << "copy " << i;
+        EXPECT_TRUE(copy->Exec(QStringLiteral("Select Count(*) From Exam Where sName='batch'"), {}, &count));
+        const int n = count.empty() ? -1 : count.front().value(0).toInt();
+        EXPECT_TRUE(n == 0 || n == kBatch) << "copy " << i << " holds " << n << " exams of the batches";
+        copy->Close();
+        ++nCopies;
+    }
+    bStop = true;
+    writer.join();
+    EXPECT_EQ(nCopies, kCopies);
+    EXPECT_GT(nBatches, 2);
 }
 
 TEST_F(Backup, AFolderThatCannotBeWrittenStartsNothing) {

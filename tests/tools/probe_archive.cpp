@@ -1,0 +1,89 @@
+// Checks of the archive folder's care from outside: the backup window's run without its window,
+// the rebuild of the exam rows from the archive's traces, and the folder write test.
+#include <QJsonObject>
+
+#include "Viewer/database/BackupRun.h"
+#include "Viewer/database/clsDB.h"
+#include "Viewer/framework/Globals.h"
+#include "Viewer/framework/clsAppAttr.h"
+#include "common/mdlDefine.h"
+#include "common/mdlFunLib.h"
+#include "common/platform/Paths.h"
+#include "common/vb/Format.h"
+#include "tests/tools/probe.h"
+
+namespace {
+
+std::unique_ptr<clsDB> OpenDatabase(const QString& sProgramDir) {
+    platform::SetProgramFolder(sProgramDir);
+    auto d = std::make_unique<clsDB>();
+    if (!d->bInitOK) throw probe::Error("the database could not be prepared");
+    return d;
+}
+
+int32_t ExamRows(clsDB& d) {
+    int32_t nRecords = 0, nPatients = 0, nTime = 0;
+    if (d.Exam_GetInfo(nRecords, nPatients, nTime) != 1)
+        throw probe::Error("the exam rows cannot be counted");
+    return nRecords;
+}
+
+// The application settings as the viewer holds them, for as long as a command runs.
+struct AppSettings {
+    AppSettings() { gAppAttr = &attr; }
+    ~AppSettings() { gAppAttr = nullptr; }
+    AppSettings(const AppSettings&) = delete;
+    AppSettings& operator=(const AppSettings&) = delete;
+    clsAppAttr attr;
+};
+
+}  // namespace
+
+// As the backup window's Start does, and its closing stores: the folder, and the time of the run
+// only when it copied every file. Works on the settings store itself, like the window.
+PROBE_COMMAND("backup", 2, "PROGDIR TARGET", .nProgDirArg = 0, .bRealStore = true) {
+    AppSettings settings;
+    auto d = OpenDatabase(args[0]);
+    const QString sDest = platform::MapWindowsPath(args[1]);
+    QJsonObject out{{QStringLiteral("target"), sDest}};
+    if (!mdlFunLib::FolderWritable(sDest)) {
+        out.insert(QStringLiteral("outcome"), QStringLiteral("not writable"));
+        out.insert(QStringLiteral("message"), sDest + QStringLiteral("\r\n") + LangStr(846));
+        out.insert(QStringLiteral("lastBackup"), settings.attr.BackupTime());
+        return out;
+    }
+    const QString sStarted = vb::FormatDate(mdlFunLib::Now(), settings.attr.sDateFormat_hhmm);
+    db::BackupRun run(d->sDBPath, sDest);
+    run.CopyDatabaseThrough(*d);
+    const db::BackupRun::Outcome outcome = run.Run();
+    d->CloseConnect();
+    settings.attr.sBackupPath = sDest;
+    const bool bComplete = outcome == db::BackupRun::Outcome::kDone;
+    if (bComplete) settings.attr.SetBackupTime(sStarted);
+    settings.attr.SaveAttr();
+    const clsAppAttr stored;
+    out.insert(QStringLiteral("outcome"), bComplete ? QStringLiteral("done") : QStringLiteral("failed"));
+    out.insert(QStringLiteral("total"), static_cast<qint64>(run.FilesTotal()));
+    out.insert(QStringLiteral("done"), static_cast<qint64>(run.FilesDone()));
+    out.insert(QStringLiteral("copied"), static_cast<qint64>(run.FilesCopied()));
+    out.insert(QStringLiteral("failed"), static_cast<qint64>(run.FilesFailed()));
+    out.insert(QStringLiteral("message"), bComplete ? LangStr(839) : run.FailureText());
+    out.insert(QStringLiteral("lastBackup"), stored.BackupTime());
+    return out;
+}
+
+PROBE_COMMAND("rebuild", 1, "PROGDIR", .nProgDirArg = 0) {
+    AppSettings settings;
+    auto d = OpenDatabase(args[0]);
+    const int32_t nBefore = ExamRows(*d);
+    const bool ok = d->RebuildDB({});
+    return QJsonObject{{QStringLiteral("rebuilt"), ok},
+                       {QStringLiteral("rowsBefore"), nBefore},
+                       {QStringLiteral("rowsAfter"), ExamRows(*d)},
+                       {QStringLiteral("skipped"), clsDB::BackupFolder()}};
+}
+
+PROBE_COMMAND("folder-check", 1, "DIR") {
+    return QJsonObject{{QStringLiteral("folder"), args[0]},
+                       {QStringLiteral("writable"), mdlFunLib::FolderWritable(args[0])}};
+}
