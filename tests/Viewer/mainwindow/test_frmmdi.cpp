@@ -99,6 +99,8 @@ TEST_F(MainWindow, AViewsFrameShowsTheLinkStateIcon) {
     clock.AdvanceMs(1000);
     view->TaskRun();
     EXPECT_EQ(IconImage(frame->windowIcon()), IconImage(frmView::ViewIcon(312)));
+    // The frame takes its new icon from the event loop, as in the running program.
+    QCoreApplication::processEvents();
     QImage shot(mdi->size(), QImage::Format_RGB32);
     mdi->render(&shot);
     shot.save(env.Root() + "/frame-icon.png");

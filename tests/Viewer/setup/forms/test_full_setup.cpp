@@ -416,7 +416,6 @@ TEST_F(FullSetup, DeviceTableRowsAndTheirFile) {
     EXPECT_EQ(cltDevice::ParseDevTable(f.readAll()).size(), 3U);
 }
 
-// What Apply does with one change of the system page, and whether the program must restart.
 // A device table stored in the Windows form is shown where it really is; OK without a change keeps
 // the stored text as it is.
 TEST_F(FullSetup, AWindowsFormDeviceTableIsShownWhereItIs) {
@@ -430,6 +429,7 @@ TEST_F(FullSetup, AWindowsFormDeviceTableIsShownWhereItIs) {
     EXPECT_EQ(gDeviceList->sDeviceListFile, sStored);
 }
 
+// What Apply does with one change of the system page, and whether the program must restart.
 struct SystemCase {
     const char* what;
     std::function<void(frmSetup&, const QString& sRoot)> change;
