@@ -175,7 +175,8 @@ QString ExportExtension(int nFormat) {
     }
 }
 
-QStringList ExportFiles(const QString& sFolder, const QString& sName, int nFormat, bool bPagePerFile, int nPages) {
+QStringList ExportFiles(const QString& sFolder, const QString& sName, int nFormat, bool bPagePerFile,
+                        int nPages) {
     const QDir dir(sFolder);
     const QString sExt = ExportExtension(nFormat);
     if (!bPagePerFile) return {dir.filePath(sName + sExt)};

@@ -55,8 +55,8 @@ struct Page {
 enum ExportFormat { kPdf = 0, kJpeg = 2, kTiff = 5 };
 [[nodiscard]] QString ExportExtension(int nFormat);
 // The files an export writes: one, or with bPagePerFile one per page named "<name>-<page>".
-[[nodiscard]] QStringList ExportFiles(const QString& sFolder, const QString& sName, int nFormat, bool bPagePerFile,
-                                      int nPages);
+[[nodiscard]] QStringList ExportFiles(const QString& sFolder, const QString& sName, int nFormat,
+                                      bool bPagePerFile, int nPages);
 // An existing absolute folder without "." or ".." parts.
 [[nodiscard]] bool IsSafeExportFolder(const QString& sFolder);
 

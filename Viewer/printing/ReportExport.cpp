@@ -60,11 +60,14 @@ void ReportDialog::cmdExport_Click() {
         return;
     }
     // An earlier export of that name is replaced only after a Yes (text 900, as every copy asks).
-    const bool bPerPage = gPrnAttr->nRange == 1 && gAppAttr->nExportFormat == spool::kJpeg && cboPage.size() > 1;
-    for (const QString& sFile : spool::ExportFiles(gAppAttr->sExportPath, sExportFileName, gAppAttr->nExportFormat,
-                                                   bPerPage, static_cast<int>(cboPage.size()))) {
+    const bool bPerPage =
+        gPrnAttr->nRange == 1 && gAppAttr->nExportFormat == spool::kJpeg && cboPage.size() > 1;
+    for (const QString& sFile :
+         spool::ExportFiles(gAppAttr->sExportPath, sExportFileName, gAppAttr->nExportFormat, bPerPage,
+                            static_cast<int>(cboPage.size()))) {
         if (!QFileInfo::exists(sFile)) continue;
-        if (mdlFunLib::MyMsgBox(sFile + QStringLiteral("\r\n") + LangStr(900), msgbox::kYesNoQuestion) != msgbox::kYes)
+        if (mdlFunLib::MyMsgBox(sFile + QStringLiteral("\r\n") + LangStr(900), msgbox::kYesNoQuestion) !=
+            msgbox::kYes)
             return;
         break;
     }

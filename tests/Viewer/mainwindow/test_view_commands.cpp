@@ -7,11 +7,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
+#include <QScrollBar>
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
-#include <QFileInfo>
-#include <QScrollBar>
 
 #include "Viewer/database/BedDatabase.h"
 #include "Viewer/database/clsDB.h"
@@ -177,8 +177,10 @@ QRect GeometryOfNextModal(const std::function<void()>& open, bool bFrame = false
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (QWidget* w = QApplication::activeModalWidget()) {
             seen = bFrame ? w->frameGeometry() : w->geometry();
-            if (auto* dlg = qobject_cast<QDialog*>(w)) dlg->reject();
-            else w->close();
+            if (auto* dlg = qobject_cast<QDialog*>(w))
+                dlg->reject();
+            else
+                w->close();
         }
     });
     poll.start();
@@ -198,7 +200,9 @@ TEST_F(Commands, WindowsOfTheCommandsLieOverTheMainWindow) {
     host.main = &main;
     Fill(30 * dpm);
     const QRect want = main.geometry();
-    EXPECT_EQ(GeometryOfNextModal([&] { saved.scoringReport(*bed, {0, 20 * dpm}, QStringLiteral("Bed"), false); }),
+    EXPECT_EQ(GeometryOfNextModal([&] {
+                  saved.scoringReport(*bed, {0, 20 * dpm}, QStringLiteral("Bed"), false);
+              }),
               want);
     EXPECT_EQ(GeometryOfNextModal([&] { saved.partogram(*bed, QStringLiteral("Bed"), false); }), want);
     const QRect moved = GeometryOfNextModal([&] { (void)saved.moveBed(255, QStringLiteral("Bed")); }, true);

@@ -361,19 +361,17 @@ TEST_F(ReportDialogTest, AnExportUnderAnExistingNameAsksBeforeReplacingIt) {
         int nAnswer;            // the user's answer to the question
         bool bAsked, bRuns;
     } cases[] = {
-        {0, 0, "", msgbox::kNo, false, true},
-        {0, 0, "Berg.pdf", msgbox::kNo, true, false},
-        {0, 0, "Berg.pdf", msgbox::kYes, true, true},
-        {5, 1, "Berg.pdf", msgbox::kNo, false, true},
-        {5, 1, "Berg.tif", msgbox::kNo, true, false},
-        {2, 1, "Berg-2.jpg", msgbox::kNo, true, false},
+        {0, 0, "", msgbox::kNo, false, true},           {0, 0, "Berg.pdf", msgbox::kNo, true, false},
+        {0, 0, "Berg.pdf", msgbox::kYes, true, true},   {5, 1, "Berg.pdf", msgbox::kNo, false, true},
+        {5, 1, "Berg.tif", msgbox::kNo, true, false},   {2, 1, "Berg-2.jpg", msgbox::kNo, true, false},
         {2, 1, "Berg-2.jpg", msgbox::kYes, true, true},
     };
     exportAnswer = QStringLiteral("Berg");
     auto& d = Open();
     ASSERT_GT(d.cboPage.size(), 2U);
     for (const Case& c : cases) {
-        const QString what = QStringLiteral("%1/%2/%3").arg(c.nFormat).arg(c.nRange).arg(QLatin1String(c.sExisting));
+        const QString what =
+            QStringLiteral("%1/%2/%3").arg(c.nFormat).arg(c.nRange).arg(QLatin1String(c.sExisting));
         QTemporaryDir folder(env.Root() + QStringLiteral("/export-XXXXXX"));
         gAppAttr->sExportPath = folder.path();
         const QString sExisting = folder.path() + u'/' + QLatin1String(c.sExisting);
@@ -388,7 +386,8 @@ TEST_F(ReportDialogTest, AnExportUnderAnExistingNameAsksBeforeReplacingIt) {
         env.msgBox.answer = c.nAnswer;
         tessaro = FakeTessaro();
         d.cmdExport_Click();
-        const bool bAsked = !env.msgBox.shown.empty() && Messages()[0] == sExisting + QStringLiteral("\r\n") + LangStr(900);
+        const bool bAsked =
+            !env.msgBox.shown.empty() && Messages()[0] == sExisting + QStringLiteral("\r\n") + LangStr(900);
         EXPECT_EQ(bAsked, c.bAsked) << what.toStdString();
         EXPECT_EQ(!tessaro.runs.empty(), c.bRuns) << what.toStdString();
         UntilIdle();
