@@ -156,9 +156,32 @@ QString SafeExportName(const QString& sName) {
         out += c;
     }
     while (out.contains(QStringLiteral(".."))) out.replace(QStringLiteral(".."), QStringLiteral("."));
-    out = out.trimmed();
-    // A name of dots alone would name the folder itself.
-    if (out == u'.') out.clear();
+    // A leading dot hides the file, and a name of dots alone would name the folder itself.
+    qsizetype nLead = 0;
+    while (nLead < out.size() && (out[nLead] == u'.' || out[nLead].isSpace())) ++nLead;
+    return out.mid(nLead).trimmed();
+}
+
+QString ExportExtension(int nFormat) {
+    switch (nFormat) {
+        case kPdf:
+            return QStringLiteral(".pdf");
+        case kJpeg:
+            return QStringLiteral(".jpg");
+        case kTiff:
+            return QStringLiteral(".tif");
+        default:
+            return {};
+    }
+}
+
+QStringList ExportFiles(const QString& sFolder, const QString& sName, int nFormat, bool bPagePerFile,
+                        int nPages) {
+    const QDir dir(sFolder);
+    const QString sExt = ExportExtension(nFormat);
+    if (!bPagePerFile) return {dir.filePath(sName + sExt)};
+    QStringList out;
+    for (int i = 1; i <= nPages; ++i) out << dir.filePath(sName + u'-' + QString::number(i) + sExt);
     return out;
 }
 

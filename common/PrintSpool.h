@@ -44,12 +44,19 @@ struct Page {
 // The finished jobs in the spool folder, oldest first.
 [[nodiscard]] QStringList Jobs();
 
-// An export file name without folder and extension made safe to use: path separators, ".." and
-// the characters a file name cannot hold on the ward's systems (: * ? " < > | and control
-// characters) are left out, blanks at the ends trimmed.
+// An export file name without folder and extension made safe to use: path separators, "..", the
+// characters a file name cannot hold on the ward's systems (: * ? " < > | and control characters)
+// and leading dots (a hidden file the user would not find) are left out, blanks at the ends trimmed.
 [[nodiscard]] QString SafeExportName(const QString& sName);
 // The name is one a file can carry as it stands (SafeExportName leaves it unchanged, not empty).
 [[nodiscard]] bool IsSafeExportName(const QString& sName);
+// The export format numbers the viewer sends and the file extension of each, with its dot; empty
+// for an unknown format.
+enum ExportFormat { kPdf = 0, kJpeg = 2, kTiff = 5 };
+[[nodiscard]] QString ExportExtension(int nFormat);
+// The files an export writes: one, or with bPagePerFile one per page named "<name>-<page>".
+[[nodiscard]] QStringList ExportFiles(const QString& sFolder, const QString& sName, int nFormat,
+                                      bool bPagePerFile, int nPages);
 // An existing absolute folder without "." or ".." parts.
 [[nodiscard]] bool IsSafeExportFolder(const QString& sFolder);
 

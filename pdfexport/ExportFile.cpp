@@ -44,19 +44,6 @@ QByteArray PdfOf(const std::vector<spool::Page>& pages) {
 
 }  // namespace
 
-QString ExtensionOf(int nFormat) {
-    switch (nFormat) {
-        case kPdf:
-            return QStringLiteral(".pdf");
-        case kJpeg:
-            return QStringLiteral(".jpg");
-        case kTiff:
-            return QStringLiteral(".tif");
-        default:
-            return {};
-    }
-}
-
 ExportResult WriteExport(const std::vector<spool::Page>& pages, const QString& sFolder, const QString& sName,
                          int nFormat) {
     if (!spool::IsSafeExportFolder(sFolder))
@@ -64,7 +51,7 @@ ExportResult WriteExport(const std::vector<spool::Page>& pages, const QString& s
                       QStringLiteral("The folder \"%1\" is not an existing absolute folder.").arg(sFolder));
     if (!spool::IsSafeExportName(sName))
         return Failed(kBadName, QStringLiteral("The file name \"%1\" is not allowed.").arg(sName));
-    const QString sExt = ExtensionOf(nFormat);
+    const QString sExt = spool::ExportExtension(nFormat);
     if (sExt.isEmpty()) return Failed(kBadFormat, QStringLiteral("Unknown export format %1.").arg(nFormat));
     if (pages.empty()) return Failed(kNoJob, QStringLiteral("The print job holds no page."));
     if (nFormat == kJpeg && pages.size() != 1)

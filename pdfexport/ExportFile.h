@@ -10,8 +10,9 @@
 
 namespace tessaro {
 
-// The format numbers the viewer sends.
-enum ExportFormat { kPdf = 0, kJpeg = 2, kTiff = 5 };
+using spool::kJpeg;
+using spool::kPdf;
+using spool::kTiff;
 
 // Error numbers Tessaro reports as "Error[n]: ...".
 enum ExportError {
@@ -31,8 +32,6 @@ struct ExportResult {
     QString sFile;         // the file written
 };
 
-// The file's extension for a format, with its dot; empty for an unknown format.
-[[nodiscard]] QString ExtensionOf(int nFormat);
 [[nodiscard]] ExportResult WriteExport(const std::vector<spool::Page>& pages, const QString& sFolder,
                                        const QString& sName, int nFormat);
 

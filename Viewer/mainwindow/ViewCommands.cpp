@@ -7,8 +7,6 @@
 #include <QStorageInfo>
 #include <algorithm>
 
-#include <QApplication>
-
 #include "Viewer/analysis/forms/frmDiagnose.h"
 #include "Viewer/analysis/forms/frmRpt1.h"
 #include "Viewer/database/forms/frmExport.h"
@@ -16,6 +14,7 @@
 #include "Viewer/mainwindow/frmMoveBed.h"
 #include "Viewer/mainwindow/frmPartogram.h"
 #include "Viewer/mainwindow/frmPatient.h"
+#include "Viewer/mainwindow/frmView.h"
 #include "Viewer/printing/forms/frmReport.h"
 
 namespace viewcmd {
@@ -31,11 +30,21 @@ Section ShownSection(int32_t nCount, int32_t nShowPtr, int32_t nSpan) {
     return s;
 }
 
-// A dialog centred over the window that is active when it opens.
-void CentreOverActive(QWidget& dlg) {
-    const QWidget* over = QApplication::activeWindow();
-    if (over == nullptr) return;
-    const QRect r = over->frameGeometry();
+// The main window, whichever window is active when a command opens its dialog.
+QWidget* Main() {
+    return ViewHost() != nullptr ? ViewHost()->MainWindow() : nullptr;
+}
+
+// A window laid over the main window's rectangle.
+void OverMain(QWidget& w) {
+    if (const QWidget* main = Main()) w.setGeometry(main->geometry());
+}
+
+// A dialog at its own size centred over the main window.
+void CentreOverMain(QWidget& dlg) {
+    const QWidget* main = Main();
+    if (main == nullptr) return;
+    const QRect r = main->frameGeometry();
     dlg.move(r.left() + (r.width() - dlg.width()) / 2, r.top() + (r.height() - dlg.height()) / 2);
 }
 
@@ -97,15 +106,14 @@ Openers& ViewOpeners() {
             return dlg.bUpdateFlag;
         };
         o.diagnose = [](clsExamInfo& exam, const QString& sCaption, bool bWritable) {
-            frmDiagnose dlg(QApplication::activeWindow());
+            frmDiagnose dlg(Main());
             dlg.Form_ShowEx(exam, sCaption, bWritable);
             return dlg.bOK;
         };
         o.scoringReport = [](clsDevice& bed, Section section, const QString& sCaption, bool bWritable) {
-            QWidget* main = QApplication::activeWindow();
-            frmRpt1 dlg(main);
+            frmRpt1 dlg(Main());
             // Over the main window, as large as it is.
-            if (main) dlg.setGeometry(main->geometry());
+            OverMain(dlg);
             dlg.Printer = [&dlg](clsDevice& b, int32_t nShowPtr, int32_t nEndPtr, const clsRpt1& rpt,
                                  const QString& sCap) {
                 const auto& print = ViewOpeners().print;
@@ -130,23 +138,22 @@ Openers& ViewOpeners() {
                 if (!dlg.bOK) return std::nullopt;
                 return dlg.sFileName;
             };
-            QWidget* main = QApplication::activeWindow();
-            frmReport dlg(std::move(ports), main);
+            frmReport dlg(std::move(ports), Main());
             // Over the window it was asked from, else over the main window's area.
             if (!job.over.isEmpty())
                 dlg.setGeometry(job.over);
-            else if (main)
-                dlg.setGeometry(main->geometry());
+            else
+                OverMain(dlg);
             dlg.Form_ShowEx(sCaption, &bed, job.sKind == u"Partogram" || job.sKind == u"Rpt1");
         };
         o.partogram = [](clsDevice& bed, const QString& sCaption, bool bWritable) {
-            frmPartogram dlg(QApplication::activeWindow());
-            CentreOverActive(dlg);
+            frmPartogram dlg(Main());
+            OverMain(dlg);
             dlg.Form_ShowEx(bed, sCaption, bWritable);
         };
         o.moveBed = [](int32_t nDeviceNo, const QString& sCaption) {
-            frmMoveBed dlg(QApplication::activeWindow());
-            CentreOverActive(dlg);
+            frmMoveBed dlg(Main());
+            CentreOverMain(dlg);
             dlg.ShowEx(nDeviceNo, sCaption);
             return dlg.bMoveBed;
         };

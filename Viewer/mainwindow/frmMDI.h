@@ -83,6 +83,7 @@ public:
     void MDIs_CancelSelect() override;
     void CMD_Silence(bool bNewSilence) override;
     [[nodiscard]] bool Silenced() const override;
+    [[nodiscard]] QWidget* MainWindow() override { return this; }
     // --- StatusStripHost ---
     void CMD_SelectBed(int32_t nDeviceNo) override;
     void CMD_ViewBed(int32_t nMode) override;

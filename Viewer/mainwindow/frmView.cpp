@@ -404,7 +404,10 @@ void frmView::Caption_Refresh() {
     // when the number changes.
     if (nIcon != nShownIconID) {
         nShownIconID = nIcon;
-        setWindowIcon(ViewIcon(nIcon));
+        const QIcon icon = ViewIcon(nIcon);
+        setWindowIcon(icon);
+        // In the main window the user sees the frame around the view, which keeps an icon of its own.
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) frame->setWindowIcon(icon);
     }
     if (!Device->ExamInfo.sName.isEmpty()) sViewCaption += QStringLiteral(" - ") + Device->ExamInfo.sName;
     if (Device->nDataType == clsDevice::kFile)

@@ -47,6 +47,8 @@ public:
     // The main window's silence switch (its status strip's button, which the user cannot reach).
     virtual void CMD_Silence(bool bNewSilence) { (void)bNewSilence; }
     [[nodiscard]] virtual bool Silenced() const { return false; }
+    // The main window whose rectangle the view's dialogs and windows take (null: none).
+    [[nodiscard]] virtual QWidget* MainWindow() { return nullptr; }
 };
 // The main window registers itself at start-up; null: no main window (the view still works).
 void SetViewHost(ViewHostPort* host);

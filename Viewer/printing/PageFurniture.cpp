@@ -75,7 +75,10 @@ void SetBodyFont(bool bTransparent) {
 
 void PrnTitle(const clsExamInfo& ExamInfo, const QString& sTitle, float y) {
     SetFont(12, true, true);
-    gPrnRpt->PrintText(ExamInfo.sOrganize + QStringLiteral(" - ") + sTitle,
+    // Without an organisation the title stands alone, not behind a dangling separator.
+    const QString sText =
+        ExamInfo.sOrganize.isEmpty() ? sTitle : ExamInfo.sOrganize + QStringLiteral(" - ") + sTitle;
+    gPrnRpt->PrintText(sText,
                        static_cast<float>(gPrnRpt->nPrintLeft) + static_cast<float>(gPrnRpt->nPrintWidth) / 2,
                        y, 2, 0);
 }

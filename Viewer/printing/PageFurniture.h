@@ -16,7 +16,8 @@ struct PrnRect {
 
 namespace mdlApp {
 
-// The organisation, " - " and sTitle, 12 points bold, centred on the print area with its top at y.
+// The organisation, " - " and sTitle (sTitle alone without an organisation), 12 points bold, centred on the
+// print area with its top at y.
 void PrnTitle(const clsExamInfo& ExamInfo, const QString& sTitle, float y);
 // The exam's fields wrapped to the box width, from the box's top-left corner. Returns the height
 // the block took: its lines at the body font's line step, at least the box's height.

@@ -1,4 +1,5 @@
 // The print dialog's export: the switch to the export printer and the handshake with Tessaro.
+#include <QFileInfo>
 #include <cmath>
 
 #include "Viewer/bed/clsDevice.h"
@@ -58,9 +59,21 @@ void ReportDialog::cmdExport_Click() {
         (void)mdlFunLib::MyMsgBox(gAppAttr->sExportPath + u'\n' + LangStr(846), msgbox::kExclamation);
         return;
     }
+    // An earlier export of that name is replaced only after a Yes (text 900, as every copy asks).
+    const bool bPerPage =
+        gPrnAttr->nRange == 1 && gAppAttr->nExportFormat == spool::kJpeg && cboPage.size() > 1;
+    for (const QString& sFile :
+         spool::ExportFiles(gAppAttr->sExportPath, sExportFileName, gAppAttr->nExportFormat, bPerPage,
+                            static_cast<int>(cboPage.size()))) {
+        if (!QFileInfo::exists(sFile)) continue;
+        if (mdlFunLib::MyMsgBox(sFile + QStringLiteral("\r\n") + LangStr(900), msgbox::kYesNoQuestion) !=
+            msgbox::kYes)
+            return;
+        break;
+    }
     Tessaro_Init();
     if (!bExporting) return;
-    bPagePerFile = gPrnAttr->nRange == 1 && gAppAttr->nExportFormat == 2 && cboPage.size() > 1;
+    bPagePerFile = bPerPage;
     if (bPagePerFile) {
         nSavePage = gPrnRpt->CurrentPage;
         gPrnAttr->nRange = 0;

@@ -62,7 +62,10 @@ TEST(PrintSpool, ExportNamesLoseWhatCouldLeaveTheFolder) {
         const char* out;
     } cases[] = {
         {"Doe, Jane#123#20240305070809", "Doe, Jane#123#20240305070809"},
-        {"../../etc/passwd", ".etcpasswd"},
+        {"../../etc/passwd", "etcpasswd"},
+        {"../x", "x"},
+        {". .hidden", "hidden"},
+        {"a..b.", "a.b."},
         {"a/b\\c", "abc"},
         {"  name  ", "name"},
         {"x:*?\"<>|y", "xy"},

@@ -2,13 +2,18 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
 
 #include "Viewer/framework/forms/ValidateOnLeave.h"
+#include "common/forms/FormHelpers.h"
 
-FieldHints::FieldHints(QWidget* form, QLabel* lblTips) : QObject(form), m_form(form), m_lblTips(lblTips) {}
+FieldHints::FieldHints(QWidget* form, QLabel* lblTips) : QObject(form), m_form(form), m_lblTips(lblTips) {
+    // F1 on a button, an option or a list reaches the form unanswered: the help opens from there too.
+    if (form) form->installEventFilter(this);
+}
 
 void FieldHints::Add(QWidget* box, std::function<QString()> tip) {
     if (!box) return;
@@ -26,6 +31,13 @@ void FieldHints::Rewatch(QWidget* box) {
 }
 
 bool FieldHints::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_form) {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+            mdlFunLib::ShowFormHelp();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
     const Entry* entry = nullptr;
     for (const Entry& e : m_entries)
         if (e.box && (watched == e.box || watched->parent() == e.box)) {

@@ -13,7 +13,7 @@ class QWidget;
 
 class FieldHints final : public QObject {
 public:
-    // Watches the boxes of form; hints go to lblTips.
+    // Watches the boxes of form; hints go to lblTips. F1 opens the help from anywhere in the form.
     FieldHints(QWidget* form, QLabel* lblTips);
 
     // A box and the hint it shows while focused (asked each time, so a binder made later counts).

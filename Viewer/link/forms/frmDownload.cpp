@@ -118,7 +118,8 @@ void frmDownload::Prepare(std::optional<uint16_t> nTcpPort) {
     cboFileType->addItem(LangStr(813));
     cboFileType->setCurrentIndex(gAppAttr != nullptr ? gAppAttr->nDownLoadFileType : 0);
     m_bFilling = false;
-    txtFilePath->setText(gAppAttr != nullptr ? gAppAttr->sDownloadPath : QString());
+    // The folder the files land in, not the stored Windows form.
+    txtFilePath->setText(m_flow.DownloadFolder());
     m_bClosed = false;
     m_flow.Load(nTcpPort);
     mdlFunLib::SetFormFont(this);
@@ -227,6 +228,8 @@ void frmDownload::CloseDialog() {
 void frmDownload::cmdBrowsePath_Click() {
     QString sPath = mdlFunLib::TrimEx(txtFilePath->text());
     mdlFunLib::BrowseFolder(sPath, this, true);
+    // Without a new choice the stored text stays as it is.
+    if (sPath == mdlFunLib::TrimEx(txtFilePath->text())) return;
     txtFilePath->setText(sPath);
     m_flow.SetDownloadPath(sPath);
 }

@@ -2,6 +2,7 @@
 
 #include "Viewer/database/PasswordHash.h"
 #include "common/mdlDefine.h"
+#include "common/platform/Paths.h"
 
 namespace setupdlg {
 
@@ -60,7 +61,8 @@ HiddenKey HiddenKeyOf(int nKey, Qt::KeyboardModifiers modifiers) {
 }
 
 bool FolderChanged(const QString& sText, const QString& sDBPath) {
-    return sText.trimmed() != sDBPath;
+    const QString s = sText.trimmed();
+    return s != sDBPath && s != platform::MapWindowsPath(sDBPath);
 }
 
 }  // namespace setupdlg

@@ -46,6 +46,8 @@ enum class ServiceCode { kNone, kServiceLevel, kSpecial };
 
 // The archive folder is changed when the trimmed text differs from the stored folder, letter case
 // included: on Linux "Archive" and "archive" are two folders. The same holds for the device-table file.
+// A stored Windows-form path is shown as the place it maps to on disk; that shown text, left as it
+// is, changes nothing, so the stored text stays as it was.
 [[nodiscard]] bool FolderChanged(const QString& sText, const QString& sDBPath);
 
 // The port index of the Ethernet list: 5510 + position, 10 entries.

@@ -665,7 +665,8 @@ void frmSetup::ShowSystem() {
             if (d == nullptr || d->nDataType != clsDevice::kLive) continue;
             new QTreeWidgetItem(lsvDevice, {setupdlg::DeviceNoText(d->nDeviceNo), d->sCaption});
         }
-        txtDeviceListFile->setText(gDeviceList->sDeviceListFile);
+        // The file where the table really is, not the stored Windows form.
+        txtDeviceListFile->setText(platform::MapWindowsPath(gDeviceList->sDeviceListFile));
     }
     if (lsvDevice->topLevelItemCount() > 0) lsvDevice->setCurrentItem(lsvDevice->topLevelItem(0));
     cmdDeviceDel->setEnabled(lsvDevice->topLevelItemCount() > 0);

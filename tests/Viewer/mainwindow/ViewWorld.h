@@ -34,7 +34,9 @@ struct FakeHost final : ViewHostPort {
     void Form_ResizeEx() override { ++resizes; }
     void CMD_Silence(bool bNewSilence) override { bSilence = bNewSilence; }
     [[nodiscard]] bool Silenced() const override { return bSilence; }
+    [[nodiscard]] QWidget* MainWindow() override { return main; }
     std::vector<QString> removed;
+    QWidget* main = nullptr;
     bool bSilence = false;
     int refreshes = 0, mainScreens = 0, resizes = 0;
 };

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHostAddress>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QMdiArea>
@@ -75,6 +76,36 @@ TEST_F(MainWindow, InitShowsTheLiveViewAndStartsTheTimerOnASecond) {
     shot.save(env.Root() + "/frmMDI.png");
     if (!qEnvironmentVariableIsEmpty("CALVORA_SHOT_DIR"))
         shot.save(qEnvironmentVariable("CALVORA_SHOT_DIR") + "/frmMDI.png");
+}
+
+QImage IconImage(const QIcon& icon) {
+    return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// The frame the user sees around a view carries the view's link-state icon and follows the link.
+TEST_F(MainWindow, AViewsFrameShowsTheLinkStateIcon) {
+    Open();
+    mdi->resize(900, 600);
+    frmView* view = mdi->MDIs_FindView("Dev255");
+    ASSERT_NE(view, nullptr);
+    QMdiSubWindow* frame = mdi->SubWindowOf(view);
+    frame->showNormal();
+    frame->setGeometry(10, 10, 640, 420);
+    Live()->bLinked = false;
+    clock.AdvanceMs(1000);
+    view->TaskRun();
+    EXPECT_EQ(IconImage(frame->windowIcon()), IconImage(frmView::ViewIcon(313)));
+    Live()->bLinked = true;
+    clock.AdvanceMs(1000);
+    view->TaskRun();
+    EXPECT_EQ(IconImage(frame->windowIcon()), IconImage(frmView::ViewIcon(312)));
+    // The frame takes its new icon from the event loop, as in the running program.
+    QCoreApplication::processEvents();
+    QImage shot(mdi->size(), QImage::Format_RGB32);
+    mdi->render(&shot);
+    shot.save(env.Root() + "/frame-icon.png");
+    if (!qEnvironmentVariableIsEmpty("CALVORA_SHOT_DIR"))
+        shot.save(qEnvironmentVariable("CALVORA_SHOT_DIR") + "/frame-icon.png");
 }
 
 // Every tick runs the indicators and supply check; every tenth the beds' second and the strip.

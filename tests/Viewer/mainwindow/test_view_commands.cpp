@@ -4,9 +4,14 @@
 // outside analysis program's argument and the checks after archiving.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QScrollBar>
+#include <QTimer>
+#include <cstdlib>
+#include <functional>
 
 #include "Viewer/database/BedDatabase.h"
 #include "Viewer/database/clsDB.h"
@@ -161,6 +166,50 @@ TEST_F(Commands, ALockHeldElsewhereStopsTheCommand) {
 TEST_F(Commands, DiagnosisAndScoringWindowsHaveOpeners) {
     EXPECT_TRUE(saved.diagnose);
     EXPECT_TRUE(saved.scoringReport);
+}
+
+// The window a modal loop shows next: its geometry (with its frame when bFrame) is noted and the
+// window closed.
+QRect GeometryOfNextModal(const std::function<void()>& open, bool bFrame = false) {
+    QRect seen;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            seen = bFrame ? w->frameGeometry() : w->geometry();
+            if (auto* dlg = qobject_cast<QDialog*>(w))
+                dlg->reject();
+            else
+                w->close();
+        }
+    });
+    poll.start();
+    open();
+    return seen;
+}
+
+// The scoring report and the partogram take the main window's rectangle and the move-bed dialog is
+// centred over it (within its frame's few pixels), whichever window is active when they open.
+TEST_F(Commands, WindowsOfTheCommandsLieOverTheMainWindow) {
+    QWidget main, other;
+    main.setGeometry(40, 30, 1000, 700);
+    other.setGeometry(700, 500, 200, 60);
+    main.show();
+    other.show();
+    QApplication::setActiveWindow(&other);
+    host.main = &main;
+    Fill(30 * dpm);
+    const QRect want = main.geometry();
+    EXPECT_EQ(GeometryOfNextModal([&] {
+                  saved.scoringReport(*bed, {0, 20 * dpm}, QStringLiteral("Bed"), false);
+              }),
+              want);
+    EXPECT_EQ(GeometryOfNextModal([&] { saved.partogram(*bed, QStringLiteral("Bed"), false); }), want);
+    const QRect moved = GeometryOfNextModal([&] { (void)saved.moveBed(255, QStringLiteral("Bed")); }, true);
+    EXPECT_FALSE(moved.isEmpty());
+    EXPECT_LE(std::abs(moved.center().x() - main.frameGeometry().center().x()), 4);
+    EXPECT_LE(std::abs(moved.center().y() - main.frameGeometry().center().y()), 4);
+    host.main = nullptr;
 }
 
 TEST_F(Commands, DiagnosisNeedsMoreThanFiveMinutes) {

@@ -79,6 +79,19 @@ TEST_F(Furniture, ExamBlockIsTheWrappedFields) {
     EXPECT_DOUBLE_EQ(texts[0].font.fSize, 9);
 }
 
+TEST_F(Furniture, TitleIsTheOrganisationAndTheDocumentsTitle) {
+    const struct {
+        const char* organise;
+        const char* shown;
+    } cases[] = {{"St. Mary", "St. Mary - CTG report"}, {"", "CTG report"}};
+    for (const auto& c : cases) {
+        rec.Clear();
+        exam.sOrganize = QString::fromUtf8(c.organise);
+        mdlApp::PrnTitle(exam, QStringLiteral("CTG report"), 12);
+        EXPECT_EQ(rec.Texts(), std::vector<QString>{QString::fromUtf8(c.shown)}) << c.organise;
+    }
+}
+
 TEST_F(Furniture, FooterRuleAndTexts) {
     gPrnRpt->CurrentPage = 2;
     gPrnRpt->TotalPages = 5;

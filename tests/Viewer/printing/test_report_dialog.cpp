@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QTemporaryDir>
 
 #include "tests/Viewer/printing/ReportWorld.h"
 #include "tests/support/QStringPrint.h"
@@ -334,7 +335,7 @@ TEST_F(ReportDialogTest, TheExportNameLosesWhatWouldLeaveTheFolderAndAStrangeFol
     d.cmdExport_Click();
     UntilIdle();
     ASSERT_EQ(tessaro.runs.size(), 1U);
-    EXPECT_EQ(tessaro.runs[0].sFileName, QStringLiteral(".homeBerg.#P-17"));
+    EXPECT_EQ(tessaro.runs[0].sFileName, QStringLiteral("homeBerg.#P-17"));
 
     exportAnswer = QStringLiteral("Berg");
     for (const QString& folder :
@@ -349,6 +350,49 @@ TEST_F(ReportDialogTest, TheExportNameLosesWhatWouldLeaveTheFolderAndAStrangeFol
         ASSERT_EQ(Messages().size(), 1U) << folder;
         EXPECT_TRUE(Messages()[0].endsWith(LangStr(846))) << folder;
         EXPECT_EQ(all.CurrentName(), QStringLiteral("Ward Laser")) << folder;
+    }
+}
+
+TEST_F(ReportDialogTest, AnExportUnderAnExistingNameAsksBeforeReplacingIt) {
+    struct Case {
+        int nFormat;
+        int nRange;
+        const char* sExisting;  // empty: no earlier file
+        int nAnswer;            // the user's answer to the question
+        bool bAsked, bRuns;
+    } cases[] = {
+        {0, 0, "", msgbox::kNo, false, true},           {0, 0, "Berg.pdf", msgbox::kNo, true, false},
+        {0, 0, "Berg.pdf", msgbox::kYes, true, true},   {5, 1, "Berg.pdf", msgbox::kNo, false, true},
+        {5, 1, "Berg.tif", msgbox::kNo, true, false},   {2, 1, "Berg-2.jpg", msgbox::kNo, true, false},
+        {2, 1, "Berg-2.jpg", msgbox::kYes, true, true},
+    };
+    exportAnswer = QStringLiteral("Berg");
+    auto& d = Open();
+    ASSERT_GT(d.cboPage.size(), 2U);
+    for (const Case& c : cases) {
+        const QString what =
+            QStringLiteral("%1/%2/%3").arg(c.nFormat).arg(c.nRange).arg(QLatin1String(c.sExisting));
+        QTemporaryDir folder(env.Root() + QStringLiteral("/export-XXXXXX"));
+        gAppAttr->sExportPath = folder.path();
+        const QString sExisting = folder.path() + u'/' + QLatin1String(c.sExisting);
+        if (*c.sExisting) {
+            QFile f(sExisting);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("earlier");
+        }
+        gAppAttr->nExportFormat = c.nFormat;
+        gPrnAttr->nRange = c.nRange;
+        env.msgBox.shown.clear();
+        env.msgBox.answer = c.nAnswer;
+        tessaro = FakeTessaro();
+        d.cmdExport_Click();
+        const bool bAsked =
+            !env.msgBox.shown.empty() && Messages()[0] == sExisting + QStringLiteral("\r\n") + LangStr(900);
+        EXPECT_EQ(bAsked, c.bAsked) << what.toStdString();
+        EXPECT_EQ(!tessaro.runs.empty(), c.bRuns) << what.toStdString();
+        UntilIdle();
+        EXPECT_FALSE(d.bExporting) << what.toStdString();
+        EXPECT_EQ(all.CurrentName(), QStringLiteral("Ward Laser")) << what.toStdString();
     }
 }
 

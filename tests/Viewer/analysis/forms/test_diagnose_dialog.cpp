@@ -17,6 +17,7 @@
 #include "Viewer/setup/cltUser.h"
 #include "common/funlib/Settings.h"
 #include "common/vb/Format.h"
+#include "tests/Viewer/analysis/forms/HelpKey.h"
 #include "tests/Viewer/panes/ChartWorld.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/QStringPrint.h"
@@ -223,6 +224,20 @@ TEST_F(DiagnoseDialog, WithLoginOnTheNamesAreTheUserTables) {
     // The lists are written from the boxes' entries, user names included.
     EXPECT_EQ(Setting("Technologist", "Technologist0"), "Mia");
     EXPECT_EQ(Setting("Doctor", "Doctor0"), "Dr Old");
+}
+
+}  // namespace
+
+namespace {
+
+// F1 opens the help whichever control of the dialog has the focus: a box, a list or a button.
+TEST_F(DiagnoseDialog, F1OpensTheHelpFromEveryControl) {
+    clsExamInfo e;
+    frmDiagnose& d = Open(e);
+    d.show();
+    const analysistest::HelpKeyResult r = analysistest::PressF1Everywhere(d);
+    EXPECT_GE(r.nButtons, 2);
+    EXPECT_TRUE(r.missed.isEmpty()) << r.missed.join(u',').toStdString() << " of " << r.nControls;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "Viewer/framework/clsCTGAttr.h"
 #include "Viewer/panes/clsDrawCTG.h"
 #include "Viewer/recording/clsRpt1.h"
+#include "tests/Viewer/analysis/forms/HelpKey.h"
 #include "tests/Viewer/analysis/forms/Rpt1World.h"
 #include "tests/support/QStringPrint.h"
 #include "tests/support/TraceBuilders.h"
@@ -335,6 +336,20 @@ TEST_F(Rpt1Form, ReadOnlyLeavesOnlyTheChoicesAndPrint) {
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_TRUE(f.cmdPrint->isEnabled());
     EXPECT_TRUE(f.cmdCancel->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+// F1 opens the help whichever control of the report has the focus: a box, a button or an option.
+TEST_F(Rpt1Form, F1OpensTheHelpFromEveryControl) {
+    clsDevice& b = Bed();
+    AddTrace(b, 20 * dpm);
+    frmRpt1& f = Open(0, 20 * dpm);
+    const analysistest::HelpKeyResult r = analysistest::PressF1Everywhere(f);
+    EXPECT_GT(r.nButtons, 2);
+    EXPECT_TRUE(r.missed.isEmpty()) << r.missed.join(u',').toStdString() << " of " << r.nControls;
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 
 #include "Viewer/link/forms/frmDownload.h"
+#include "common/platform/Paths.h"
 #include "tests/Viewer/link/DownWorld.h"
 #include "tests/support/DownFrameBuilder.h"
 #include "tests/support/ScopedLocale.h"
@@ -46,6 +48,16 @@ protected:
 
     std::unique_ptr<frmDownload> dlg;
 };
+
+// The folder box shows where the files land, not the stored Windows form, which stays as it is.
+TEST_F(DownloadDialog, TheFolderBoxShowsTheFolderOnDisk) {
+    attr->sDownloadPath = QStringLiteral("C:\\fmDown");
+    Open();
+    EXPECT_EQ(dlg->txtFilePath->text(), dlg->Flow().DownloadFolder());
+    EXPECT_EQ(dlg->txtFilePath->text(), platform::MapWindowsPath(QStringLiteral("C:\\fmDown")));
+    EXPECT_FALSE(dlg->txtFilePath->text().contains(u'\\'));
+    EXPECT_EQ(attr->sDownloadPath, QStringLiteral("C:\\fmDown"));
+}
 
 TEST_F(DownloadDialog, AMonitorListOf300EntriesShowsAtMost256Rows) {
     Open();

@@ -48,6 +48,7 @@
 #include "common/funlib/RegFile.h"
 #include "common/funlib/Settings.h"
 #include "common/mdlDefine.h"
+#include "common/platform/Paths.h"
 #include "tests/support/ChartSettings.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ScopedLang.h"
@@ -413,6 +414,19 @@ TEST_F(FullSetup, DeviceTableRowsAndTheirFile) {
     f.close();
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(cltDevice::ParseDevTable(f.readAll()).size(), 3U);
+}
+
+// A device table stored in the Windows form is shown where it really is; OK without a change keeps
+// the stored text as it is.
+TEST_F(FullSetup, AWindowsFormDeviceTableIsShownWhereItIs) {
+    const QString sStored = QStringLiteral("d:\\fmfiles\\devtablenew.txt");
+    gDeviceList->sDeviceListFile = sStored;
+    Open(3);
+    EXPECT_EQ(dlg->txtDeviceListFile->text(), platform::MapWindowsPath(sStored));
+    EXPECT_FALSE(dlg->txtDeviceListFile->text().contains(u'\\'));
+    dlg->cmdOK_Click();
+    EXPECT_EQ(dlg->nToBeDone, 0);
+    EXPECT_EQ(gDeviceList->sDeviceListFile, sStored);
 }
 
 // What Apply does with one change of the system page, and whether the program must restart.
