@@ -5,8 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
+source scripts/odbc.sh
 
 install_packages
+register_freetds
 make_test_locales
 configure_and_build build Debug -DCALVORA_SANITIZE=ON
 trap stop_test_services EXIT

@@ -51,6 +51,12 @@ LangFileResult ParseLangFile(const QByteArray& bytes, int32_t nMaxLoadStr) {
     return r;
 }
 
+int32_t TableSizeFor(const QByteArray& bytes, int32_t nLeast, int32_t nMost) {
+    const std::map<int32_t, QString> entries = ReadLangEntries(bytes);
+    if (entries.empty() || entries.rbegin()->first < nLeast) return nLeast;
+    return std::max(nLeast, std::min(entries.rbegin()->first, nMost - 1) + 1);
+}
+
 std::map<int32_t, QString> ReadLangEntries(const QByteArray& bytes) {
     std::map<int32_t, QString> out;
     for (const QString& line : Lines(mdlFunLib::DecodeUnicodeText(bytes, mdlFunLib::Unmarked::Utf16))) {

@@ -21,6 +21,10 @@ struct LangFileResult {
 // the comma, rounded.
 [[nodiscard]] LangFileResult ParseLangFile(const QByteArray& bytes, int32_t nMaxLoadStr);
 
+// The table size that holds every number of the file: its highest number plus one, at least nLeast
+// and at most nMost.
+[[nodiscard]] int32_t TableSizeFor(const QByteArray& bytes, int32_t nLeast, int32_t nMost);
+
 // The lines of a language file (number to text, in number order) as UTF-16LE with byte-order mark
 // and CR LF line ends: the form the shipped files have.
 [[nodiscard]] QByteArray EncodeLangFile(const std::map<int32_t, QString>& texts);

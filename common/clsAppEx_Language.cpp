@@ -178,7 +178,11 @@ void clsAppEx::LoadAllStr() {
         mdlFunLib::FatalError(source, path + QStringLiteral("\r\nFile not found!"));
     if (!f.open(QIODevice::ReadOnly))
         mdlFunLib::FatalError(source, path + QStringLiteral("\r\nFile read fail!"));
-    mdlLang::LangFileResult r = mdlLang::ParseLangFile(f.readAll(), conMaxLoadStr);
+    const QByteArray bytes = f.readAll();
+    // conMaxLoadStr is the least size: a const.cfg written before the program used higher text
+    // numbers must not leave those texts empty.
+    mdlLang::LangFileResult r =
+        mdlLang::ParseLangFile(bytes, mdlLang::TableSizeFor(bytes, conMaxLoadStr, kMaxLangTable));
     gLangStr = std::move(r.table);
     if (!r.badLines.empty()) {
         // One faulty line costs only its own text; the program and every other text stay.

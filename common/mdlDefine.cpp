@@ -35,7 +35,7 @@ struct Limit {
 // Values that size buffers or divide must stay usable whatever the file says; everything else is
 // taken as written. The defaults all lie inside these ranges.
 const Limit kLimits[] = {
-    {&conCTGDotPerSecond, 1, 10},      {&conMaxCTGTime, 60, 7 * 86400},  {&conMaxLoadStr, 1000, 100000},
+    {&conCTGDotPerSecond, 1, 10},      {&conMaxCTGTime, 60, 7 * 86400},  {&conMaxLoadStr, 1000, kMaxLangTable},
     {&conMaxWaveTime, 1, 600},         {&conMaxMVSCount, 1, 100000},     {&conMaxNIBPCount, 1, 100000},
     {&conMaxEventCount, 1, 100000},    {&conMaxAlarmCount, 1, 100000},   {&conMaxPartogramCount, 1, 1000},
     {&conMaxDeviceCount, 1, 255},      {&conMaxWinCount, 1, 64},         {&conMaxUserCount, 1, 10000},

@@ -47,7 +47,9 @@ extern int32_t conCTGDotPerMinute;
 extern int32_t conCTGDotPerHour;
 extern int32_t conMaxCTGDot;
 
-// The language string table: conMaxLoadStr entries indexed by text number.
+// The language string table indexed by text number: conMaxLoadStr entries, more when the language
+// file holds higher numbers (up to kMaxLangTable).
+inline constexpr int32_t kMaxLangTable = 100000;
 extern std::vector<QString> gLangStr;
 // The 256 monitor display names, indexed by the monitor type byte.
 extern std::array<QString, 256> gDevName;

@@ -4,7 +4,7 @@
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev qt6-multimedia-dev libgl-dev
-  libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc libsqlite3-dev
+  libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc libsqlite3-dev tdsodbc unixodbc
   libgtest-dev libgmock-dev libbenchmark-dev
   socat mariadb-server xdg-utils locales
   poppler-utils libtiff-tools

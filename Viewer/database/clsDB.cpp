@@ -12,6 +12,7 @@
 #include "common/Globals.h"
 #include "common/clsAppEx.h"
 #include "common/mdlDefine.h"
+#include "common/funlib/OwnerOnly.h"
 #include "common/mdlFunLib.h"
 #include "common/platform/Clock.h"
 #include "common/platform/Paths.h"
@@ -98,12 +99,16 @@ clsDB::clsDB(const db::Progress& lblMsg) {
     sSignatureFolder = sDBPath + QStringLiteral("/Signature");
     if (!sSignatureFolder.startsWith(QStringLiteral("//")) && !QFileInfo(sSignatureFolder).isDir())
         mdlFunLib::MakeDirEx(sSignatureFolder);
+    // Signatures print as the person's own: only the station's account reads them.
+    (void)mdlFunLib::OwnerOnlyFolder(sSignatureFolder);
 
     m_sDBCfgFile = platform::JoinPath(platform::ProgramFolder(), QStringLiteral("db.cfg"));
     if (mdlFunLib::CheckFile(m_sDBCfgFile, true) != mdlFunLib::kFileOK) {
         if (platform::AppPort* app = platform::GetAppPort()) app->Over();
         return;
     }
+    // A server kind's connection string may carry its password, also in a file never rewritten here.
+    (void)mdlFunLib::OwnerOnlyFile(m_sDBCfgFile);
 
     m_sDBSource = GetDBSource(nDBType);
     (void)SetDBPath(sDBPath);

@@ -3,6 +3,7 @@
 // the setup dialogs, the system information, and the file, password, login and overview-board
 // dialogs. A command does everything up to the call; a window that is not there yet (an empty
 // opener) gives the empty result, so the command ends there. Tests set their own openers.
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -18,6 +19,11 @@ struct SetupResult {
     bool bOK = false;
     int32_t nToBeDone = 0;
 };
+
+// The main window's work area, where the bed views lie between the toolbar and the status strip, in
+// screen coordinates; for any other frame its own rectangle. The download dialog, the archive window
+// and the overview board are placed over it.
+[[nodiscard]] QRect WorkArea(const QWidget* frame);
 
 struct Openers {
     // The download dialog, modal over the frame: the trace files written while it was open.

@@ -47,14 +47,19 @@ bool UserOver1() {
     return gUserList != nullptr && gUserList->Over(1);
 }
 
-// Places a dialog over the frame's back area, as the Parts' GetBackWin does.
-void OverFrame(QWidget* dlg, const QWidget* frame) {
-    dlg->setGeometry(frame->geometry());
+void OverWorkArea(QWidget* dlg, const QWidget* frame) {
+    if (frame != nullptr) dlg->setGeometry(maincmd::WorkArea(frame));
 }
 
 }  // namespace
 
 namespace maincmd {
+
+QRect WorkArea(const QWidget* frame) {
+    if (const auto* mdi = dynamic_cast<const frmMDI*>(frame))
+        return {mdi->mdiArea->mapToGlobal(QPoint(0, 0)), mdi->mdiArea->size()};
+    return frame != nullptr ? frame->geometry() : QRect();
+}
 
 Openers& MainOpeners() {
     static Openers openers = [] {
@@ -74,14 +79,14 @@ Openers& MainOpeners() {
         };
         o.download = [](QWidget* frame) {
             frmDownload dlg(frame);
-            if (frame != nullptr) OverFrame(&dlg, frame);
+            OverWorkArea(&dlg, frame);
             dlg.ShowEx();
             return dlg.GetDownFiles();
         };
         o.archive = [](QWidget* frame) {
             QStringList chosen;
             frmArchive dlg(frame);
-            OverFrame(&dlg, frame);
+            OverWorkArea(&dlg, frame);
             dlg.Form_ShowEx(chosen);
             return chosen;
         };
@@ -124,7 +129,7 @@ Openers& MainOpeners() {
         o.info = [](QWidget* frame) { info::ShowInfo(frame); };
         o.chalkboard = [](int32_t nFocusDevNo, QWidget* frame) {
             frmChalkboard board(frame);
-            OverFrame(&board, frame);
+            OverWorkArea(&board, frame);
             board.Form_ShowEx(nFocusDevNo);
             return board.nSelectedDevNo;
         };

@@ -5,7 +5,10 @@
 #include <QPainter>
 #include <QSaveFile>
 
+#include "common/funlib/OwnerOnly.h"
 #include "common/mdlFunLib.h"
+
+#include <cstdio>
 
 namespace signature {
 
@@ -38,14 +41,14 @@ QImage ReadBounded(const QString& sFile, QString* sWhy) {
     return image;
 }
 
-bool Convert(const QString& sSource, const QString& sTarget, QSize size, const QString& sLogSource) {
+QImage Make(const QString& sSource, QSize size, const QString& sLogSource) {
     // A file over the limit is the caller's message alone; nothing to log.
-    if (QFileInfo(sSource).size() > kMaxFileBytes) return false;
+    if (QFileInfo(sSource).size() > kMaxFileBytes) return {};
     QString why;
     const QImage source = ReadBounded(sSource, &why);
-    if (source.isNull() || sTarget.isEmpty() || size.isEmpty()) {
-        mdlFunLib::LogError(sLogSource, why.isEmpty() ? QStringLiteral("no target") : why, 0);
-        return false;
+    if (source.isNull() || size.isEmpty()) {
+        mdlFunLib::LogError(sLogSource, why.isEmpty() ? QStringLiteral("no size") : why, 0);
+        return {};
     }
     QImage out(size, QImage::Format_RGB32);
     out.fill(Qt::white);
@@ -54,12 +57,49 @@ bool Convert(const QString& sSource, const QString& sTarget, QSize size, const Q
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(QRect(QPoint(0, 0), size), source);
     }
+    return out;
+}
+
+bool Store(const QImage& picture, const QString& sTarget, const QString& sLogSource) {
+    if (picture.isNull() || sTarget.isEmpty()) {
+        mdlFunLib::LogError(sLogSource, QStringLiteral("no target"), 0);
+        return false;
+    }
+    // A signature prints on reports as the person's own: only the station's account reads it. A
+    // link at the target is replaced, not written through.
+    if (QFileInfo(sTarget).isSymLink() && !QFile::remove(sTarget)) {
+        mdlFunLib::LogError(sLogSource, sTarget + QStringLiteral(" Write Fail!"), 0);
+        return false;
+    }
     QSaveFile file(sTarget);
-    if (!file.open(QIODevice::WriteOnly) || !out.save(&file, "BMP") || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(mdlFunLib::kOwnerOnlyFile) ||
+        !picture.save(&file, "BMP") || !file.commit()) {
         mdlFunLib::LogError(sLogSource, sTarget + QStringLiteral(" Write Fail!"), 0);
         return false;
     }
     return true;
+}
+
+bool Convert(const QString& sSource, const QString& sTarget, QSize size, const QString& sLogSource) {
+    const QImage picture = Make(sSource, size, sLogSource);
+    return !picture.isNull() && Store(picture, sTarget, sLogSource);
+}
+
+bool Move(const QString& sFrom, const QString& sTo) {
+    const auto removed = [](const QString& sFile) {
+        const QFileInfo fi(sFile);
+        if (sFile.isEmpty() || (!fi.exists() && !fi.isSymLink()) || QFile::remove(sFile)) return true;
+        mdlFunLib::LogError(QStringLiteral("signature.Move"), sFile + QStringLiteral(" Delete Fail!"), 0);
+        return false;
+    };
+    if (sFrom == sTo) return true;
+    const QFileInfo from(sFrom);
+    if (sFrom.isEmpty() || (!from.exists() && !from.isSymLink())) return removed(sTo);
+    if (sTo.isEmpty()) return removed(sFrom);
+    // rename(2) replaces the entry at sTo itself in one step, a link there included.
+    if (::rename(QFile::encodeName(sFrom).constData(), QFile::encodeName(sTo).constData()) == 0) return true;
+    mdlFunLib::LogError(QStringLiteral("signature.Move"), sFrom + QStringLiteral(" -> ") + sTo, 0);
+    return false;
 }
 
 }  // namespace signature

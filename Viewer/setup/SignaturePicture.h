@@ -19,10 +19,29 @@ inline constexpr int64_t kMaxPixels = 4096LL * 4096LL;
 // kMaxPixels, or no readable picture. sWhy names the refusal for the log.
 [[nodiscard]] QImage ReadBounded(const QString& sFile, QString* sWhy = nullptr);
 
-// Draws the source picture stretched over a white image of the given size (the aspect ratio is
-// not kept) and stores it as a Windows bitmap at sTarget, replacing a file there whole. False,
-// logged under sLogSource, when the source is refused or the target is empty or cannot be written;
-// an old target then stays as it was.
+// The source picture stretched over a white image of the given size (the aspect ratio is not
+// kept); null, logged under sLogSource, when the source is refused or the size is empty.
+[[nodiscard]] QImage Make(const QString& sSource, QSize size, const QString& sLogSource);
+
+// Stores the picture as a Windows bitmap at sTarget, owner-only, replacing a file or link there whole
+// (never written through). False, logged under sLogSource, when the target is empty or cannot be
+// written; an old target then stays as it was.
+bool Store(const QImage& picture, const QString& sTarget, const QString& sLogSource);
+
+// Make, then Store.
 bool Convert(const QString& sSource, const QString& sTarget, QSize size, const QString& sLogSource);
+
+// Moves the picture at sFrom to sTo, replacing what is there; with no picture at sFrom, a picture
+// left at sTo is removed, so a renamed account never shows another's signature; with an empty sTo
+// the picture at sFrom is removed. False when something stays that should have gone.
+bool Move(const QString& sFrom, const QString& sTo);
+
+// What the user editor's OK asks of the account's signature file.
+struct Edit {
+    enum Kind { kKeep, kStore, kDrop };
+    Kind kind = kKeep;
+    QImage picture;   // for kStore, already at the signature size
+    QString sSource;  // the chosen file, for messages
+};
 
 }  // namespace signature

@@ -10,6 +10,7 @@
 #include "Viewer/framework/AttrTable.h"
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsAppAttr.h"
+#include "common/funlib/OwnerOnly.h"
 #include "common/mdlDefine.h"
 #include "common/mdlFunLib.h"
 #include "common/platform/Paths.h"
@@ -90,15 +91,23 @@ int32_t cltUser::GetAllList(db::ListSink& lsv) {
 }
 
 int32_t cltUser::AddEx(const clsUser& NewUser) {
-    return gDB ? gDB->User_Add(NewUser) : 0;
+    const int32_t n = gDB ? gDB->User_Add(NewUser) : 0;
+    if (n == 1) (void)signature::Move(QString(), GetSignatureFile(NewUser.sUserName));
+    return n;
 }
 
 int32_t cltUser::EditEx(const clsUser& NewUser, QString& sOldUserName) {
-    return gDB ? gDB->User_Update(NewUser, sOldUserName) : 0;
+    const QString sOld = sOldUserName;
+    const int32_t n = gDB ? gDB->User_Update(NewUser, sOldUserName) : 0;
+    if (n == 1 && sOld != NewUser.sUserName)
+        (void)signature::Move(GetSignatureFile(sOld), GetSignatureFile(NewUser.sUserName));
+    return n;
 }
 
 int32_t cltUser::DelEx(const QString& sNewUserName) {
-    return gDB ? gDB->User_Del(sNewUserName) : 0;
+    const int32_t n = gDB ? gDB->User_Del(sNewUserName) : 0;
+    if (n == 1) (void)signature::Move(GetSignatureFile(sNewUserName), QString());
+    return n;
 }
 
 int32_t cltUser::QueryEx(clsUser& NewUser) {
@@ -149,7 +158,9 @@ void cltUser::SaveLog(const QString& sAction) {
                              .arg(vb::GeneralDate(mdlFunLib::Now()), m_items[0].sUserName, sAction);
     QFile f(m_sLogFile);
     const QByteArray bytes = vb::ToAnsi(line);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(bytes) != bytes.size())
+    // Who logged in when is personal data: the log is made owner-only, also one left by an older run.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append, mdlFunLib::kOwnerOnlyFile) ||
+        !mdlFunLib::OwnerOnlyFile(m_sLogFile) || f.write(bytes) != bytes.size())
         mdlFunLib::LogError(QStringLiteral("cltUser.SaveLog"), m_sLogFile + QStringLiteral(" Write Fail!"),
                             1);
 }
@@ -188,4 +199,21 @@ QString cltUser::GetSignatureFile(const QString& sNewUserName) const {
 QString cltUser::CheckSignatureFile(const QString& sNewUserName) const {
     const QString f = GetSignatureFile(sNewUserName);
     return !f.isEmpty() && QFileInfo(f).isFile() ? f : QString();
+}
+
+bool cltUser::SaveSignature(const QString& sUserName, const signature::Edit& edit) const {
+    const QString sTarget = GetSignatureFile(sUserName);
+    switch (edit.kind) {
+        case signature::Edit::kKeep:
+            return true;
+        case signature::Edit::kDrop:
+            return signature::Move(sTarget, QString());
+        case signature::Edit::kStore:
+            if (!sTarget.isEmpty() &&
+                signature::Store(edit.picture, sTarget, QStringLiteral("frmUserEdit.Signature_Trans")))
+                return true;
+            mdlFunLib::MyMsgBox(edit.sSource + QStringLiteral("\r\n") + LangStr(609), msgbox::kCritical);
+            return false;
+    }
+    return false;
 }

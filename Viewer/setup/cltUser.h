@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Viewer/database/ListSinks.h"
+#include "Viewer/setup/SignaturePicture.h"
 #include "Viewer/setup/clsUser.h"
 
 class cltUser {
@@ -32,6 +33,9 @@ public:
 
     int32_t GetNameList(db::ComboSink& cbo, int32_t nNewProfession, bool bService);
     int32_t GetAllList(db::ListSink& lsv);
+    // The signature picture follows its account: a new account starts without one (a picture left
+    // under its name belongs to nobody), a renamed account's moves to the new name, a deleted
+    // account's is removed. Each only after the user table took the change.
     int32_t AddEx(const clsUser& NewUser);
     int32_t EditEx(const clsUser& NewUser, QString& sOldUserName);
     int32_t DelEx(const QString& sNewUserName);
@@ -53,6 +57,9 @@ public:
 
     [[nodiscard]] QString GetSignatureFile(const QString& sNewUserName) const;
     [[nodiscard]] QString CheckSignatureFile(const QString& sNewUserName) const;
+    // Carries out the user editor's signature change for the account of that name; false, with the
+    // message shown, when a chosen picture could not be stored.
+    bool SaveSignature(const QString& sUserName, const signature::Edit& edit) const;
 
     [[nodiscard]] QString LogFile() const { return m_sLogFile; }
     // The built-in account's name.

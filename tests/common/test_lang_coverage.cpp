@@ -8,6 +8,9 @@
 #include <set>
 
 #include "common/LangFile.h"
+#include "common/clsAppEx.h"
+#include "common/mdlDefine.h"
+#include "tests/common/AppTestEnv.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -27,6 +30,34 @@ std::map<QString, QString> Sources() {
     return out;
 }
 
+// Every number written in a LangStr call of the product code, with the files that ask for it.
+std::map<int, QStringList> TextNumbersInUse() {
+    static const QRegularExpression use(QStringLiteral(R"(\bLangStr\(\s*(\d+)\s*\))"));
+    std::map<int, QStringList> out;
+    for (const auto& [file, text] : Sources())
+        for (auto m = use.globalMatch(text); m.hasNext();) {
+            QStringList& where = out[m.next().captured(1).toInt()];
+            if (!where.contains(file)) where << file;
+        }
+    return out;
+}
+
+// The table as the program loads it: the shipped constants and English file through the start-up's
+// own loader, so a table too short for a number in use shows here as an empty text.
+TEST(EnglishLanguageFile, EveryTextNumberInUseLoadsThroughTheProgramsLoader) {
+    apptest::AppTestEnv t;
+    const std::vector<QString> saved = gLangStr;
+    clsAppEx app;
+    app.LoadAllStr();
+    const auto inUse = TextNumbersInUse();
+    ASSERT_FALSE(inUse.empty());
+    QStringList empty;
+    for (const auto& [n, where] : inUse)
+        if (LangStr(n).trimmed().isEmpty()) empty << QString::number(n) + " (" + where.join(", ") + ")";
+    EXPECT_TRUE(empty.isEmpty()) << "texts that load empty: " << empty.join("; ").toStdString();
+    gLangStr = saved;
+}
+
 TEST(EnglishLanguageFile, HoldsEveryTextNumberTheSourcesUse) {
     const QString root = testsupport::SourceDir();
     QFile lan(root + "/data/oeminfo/English(US).lan");
@@ -37,16 +68,11 @@ TEST(EnglishLanguageFile, HoldsEveryTextNumberTheSourcesUse) {
     EXPECT_TRUE(parsed.badLines.empty()) << "malformed lines in English(US).lan";
     const auto entries = mdlLang::ReadLangEntries(bytes);
 
-    static const QRegularExpression use(QStringLiteral(R"(\bLangStr\(\s*(\d+)\s*\))"));
     std::map<int, QStringList> missing;
-    const auto sources = Sources();
-    for (const auto& [file, text] : sources) {
-        for (auto m = use.globalMatch(text); m.hasNext();) {
-            const int n = m.next().captured(1).toInt();
-            if (!entries.contains(n)) missing[n] << file;
-        }
-    }
-    EXPECT_FALSE(sources.empty());
+    const auto inUse = TextNumbersInUse();
+    for (const auto& [n, where] : inUse)
+        if (!entries.contains(n)) missing[n] = where;
+    EXPECT_FALSE(inUse.empty());
     QStringList report;
     for (const auto& [n, where] : missing)
         report << QString::number(n) + " (" + QStringList(where).join(", ") + ")";

@@ -23,7 +23,9 @@ public:
     struct Shipped {};
     explicit ScopedLang(Shipped) : m_saved(gLangStr) {
         QFile lan(SourceDir() + QStringLiteral("/data/oeminfo/English(US).lan"));
-        if (lan.open(QIODevice::ReadOnly)) gLangStr = mdlLang::ParseLangFile(lan.readAll(), 1000).table;
+        if (!lan.open(QIODevice::ReadOnly)) return;
+        const QByteArray bytes = lan.readAll();
+        gLangStr = mdlLang::ParseLangFile(bytes, mdlLang::TableSizeFor(bytes, 1000, kMaxLangTable)).table;
     }
     ~ScopedLang() { gLangStr = m_saved; }
     ScopedLang(const ScopedLang&) = delete;

@@ -308,8 +308,10 @@ void frmArchive::keyPressEvent(QKeyEvent* event) {
 
 void frmArchive::Prepare(QStringList& RecordNoCol) {
     m_records = &RecordNoCol;
-    // The caller has sized the window; a window not yet shown gets its resize event only when it
-    // shows, and the first page must already have the size's rows.
+    // The caller has sized the window, and the user cannot change it (a fixed border); a window not
+    // yet shown gets its resize event only when it shows, and the first page must already have the
+    // size's rows.
+    setFixedSize(size());
     Form_Resize();
     LoadLastPage();
 }

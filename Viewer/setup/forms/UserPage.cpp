@@ -54,10 +54,10 @@ UserPage::UserPage(QWidget* parent)
     lsvUser->setSelectionMode(QAbstractItemView::SingleSelection);
     lsvUser->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lsvUser->setUniformRowHeights(true);
-    editUser = [this](clsUser& user, bool& bSignatureChanged) {
+    editUser = [this](clsUser& user, signature::Edit& signatureEdit) {
         frmUserEdit dlg(this);
         dlg.Form_ShowEx(user);
-        bSignatureChanged = dlg.bSignatureChanged;
+        signatureEdit = dlg.signatureEdit;
         return dlg.bOK;
     };
     connect(cmdUserAdd, &QPushButton::clicked, this, &UserPage::cmdUserAdd_Click);
@@ -110,11 +110,6 @@ QStringList UserPage::RowNames() const {
     return names;
 }
 
-void UserPage::RefreshSignature(int nRow) {
-    QTreeWidgetItem* item = lsvUser->topLevelItem(nRow);
-    if (item && gUserList) item->setText(kSignatureColumn, gUserList->CheckSignatureFile(item->text(0)));
-}
-
 void UserPage::cmdUserAdd_Click() {
     if (!gUserList) return;
     if (lsvUser->topLevelItemCount() >= conMaxUserCount) {
@@ -122,14 +117,15 @@ void UserPage::cmdUserAdd_Click() {
         return;
     }
     clsUser user;
-    bool bSignature = false;
-    // Only OK adds: a cancelled editor never stores an account, even after a signature changed.
-    if (!editUser || !editUser(user, bSignature)) return;
+    signature::Edit edit;
+    // Only OK adds: a cancelled editor never stores an account nor a signature.
+    if (!editUser || !editUser(user, edit)) return;
     if (userpage::NameRefused(user.sUserName, RowNames(), -1)) {
         mdlFunLib::MyMsgBox(user.sUserName + QStringLiteral("\r\n") + LangStr(615), msgbox::kCritical);
         return;
     }
     if (gUserList->AddEx(user) != 1) return;
+    (void)gUserList->SaveSignature(user.sUserName, edit);
     lsvUser->addTopLevelItem(new QTreeWidgetItem(QStringList(QString())));
     const int nLast = lsvUser->topLevelItemCount() - 1;
     ShowUserItem(nLast, user);
@@ -145,15 +141,16 @@ void UserPage::cmdUserEdit_Click() {
     user.sUserName = lsvUser->currentItem()->text(0);
     if (gUserList->QueryEx(user) != 1) return;
     QString sOldName = lsvUser->currentItem()->text(0);
-    bool bSignature = false;
-    const bool bOK = editUser && editUser(user, bSignature);
-    if (bSignature) RefreshSignature(nRow);
-    if (!bOK) return;
+    signature::Edit edit;
+    if (!editUser || !editUser(user, edit)) return;
     if (userpage::NameRefused(user.sUserName, RowNames(), nRow)) {
         mdlFunLib::MyMsgBox(user.sUserName + QStringLiteral("\r\n") + LangStr(615), msgbox::kCritical);
         return;
     }
-    if (gUserList->EditEx(user, sOldName) == 1) ShowUserItem(nRow, user);
+    // The user table first: the picture moves with a new name, then the editor's change lands.
+    if (gUserList->EditEx(user, sOldName) != 1) return;
+    (void)gUserList->SaveSignature(user.sUserName, edit);
+    ShowUserItem(nRow, user);
 }
 
 void UserPage::cmdUserDel_Click() {

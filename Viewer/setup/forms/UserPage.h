@@ -7,6 +7,8 @@
 #include <QGroupBox>
 #include <functional>
 
+#include "Viewer/setup/SignaturePicture.h"
+
 class QPushButton;
 class QTreeWidget;
 class clsUser;
@@ -33,9 +35,10 @@ public:
     // Writes the five columns of one row from an account.
     void ShowUserItem(int nRow, const clsUser& user);
 
-    // The user editor on an account: true after its OK; bSignatureChanged tells a stored or
-    // deleted signature. Tests put their own.
-    std::function<bool(clsUser& user, bool& bSignatureChanged)> editUser;
+    // The user editor on an account: true after its OK, with the signature change it asks for,
+    // which the page carries out only once the name passed and the user table took the account.
+    // Tests put their own.
+    std::function<bool(clsUser& user, signature::Edit& signatureEdit)> editUser;
 
     QTreeWidget* lsvUser;
     QPushButton* cmdUserAdd;
@@ -44,5 +47,4 @@ public:
 
 private:
     [[nodiscard]] QStringList RowNames() const;
-    void RefreshSignature(int nRow);
 };

@@ -2,11 +2,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QFileInfo>
 #include <QPixmap>
 #include <QPushButton>
 
@@ -157,12 +157,13 @@ QSize frmUserEdit::SignatureSize() {
 void frmUserEdit::Prepare(clsUser& NewUser) {
     m_user = &NewUser;
     bOK = false;
-    bSignatureChanged = false;
+    signatureEdit = {};
     txtUserName->setText(NewUser.sUserName);
     // What is stored is a hash: the box starts empty and an empty box keeps it.
     txtPassword->clear();
     // Ticked for an account whose stored password is the empty one; a new account starts unticked.
-    chkNoPassword->setChecked(!NewUser.sPassword.isEmpty() && db::CheckPassword(QString(), NewUser.sPassword));
+    chkNoPassword->setChecked(!NewUser.sPassword.isEmpty() &&
+                              db::CheckPassword(QString(), NewUser.sPassword));
     FillList(cboProfession, 1, 4, NewUser.nProfession,
              [](int n) { return gUserList ? gUserList->ShowProfession(n) : QString::number(n); });
     FillList(cboClass, 1, 2, NewUser.nClass,
@@ -179,8 +180,8 @@ void frmUserEdit::Form_ShowEx(clsUser& NewUser) {
     exec();
 }
 
-bool frmUserEdit::Signature_Trans(const QString& sSource, const QString& sTarget) {
-    return signature::Convert(sSource, sTarget, SignatureSize(), QStringLiteral("frmUserEdit.Signature_Trans"));
+QImage frmUserEdit::Signature_Trans(const QString& sSource) {
+    return signature::Make(sSource, SignatureSize(), QStringLiteral("frmUserEdit.Signature_Trans"));
 }
 
 void frmUserEdit::ShowSignature(const QString& sPath) {
@@ -200,13 +201,13 @@ void frmUserEdit::cmdBrowseFile_Click() {
     QString sFile =
         mdlFunLib::MyGetSetting(app, QStringLiteral("User"), QStringLiteral("sSignatureFileName"), "");
     if (chooseFile && chooseFile(sFile)) {
-        const QString sName = txtUserName->text();
-        const QString sTarget = gUserList ? gUserList->GetSignatureFile(sName) : QString();
-        if (!sTarget.isEmpty() && Signature_Trans(sFile, sTarget)) {
-            const QString sStored = gUserList->CheckSignatureFile(sName);
-            txtSignatureFile->setText(sStored);
-            ShowSignature(sStored);
-            bSignatureChanged = true;
+        // A nameless account has nowhere to keep a signature.
+        const bool bNamed = gUserList && !gUserList->GetSignatureFile(txtUserName->text()).isEmpty();
+        const QImage picture = bNamed ? Signature_Trans(sFile) : QImage();
+        if (!picture.isNull()) {
+            signatureEdit = {signature::Edit::kStore, picture, sFile};
+            txtSignatureFile->setText(sFile);
+            picSignature->setPixmap(QPixmap::fromImage(picture));
         } else {
             mdlFunLib::MyMsgBox(sFile + QStringLiteral("\r\n") + LangStr(609), msgbox::kCritical);
         }
@@ -215,12 +216,10 @@ void frmUserEdit::cmdBrowseFile_Click() {
 }
 
 void frmUserEdit::DeleteSignature() {
-    const QString sFile = txtSignatureFile->text();
-    if (sFile.isEmpty()) return;
-    (void)mdlFunLib::DelFileEx(sFile, true);
+    if (txtSignatureFile->text().isEmpty()) return;
+    signatureEdit = {signature::Edit::kDrop, QImage(), QString()};
     txtSignatureFile->clear();
     ShowSignature(QString());
-    bSignatureChanged = true;
 }
 
 void frmUserEdit::cmdOK_Click() {

@@ -1,7 +1,9 @@
 #pragma once
 // The user editor: name, password, profession, class and the signature picture of one account.
-// It writes nothing to the user table (the caller does, from the account after OK); the signature
-// file is stored or deleted at once, whatever button ends the dialog.
+// It writes nothing, neither to the user table nor to the signature files: a chosen picture is made
+// at once (so a refusal comes while the dialog is open) and kept aside with a Delete, and the caller
+// carries the change out after OK once the name rules passed (cltUser::SaveSignature). Cancel leaves
+// every signature file as it was.
 //
 // The password box is masked and starts empty, since what is stored is a hash: left empty it keeps
 // the stored password, "No password" clears it.
@@ -9,6 +11,8 @@
 #include <QSize>
 #include <functional>
 #include <memory>
+
+#include "Viewer/setup/SignaturePicture.h"
 
 class QCheckBox;
 class QComboBox;
@@ -32,8 +36,8 @@ public:
     // Shows the account in the fields, fills the lists, shows its signature and centres the form.
     void Prepare(clsUser& NewUser);
 
-    // Converts a picture file into a signature bitmap of SignatureSize() at sTarget.
-    bool Signature_Trans(const QString& sSource, const QString& sTarget);
+    // Converts a picture file into a signature bitmap of SignatureSize(); null when refused.
+    [[nodiscard]] static QImage Signature_Trans(const QString& sSource);
     // Shows the picture of that file in the preview (at its own size, top left), or clears it.
     void ShowSignature(const QString& sPath);
     // The drawing area of the signature boxes: the size of every stored signature.
@@ -41,8 +45,8 @@ public:
 
     // True only after OK.
     bool bOK = false;
-    // True when a signature file was stored or deleted while the dialog was open.
-    bool bSignatureChanged = false;
+    // The signature change asked for while the dialog was open, for the caller to carry out after OK.
+    signature::Edit signatureEdit;
 
     // The open dialog for the picture ("jpg" first), starting at sFile; true with the choice in
     // sFile. Tests put their own.

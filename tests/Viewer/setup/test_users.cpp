@@ -6,15 +6,16 @@
 #include <QPasswordDigestor>
 
 #include "Viewer/database/PasswordHash.h"
+#include "Viewer/recording/FixedRecord.h"
 #include "Viewer/recording/clsCTG.h"
 #include "Viewer/recording/clsEventList.h"
 #include "Viewer/recording/clsExamInfo.h"
 #include "Viewer/recording/clsTrc.h"
-#include "Viewer/recording/FixedRecord.h"
 #include "common/funlib/Tick.h"
 #include "common/mdlDefine.h"
 #include "common/vb/Format.h"
 #include "tests/Viewer/setup/UserFixture.h"
+#include "tests/support/FileMode.h"
 
 namespace {
 
@@ -289,6 +290,33 @@ TEST_F(Users, NameListsAndSignaturePictures) {
     EXPECT_EQ(users->GetSignatureFile("../x"), QString());
     ASSERT_EQ(users->DelEx("Zoe"), 1);
     EXPECT_EQ(FileBytes(database->UserFile()).size(), 88);
+    EXPECT_FALSE(pic.exists()) << "a deleted account's signature goes with it";
+}
+
+// Connection strings, signatures and who logged in when are for the station's account alone: made
+// owner-only at every start, also when an older run or a hand left them readable to all.
+TEST_F(Users, FilesWithSecretsOrPersonalDataAreOwnerOnly) {
+    Start(true);
+    const QString cfg = env.ProgramDir() + "/db.cfg";
+    const QString folder = database->sSignatureFolder;
+    QFile pic(folder + "/Zoe.bmp");
+    ASSERT_TRUE(pic.open(QIODevice::WriteOnly));
+    pic.close();
+    const auto all =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(cfg, all));
+    ASSERT_TRUE(QFile::setPermissions(pic.fileName(), all));
+    ASSERT_TRUE(QFile::setPermissions(
+        folder, all | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther));
+    ASSERT_EQ(testsupport::FileMode(cfg), 0644);
+    TearDown();
+    Start(true);
+    EXPECT_EQ(testsupport::FileMode(cfg), 0600);
+    EXPECT_EQ(testsupport::FileMode(folder), 0700);
+    EXPECT_EQ(testsupport::FileMode(pic.fileName()), 0600);
+    ASSERT_EQ(users->AddEx(User("Anna", "a")), 1);
+    ASSERT_EQ(users->Login("Anna", "a"), 0);
+    EXPECT_EQ(testsupport::FileMode(users->LogFile()), 0600);
 }
 
 // A new station takes over an older one's archive folder: the new database loads the users of its

@@ -112,8 +112,9 @@ TEST_F(ArchiveWindow, PagesStepThroughTheRowsAndTheSizeFollowsTheWindow) {
     EXPECT_EQ(Ids().last(), "100");
     EXPECT_TRUE(form->cmdExamMove[0]->isEnabled());
 
-    // A taller window reads more rows a page.
-    form->resize(900, 900);
+    // The user cannot resize the window; given a taller size, it reads more rows a page.
+    EXPECT_EQ(form->minimumSize(), form->maximumSize());
+    form->setFixedSize(900, 900);
     EXPECT_GT(form->nExamRecPerPage, P);
 }
 

@@ -551,7 +551,7 @@ TEST_F(FullSetup, DatabaseButtonsAndDemo) {
     dlg->cmdOK_Click();
     EXPECT_FALSE(dlg->bOK);
     ASSERT_EQ(env.msgBox.shown.size(), 1U);
-    EXPECT_EQ(env.msgBox.shown[0].sPrompt, LangStr(1180));
+    EXPECT_EQ(env.msgBox.shown[0].sPrompt, "The data source may not contain \";\" or \"=\".");
     // A new source goes into the connection strings; switching to the embedded kind from a server
     // is a switch only.
     dlg->txtDBSource->setText(" Records2.Ward ");

@@ -18,6 +18,7 @@
 #include "Viewer/setup/forms/frmUserEdit.h"
 #include "common/mdlDefine.h"
 #include "tests/Viewer/setup/UserFixture.h"
+#include "tests/support/FileMode.h"
 #include "tests/support/QtWarnings.h"
 
 namespace {
@@ -72,14 +73,10 @@ TEST_F(UserEdit, NameAndPasswordRulesKeepTheDialogOpen) {
         const char* message;
     };
     const Case cases[] = {
-        {"", "", false, "Please enter a value."},
-        {QString(21, 'n'), "", false, "20"},
-        {QString(20, 'n'), "", true, nullptr},
-        {"  Anna  ", "", true, nullptr},
-        {"An:na", "", false, "Names may not contain"},
-        {"Anna", QString(11, 'p'), false, "10"},
-        {"Anna", QString(10, 'p'), true, nullptr},
-        {"Anna", "p*w", false, "Names may not contain"},
+        {"", "", false, "Please enter a value."},      {QString(21, 'n'), "", false, "20"},
+        {QString(20, 'n'), "", true, nullptr},         {"  Anna  ", "", true, nullptr},
+        {"An:na", "", false, "Names may not contain"}, {"Anna", QString(11, 'p'), false, "10"},
+        {"Anna", QString(10, 'p'), true, nullptr},     {"Anna", "p*w", false, "Names may not contain"},
     };
     for (const Case& c : cases) {
         clsUser u = User("Old", "");
@@ -113,11 +110,11 @@ TEST_F(UserEdit, TheStoredPasswordIsNeverShownAndAnEmptyBoxKeepsIt) {
         bool bTickedAtStart;
     };
     const Case cases[] = {
-        {stored, "", false, stored, false},   // untouched: the hash stays
-        {stored, "new", false, "new", false}, // typed: the clear text, hashed by the table
-        {stored, "", true, "", false},        // "No password"
-        {none, "", false, none, true},        // an account without a password shows it ticked
-        {"", "", false, "", false},           // a new account
+        {stored, "", false, stored, false},    // untouched: the hash stays
+        {stored, "new", false, "new", false},  // typed: the clear text, hashed by the table
+        {stored, "", true, "", false},         // "No password"
+        {none, "", false, none, true},         // an account without a password shows it ticked
+        {"", "", false, "", false},            // a new account
     };
     for (const Case& c : cases) {
         clsUser u = User("Anna", "");
@@ -180,10 +177,14 @@ TEST_F(UserEdit, PicturesUpToTheLimitAreStoredAtTheFixedSize) {
         env.msgBox.shown.clear();
         const QString src = Picture(c.file, c.w, c.h, c.bytes);
         Browse(src);
-        EXPECT_EQ(form.bSignatureChanged, c.taken) << c.file;
+        EXPECT_EQ(form.signatureEdit.kind == signature::Edit::kStore, c.taken) << c.file;
+        // Nothing is stored before the caller saves the change after OK.
+        EXPECT_FALSE(QFileInfo::exists(target)) << c.file;
         if (c.taken) {
             EXPECT_TRUE(env.msgBox.shown.empty()) << c.file;
-            EXPECT_EQ(form.txtSignatureFile->text(), target);
+            EXPECT_EQ(form.txtSignatureFile->text(), src);
+            ASSERT_TRUE(users->SaveSignature("Anna", form.signatureEdit));
+            EXPECT_EQ(testsupport::FileMode(target), 0600) << c.file;
             QImageReader r(target);
             EXPECT_EQ(r.format(), QByteArray("bmp"));
             EXPECT_EQ(r.size(), frmUserEdit::SignatureSize()) << c.file;
@@ -202,6 +203,7 @@ TEST_F(UserEdit, UnreadableOrHugePicturesAndAMissingNameAreRefusedAndTheOldSigna
     clsUser u = User("Anna", "");
     Edit(u);
     Browse(Picture("first.bmp", 200, 60));
+    ASSERT_TRUE(users->SaveSignature("Anna", form.signatureEdit));
     const QString target = users->GetSignatureFile("Anna");
     const QByteArray before = usertest::FileBytes(target);
     ASSERT_FALSE(before.isEmpty());
@@ -224,6 +226,8 @@ TEST_F(UserEdit, UnreadableOrHugePicturesAndAMissingNameAreRefusedAndTheOldSigna
         Browse(src);
         ASSERT_EQ(env.msgBox.shown.size(), 1U) << src.toStdString();
         EXPECT_TRUE(env.msgBox.shown[0].sPrompt.endsWith("cannot be read."));
+        EXPECT_EQ(form.signatureEdit.kind, signature::Edit::kStore)
+            << "the earlier choice stays the one asked for";
         EXPECT_EQ(usertest::FileBytes(target), before);
     }
     // No name typed yet: nowhere to store it.
@@ -232,41 +236,66 @@ TEST_F(UserEdit, UnreadableOrHugePicturesAndAMissingNameAreRefusedAndTheOldSigna
     env.msgBox.shown.clear();
     Browse(Picture("second.bmp", 200, 60));
     ASSERT_EQ(env.msgBox.shown.size(), 1U);
-    EXPECT_FALSE(form.bSignatureChanged);
+    EXPECT_EQ(form.signatureEdit.kind, signature::Edit::kKeep);
     // A cancelled file dialog stores the last choice again and changes nothing.
     Browse(QString());
     EXPECT_EQ(offered, env.DataDir() + "/second.bmp");
     EXPECT_EQ(mdlFunLib::MyGetSetting("Calvora", "User", "sSignatureFileName", ""), offered);
 }
 
-TEST_F(UserEdit, CancelAfterASignatureChangedIsNoOkAndTheDeleteKeyRemovesTheFile) {
-    clsUser u = User("Anna", "pw");
+// The editor itself changes no signature file: Cancel after a chosen picture or a Delete leaves the
+// folder as it was, and the change asked for is the caller's to carry out after OK.
+TEST_F(UserEdit, CancelAndDeleteLeaveEverySignatureFileAsItWas) {
+    clsUser anna = User("Anna", "pw");
+    ASSERT_EQ(users->AddEx(anna), 1);
+    Edit(anna);
+    Browse(Picture("anna.bmp", 300, 90));
+    form.cmdOK->click();
+    ASSERT_TRUE(users->SaveSignature("Anna", form.signatureEdit));
+    const QString annaFile = users->GetSignatureFile("Anna");
+    const QByteArray annaBefore = usertest::FileBytes(annaFile);
+    ASSERT_FALSE(annaBefore.isEmpty());
+
+    // Another account's name typed in, a picture chosen: Anna's file is untouched, and stays so
+    // after Cancel.
+    clsUser u = User("Bert", "pw");
     const clsUser before = u;
     Edit(u);
-    Browse(Picture("sig.bmp", 300, 90));
-    ASSERT_TRUE(form.bSignatureChanged);
-    form.txtUserName->setText("Changed");
+    form.txtUserName->setText("Anna");
+    Browse(Picture("other.bmp", 300, 90, 0));
+    ASSERT_EQ(form.signatureEdit.kind, signature::Edit::kStore);
+    EXPECT_EQ(usertest::FileBytes(annaFile), annaBefore);
     form.cmdCancel->click();
     EXPECT_FALSE(form.bOK);
     EXPECT_EQ(u.sUserName, before.sUserName);
     EXPECT_EQ(u.sPassword, before.sPassword);
-    const QString file = users->GetSignatureFile("Anna");
-    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(usertest::FileBytes(annaFile), annaBefore);
+    EXPECT_FALSE(QFileInfo::exists(users->GetSignatureFile("Bert")));
 
-    // Reopened: the signature shows; Delete removes it at once, a second Delete does nothing.
-    Edit(u);
-    EXPECT_EQ(form.txtSignatureFile->text(), file);
-    EXPECT_FALSE(form.bSignatureChanged);
+    // Reopened: the signature shows; Delete empties the field and the preview but the file stays
+    // until the caller saves the change; Cancel keeps it.
+    Edit(anna);
+    EXPECT_EQ(form.txtSignatureFile->text(), annaFile);
+    EXPECT_EQ(form.signatureEdit.kind, signature::Edit::kKeep);
     for (int i = 0; i < 2; ++i) {
         QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
         QCoreApplication::sendEvent(form.txtSignatureFile, &del);
         EXPECT_TRUE(form.txtSignatureFile->text().isEmpty());
         EXPECT_TRUE(form.picSignature->pixmap().isNull());
     }
-    EXPECT_TRUE(form.bSignatureChanged);
-    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(form.signatureEdit.kind, signature::Edit::kDrop);
+    EXPECT_EQ(usertest::FileBytes(annaFile), annaBefore);
     form.cmdCancel->click();
     EXPECT_FALSE(form.bOK);
+    EXPECT_EQ(usertest::FileBytes(annaFile), annaBefore);
+    // Saved after OK, the Delete takes effect.
+    Edit(anna);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.txtSignatureFile, &del);
+    form.cmdOK->click();
+    ASSERT_TRUE(form.bOK);
+    EXPECT_TRUE(users->SaveSignature("Anna", form.signatureEdit));
+    EXPECT_FALSE(QFileInfo::exists(annaFile));
 }
 
 TEST_F(UserEdit, RendersForTheEye) {

@@ -1,24 +1,37 @@
 // The user page of the setup dialog on a real user table: the name rules of Add and Edit, the
 // account limit checked before the editor opens, deleting (never the user logged in) and the
 // selection after it, a cancelled editor adding nothing; and a picture of the page for the eye.
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsAppAttr.h"
 #include "Viewer/setup/forms/UserPage.h"
+#include "Viewer/setup/forms/frmUserEdit.h"
 #include "common/forms/FormHelpers.h"
 #include "common/mdlDefine.h"
 #include "tests/Viewer/setup/UserFixture.h"
+#include "tests/support/FileMode.h"
 
 namespace {
 
 TEST(UserPageNames, ServiceInAnyCaseAndAnotherAccountsNameAreRefused) {
     const QStringList rows{"Anna", "Bert"};
-    for (const auto& [name, own, refused] :
-         {std::tuple{"Service", -1, true}, {"SERVICE", -1, true}, {"service", 1, true}, {"Service2", -1, false},
-          {"Anna", -1, true}, {"anna", -1, true}, {"Anna", 0, false}, {"Bert", 0, true}, {"Carla", -1, false}})
+    for (const auto& [name, own, refused] : {std::tuple{"Service", -1, true},
+                                             {"SERVICE", -1, true},
+                                             {"service", 1, true},
+                                             {"Service2", -1, false},
+                                             {"Anna", -1, true},
+                                             {"anna", -1, true},
+                                             {"Anna", 0, false},
+                                             {"Bert", 0, true},
+                                             {"Carla", -1, false}})
         EXPECT_EQ(userpage::NameRefused(name, rows, own), refused) << name << " " << own;
 }
 
@@ -29,11 +42,26 @@ protected:
         attr = std::make_unique<clsAppAttr>();
         gAppAttr = attr.get();
         gAppAttr->nClassifiedUser = -1;
-        page.editUser = [this](clsUser& u, bool& bSignature) {
+        page.editUser = [this](clsUser& u, signature::Edit& edit) {
             ++opened;
-            bSignature = false;
             if (!next) return false;
+            // The real editor for a signature: the name typed, the picture chosen, OK.
+            frmUserEdit dlg;
+            dlg.chooseFile = [this](QString& sFile) {
+                sFile = nextPicture;
+                return !sFile.isEmpty();
+            };
+            dlg.Prepare(u);
+            dlg.txtUserName->setText(next->sUserName);
+            if (!nextPicture.isEmpty()) dlg.cmdBrowseFile_Click();
+            if (dropPicture) {
+                QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+                QCoreApplication::sendEvent(dlg.txtSignatureFile, &del);
+            }
+            dlg.cmdOK_Click();
+            EXPECT_TRUE(dlg.bOK);
             u = *next;
+            edit = dlg.signatureEdit;
             return true;
         };
     }
@@ -43,14 +71,29 @@ protected:
     }
     QStringList Rows() const {
         QStringList out;
-        for (int i = 0; i < page.lsvUser->topLevelItemCount(); ++i) out << page.lsvUser->topLevelItem(i)->text(0);
+        for (int i = 0; i < page.lsvUser->topLevelItemCount(); ++i)
+            out << page.lsvUser->topLevelItem(i)->text(0);
         return out;
     }
     void Select(int nRow) { page.lsvUser->setCurrentItem(page.lsvUser->topLevelItem(nRow)); }
 
     std::unique_ptr<clsAppAttr> attr;
     UserPage page;
+    // A picture file of its own bytes.
+    QString Picture(const QString& name, QColor colour) {
+        QImage img(60, 20, QImage::Format_RGB32);
+        img.fill(colour);
+        const QString path = env.DataDir() + "/" + name;
+        EXPECT_TRUE(img.save(path, "BMP"));
+        return path;
+    }
+    [[nodiscard]] QByteArray Signature(const char* name) const {
+        return usertest::FileBytes(users->GetSignatureFile(name));
+    }
+
     std::optional<clsUser> next;  // what the editor returns with OK; none: cancelled
+    QString nextPicture;          // the picture the editor chooses
+    bool dropPicture = false;     // Delete pressed in the editor's signature field
     int opened = 0;
 };
 
@@ -63,7 +106,8 @@ TEST_F(Page, AddTakesOnlyNewNamesAfterTheEditorsOk) {
         next = User(name, "x");
         page.cmdUserAdd_Click();
         ASSERT_EQ(env.msgBox.shown.size(), 1U) << name;
-        EXPECT_EQ(env.msgBox.shown[0].sPrompt, QString(name) + "\r\nThis name is reserved or already in use.");
+        EXPECT_EQ(env.msgBox.shown[0].sPrompt,
+                  QString(name) + "\r\nThis name is reserved or already in use.");
     }
     // A cancelled editor adds nothing, not even an account without a name.
     next.reset();
@@ -151,6 +195,68 @@ TEST_F(Page, DeleteNeverTheUserLoggedInAndSelectsTheNextRow) {
     EXPECT_EQ(one.lsvUser->topLevelItemCount(), 0);
     EXPECT_FALSE(one.cmdUserEdit->isEnabled());
     EXPECT_FALSE(one.cmdUserDel->isEnabled());
+}
+
+// A signature follows its account: chosen under another account's name and refused, it changes
+// nothing; stored only after the table took the account; moved with a rename; removed with the
+// account and by a Delete confirmed with OK.
+TEST_F(Page, SignaturesChangeOnlyWithTheirAccount) {
+    ASSERT_EQ(users->AddEx(User("Anna", "a")), 1);
+    ASSERT_EQ(users->AddEx(User("Bert", "b")), 1);
+    page.InitUserInfo();
+    Select(0);
+    next = User("Anna", "");
+    nextPicture = Picture("anna.bmp", Qt::darkBlue);
+    page.cmdUserEdit_Click();
+    const QByteArray anna = Signature("Anna");
+    ASSERT_FALSE(anna.isEmpty());
+    EXPECT_EQ(page.lsvUser->topLevelItem(0)->text(4), users->GetSignatureFile("Anna"));
+    EXPECT_EQ(testsupport::FileMode(users->GetSignatureFile("Anna")), 0600);
+    EXPECT_EQ(testsupport::FileMode(gDB->sSignatureFolder), 0700);
+
+    // A new account and Bert both typed as "Anna" with a picture: refused, Anna's picture stays.
+    nextPicture = Picture("intruder.bmp", Qt::red);
+    page.cmdUserAdd_Click();
+    Select(1);
+    page.cmdUserEdit_Click();
+    EXPECT_EQ(env.msgBox.shown.size(), 2U);
+    EXPECT_EQ(Signature("Anna"), anna);
+    EXPECT_TRUE(Signature("Bert").isEmpty());
+
+    // Renamed, Anna's picture moves with her; a later account of the old name has none.
+    Select(0);
+    next = User("Anne", "");
+    nextPicture.clear();
+    page.cmdUserEdit_Click();
+    EXPECT_EQ(Signature("Anne"), anna);
+    EXPECT_FALSE(QFileInfo::exists(users->GetSignatureFile("Anna")));
+    EXPECT_EQ(page.lsvUser->topLevelItem(0)->text(4), users->GetSignatureFile("Anne"));
+    QFile stale(users->GetSignatureFile("Carla"));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("left over");
+    stale.close();
+    next = User("Carla", "");
+    page.cmdUserAdd_Click();
+    EXPECT_EQ(Rows(), (QStringList{"Anne", "Bert", "Carla"}));
+    EXPECT_FALSE(QFileInfo::exists(users->GetSignatureFile("Carla")));
+
+    // Delete in the editor takes effect with OK; deleting the account removes its picture.
+    Select(0);
+    next = User("Anne", "");
+    dropPicture = true;
+    page.cmdUserEdit_Click();
+    EXPECT_FALSE(QFileInfo::exists(users->GetSignatureFile("Anne")));
+    dropPicture = false;
+    next = User("Bert", "");
+    nextPicture = Picture("bert.bmp", Qt::darkGreen);
+    Select(1);
+    page.cmdUserEdit_Click();
+    ASSERT_FALSE(Signature("Bert").isEmpty());
+    env.msgBox.answer = 6;  // Yes
+    Select(1);
+    page.cmdUserDel_Click();
+    EXPECT_EQ(Rows(), (QStringList{"Anne", "Carla"}));
+    EXPECT_FALSE(QFileInfo::exists(users->GetSignatureFile("Bert")));
 }
 
 TEST_F(Page, WithLoginOffThePageHides) {
