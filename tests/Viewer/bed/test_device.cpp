@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdlib>
 #include <functional>
 
 #include "Viewer/bed/BedPorts.h"
@@ -371,7 +372,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ArrivalCase{"JitterAroundTheTask",
                                   {1, 0, 2, 1, 0, 2, 1, 1, 0, 2},
                                   {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
-                      ArrivalCase{"LateFromThenOn", {1, 0, 1, 1, 1, 2, 0, 1}, {0, 1, 2, 3, 4, 5, 6}},
+                      // A second two seconds after the one before follows one that never came:
+                      // that one's dot holds what the bed held, and no dot stays behind its second.
+                      ArrivalCase{"LateFromThenOn", {1, 0, 1, 1, 1, 2, 0, 1}, {0, 0, 1, 2, 3, 4, 5, 6}},
                       ArrivalCase{"TwoLateInARow", {1, 0, 0, 3, 1, 1}, {0, 1, 2, 3, 4, 5}},
                       // Held up together (the viewer or the gateway stalled): none is lost.
                       ArrivalCase{"BurstAfterAStall", {1, 0, 0, 5, 1, 1, 1}, {0, 1, 2, 3, 4, 5, 6}},
@@ -383,6 +386,86 @@ INSTANTIATE_TEST_SUITE_P(
                       // last second's, until they time out more than 3000 ms after it.
                       ArrivalCase{"MonitorStops", {1, 1, 1, 0, 0, 0, 0, 0}, {0, 1, 2, 2, -1, -1}}),
     [](const auto& tp) { return std::string(tp.param.name); });
+
+// A monitor on a clock of its own sends a second each period at its phase after the bed's task;
+// some seconds are damaged on the way (counted bad, like a garbage or a cut frame) or never come
+// (a short drop, and one long enough to unlink the bed). Every second that arrives is recorded
+// once, in order, and every dot stands within one second of the moment its second was sent: a
+// second that never came leaves a dot of the values the bed held, not a dot early ever after.
+struct FaultCase {
+    const char* name;
+    int nPhaseMs;   // the first second's send time after a task
+    int nPeriodMs;  // the monitor's second on the bed's clock
+    bool bTimes;    // each dot's time is checked (a monitor clock that gains cannot keep it)
+};
+
+std::ostream& operator<<(std::ostream& os, const FaultCase& c) {
+    return os << c.name;
+}
+
+class SecondsThatNeverCome : public BedTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(SecondsThatNeverCome, LeaveNoDotEarlyAndEveryReceivedSecondOnce) {
+    const FaultCase c = GetParam();
+    auto bed = LiveBed();
+    bed->bForceRecord = true;
+    enum Fate { kArrives, kDamaged, kLost };
+    // Seconds 0..99 (each carrying its number as UA): a garbage frame, a cut frame, drops of 2 and
+    // 5 seconds (the latter unlinks the bed) and single losses next to each other.
+    const auto fate = [](int n) {
+        if (n == 20 || n == 41) return kDamaged;
+        if ((n >= 60 && n < 62) || (n >= 70 && n < 75) || n == 90 || n == 92) return kLost;
+        return kArrives;
+    };
+    const int nSeconds = 100;
+    std::vector<int64_t> sentMs(nSeconds, -1);
+    std::vector<int> received;
+    const int64_t t0 = 1000;  // the first task after the clock's start
+    int next = 0;
+    for (int64_t ms = 0; ms <= t0 + 1000LL * (nSeconds + 3); ms += 10) {
+        if (next < nSeconds && ms >= t0 + c.nPhaseMs + static_cast<int64_t>(next) * c.nPeriodMs) {
+            sentMs[static_cast<size_t>(next)] = ms;
+            if (mdlFunLib::TickDiff(mdlFunLib::TickCount(), bed->nReceiveData) >= 1000)
+                bed->nReceiveData = mdlFunLib::TickAdd(bed->nReceiveData, 1000);
+            if (fate(next) == kArrives) {
+                Arrive(*bed, Input{140, 255, next});
+                received.push_back(next);
+            } else if (fate(next) == kDamaged) {
+                bed->CheckData(false);
+            }
+            ++next;
+        }
+        if (ms % 100 == 0) bed->CheckSupply(mdlFunLib::TickCount());
+        if (ms % 1000 == 0) bed->TaskRun(mdlFunLib::TickCount());
+        clock.AdvanceMs(10);
+    }
+    const std::vector<uint8_t> ua = Channel(*bed, clsCTG::UA);
+    std::vector<int> recorded;  // each second's first dot; later dots of it hold what the bed held
+    for (int32_t i = 0; i < static_cast<int32_t>(ua.size()); ++i) {
+        const int v = ua[static_cast<size_t>(i)];
+        if (v == 255 || (!recorded.empty() && recorded.back() == v)) continue;
+        recorded.push_back(v);
+        if (!c.bTimes) continue;
+        const QDateTime sent = clockStart.addMSecs(sentMs[static_cast<size_t>(v)]);
+        const qint64 nOff = sent.msecsTo(vb::ToQDateTime(bed->DotTime(i)));
+        EXPECT_LE(std::abs(nOff), 1000) << "the dot of second " << v << " is " << nOff << " ms off";
+    }
+    const auto text = [](const std::vector<int>& v) {
+        QStringList l;
+        for (const int x : v) l << QString::number(x);
+        return l.join(u' ').toStdString();
+    };
+    EXPECT_EQ(recorded, received) << "recorded " << text(recorded) << "\nreceived " << text(received);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bed, SecondsThatNeverCome,
+                         ::testing::Values(FaultCase{"JustAfterTheTask", 10, 1000, true},
+                                           FaultCase{"AThirdAfter", 333, 1000, true},
+                                           FaultCase{"TwoThirdsAfter", 667, 1000, true},
+                                           FaultCase{"JustBeforeTheTask", 990, 1000, true},
+                                           FaultCase{"ASlowClock", 0, 1011, true},
+                                           FaultCase{"AFastClock", 990, 989, false}),
+                         [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST_F(BedTest, ASecondOlderThanTheQueuesDepthIsDroppedWithANote) {
     auto bed = LiveBed();
@@ -418,6 +501,25 @@ TEST(DataSecondsPlan, TakesWaitingSecondsHoldsBackAndCatchesUp) {
     };
     for (const Row& r : rows)
         EXPECT_EQ(bed::DataSeconds::Plan(r.nWaiting, r.nLag), r.plan) << r.nWaiting << " waiting, lag " << r.nLag;
+    // The oldest waiting second came after seconds that never did: the dots held back for them
+    // are recorded as seconds without data first, never more than are held back.
+    const struct {
+        int32_t nWaiting, nLag, nMissed;
+        bed::TaskPlan plan;
+    } missed[] = {
+        {1, 1, 1, {1, false, 0, 1}},  // the lost second's dot, then this one's
+        {1, 2, 1, {1, false, 1, 1}},
+        {1, 2, 2, {1, false, 0, 2}},
+        {1, 2, 3, {1, false, 0, 2}},  // one already recorded at the limit
+        {2, 1, 1, {1, false, 0, 1}},
+        {1, 0, 2, {1, false, 0, 0}},  // nothing held back: it only came late
+    };
+    for (const auto& r : missed)
+        EXPECT_EQ(bed::DataSeconds::Plan(r.nWaiting, r.nLag, r.nMissed), r.plan)
+            << r.nWaiting << " waiting, lag " << r.nLag << ", " << r.nMissed << " missed";
+    // The seconds missing before one, from the time since the one before it.
+    const int32_t since[][2] = {{1000, 0}, {1749, 0}, {1750, 1}, {2749, 1}, {2750, 2}, {60000, 8}};
+    for (const auto& r : since) EXPECT_EQ(bed::DataSeconds::MissedBefore(r[0]), r[1]) << r[0];
 }
 
 class BedFilesTest : public BedTest {
