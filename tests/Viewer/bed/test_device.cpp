@@ -14,6 +14,7 @@
 #include "Viewer/framework/clsAppAttr.h"
 #include "Viewer/framework/clsCTGAttr.h"
 #include "Viewer/recording/RecordingFile.h"
+#include "common/funlib/ErrorLog.h"
 #include "common/funlib/Files.h"
 #include "common/funlib/Ini.h"
 #include "common/funlib/Tick.h"
@@ -522,6 +523,9 @@ TEST(DataSecondsPlan, TakesWaitingSecondsHoldsBackAndCatchesUp) {
     for (const auto& r : since) EXPECT_EQ(bed::DataSeconds::MissedBefore(r[0]), r[1]) << r[0];
 }
 
+// The dots of a trace file as a bed would load them; -1 when it does not load.
+int32_t DotsInFile(const QString& sFile);
+
 class BedFilesTest : public BedTest {
 protected:
     void Touch(const QString& path, const QByteArray& content = "x") {
@@ -589,6 +593,76 @@ TEST_F(BedFilesTest, LoadedRecordingCountsAsDataAndRestartsWithAGap) {
     EXPECT_TRUE(bed->WaitArchive());
     Seconds(*bed, 3, [](int) { return Input{150, 255, 20}; });
     EXPECT_EQ(bed->CTG.Count(), 5 + 60 + 1);
+}
+
+// A kill during a save, after its temporary file was complete but before the rename, leaves that
+// file a minute of dots ahead of the trace: the bed takes the newer one at start, and its next
+// save makes it the trace.
+TEST_F(BedFilesTest, ANewerCompleteTemporaryFileWinsOverTheTraceAtStart) {
+    const QString trc = stem + ".trc";
+    {
+        auto bed = LiveBed();
+        bed->bForceRecord = true;
+        Seconds(*bed, 5, [](int) { return Input{150, 255, 20}; });
+        ASSERT_TRUE(bed->SaveFile());
+        Seconds(*bed, 60, [](int) { return Input{150, 255, 20}; });
+        ASSERT_TRUE(bed->MyTrc.SaveToFile(recording::TempName(trc)));
+    }
+    // The trace as the last finished save left it, older than the temporary file.
+    QFile old(trc);
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(old.setFileTime(QFileInfo(recording::TempName(trc)).lastModified().addSecs(-60),
+                                QFileDevice::FileModificationTime));
+    old.close();
+    auto bed = LiveBed();
+    EXPECT_EQ(bed->CTG.Count(), 65);
+    ASSERT_TRUE(bed->SaveFile());
+    EXPECT_EQ(DotsInFile(trc), 65);
+    EXPECT_FALSE(QFileInfo::exists(recording::TempName(trc)));
+}
+
+// A trace that cannot be read, with no readable copy beside it, is the only record of its
+// monitoring: it is kept aside under a name that no trace check, rebuild or load takes for a
+// trace, logged, named in the bed's visible line (no box), and no later save or clearing of the
+// bed touches it. A bed that does not save leaves it where it is and tells the same.
+TEST_F(BedFilesTest, AnUnreadableTraceIsKeptAsideLoggedAndTold) {
+    const QString trc = stem + ".trc";
+    const QByteArray damaged = QByteArray("trc ") + QByteArray(600, '\x7f');
+    Touch(trc, damaged);
+    auto bed = LiveBed();
+    EXPECT_EQ(bed->CTG.Count(), 0);
+    EXPECT_FALSE(QFileInfo::exists(trc));
+    const QStringList aside = QDir(env.ProgramDir()).entryList({"dev255.trc.*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1) << aside.join(u' ').toStdString();
+    const QString kept = env.ProgramDir() + u'/' + aside.front();
+    EXPECT_TRUE(aside.front().startsWith("dev255.trc.unreadable-"));
+    EXPECT_FALSE(aside.front().endsWith(".trc", Qt::CaseInsensitive));
+    EXPECT_TRUE(recording::SpareCopies(trc).isEmpty());
+    const auto content = [](const QString& f) {
+        QFile file(f);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    EXPECT_EQ(content(kept), damaged);
+    QFile log(mdlFunLib::ErrorLogFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logText = QString::fromLatin1(log.readAll());
+    EXPECT_TRUE(logText.contains(trc + " : read fail!"));
+    EXPECT_TRUE(logText.contains(kept));
+    EXPECT_TRUE(bed->LoadFault().contains(kept));
+    EXPECT_TRUE(env.msgBox.shown.empty());
+
+    bed->bForceRecord = true;
+    Seconds(*bed, 5, [](int) { return Input{150, 255, 20}; });
+    ASSERT_TRUE(bed->SaveFile());
+    EXPECT_EQ(DotsInFile(trc), 5);
+    bed->Clear(true, true);
+    EXPECT_TRUE(bed->LoadFault().isEmpty());
+    EXPECT_EQ(content(kept), damaged);
+
+    Touch(trc, damaged);
+    auto reader = LiveBed(1, false);
+    EXPECT_EQ(content(trc), damaged);
+    EXPECT_TRUE(reader->LoadFault().contains(trc));
 }
 
 TEST_F(BedFilesTest, ClosingAReadOnlyBedWritesNothing) {
