@@ -60,6 +60,10 @@ public:
     bool Decode(vb::ByteSpan ReceiveBuf, int32_t nFrom, int32_t nTo);
     // Link supervision: one data second (good or not), the per-tick supply check, the link state.
     void CheckData(bool bOK);
+    // The supply clock of a chunk received at nNow (good or not): a second on, or a note when it
+    // already stands within a second; one left two or more seconds behind by seconds lost on the
+    // way is brought up to within a second first.
+    void CountSupplied(int32_t nNow);
     void CheckSupply(int32_t nNow);
     void SetLinked(bool bNewLinked);
 

@@ -309,6 +309,26 @@ TEST_F(BedTest, LinkIsLostAfterThreeMissedSecondsOfSupply) {
     EXPECT_EQ(bed->RTNum.nFHR1, 255);
 }
 
+// A chunk counts on the bed's supply clock: a second on when the clock stands a second or more
+// behind, a note when less. Seconds lost on the way leave it further behind, which the supply
+// check counts only from three seconds on: the chunk that arrives brings it up to within a second,
+// or isolated losses would add up until a drop of two seconds looked like a monitor gone.
+TEST_F(BedTest, AChunkBringsTheSupplyClockUpToWithinASecond) {
+    auto bed = LiveBed();
+    const struct {
+        int32_t nBehind, nAfter;
+        bool bNote;
+    } rows[] = {{999, 999, true}, {1000, 0, false}, {1999, 999, false}, {2500, 500, false}, {10500, 500, false}};
+    for (const auto& r : rows) {
+        const int32_t nNow = mdlFunLib::TickCount();
+        bed->nReceiveData = mdlFunLib::TickAdd(nNow, -r.nBehind);
+        const int32_t nNotes = bed->DevMsg.nWP();
+        bed->CountSupplied(nNow);
+        EXPECT_EQ(mdlFunLib::TickDiff(nNow, bed->nReceiveData), r.nAfter) << r.nBehind;
+        EXPECT_EQ(bed->DevMsg.nWP() != nNotes, r.bNote) << r.nBehind;
+    }
+}
+
 TEST_F(BedTest, EventBitsBecomeMarksOnlyWhileRecording) {
     auto bed = LiveBed();
     bed->nEvent = 5;
@@ -411,23 +431,25 @@ TEST_P(SecondsThatNeverCome, LeaveNoDotEarlyAndEveryReceivedSecondOnce) {
     auto bed = LiveBed();
     bed->bForceRecord = true;
     enum Fate { kArrives, kDamaged, kLost };
-    // Seconds 0..99 (each carrying its number as UA): a garbage frame, a cut frame, drops of 2 and
-    // 5 seconds (the latter unlinks the bed) and single losses next to each other.
+    // Seconds 0..99 (each carrying its number as UA): a garbage frame, a cut frame, seconds lost
+    // alone and a second apart, drops of 2 and 5 seconds (the latter unlinks the bed).
     const auto fate = [](int n) {
         if (n == 20 || n == 41) return kDamaged;
-        if ((n >= 60 && n < 62) || (n >= 70 && n < 75) || n == 90 || n == 92) return kLost;
+        if (n == 30 || n == 56 || n == 58 || (n >= 60 && n < 62) || (n >= 70 && n < 75) || n == 90 || n == 92)
+            return kLost;
         return kArrives;
     };
     const int nSeconds = 100;
     std::vector<int64_t> sentMs(nSeconds, -1);
     std::vector<int> received;
     const int64_t t0 = 1000;  // the first task after the clock's start
-    int next = 0;
+    int next = 0, nUnlinks = 0;
+    bool bWasLinked = false;
     for (int64_t ms = 0; ms <= t0 + 1000LL * (nSeconds + 3); ms += 10) {
         if (next < nSeconds && ms >= t0 + c.nPhaseMs + static_cast<int64_t>(next) * c.nPeriodMs) {
             sentMs[static_cast<size_t>(next)] = ms;
-            if (mdlFunLib::TickDiff(mdlFunLib::TickCount(), bed->nReceiveData) >= 1000)
-                bed->nReceiveData = mdlFunLib::TickAdd(bed->nReceiveData, 1000);
+            // A chunk that arrives counts on the supply clock, good or not; a lost one does not.
+            if (fate(next) != kLost) bed->CountSupplied(mdlFunLib::TickCount());
             if (fate(next) == kArrives) {
                 Arrive(*bed, Input{140, 255, next});
                 received.push_back(next);
@@ -437,6 +459,8 @@ TEST_P(SecondsThatNeverCome, LeaveNoDotEarlyAndEveryReceivedSecondOnce) {
             ++next;
         }
         if (ms % 100 == 0) bed->CheckSupply(mdlFunLib::TickCount());
+        if (bWasLinked && !bed->bLinked && next < nSeconds) ++nUnlinks;
+        bWasLinked = bed->bLinked;
         if (ms % 1000 == 0) bed->TaskRun(mdlFunLib::TickCount());
         clock.AdvanceMs(10);
     }
@@ -457,6 +481,8 @@ TEST_P(SecondsThatNeverCome, LeaveNoDotEarlyAndEveryReceivedSecondOnce) {
         return l.join(u' ').toStdString();
     };
     EXPECT_EQ(recorded, received) << "recorded " << text(recorded) << "\nreceived " << text(received);
+    // Only the drop of five seconds unlinks the bed: lost seconds do not add up on its supply clock.
+    EXPECT_EQ(nUnlinks, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bed, SecondsThatNeverCome,

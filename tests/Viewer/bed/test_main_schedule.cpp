@@ -228,8 +228,7 @@ TEST_F(MainScheduleTest, ABoxLeftOpenForMinutesNeitherPausesTheRecordingNorItsSa
         for (int i = 0; i < nSeconds * 10; ++i) {
             clock.AdvanceMs(100);
             if (clock.Ms() % 1000 == 300) {
-                if (mdlFunLib::TickDiff(mdlFunLib::TickCount(), live->nReceiveData) >= 1000)
-                    live->nReceiveData = mdlFunLib::TickAdd(live->nReceiveData, 1000);
+                live->CountSupplied(mdlFunLib::TickCount());
                 live->RTNum.nUS1 = 150;
                 live->RTNum.nUS1Cable = 1;
                 live->RTNum.nTOCO = 20;
