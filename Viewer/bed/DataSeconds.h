@@ -67,8 +67,10 @@ public:
     // plan.nMissed dots of Missed() and takes plan.nFromQueue seconds with Take.
     TaskPlan PlanTask();
     [[nodiscard]] DataSecond Take();
-    // What the bed held while a second was missing: the last second taken.
+    // What the bed held while a second was missing: what the dot before holds.
     [[nodiscard]] const DataSecond& Missed() const { return m_last; }
+    // A second without data was recorded with these values (the ones the bed held).
+    void RecordedWithout(const DataSecond& s) { m_last = s; }
     [[nodiscard]] int32_t Waiting() const { return static_cast<int32_t>(m_seconds.size()); }
     [[nodiscard]] int32_t Lag() const { return m_nLag; }
     // The link went: nothing waits, nothing is held back.

@@ -61,7 +61,10 @@ void clsDevice::Record(vb::Date tNow) {
     int32_t nSlot = -nHeld;  // seconds from this task's to the next dot's
     const auto next = [&] { return vb::AddSeconds(tNow, nSlot++); };
     for (int32_t i = 0; i < plan.nMissed; ++i) RecordSecond(next(), m_Seconds.Missed());
-    if (plan.bNoData) RecordSecond(next(), HeldSecond());
+    if (plan.bNoData) {
+        m_Seconds.RecordedWithout(HeldSecond());
+        RecordSecond(next(), m_Seconds.Missed());
+    }
     for (int32_t i = 0; i < plan.nFromQueue; ++i) {
         const vb::Date t = next();
         RecordSecond(t, m_Seconds.Take());

@@ -69,10 +69,13 @@ inline monitorsim::LinkFault FaultAt(int nRow) {
     }
 }
 
-// A row that may never reach the bed: a faulty one, or the one after a cut frame, whose start the
-// gateway may take for the cut frame's rest.
+// A row that may never reach the bed: a faulty one; the one after a cut frame, whose start the
+// gateway may take for the cut frame's rest; the one after a drop of two seconds, which the gateway
+// takes to identify the monitor again.
 inline bool MayBeLost(int nRow) {
-    return FaultAt(nRow) != monitorsim::LinkFault::kNone || FaultAt(nRow - 1) == monitorsim::LinkFault::kCut;
+    using monitorsim::LinkFault;
+    return FaultAt(nRow) != LinkFault::kNone || FaultAt(nRow - 1) == LinkFault::kCut ||
+           (FaultAt(nRow - 1) == LinkFault::kDrop && FaultAt(nRow - 2) == LinkFault::kDrop);
 }
 
 inline std::ostream& operator<<(std::ostream& os, const Case& c) {
@@ -325,10 +328,23 @@ protected:
     // bed held, the row before), and every row's dot within a second of the moment the monitor
     // sent it. The dot's time is its whole second, taken when the main timer's tick (every 100 ms)
     // runs that second: up to a tick's length later than the second's start.
-    void ExpectOnTime(const clsDevice& saved, const testsupport::RealCtg& dots) const {
+    void ExpectOnTime(const clsDevice& saved, const testsupport::RealCtg& all) const {
+        // Dots of a second without data once the bed's values timed out hold no value: they are
+        // left out of the alignment, each right after a lost row.
+        testsupport::RealCtg dots;
+        std::vector<int> index;  // the saved dot of each dot aligned
+        for (int i = 0; i < static_cast<int>(all.fhr1.size()); ++i) {
+            const auto v = [&](const QByteArray& c) { return static_cast<uint8_t>(c[i]); };
+            if (v(all.fhr1) == 255 && v(all.fhr2) == 255 && v(all.ua) == 255) continue;
+            dots.fhr1.append(all.fhr1[i]);
+            dots.fhr2.append(all.fhr2[i]);
+            dots.ua.append(all.ua[i]);
+            index.push_back(i);
+        }
         const int nCount = static_cast<int>(dots.fhr1.size());
+        EXPECT_GE(nCount + 8, static_cast<int>(all.fhr1.size())) << "dots without a value";
         const testsupport::DotAlignment a =
-            testsupport::AlignDots(recording, nFirstRowSent + 3, nLastRowSent, dots, 0, nCount, 2);
+            testsupport::AlignDots(recording, nFirstRowSent + 3, nLastRowSent, dots, 0, nCount, 3);
         ASSERT_TRUE(a.bMatched) << a.sWhy.toStdString();
         EXPECT_GE(a.LastRow(), nLastRowSent - 1);
         int64_t nMin = 1 << 30, nMax = -(1 << 30);
@@ -342,7 +358,8 @@ protected:
             }
             const auto sent = sentAt.find(r);
             if (sent == sentAt.end()) continue;
-            const int64_t nOff = sent->second.msecsTo(vb::ToQDateTime(saved.DotTime(i)));
+            const int64_t nOff =
+                sent->second.msecsTo(vb::ToQDateTime(saved.DotTime(index[static_cast<size_t>(i)])));
             nMin = std::min(nMin, nOff);
             nMax = std::max(nMax, nOff);
             EXPECT_GE(nOff, -1000) << "dot " << i << " of row " << r << " stands before its second";
