@@ -70,12 +70,12 @@ inline monitorsim::LinkFault FaultAt(int nRow) {
 }
 
 // A row that may never reach the bed: a faulty one; the one after a cut frame, whose start the
-// gateway may take for the cut frame's rest; the one after a drop of two seconds, which the gateway
-// takes to identify the monitor again.
+// gateway may take for the cut frame's rest; the one after a drop, which the gateway may take to
+// identify the monitor again after two seconds of silence.
 inline bool MayBeLost(int nRow) {
     using monitorsim::LinkFault;
     return FaultAt(nRow) != LinkFault::kNone || FaultAt(nRow - 1) == LinkFault::kCut ||
-           (FaultAt(nRow - 1) == LinkFault::kDrop && FaultAt(nRow - 2) == LinkFault::kDrop);
+           FaultAt(nRow - 1) == LinkFault::kDrop;
 }
 
 inline std::ostream& operator<<(std::ostream& os, const Case& c) {
