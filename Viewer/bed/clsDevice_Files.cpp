@@ -76,8 +76,9 @@ void clsDevice::KeepUnreadable(const QString& sFile) {
         const QString sAside = recording::KeepAside(sFile, sSource);
         if (!sAside.isEmpty()) sKept = sAside;
     }
-    mdlFunLib::LogError(sSource, sFile + QStringLiteral(" : read fail!"), 0,
-                        {0, QStringLiteral("neither the file nor a copy of it can be read; kept as ") + sKept});
+    mdlFunLib::LogError(
+        sSource, sFile + QStringLiteral(" : read fail!"), 0,
+        {0, QStringLiteral("neither the file nor a copy of it can be read; kept as ") + sKept});
     // Told once, in the bed's visible line, until the bed is emptied.
     m_sLoadFault += (m_sLoadFault.isEmpty() ? LangStr(964) : QString()) + QStringLiteral("\r\n") + sKept;
 }

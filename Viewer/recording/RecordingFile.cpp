@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -104,9 +104,9 @@ QString KeepAside(const QString& sFile, const QString& sSource) {
                           vb::FormatDate(mdlFunLib::Now(), QStringLiteral("yyyymmdd-hhmmss"));
     QString sAside = sBase;
     for (int n = 2; QFileInfo::exists(sAside) && n < 1000; ++n) sAside = sBase + u'-' + QString::number(n);
-    // A link (not a plain file) would not be ours to keep: never renamed over another file either.
-    if (!QFileInfo::exists(sAside) && ::rename(QFile::encodeName(sFile).constData(),
-                                               QFile::encodeName(sAside).constData()) == 0) {
+    // Never renamed over another file.
+    if (!QFileInfo::exists(sAside) &&
+        ::rename(QFile::encodeName(sFile).constData(), QFile::encodeName(sAside).constData()) == 0) {
         SyncFolder(QFileInfo(sFile).absolutePath());
         return sAside;
     }
@@ -184,8 +184,10 @@ QString LoadNewestReadable(const QString& sFile, const std::function<bool(const 
         if (!present(c) || !load(c)) continue;
         if (c == sFile) return c;
         const bool bNewer = candidates.indexOf(c) < at;
-        mdlFunLib::LogError(sSource, sFile + (bNewer ? QStringLiteral(" : older than its copy") : QStringLiteral(" : read fail!")), 0,
-                            {0, QStringLiteral("the recording was read from ") + c});
+        mdlFunLib::LogError(
+            sSource,
+            sFile + (bNewer ? QStringLiteral(" : older than its copy") : QStringLiteral(" : read fail!")), 0,
+            {0, QStringLiteral("the recording was read from ") + c});
         return c;
     }
     return QString();

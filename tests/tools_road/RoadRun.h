@@ -365,10 +365,11 @@ protected:
             EXPECT_GE(nOff, -1000) << "dot " << i << " of row " << r << " stands before its second";
             EXPECT_LE(nOff, 1000 + kTickMs) << "dot " << i << " of row " << r << " stands after its second";
         }
-        std::printf("%d dots hold rows %d..%d with %d repeats and %d rows left out; dot time minus send "
-                    "time %lld..%lld ms\n",
-                    nCount, a.FirstRow(), a.LastRow(), a.nRepeats, a.nSkips, static_cast<long long>(nMin),
-                    static_cast<long long>(nMax));
+        std::printf(
+            "%d dots hold rows %d..%d with %d repeats and %d rows left out; dot time minus send "
+            "time %lld..%lld ms\n",
+            nCount, a.FirstRow(), a.LastRow(), a.nRepeats, a.nSkips, static_cast<long long>(nMin),
+            static_cast<long long>(nMax));
     }
     static constexpr int kTickMs = 100;
 

@@ -41,10 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
 // is recorded once.
 INSTANTIATE_TEST_SUITE_P(
     Faults, RoadSerial,
-    ::testing::Values(Case{"SerialFaultsAtTheTask", Link::Serial, Protocol::V11, road::kAP, 0, 1000, true},
-                      Case{"SerialFaultsAThirdAfter", Link::Serial, Protocol::V11, road::kAP, 333, 1000, true},
-                      Case{"SerialFaultsTwoThirdsAfter", Link::Serial, Protocol::V11, road::kAP, 667, 1000, true},
-                      Case{"SerialFaultsSlowClock", Link::Serial, Protocol::V11, road::kAP, 0, 1011, true}),
+    ::testing::Values(
+        Case{"SerialFaultsAtTheTask", Link::Serial, Protocol::V11, road::kAP, 0, 1000, true},
+        Case{"SerialFaultsAThirdAfter", Link::Serial, Protocol::V11, road::kAP, 333, 1000, true},
+        Case{"SerialFaultsTwoThirdsAfter", Link::Serial, Protocol::V11, road::kAP, 667, 1000, true},
+        Case{"SerialFaultsSlowClock", Link::Serial, Protocol::V11, road::kAP, 0, 1011, true}),
     road::CaseName);
 
 }  // namespace

@@ -7,16 +7,16 @@
 #include <signal.h>
 
 #include <QDir>
-#include <QFileInfo>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
 
 #include "Viewer/recording/RecordingFile.h"
+#include "tests/support/QStringPrint.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TraceStores.h"
-#include "tests/support/QStringPrint.h"
 
 namespace {
 
@@ -68,7 +68,8 @@ TEST(SaveKill, EveryKilledSaveLeavesATraceWithThePreviousSavesDots) {
         }
         testsupport::TraceStores left(file);
         EXPECT_FALSE(left.trc.LoadNewest().isEmpty()) << "run " << k;
-        EXPECT_GE(left.ctg.Count(), nInTemp) << "run " << k << ": a complete newer temporary file passed over";
+        EXPECT_GE(left.ctg.Count(), nInTemp)
+            << "run " << k << ": a complete newer temporary file passed over";
         EXPECT_GE(left.ctg.Count(), nSaved) << "run " << k;
         EXPECT_LE(left.ctg.Count(), nSaved + 30) << "run " << k;
         EXPECT_EQ(left.events.Count(), 1) << "run " << k;

@@ -318,7 +318,8 @@ TEST_F(BedTest, AChunkBringsTheSupplyClockUpToWithinASecond) {
     const struct {
         int32_t nBehind, nAfter;
         bool bNote;
-    } rows[] = {{999, 999, true}, {1000, 0, false}, {1999, 999, false}, {2500, 500, false}, {10500, 500, false}};
+    } rows[] = {
+        {999, 999, true}, {1000, 0, false}, {1999, 999, false}, {2500, 500, false}, {10500, 500, false}};
     for (const auto& r : rows) {
         const int32_t nNow = mdlFunLib::TickCount();
         bed->nReceiveData = mdlFunLib::TickAdd(nNow, -r.nBehind);
@@ -388,24 +389,23 @@ TEST_P(Arrivals, EveryReceivedSecondIsRecordedOnceInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bed, Arrivals,
-    ::testing::Values(ArrivalCase{"OneBeforeEachTask", {1, 1, 1, 1}, {0, 1, 2, 3}},
-                      // The monitor's phase on the task's: its seconds fall before or after it.
-                      ArrivalCase{"JitterAroundTheTask",
-                                  {1, 0, 2, 1, 0, 2, 1, 1, 0, 2},
-                                  {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
-                      // A second two seconds after the one before follows one that never came:
-                      // that one's dot holds what the bed held, and no dot stays behind its second.
-                      ArrivalCase{"LateFromThenOn", {1, 0, 1, 1, 1, 2, 0, 1}, {0, 0, 1, 2, 3, 4, 5, 6}},
-                      ArrivalCase{"TwoLateInARow", {1, 0, 0, 3, 1, 1}, {0, 1, 2, 3, 4, 5}},
-                      // Held up together (the viewer or the gateway stalled): none is lost.
-                      ArrivalCase{"BurstAfterAStall", {1, 0, 0, 5, 1, 1, 1}, {0, 1, 2, 3, 4, 5, 6}},
-                      // A fast monitor clock: the extra seconds are recorded, not piled up.
-                      ArrivalCase{"AFastMonitorClock",
-                                  {2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1},
-                                  {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
-                      // The monitor stops: two dots held back, then the values the bed holds: the
-                      // last second's, until they time out more than 3000 ms after it.
-                      ArrivalCase{"MonitorStops", {1, 1, 1, 0, 0, 0, 0, 0}, {0, 1, 2, 2, -1, -1}}),
+    ::testing::Values(
+        ArrivalCase{"OneBeforeEachTask", {1, 1, 1, 1}, {0, 1, 2, 3}},
+        // The monitor's phase on the task's: its seconds fall before or after it.
+        ArrivalCase{"JitterAroundTheTask", {1, 0, 2, 1, 0, 2, 1, 1, 0, 2}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        // A second two seconds after the one before follows one that never came:
+        // that one's dot holds what the bed held, and no dot stays behind its second.
+        ArrivalCase{"LateFromThenOn", {1, 0, 1, 1, 1, 2, 0, 1}, {0, 0, 1, 2, 3, 4, 5, 6}},
+        ArrivalCase{"TwoLateInARow", {1, 0, 0, 3, 1, 1}, {0, 1, 2, 3, 4, 5}},
+        // Held up together (the viewer or the gateway stalled): none is lost.
+        ArrivalCase{"BurstAfterAStall", {1, 0, 0, 5, 1, 1, 1}, {0, 1, 2, 3, 4, 5, 6}},
+        // A fast monitor clock: the extra seconds are recorded, not piled up.
+        ArrivalCase{"AFastMonitorClock",
+                    {2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1},
+                    {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
+        // The monitor stops: two dots held back, then the values the bed holds: the
+        // last second's, until they time out more than 3000 ms after it.
+        ArrivalCase{"MonitorStops", {1, 1, 1, 0, 0, 0, 0, 0}, {0, 1, 2, 2, -1, -1}}),
     [](const auto& tp) { return std::string(tp.param.name); });
 
 // A monitor on a clock of its own sends a second each period at its phase after the bed's task;
@@ -535,11 +535,9 @@ TEST(DataSecondsPlan, TakesWaitingSecondsHoldsBackAndCatchesUp) {
         bed::TaskPlan plan;
     } missed[] = {
         {1, 1, 1, {1, false, 0, 1}},  // the lost second's dot, then this one's
-        {1, 2, 1, {1, false, 1, 1}},
-        {1, 2, 2, {1, false, 0, 2}},
-        {1, 2, 3, {1, false, 0, 2}},  // one already recorded at the limit
-        {2, 1, 1, {1, false, 0, 1}},
-        {1, 0, 2, {1, false, 0, 0}},  // nothing held back: it only came late
+        {1, 2, 1, {1, false, 1, 1}}, {1, 2, 2, {1, false, 0, 2}},
+        {1, 2, 3, {1, false, 0, 2}},                               // one already recorded at the limit
+        {2, 1, 1, {1, false, 0, 1}}, {1, 0, 2, {1, false, 0, 0}},  // nothing held back: it only came late
     };
     for (const auto& r : missed)
         EXPECT_EQ(bed::DataSeconds::Plan(r.nWaiting, r.nLag, r.nMissed), r.plan)

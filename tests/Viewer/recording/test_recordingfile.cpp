@@ -60,7 +60,8 @@ TEST_F(RecordingFile, FailedWriteKeepsTheOldFileWholeAndLogs) {
     EXPECT_EQ(QDir(env.DataDir()).entryList(QDir::Files | QDir::Hidden), QStringList{"dev2.nbp"});
     EXPECT_TRUE(recordingtest::ErrorLogText().contains("Source : clsNIBPList.SaveToFile"));
     EXPECT_TRUE(recordingtest::ErrorLogText().contains(f + " : write fail!"));
-    EXPECT_TRUE(recordingtest::ErrorLogText().contains("Description : " + QString::fromLocal8Bit(std::strerror(EFBIG))));
+    EXPECT_TRUE(recordingtest::ErrorLogText().contains("Description : " +
+                                                       QString::fromLocal8Bit(std::strerror(EFBIG))));
 }
 
 TEST_F(RecordingFile, CopyIsWholeOrAbsent) {
@@ -75,7 +76,8 @@ TEST_F(RecordingFile, CopyIsWholeOrAbsent) {
     EXPECT_TRUE(QDir(Path("arch")).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_TRUE(recordingtest::ErrorLogText().contains(src + " Copy to " + dst + " Fail!"));
     // The disk cut the copy short: the log gives the system's reason, as for the live save.
-    EXPECT_TRUE(recordingtest::ErrorLogText().contains("Description : " + QString::fromLocal8Bit(std::strerror(EFBIG))))
+    EXPECT_TRUE(recordingtest::ErrorLogText().contains("Description : " +
+                                                       QString::fromLocal8Bit(std::strerror(EFBIG))))
         << recordingtest::ErrorLogText().toStdString();
     EXPECT_TRUE(recording::CopyRecordingFile(src, dst, "clsDevice.SaveArchive"));
     EXPECT_EQ(recordingtest::Content(dst), QByteArray(9000, 'r'));
@@ -156,7 +158,8 @@ TEST_F(RecordingFile, LoadTakesTheNewestCompleteCopy) {
         const QString from = recording::LoadNewestReadable(f, load, "clsTrc.LoadFile");
         EXPECT_EQ(loaded, c.expected) << c.temp.constData();
         EXPECT_EQ(from, c.expected == "file" ? f : temp);
-        EXPECT_EQ(recordingtest::ErrorLogText().contains("the recording was read from " + temp), from == temp);
+        EXPECT_EQ(recordingtest::ErrorLogText().contains("the recording was read from " + temp),
+                  from == temp);
     }
 }
 
