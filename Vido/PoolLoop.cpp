@@ -30,6 +30,8 @@ void PoolLoop::TaskInit() {
 void PoolLoop::TaskRun() {
     const mdlFunLib::ReentryGuard guard(bInTaskRun);
     if (!guard.Entered()) return;
+    // A box asked for in this second waits for its end: its modal loop would stop the forwarding.
+    const mdlFunLib::BoxesAfterStep boxesAfter;
     const int32_t now = mdlFunLib::TickCount();
     if (mdlFunLib::TickDiff(now, nMainLoopClk) < kSecondMs) return;
     nMainLoopClk = mdlFunLib::TickAdd(nMainLoopClk, kSecondMs);

@@ -39,6 +39,8 @@ void MainLoopClock::Start(cltDevice& devices, int32_t nStartTick, vb::Date tNow)
 bool MainLoopClock::Tick(cltDevice& devices, int32_t nNow, SecondSteps* steps) {
     const mdlFunLib::ReentryGuard guard(m_bInTick);
     if (!guard.Entered()) return false;
+    // A box asked for in this tick waits for the tick's end: its modal loop would stop the ticks.
+    const mdlFunLib::BoxesAfterStep boxesAfter;
     RunGuarded([&] { devices.LEDs_TaskRun(nNow); });
     RunGuarded([&] { devices.CheckSupply(nNow); });
     if (mdlFunLib::TickDiff(nNow, m_nStartTick) < 1000) return false;

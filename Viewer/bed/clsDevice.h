@@ -60,6 +60,10 @@ public:
     bool Decode(vb::ByteSpan ReceiveBuf, int32_t nFrom, int32_t nTo);
     // Link supervision: one data second (good or not), the per-tick supply check, the link state.
     void CheckData(bool bOK);
+    // The supply clock of a chunk received at nNow (good or not): a second on, or a note when it
+    // already stands within a second; one left two or more seconds behind by seconds lost on the
+    // way is brought up to within a second first.
+    void CountSupplied(int32_t nNow);
     void CheckSupply(int32_t nNow);
     void SetLinked(bool bNewLinked);
 
@@ -115,6 +119,9 @@ public:
     // empty once a save succeeds (and while none has failed).
     [[nodiscard]] const QString& SaveFault() const { return m_sSaveFault; }
     [[nodiscard]] bool HasSaveFault() const { return m_bSaveFault; }
+    // The files of this bed that could not be read at its last load, nor any copy of them, and
+    // where they were kept (aside, for a bed that saves); empty when all read.
+    [[nodiscard]] const QString& LoadFault() const { return m_sLoadFault; }
     // The automatic archive of this bed fails (kFullStore: and the recording has stopped for it).
     enum class ArchiveFault { kNone, kUnlinked, kFullStore };
     [[nodiscard]] ArchiveFault ArchiveFaultKind() const { return m_nArchiveFault; }
@@ -221,6 +228,9 @@ private:
     void GenerateDemoData();
 
     void LoadFiles();
+    // A file of this bed that neither it nor a copy of it loads: logged, kept aside for a bed that
+    // saves, and named in LoadFault.
+    void KeepUnreadable(const QString& sFile);
     bool DeleteFiles();
     bool SaveTempFile();
     // Keeps the outcome of a save of the bed's trace: a live bed's first failure is logged and
@@ -245,6 +255,7 @@ private:
     bool m_bOver = false;
     bool m_bSaveFault = false;
     QString m_sSaveFault;
+    QString m_sLoadFault;
     ArchiveFault m_nArchiveFault = ArchiveFault::kNone;
     QString m_sArchiveFault;
     vb::Date m_tArchiveLogged = vb::kNullDate;

@@ -39,10 +39,13 @@ bool clsDevice::SaveToFile(const QString& sNewFileName) {
 }
 
 void clsDevice::LoadFiles() {
-    // A file a crash left unreadable is read from its newest readable copy; the next periodic save
-    // then writes it whole again.
+    // A file a crash left unreadable is read from its newest readable copy, and a copy newer than
+    // the file (a save killed before its rename) is taken over it; the next periodic save then
+    // writes the file whole again.
+    m_sLoadFault.clear();
     const QString sTrcFrom = MyTrc.LoadNewest();
     if (sTrcFrom.isEmpty()) {
+        KeepUnreadable(MyTrc.sFileName);
         CTG.Reset();
         EventList.Reset();
         ExamInfo.Reset(true);
@@ -53,9 +56,31 @@ void clsDevice::LoadFiles() {
         sName = ExamInfo.sDevName;
         if (sTrcFrom != MyTrc.sFileName) CTG.bSaveFlag = true;
     }
-    if (MVSTrend.LoadNewest() != MVSTrend.sFileName) MVSTrend.bSaveFlag = MVSTrend.Count() > 0;
-    if (NIBPList.LoadNewest() != NIBPList.sFileName) NIBPList.bSaveFlag = NIBPList.Count() > 0;
+    const QString sTrendFrom = MVSTrend.LoadNewest();
+    if (sTrendFrom.isEmpty()) KeepUnreadable(MVSTrend.sFileName);
+    if (sTrendFrom != MVSTrend.sFileName) MVSTrend.bSaveFlag = MVSTrend.Count() > 0;
+    const QString sNIBPFrom = NIBPList.LoadNewest();
+    if (sNIBPFrom.isEmpty()) KeepUnreadable(NIBPList.sFileName);
+    if (sNIBPFrom != NIBPList.sFileName) NIBPList.bSaveFlag = NIBPList.Count() > 0;
     bHaveData = CTG.Count() > 0 || NIBPList.Count() > 0 || MVSTrend.Count() > 0;
+}
+
+void clsDevice::KeepUnreadable(const QString& sFile) {
+    // A missing or empty file holds nothing to keep.
+    const QFileInfo fi(sFile);
+    if (!fi.isFile() || fi.size() == 0) return;
+    const QString sSource = QStringLiteral("clsDevice.LoadFiles");
+    // Only a bed that saves would write over it; a file opened for viewing stays where it is.
+    QString sKept = sFile;
+    if (bWritable) {
+        const QString sAside = recording::KeepAside(sFile, sSource);
+        if (!sAside.isEmpty()) sKept = sAside;
+    }
+    mdlFunLib::LogError(
+        sSource, sFile + QStringLiteral(" : read fail!"), 0,
+        {0, QStringLiteral("neither the file nor a copy of it can be read; kept as ") + sKept});
+    // Told once, in the bed's visible line, until the bed is emptied.
+    m_sLoadFault += (m_sLoadFault.isEmpty() ? LangStr(964) : QString()) + QStringLiteral("\r\n") + sKept;
 }
 
 bool clsDevice::SaveTempFile() {
@@ -162,6 +187,7 @@ void clsDevice::Clear(bool bClearExamInfo, bool bDelAllFiles) {
     if (bClearExamInfo) ExamInfo.Reset(true);
     MyTrc.Reset();
     if (bDelAllFiles) (void)DeleteFiles();
+    m_sLoadFault.clear();
     bHaveData = false;
     SetRecord(false, mdlFunLib::Now());
     AlarmReset();

@@ -21,12 +21,7 @@ bool clsDevice::Decode(vb::ByteSpan ReceiveBuf, int32_t nFrom, int32_t nTo) {
     bool bOK = true;
     QString sMsg;
 
-    const int32_t nNow = mdlFunLib::TickCount();
-    if (mdlFunLib::TickDiff(nNow, nReceiveData) >= 1000)
-        nReceiveData = mdlFunLib::TickAdd(nReceiveData, 1000);
-    else
-        DevMsg.Add(QStringLiteral("Decode"),
-                   QStringLiteral("OverHead : Clk=%1,tLast=%2").arg(nNow).arg(nReceiveData));
+    CountSupplied(mdlFunLib::TickCount());
 
     // The positions are the caller's; a range outside its buffer is refused before any read.
     if (nFrom < 0 || (nTo >= nFrom && static_cast<uint64_t>(nTo) >= ReceiveBuf.size()))
@@ -92,6 +87,20 @@ bed::DecodeResult clsDevice::Decode_PM(vb::ByteSpan ReceiveBuf, int32_t nFrom, i
     return bLinked ? port->MaternalDecode(*this, payload) : port->MaternalInit(*this);
 }
 
+void clsDevice::CountSupplied(int32_t nNow) {
+    if (mdlFunLib::TickDiff(nNow, nReceiveData) < 1000) {
+        DevMsg.Add(QStringLiteral("Decode"),
+                   QStringLiteral("OverHead : Clk=%1,tLast=%2").arg(nNow).arg(nReceiveData));
+        return;
+    }
+    // Two seconds or more behind: seconds went missing on the way that the supply check has not
+    // counted (it counts from three on). Left behind, a few such losses would add up until the
+    // check took a monitor that is still sending for gone; the chunk that arrived shows it is not.
+    for (int i = 0; i < 64 && mdlFunLib::TickDiff(nNow, nReceiveData) >= 2000; ++i)
+        nReceiveData = mdlFunLib::TickAdd(nReceiveData, 1000);
+    nReceiveData = mdlFunLib::TickAdd(nReceiveData, 1000);
+}
+
 void clsDevice::CheckSupply(int32_t nNow) {
     if (mdlFunLib::TickDiff(nNow, nReceiveData) < 3000) return;
     nReceiveData = mdlFunLib::TickAdd(nReceiveData, 1000);
@@ -118,7 +127,7 @@ void clsDevice::CheckData(bool bOK) {
         RespWave.AddBuf(true);
         PlethWave.AddBuf(true);
         // The second waits for its dot; one that waited past the queue's depth is gone for good.
-        if (!m_Seconds.Push(HeldSecond()))
+        if (!m_Seconds.Push(HeldSecond(), mdlFunLib::TickCount()))
             DevMsg.Add(QStringLiteral("CheckData"),
                        QStringLiteral("Second dropped : waiting=%1").arg(m_Seconds.Waiting()));
     }

@@ -48,15 +48,27 @@ void clsDevice::RealtimeTask(int32_t nNow) {
     Reload();
 }
 
+// Each dot is recorded under the second it stands for: a dot held back for a late second belongs
+// to the task that held it, so its marks, its start mark and the stop after it carry that second.
 void clsDevice::Record(vb::Date tNow) {
     if (!bLinked || !bMonitoring) {
         m_Seconds.Clear();
         RecordSecond(tNow, HeldSecond());
         return;
     }
+    const int32_t nHeld = m_Seconds.Lag();
     const bed::TaskPlan plan = m_Seconds.PlanTask();
-    if (plan.bNoData) RecordSecond(tNow, HeldSecond());
-    for (int32_t i = 0; i < plan.nFromQueue; ++i) RecordSecond(tNow, m_Seconds.Take());
+    int32_t nSlot = -nHeld;  // seconds from this task's to the next dot's
+    const auto next = [&] { return vb::AddSeconds(tNow, nSlot++); };
+    for (int32_t i = 0; i < plan.nMissed; ++i) RecordSecond(next(), m_Seconds.Missed());
+    if (plan.bNoData) {
+        m_Seconds.RecordedWithout(HeldSecond());
+        RecordSecond(next(), m_Seconds.Missed());
+    }
+    for (int32_t i = 0; i < plan.nFromQueue; ++i) {
+        const vb::Date t = next();
+        RecordSecond(t, m_Seconds.Take());
+    }
 }
 
 void clsDevice::RecordSecond(vb::Date tNow, const bed::DataSecond& s) {
@@ -79,7 +91,9 @@ void clsDevice::RecordWhileOn(vb::Date tNow, const bed::DataSecond& s) {
         return;
     }
     if (!bLinked || !bMonitoring) {
-        SetRecord(false, tNow);
+        // Dots still held back for the seconds before have none now: the recording ends after
+        // its last dot.
+        SetRecord(false, vb::AddSeconds(tLastDot, 1));
         return;
     }
     if (s.nFHR1 != 255 || s.nFHR2 != 255) nRecordDelay = 60;
@@ -126,7 +140,7 @@ void clsDevice::SetRecord(bool bNewRecord, vb::Date tTime) {
         }
     }
     nRecordDelay = 60;
-    tLastDot = mdlFunLib::Now();
+    tLastDot = tTime;
 }
 
 bool clsDevice::AddCTGData(vb::Date tTime, const bed::DataSecond& s) {

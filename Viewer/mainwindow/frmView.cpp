@@ -180,7 +180,9 @@ void frmView::cmdAlarmLED_Click() {
 QString frmView::FaultText() const {
     // A recording kept in memory only outweighs an archive that waits: the save fault first.
     if (Device->HasSaveFault()) return Device->SaveFault();
-    return Device->ArchiveFaultText();
+    if (!Device->ArchiveFaultText().isEmpty()) return Device->ArchiveFaultText();
+    // A recording file that could not be read and was kept aside.
+    return Device->LoadFault();
 }
 
 void frmView::Form_Init(clsDevice* NewDevice, bool bShow) {

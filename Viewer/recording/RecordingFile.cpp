@@ -3,13 +3,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "common/funlib/ErrorLog.h"
 #include "common/funlib/Tick.h"
@@ -37,24 +39,41 @@ void SyncFolder(const QString& sFolder) {
     ::close(fd);
 }
 
+// The system's own words for an error number ("No space left on device").
+QString SystemReason(int nErr) {
+    return QString::fromLocal8Bit(std::strerror(nErr));
+}
+
+// Writes all bytes to fd; the system's reason when it cannot, else an empty text. Qt's writer
+// reports a write that the disk cut short only as "Unknown error".
+QString WriteAll(int fd, const QByteArray& bytes) {
+    const char* p = bytes.constData();
+    auto left = static_cast<size_t>(bytes.size());
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return SystemReason(errno);
+        if (n == 0) return SystemReason(ENOSPC);
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return QString();
+}
+
 // Writes bytes into the temporary file of sFile and puts it in sFile's place. The text of the
 // failure, or an empty text.
 QString WriteAndReplace(const QString& sFile, const QByteArray& bytes) {
     if (QFileInfo(sFile).isDir()) return QStringLiteral("a folder has this name");
     const QString sTemp = TempName(sFile);
     QFile f(sTemp);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return f.errorString();
-    QString why;
-    if (f.write(bytes) != bytes.size() || !f.flush())
-        why = f.errorString();
-    else if (::fsync(f.handle()) != 0)
-        why = QStringLiteral("the file could not be flushed to the disk");
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) return f.errorString();
+    QString why = WriteAll(f.handle(), bytes);
+    if (why.isEmpty() && ::fsync(f.handle()) != 0) why = SystemReason(errno);
     f.close();
-    if (why.isEmpty() && f.error() != QFileDevice::NoError) why = f.errorString();
     // One step that replaces the old file whole (QFile::rename would not replace it).
     if (why.isEmpty() &&
         std::rename(QFile::encodeName(sTemp).constData(), QFile::encodeName(sFile).constData()) != 0)
-        why = QStringLiteral("the new file could not take the old one's place");
+        why = SystemReason(errno);
     if (!why.isEmpty()) {
         QFile::remove(sTemp);
         return why;
@@ -78,6 +97,22 @@ QString BackupName(const QString& sFile) {
 
 QString TempName(const QString& sFile) {
     return sFile + QStringLiteral(".saving");
+}
+
+QString KeepAside(const QString& sFile, const QString& sSource) {
+    const QString sBase = sFile + QStringLiteral(".unreadable-") +
+                          vb::FormatDate(mdlFunLib::Now(), QStringLiteral("yyyymmdd-hhmmss"));
+    QString sAside = sBase;
+    for (int n = 2; QFileInfo::exists(sAside) && n < 1000; ++n) sAside = sBase + u'-' + QString::number(n);
+    // Never renamed over another file.
+    if (!QFileInfo::exists(sAside) &&
+        ::rename(QFile::encodeName(sFile).constData(), QFile::encodeName(sAside).constData()) == 0) {
+        SyncFolder(QFileInfo(sFile).absolutePath());
+        return sAside;
+    }
+    mdlFunLib::LogError(sSource, sFile + QStringLiteral(" cannot be kept aside as ") + sAside, 0,
+                        {0, SystemReason(errno)});
+    return QString();
 }
 
 bool RewriteFile(const QString& sFile, const QByteArray& bytes, const QString& sSource) {
@@ -138,11 +173,21 @@ QString LoadNewestReadable(const QString& sFile, const std::function<bool(const 
                            const QString& sSource) {
     // An empty file is what a save cut short by an older program leaves: nothing to read there.
     const auto present = [](const QString& f) { return IsPlainFile(f) && QFileInfo(f).size() > 0; };
-    if (present(sFile) && load(sFile)) return sFile;
-    for (const QString& c : SpareCopies(sFile)) {
+    // A save killed after its temporary file was complete but before the rename leaves that file
+    // newer than the file itself: the newest copy that reads whole wins, the file on a tie.
+    QStringList candidates = SpareCopies(sFile);
+    const QDateTime tFile = QFileInfo(sFile).lastModified();
+    qsizetype at = 0;
+    while (at < candidates.size() && QFileInfo(candidates[at]).lastModified() > tFile) ++at;
+    candidates.insert(at, sFile);
+    for (const QString& c : candidates) {
         if (!present(c) || !load(c)) continue;
-        mdlFunLib::LogError(sSource, sFile + QStringLiteral(" : read fail!"), 0,
-                            {0, QStringLiteral("the recording was read from ") + c});
+        if (c == sFile) return c;
+        const bool bNewer = candidates.indexOf(c) < at;
+        mdlFunLib::LogError(
+            sSource,
+            sFile + (bNewer ? QStringLiteral(" : older than its copy") : QStringLiteral(" : read fail!")), 0,
+            {0, QStringLiteral("the recording was read from ") + c});
         return c;
     }
     return QString();

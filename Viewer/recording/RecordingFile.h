@@ -21,6 +21,13 @@ namespace recording {
 // so that no check or scan for an extension (".trc", ".mvs", ...) takes it for a recording.
 [[nodiscard]] QString TempName(const QString& sFile);
 
+// Puts a file that cannot be read (nor any copy of it) aside, so that no save writes over what
+// may be the only record of a monitoring: it is renamed to sFile followed by ".unreadable-" and
+// the current time as "yyyymmdd-hhmmss" (and "-2", "-3", ... when that name is taken), a name that
+// neither the open-file checks nor the rebuild take for a recording, nor a load for its copy.
+// Returns the new name, or an empty text when the rename failed (logged under sSource).
+[[nodiscard]] QString KeepAside(const QString& sFile, const QString& sSource);
+
 // Rewrites sFile with bytes under the rule above. On any failure logs "<file> : write fail!" under
 // sSource (log only), removes the temporary file and returns false; sFile is then as it was.
 [[nodiscard]] bool RewriteFile(const QString& sFile, const QByteArray& bytes, const QString& sSource);
@@ -40,10 +47,11 @@ bool DeleteRecordingFile(const QString& sFile, const QString& sSource);
 // Deletes those copies (the file's recording is gone, so are its spares).
 void DeleteSpareCopies(const QString& sFile);
 
-// Reads sFile through load(path). When that fails (a missing file included) and a spare copy
-// loads, the newest such copy is taken and the error log says so (source sSource). Returns the
-// path that was loaded, or an empty text when none loaded. load must leave its store empty when it
-// refuses a file.
+// Reads the newest of sFile and its spare copies that loads through load(path): a copy newer than
+// the file (a save killed before its rename) or, when the file does not load (a missing file
+// included), the newest copy that does. The file wins a tie. Taking a copy is logged (source
+// sSource). Returns the path that was loaded, or an empty text when none loaded. load must leave
+// its store empty when it refuses a file.
 QString LoadNewestReadable(const QString& sFile, const std::function<bool(const QString&)>& load,
                            const QString& sSource);
 

@@ -1,8 +1,10 @@
 #include "common/funlib/ErrorLog.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "common/funlib/Tick.h"
 #include "common/platform/Paths.h"
@@ -17,7 +19,49 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+struct PendingBox {
+    QString sPrompt;
+    int nStyle;
+    QString sTitle;
+};
+
+// The steps holding a BoxesAfterStep now, and the boxes they asked for (one thread: the GUI's).
+int g_nBoxSteps = 0;
+std::vector<PendingBox>& PendingBoxes() {
+    static std::vector<PendingBox> boxes;
+    return boxes;
+}
+
+int ShowBox(const QString& sPrompt, int nStyle, const QString& sTitle) {
+    if (platform::MsgBoxPort* box = platform::GetMsgBoxPort()) return box->MsgBoxEx(sPrompt, nStyle, sTitle);
+    std::fprintf(stderr, "%s: %s\n", qPrintable(sTitle), qPrintable(sPrompt));
+    return (nStyle & 0xF) == msgbox::kYesNo ? msgbox::kNo : msgbox::kOK;
+}
+
 }  // namespace
+
+BoxesAfterStep::BoxesAfterStep() {
+    ++g_nBoxSteps;
+}
+
+BoxesAfterStep::~BoxesAfterStep() {
+    if (--g_nBoxSteps > 0) return;
+    std::vector<PendingBox> boxes;
+    boxes.swap(PendingBoxes());
+    for (PendingBox& b : boxes) {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (app == nullptr) {
+            (void)ShowBox(b.sPrompt, b.nStyle, b.sTitle);
+            continue;
+        }
+        QMetaObject::invokeMethod(
+            app, [b = std::move(b)] { (void)MyMsgBox(b.sPrompt, b.nStyle, b.sTitle); }, Qt::QueuedConnection);
+    }
+}
+
+bool BoxesAfterStep::Held() {
+    return g_nBoxSteps > 0;
+}
 
 QString ErrorBlock(const QString& sSource, const QString& sText, const ErrInfo& err) {
     QString b;
@@ -43,7 +87,11 @@ void LogError(const QString& sSource, const QString& sText, int nMode, const Err
         if (f.open(QIODevice::WriteOnly | QIODevice::Append)) f.write(vb::ToAnsi(block + kCrLf));
     }
     if (nMode < 1 || nMode > 3) return;
-    MyMsgBox(block, msgbox::kCritical, platform::ExeName());
+    // The program ends after a mode 3 box: that one is shown at once wherever it is asked for.
+    if (nMode == 3)
+        (void)ShowBox(block, msgbox::kCritical, platform::ExeName());
+    else
+        (void)MyMsgBox(block, msgbox::kCritical, platform::ExeName());
     if (nMode == 3) {
         if (platform::AppPort* app = platform::GetAppPort()) {
             app->Over();
@@ -70,9 +118,14 @@ void FatalError(const QString& sSource, const QString& sText, const ErrInfo& err
 }
 
 int MyMsgBox(const QString& sPrompt, int nStyle, const QString& sTitle) {
-    if (platform::MsgBoxPort* box = platform::GetMsgBoxPort()) return box->MsgBoxEx(sPrompt, nStyle, sTitle);
-    std::fprintf(stderr, "%s: %s\n", qPrintable(sTitle), qPrintable(sPrompt));
-    return (nStyle & 0xF) == msgbox::kYesNo ? msgbox::kNo : msgbox::kOK;
+    if (!BoxesAfterStep::Held()) return ShowBox(sPrompt, nStyle, sTitle);
+    if ((nStyle & 0xF) == msgbox::kYesNo) {
+        LogError(QStringLiteral("mdlFunLib.MyMsgBox"), sPrompt, 0,
+                 {0, QStringLiteral("a question inside the per-second work was answered No")});
+        return msgbox::kNo;
+    }
+    PendingBoxes().push_back({sPrompt, nStyle, sTitle});
+    return msgbox::kOK;
 }
 
 }  // namespace mdlFunLib

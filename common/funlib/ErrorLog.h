@@ -31,6 +31,22 @@ void LogError(const QString& sSource, const QString& sText, int nMode, const Err
 // OK for an OK box, No for a Yes/No box.
 int MyMsgBox(const QString& sPrompt, int nStyle = 0, const QString& sTitle = QString());
 
+// Held by a timer's step that must not wait for a person (the per-second work): while one is
+// held, a message box asked for is not opened there, since its modal loop would hold up the step
+// and every later one. An OK box is kept and shown once the outermost such step has returned,
+// queued to the event loop, so the timer goes on running inside the box's loop as under any other
+// dialog (without an event loop it is shown right then); MyMsgBox answers OK at once. A question
+// cannot wait for its answer there: it gets the safe answer No and its text goes to the error log.
+class BoxesAfterStep {
+public:
+    BoxesAfterStep();
+    ~BoxesAfterStep();
+    BoxesAfterStep(const BoxesAfterStep&) = delete;
+    BoxesAfterStep& operator=(const BoxesAfterStep&) = delete;
+    // A step holding one is running now.
+    [[nodiscard]] static bool Held();
+};
+
 }  // namespace mdlFunLib
 
 // The message box's styles (buttons plus icon, added) and answers, in the numbers callers and the

@@ -1,6 +1,7 @@
 // The error log: the block's layout, the monthly file, and what each mode shows or ends.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <cstdio>
@@ -90,6 +91,35 @@ public:
         std::fprintf(stderr, "standard box: %s\n", qPrintable(sPrompt));
     }
 };
+
+// Inside a step that must not wait for a person, an OK box is shown once the outermost such step
+// has returned, from the event loop; a question gets the safe answer No at once and its text goes
+// to the log; a box that ends the program is shown at once. Outside such a step boxes show at once.
+TEST_F(ErrorLogTest, BoxesAskedForInsideAStepAreShownAfterIt) {
+    {
+        const mdlFunLib::BoxesAfterStep outer;
+        {
+            const mdlFunLib::BoxesAfterStep inner;
+            mdlFunLib::LogError("clsDevice.SaveTempFile", "dev255.trc", 1);
+            EXPECT_EQ(mdlFunLib::MyMsgBox("Delete it?", msgbox::kYesNoQuestion), msgbox::kNo);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(env.msgBox.shown.empty()) << "shown inside the step";
+        mdlFunLib::LogError("cltDevice.Init", "DeviceLists Init Fail!", 3);
+        EXPECT_EQ(env.msgBox.shown.size(), 1U);
+        EXPECT_EQ(env.app.overCalls, 1);
+    }
+    EXPECT_EQ(env.msgBox.shown.size(), 1U) << "shown before the event loop ran";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(env.msgBox.shown.size(), 2U);
+    EXPECT_TRUE(env.msgBox.shown[1].sPrompt.contains("dev255.trc"));
+    EXPECT_EQ(env.msgBox.shown[1].nStyle, msgbox::kCritical);
+    const QString log = QString::fromLatin1(ReadAll(mdlFunLib::ErrorLogFile()));
+    EXPECT_TRUE(log.contains("Delete it?"));
+    EXPECT_FALSE(mdlFunLib::BoxesAfterStep::Held());
+    EXPECT_EQ(mdlFunLib::MyMsgBox("Delete it?", msgbox::kYesNoQuestion), msgbox::kNo);
+    EXPECT_EQ(env.msgBox.shown.size(), 3U);
+}
 
 TEST(FatalErrorDeathTest, ShowsTheStandardBoxWhichNeedsNoLanguageText) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

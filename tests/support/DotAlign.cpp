@@ -21,7 +21,7 @@ QString DotText(const RealCtg& c, int i) {
 }  // namespace
 
 DotAlignment AlignDots(const RealCtg& recording, int nFirstRow, int nLastRow, const RealCtg& dots, int nFrom,
-                       int nCount) {
+                       int nCount, int nMaxLeftOut) {
     DotAlignment out;
     const int nRows = static_cast<int>(recording.fhr1.size());
     nFirstRow = std::max(nFirstRow, 0);
@@ -31,7 +31,7 @@ DotAlignment AlignDots(const RealCtg& recording, int nFirstRow, int nLastRow, co
         return out;
     }
     // cost[i][r]: the fewest repeats and skips that bring dot i onto row r; a dot goes to the next
-    // row (free), stays on its row (a repeat) or leaves one row out (a skip).
+    // row (free), stays on its row (a repeat) or leaves up to nMaxLeftOut rows out (a skip each).
     constexpr int kNone = std::numeric_limits<int>::max();
     const int w = nLastRow - nFirstRow + 1;
     std::vector<std::vector<int>> cost(static_cast<size_t>(nCount),
@@ -50,7 +50,8 @@ DotAlignment AlignDots(const RealCtg& recording, int nFirstRow, int nLastRow, co
             }
             const auto& prev = cost[static_cast<size_t>(i - 1)];
             int best = kNone, bestFrom = -1;
-            for (const auto& [dk, c] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{2, 1}}) {
+            for (int dk = 0; dk <= nMaxLeftOut + 1; ++dk) {
+                const int c = dk == 0 ? 1 : dk - 1;
                 const int pk = k - dk;
                 if (pk < 0 || prev[static_cast<size_t>(pk)] == kNone) continue;
                 if (prev[static_cast<size_t>(pk)] + c < best) {
@@ -85,7 +86,7 @@ DotAlignment AlignDots(const RealCtg& recording, int nFirstRow, int nLastRow, co
     for (size_t i = 1; i < out.rows.size(); ++i) {
         const int step = out.rows[i] - out.rows[i - 1];
         if (step == 0) ++out.nRepeats;
-        if (step == 2) ++out.nSkips;
+        if (step > 1) out.nSkips += step - 1;
     }
     out.bMatched = true;
     return out;

@@ -23,9 +23,10 @@ struct DotAlignment {
 
 // The mapping of dots [nFrom, nFrom + nCount) of the recorded channels onto rows [nFirstRow,
 // nLastRow] of the recording that keeps FHR1, FHR2 and UA equal dot by dot, moves on by one row per
-// dot except for the fewest repeats and skips, and starts at the earliest row that allows that.
+// dot except for the fewest repeats and skips (at most nMaxLeftOut rows in a row), and starts at the
+// earliest row that allows that.
 [[nodiscard]] DotAlignment AlignDots(const RealCtg& recording, int nFirstRow, int nLastRow,
-                                     const RealCtg& dots, int nFrom, int nCount);
+                                     const RealCtg& dots, int nFrom, int nCount, int nMaxLeftOut = 1);
 
 // The dots [nFrom, nFrom + nCount) that hold no value in any of the three channels.
 [[nodiscard]] bool NullDots(const RealCtg& dots, int nFrom, int nCount);

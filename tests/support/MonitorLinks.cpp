@@ -45,6 +45,24 @@ void MonitorLink::Played(const QString& sState) {
     if (onSecond) onSecond(n, m_gen.Values(n), sState);
 }
 
+QByteArray MonitorLink::Outgoing(int n) const {
+    QByteArray b = m_gen.LinkFrames(n);
+    switch (faultAt ? faultAt(n) : LinkFault::kNone) {
+        case LinkFault::kNone:
+            break;
+        case LinkFault::kDrop:
+            return {};
+        case LinkFault::kGarbage:
+            // The head stays (the frame is cut out where it belongs), the rest is garbled.
+            for (qsizetype i = 6; i < b.size(); ++i) b[i] = static_cast<char>(b[i] ^ 0x5A);
+            break;
+        case LinkFault::kCut:
+            b.truncate(b.size() / 2);
+            break;
+    }
+    return b;
+}
+
 // --- Ethernet -------------------------------------------------------------------------------------
 
 EthernetMonitor::EthernetMonitor(Generator gen, QString sHost, quint16 nPort, QHostAddress bindTo)
@@ -107,7 +125,7 @@ void EthernetMonitor::Connect() {
 void EthernetMonitor::Step() {
     // The monitor measures whether or not the gateway listens; a lost connection is tried again.
     if (Connected() && !memory.InDownloadMode()) {
-        m_sock.write(m_gen.LinkFrames(m_nNext));
+        if (const QByteArray b = Outgoing(m_nNext); !b.isEmpty()) m_sock.write(b);
     } else if (m_sock.state() == QAbstractSocket::UnconnectedState) {
         Connect();
     }
@@ -154,7 +172,8 @@ bool SerialMonitor::Start(QString* sError) {
 }
 
 void SerialMonitor::Step() {
-    if (m_port.isOpen() && !memory.InDownloadMode()) m_port.write(m_gen.LinkFrames(m_nNext));
+    if (m_port.isOpen() && !memory.InDownloadMode())
+        if (const QByteArray b = Outgoing(m_nNext); !b.isEmpty()) m_port.write(b);
     Played(State());
 }
 

@@ -23,6 +23,10 @@
 
 namespace monitorsim {
 
+// What happens on the way to one second's bytes: nothing, lost whole (a short drop), damaged
+// (their bytes garbled after each frame's head, so every check refuses them) or cut off halfway.
+enum class LinkFault { kNone, kDrop, kGarbage, kCut };
+
 class MonitorLink {
 public:
     // Called for every second the monitor plays, with the link's state at that moment.
@@ -46,6 +50,8 @@ public:
     void SetNextSecond(int n) { m_nNext = n; }
     [[nodiscard]] const Generator& generator() const { return m_gen; }
     Report onSecond;
+    // The fault of each second played (none when unset); the bus monitor's replies take none.
+    std::function<LinkFault(int nSecond)> faultAt;
     // Orders the gateway sent that this link does not act on, for the record.
     int nIgnoredOrders = 0;
     // The recordings the monitor keeps, offered to a download.
@@ -53,6 +59,8 @@ public:
 
 protected:
     void Played(const QString& sState);
+    // The bytes of second n as they leave the monitor, with its fault.
+    [[nodiscard]] QByteArray Outgoing(int n) const;
 
     Generator m_gen;
     int m_nNext = 0;

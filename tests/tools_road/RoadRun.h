@@ -10,7 +10,10 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QTimer>
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <map>
 #include <memory>
 
 #include "Viewer/bed/BedPorts.h"
@@ -41,7 +44,39 @@ struct Case {
     // meets the viewer's tasks at every phase in turn). The bus master paces its monitor itself.
     int nPhaseMs = 250;
     int nPeriodMs = 1000;
+    // The monitor's link damages, cuts and drops seconds on the way (FaultAt).
+    bool bFaults = false;
 };
+
+// The faults a faulty link plays, by the row counted from the first one the monitor sends: a
+// garbage frame, a cut frame, drops of one and two seconds, and faults a second apart.
+inline monitorsim::LinkFault FaultAt(int nRow) {
+    using monitorsim::LinkFault;
+    switch (nRow) {
+        case 20:
+        case 60:
+            return LinkFault::kGarbage;
+        case 30:
+        case 70:
+            return LinkFault::kCut;
+        case 40:
+        case 50:
+        case 51:
+        case 62:
+            return LinkFault::kDrop;
+        default:
+            return LinkFault::kNone;
+    }
+}
+
+// A row that may never reach the bed: a faulty one; the one after a cut frame, whose start the
+// gateway may take for the cut frame's rest; the one after a drop, which the gateway may take to
+// identify the monitor again after two seconds of silence.
+inline bool MayBeLost(int nRow) {
+    using monitorsim::LinkFault;
+    return FaultAt(nRow) != LinkFault::kNone || FaultAt(nRow - 1) == LinkFault::kCut ||
+           FaultAt(nRow - 1) == LinkFault::kDrop;
+}
 
 inline std::ostream& operator<<(std::ostream& os, const Case& c) {
     return os << c.name;
@@ -201,7 +236,9 @@ protected:
         monitor->onSecond = [this](int nSecond, const monitorsim::Second&, const QString&) {
             nLastRowSent = nSecond;
             if (nFirstRowSent < 0) nFirstRowSent = nSecond;
+            sentAt[nSecond] = QDateTime::currentDateTime();
         };
+        if (c.bFaults) monitor->faultAt = [nFirstRow](int nSecond) { return FaultAt(nSecond - nFirstRow); };
         if (c.link != Link::Bus) monitor->SetInterval(0);
         QString why;
         ASSERT_TRUE(monitor->Start(&why)) << why.toStdString();
@@ -286,6 +323,56 @@ protected:
         return a;
     }
 
+    // The dots of a recording whose link lost seconds on the way: every row that reached the bed
+    // once and in order, only rows that may be lost left out (their held-back dots hold what the
+    // bed held, the row before), and every row's dot within a second of the moment the monitor
+    // sent it. The dot's time is its whole second, taken when the main timer's tick (every 100 ms)
+    // runs that second: up to a tick's length later than the second's start.
+    void ExpectOnTime(const clsDevice& saved, const testsupport::RealCtg& all) const {
+        // Dots of a second without data once the bed's values timed out hold no value: they are
+        // left out of the alignment, each right after a lost row.
+        testsupport::RealCtg dots;
+        std::vector<int> index;  // the saved dot of each dot aligned
+        for (int i = 0; i < static_cast<int>(all.fhr1.size()); ++i) {
+            const auto v = [&](const QByteArray& c) { return static_cast<uint8_t>(c[i]); };
+            if (v(all.fhr1) == 255 && v(all.fhr2) == 255 && v(all.ua) == 255) continue;
+            dots.fhr1.append(all.fhr1[i]);
+            dots.fhr2.append(all.fhr2[i]);
+            dots.ua.append(all.ua[i]);
+            index.push_back(i);
+        }
+        const int nCount = static_cast<int>(dots.fhr1.size());
+        EXPECT_GE(nCount + 8, static_cast<int>(all.fhr1.size())) << "dots without a value";
+        const testsupport::DotAlignment a =
+            testsupport::AlignDots(recording, nFirstRowSent + 3, nLastRowSent, dots, 0, nCount, 3);
+        ASSERT_TRUE(a.bMatched) << a.sWhy.toStdString();
+        EXPECT_GE(a.LastRow(), nLastRowSent - 1);
+        int64_t nMin = 1 << 30, nMax = -(1 << 30);
+        for (int i = 0; i < nCount; ++i) {
+            const int r = a.rows[static_cast<size_t>(i)];
+            if (i > 0) {
+                const int prev = a.rows[static_cast<size_t>(i) - 1];
+                for (int lost = prev + 1; lost < r; ++lost)
+                    EXPECT_TRUE(MayBeLost(lost - nFirstRowSent)) << "row " << lost << " was lost";
+                if (r == prev) continue;
+            }
+            const auto sent = sentAt.find(r);
+            if (sent == sentAt.end()) continue;
+            const int64_t nOff =
+                sent->second.msecsTo(vb::ToQDateTime(saved.DotTime(index[static_cast<size_t>(i)])));
+            nMin = std::min(nMin, nOff);
+            nMax = std::max(nMax, nOff);
+            EXPECT_GE(nOff, -1000) << "dot " << i << " of row " << r << " stands before its second";
+            EXPECT_LE(nOff, 1000 + kTickMs) << "dot " << i << " of row " << r << " stands after its second";
+        }
+        std::printf(
+            "%d dots hold rows %d..%d with %d repeats and %d rows left out; dot time minus send "
+            "time %lld..%lld ms\n",
+            nCount, a.FirstRow(), a.LastRow(), a.nRepeats, a.nSkips, static_cast<long long>(nMin),
+            static_cast<long long>(nMax));
+    }
+    static constexpr int kTickMs = 100;
+
     // Archives the live bed into the embedded database and its archive folder and checks the row
     // and the files against the recording.
     void ArchiveAndCheck() {
@@ -346,7 +433,10 @@ protected:
         const std::unique_ptr<clsDevice> saved = SavedTrace();
         const testsupport::RealCtg dots = Dots(*saved);
         ASSERT_GE(dots.fhr1.size(), kSecondsPlayed - 10);
-        (void)ExpectRun(dots, 0, static_cast<int>(dots.fhr1.size()), nFirstRowSent);
+        if (GetParam().bFaults)
+            ExpectOnTime(*saved, dots);
+        else
+            (void)ExpectRun(dots, 0, static_cast<int>(dots.fhr1.size()), nFirstRowSent);
         const std::vector<Mark> marks = Marks(*saved);
         ASSERT_FALSE(marks.empty());
         EXPECT_EQ(marks.front().nID, 10);
@@ -363,6 +453,7 @@ protected:
     int nListenPort = 0;
     qint64 nVidoPid = 0;
     int nFirstRowSent = -1, nLastRowSent = -1;
+    std::map<int, QDateTime> sentAt;  // when the monitor sent each row
     bool bPlaying = true;  // the monitor's clock runs
     QTimer m_step;         // the monitor's clock
     int64_t m_nStepOrigin = 0, m_nStepsDone = 0;

@@ -36,4 +36,16 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"SerialFastClock", Link::Serial, Protocol::V11, road::kAP, 990, 989}),
     road::CaseName);
 
+// Seconds damaged, cut or dropped on the way, at phases across the viewer's second and with a
+// drifting clock: no dot stands more than a second from its second, every second that arrived
+// is recorded once.
+INSTANTIATE_TEST_SUITE_P(
+    Faults, RoadSerial,
+    ::testing::Values(
+        Case{"SerialFaultsAtTheTask", Link::Serial, Protocol::V11, road::kAP, 0, 1000, true},
+        Case{"SerialFaultsAThirdAfter", Link::Serial, Protocol::V11, road::kAP, 333, 1000, true},
+        Case{"SerialFaultsTwoThirdsAfter", Link::Serial, Protocol::V11, road::kAP, 667, 1000, true},
+        Case{"SerialFaultsSlowClock", Link::Serial, Protocol::V11, road::kAP, 0, 1011, true}),
+    road::CaseName);
+
 }  // namespace

@@ -10,6 +10,7 @@
 namespace {
 
 using RoadEthernet = road::RoadTest;
+using RoadEthernetFaults = road::RoadTest;
 
 TEST_P(RoadEthernet, TheRecordingReachesTheTraceFileAndTheArchive) {
     PlayThrough();
@@ -107,6 +108,17 @@ INSTANTIATE_TEST_SUITE_P(EthernetV11, RoadEthernet,
                                            // and the viewer's phases.
                                            road::Case{"EthernetV11SlowClock", road::Link::Ethernet,
                                                       monitorsim::Protocol::V11, road::kAP, 0, 1011}),
+                         road::CaseName);
+
+// Seconds damaged, cut and dropped between the monitor and the gateway's Ethernet server: no dot
+// stands more than a second from its second, every second that arrived is recorded once.
+TEST_P(RoadEthernetFaults, LostSecondsMoveNoDot) {
+    PlayThrough();
+}
+
+INSTANTIATE_TEST_SUITE_P(EthernetV11, RoadEthernetFaults,
+                         ::testing::Values(road::Case{"EthernetV11Faults", road::Link::Ethernet,
+                                                      monitorsim::Protocol::V11, road::kAP, 333, 1000, true}),
                          road::CaseName);
 
 }  // namespace

@@ -1,19 +1,22 @@
 // A process saving a long recording is killed (SIGKILL) at many moments of its saves: every trace
 // it leaves loads, as the bed loads it at start, with at least the dots of the last save that had
-// returned, and nothing it leaves behind looks like a trace to the open-file check or the rebuild.
+// returned (or of the newer save whose temporary file it finished), and nothing it leaves behind
+// looks like a trace to the open-file check or the rebuild.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
 
+#include "Viewer/recording/RecordingFile.h"
+#include "tests/support/QStringPrint.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TraceStores.h"
-#include "tests/support/QStringPrint.h"
 
 namespace {
 
@@ -55,8 +58,18 @@ TEST(SaveKill, EveryKilledSaveLeavesATraceWithThePreviousSavesDots) {
         const int nSaved = LastSaved(out);
         ASSERT_GE(nSaved, 80030) << out.constData();
 
+        // A save killed after its temporary file was whole but before the rename: that file is
+        // the newest complete copy, and the load takes it.
+        int nInTemp = -1;
+        {
+            testsupport::TraceStores temp(recording::TempName(file));
+            if (QFileInfo::exists(recording::TempName(file)) && temp.trc.LoadFile(false))
+                nInTemp = temp.ctg.Count();
+        }
         testsupport::TraceStores left(file);
         EXPECT_FALSE(left.trc.LoadNewest().isEmpty()) << "run " << k;
+        EXPECT_GE(left.ctg.Count(), nInTemp)
+            << "run " << k << ": a complete newer temporary file passed over";
         EXPECT_GE(left.ctg.Count(), nSaved) << "run " << k;
         EXPECT_LE(left.ctg.Count(), nSaved + 30) << "run " << k;
         EXPECT_EQ(left.events.Count(), 1) << "run " << k;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdlib>
 #include <functional>
 
 #include "Viewer/bed/BedPorts.h"
@@ -13,6 +14,7 @@
 #include "Viewer/framework/clsAppAttr.h"
 #include "Viewer/framework/clsCTGAttr.h"
 #include "Viewer/recording/RecordingFile.h"
+#include "common/funlib/ErrorLog.h"
 #include "common/funlib/Files.h"
 #include "common/funlib/Ini.h"
 #include "common/funlib/Tick.h"
@@ -307,6 +309,27 @@ TEST_F(BedTest, LinkIsLostAfterThreeMissedSecondsOfSupply) {
     EXPECT_EQ(bed->RTNum.nFHR1, 255);
 }
 
+// A chunk counts on the bed's supply clock: a second on when the clock stands a second or more
+// behind, a note when less. Seconds lost on the way leave it further behind, which the supply
+// check counts only from three seconds on: the chunk that arrives brings it up to within a second,
+// or isolated losses would add up until a drop of two seconds looked like a monitor gone.
+TEST_F(BedTest, AChunkBringsTheSupplyClockUpToWithinASecond) {
+    auto bed = LiveBed();
+    const struct {
+        int32_t nBehind, nAfter;
+        bool bNote;
+    } rows[] = {
+        {999, 999, true}, {1000, 0, false}, {1999, 999, false}, {2500, 500, false}, {10500, 500, false}};
+    for (const auto& r : rows) {
+        const int32_t nNow = mdlFunLib::TickCount();
+        bed->nReceiveData = mdlFunLib::TickAdd(nNow, -r.nBehind);
+        const int32_t nNotes = bed->DevMsg.nWP();
+        bed->CountSupplied(nNow);
+        EXPECT_EQ(mdlFunLib::TickDiff(nNow, bed->nReceiveData), r.nAfter) << r.nBehind;
+        EXPECT_EQ(bed->DevMsg.nWP() != nNotes, r.bNote) << r.nBehind;
+    }
+}
+
 TEST_F(BedTest, EventBitsBecomeMarksOnlyWhileRecording) {
     auto bed = LiveBed();
     bed->nEvent = 5;
@@ -366,23 +389,110 @@ TEST_P(Arrivals, EveryReceivedSecondIsRecordedOnceInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bed, Arrivals,
-    ::testing::Values(ArrivalCase{"OneBeforeEachTask", {1, 1, 1, 1}, {0, 1, 2, 3}},
-                      // The monitor's phase on the task's: its seconds fall before or after it.
-                      ArrivalCase{"JitterAroundTheTask",
-                                  {1, 0, 2, 1, 0, 2, 1, 1, 0, 2},
-                                  {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
-                      ArrivalCase{"LateFromThenOn", {1, 0, 1, 1, 1, 2, 0, 1}, {0, 1, 2, 3, 4, 5, 6}},
-                      ArrivalCase{"TwoLateInARow", {1, 0, 0, 3, 1, 1}, {0, 1, 2, 3, 4, 5}},
-                      // Held up together (the viewer or the gateway stalled): none is lost.
-                      ArrivalCase{"BurstAfterAStall", {1, 0, 0, 5, 1, 1, 1}, {0, 1, 2, 3, 4, 5, 6}},
-                      // A fast monitor clock: the extra seconds are recorded, not piled up.
-                      ArrivalCase{"AFastMonitorClock",
-                                  {2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1},
-                                  {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
-                      // The monitor stops: two dots held back, then the values the bed holds: the
-                      // last second's, until they time out more than 3000 ms after it.
-                      ArrivalCase{"MonitorStops", {1, 1, 1, 0, 0, 0, 0, 0}, {0, 1, 2, 2, -1, -1}}),
+    ::testing::Values(
+        ArrivalCase{"OneBeforeEachTask", {1, 1, 1, 1}, {0, 1, 2, 3}},
+        // The monitor's phase on the task's: its seconds fall before or after it.
+        ArrivalCase{"JitterAroundTheTask", {1, 0, 2, 1, 0, 2, 1, 1, 0, 2}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        // A second two seconds after the one before follows one that never came:
+        // that one's dot holds what the bed held, and no dot stays behind its second.
+        ArrivalCase{"LateFromThenOn", {1, 0, 1, 1, 1, 2, 0, 1}, {0, 0, 1, 2, 3, 4, 5, 6}},
+        ArrivalCase{"TwoLateInARow", {1, 0, 0, 3, 1, 1}, {0, 1, 2, 3, 4, 5}},
+        // Held up together (the viewer or the gateway stalled): none is lost.
+        ArrivalCase{"BurstAfterAStall", {1, 0, 0, 5, 1, 1, 1}, {0, 1, 2, 3, 4, 5, 6}},
+        // A fast monitor clock: the extra seconds are recorded, not piled up.
+        ArrivalCase{"AFastMonitorClock",
+                    {2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1},
+                    {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
+        // The monitor stops: two dots held back, then the values the bed holds: the
+        // last second's, until they time out more than 3000 ms after it.
+        ArrivalCase{"MonitorStops", {1, 1, 1, 0, 0, 0, 0, 0}, {0, 1, 2, 2, -1, -1}}),
     [](const auto& tp) { return std::string(tp.param.name); });
+
+// A monitor on a clock of its own sends a second each period at its phase after the bed's task;
+// some seconds are damaged on the way (counted bad, like a garbage or a cut frame) or never come
+// (a short drop, and one long enough to unlink the bed). Every second that arrives is recorded
+// once, in order, and every dot stands within one second of the moment its second was sent: a
+// second that never came leaves a dot of the values the bed held, not a dot early ever after.
+struct FaultCase {
+    const char* name;
+    int nPhaseMs;   // the first second's send time after a task
+    int nPeriodMs;  // the monitor's second on the bed's clock
+    bool bTimes;    // each dot's time is checked (a monitor clock that gains cannot keep it)
+};
+
+std::ostream& operator<<(std::ostream& os, const FaultCase& c) {
+    return os << c.name;
+}
+
+class SecondsThatNeverCome : public BedTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(SecondsThatNeverCome, LeaveNoDotEarlyAndEveryReceivedSecondOnce) {
+    const FaultCase c = GetParam();
+    auto bed = LiveBed();
+    bed->bForceRecord = true;
+    enum Fate { kArrives, kDamaged, kLost };
+    // Seconds 0..99 (each carrying its number as UA): a garbage frame, a cut frame, seconds lost
+    // alone and a second apart, drops of 2 and 5 seconds (the latter unlinks the bed).
+    const auto fate = [](int n) {
+        if (n == 20 || n == 41) return kDamaged;
+        if (n == 30 || n == 56 || n == 58 || (n >= 60 && n < 62) || (n >= 70 && n < 75) || n == 90 || n == 92)
+            return kLost;
+        return kArrives;
+    };
+    const int nSeconds = 100;
+    std::vector<int64_t> sentMs(nSeconds, -1);
+    std::vector<int> received;
+    const int64_t t0 = 1000;  // the first task after the clock's start
+    int next = 0, nUnlinks = 0;
+    bool bWasLinked = false;
+    for (int64_t ms = 0; ms <= t0 + 1000LL * (nSeconds + 3); ms += 10) {
+        if (next < nSeconds && ms >= t0 + c.nPhaseMs + static_cast<int64_t>(next) * c.nPeriodMs) {
+            sentMs[static_cast<size_t>(next)] = ms;
+            // A chunk that arrives counts on the supply clock, good or not; a lost one does not.
+            if (fate(next) != kLost) bed->CountSupplied(mdlFunLib::TickCount());
+            if (fate(next) == kArrives) {
+                Arrive(*bed, Input{140, 255, next});
+                received.push_back(next);
+            } else if (fate(next) == kDamaged) {
+                bed->CheckData(false);
+            }
+            ++next;
+        }
+        if (ms % 100 == 0) bed->CheckSupply(mdlFunLib::TickCount());
+        if (bWasLinked && !bed->bLinked && next < nSeconds) ++nUnlinks;
+        bWasLinked = bed->bLinked;
+        if (ms % 1000 == 0) bed->TaskRun(mdlFunLib::TickCount());
+        clock.AdvanceMs(10);
+    }
+    const std::vector<uint8_t> ua = Channel(*bed, clsCTG::UA);
+    std::vector<int> recorded;  // each second's first dot; later dots of it hold what the bed held
+    for (int32_t i = 0; i < static_cast<int32_t>(ua.size()); ++i) {
+        const int v = ua[static_cast<size_t>(i)];
+        if (v == 255 || (!recorded.empty() && recorded.back() == v)) continue;
+        recorded.push_back(v);
+        if (!c.bTimes) continue;
+        const QDateTime sent = clockStart.addMSecs(sentMs[static_cast<size_t>(v)]);
+        const qint64 nOff = sent.msecsTo(vb::ToQDateTime(bed->DotTime(i)));
+        EXPECT_LE(std::abs(nOff), 1000) << "the dot of second " << v << " is " << nOff << " ms off";
+    }
+    const auto text = [](const std::vector<int>& v) {
+        QStringList l;
+        for (const int x : v) l << QString::number(x);
+        return l.join(u' ').toStdString();
+    };
+    EXPECT_EQ(recorded, received) << "recorded " << text(recorded) << "\nreceived " << text(received);
+    // Only the drop of five seconds unlinks the bed: lost seconds do not add up on its supply clock.
+    EXPECT_EQ(nUnlinks, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bed, SecondsThatNeverCome,
+                         ::testing::Values(FaultCase{"JustAfterTheTask", 10, 1000, true},
+                                           FaultCase{"AThirdAfter", 333, 1000, true},
+                                           FaultCase{"TwoThirdsAfter", 667, 1000, true},
+                                           FaultCase{"JustBeforeTheTask", 990, 1000, true},
+                                           FaultCase{"ASlowClock", 0, 1011, true},
+                                           FaultCase{"AFastClock", 990, 989, false}),
+                         [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST_F(BedTest, ASecondOlderThanTheQueuesDepthIsDroppedWithANote) {
     auto bed = LiveBed();
@@ -418,7 +528,27 @@ TEST(DataSecondsPlan, TakesWaitingSecondsHoldsBackAndCatchesUp) {
     };
     for (const Row& r : rows)
         EXPECT_EQ(bed::DataSeconds::Plan(r.nWaiting, r.nLag), r.plan) << r.nWaiting << " waiting, lag " << r.nLag;
+    // The oldest waiting second came after seconds that never did: the dots held back for them
+    // are recorded as seconds without data first, never more than are held back.
+    const struct {
+        int32_t nWaiting, nLag, nMissed;
+        bed::TaskPlan plan;
+    } missed[] = {
+        {1, 1, 1, {1, false, 0, 1}},  // the lost second's dot, then this one's
+        {1, 2, 1, {1, false, 1, 1}}, {1, 2, 2, {1, false, 0, 2}},
+        {1, 2, 3, {1, false, 0, 2}},                               // one already recorded at the limit
+        {2, 1, 1, {1, false, 0, 1}}, {1, 0, 2, {1, false, 0, 0}},  // nothing held back: it only came late
+    };
+    for (const auto& r : missed)
+        EXPECT_EQ(bed::DataSeconds::Plan(r.nWaiting, r.nLag, r.nMissed), r.plan)
+            << r.nWaiting << " waiting, lag " << r.nLag << ", " << r.nMissed << " missed";
+    // The seconds missing before one, from the time since the one before it.
+    const int32_t since[][2] = {{1000, 0}, {1749, 0}, {1750, 1}, {2749, 1}, {2750, 2}, {60000, 8}};
+    for (const auto& r : since) EXPECT_EQ(bed::DataSeconds::MissedBefore(r[0]), r[1]) << r[0];
 }
+
+// The dots of a trace file as a bed would load them; -1 when it does not load.
+int32_t DotsInFile(const QString& sFile);
 
 class BedFilesTest : public BedTest {
 protected:
@@ -487,6 +617,76 @@ TEST_F(BedFilesTest, LoadedRecordingCountsAsDataAndRestartsWithAGap) {
     EXPECT_TRUE(bed->WaitArchive());
     Seconds(*bed, 3, [](int) { return Input{150, 255, 20}; });
     EXPECT_EQ(bed->CTG.Count(), 5 + 60 + 1);
+}
+
+// A kill during a save, after its temporary file was complete but before the rename, leaves that
+// file a minute of dots ahead of the trace: the bed takes the newer one at start, and its next
+// save makes it the trace.
+TEST_F(BedFilesTest, ANewerCompleteTemporaryFileWinsOverTheTraceAtStart) {
+    const QString trc = stem + ".trc";
+    {
+        auto bed = LiveBed();
+        bed->bForceRecord = true;
+        Seconds(*bed, 5, [](int) { return Input{150, 255, 20}; });
+        ASSERT_TRUE(bed->SaveFile());
+        Seconds(*bed, 60, [](int) { return Input{150, 255, 20}; });
+        ASSERT_TRUE(bed->MyTrc.SaveToFile(recording::TempName(trc)));
+    }
+    // The trace as the last finished save left it, older than the temporary file.
+    QFile old(trc);
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(old.setFileTime(QFileInfo(recording::TempName(trc)).lastModified().addSecs(-60),
+                                QFileDevice::FileModificationTime));
+    old.close();
+    auto bed = LiveBed();
+    EXPECT_EQ(bed->CTG.Count(), 65);
+    ASSERT_TRUE(bed->SaveFile());
+    EXPECT_EQ(DotsInFile(trc), 65);
+    EXPECT_FALSE(QFileInfo::exists(recording::TempName(trc)));
+}
+
+// A trace that cannot be read, with no readable copy beside it, is the only record of its
+// monitoring: it is kept aside under a name that no trace check, rebuild or load takes for a
+// trace, logged, named in the bed's visible line (no box), and no later save or clearing of the
+// bed touches it. A bed that does not save leaves it where it is and tells the same.
+TEST_F(BedFilesTest, AnUnreadableTraceIsKeptAsideLoggedAndTold) {
+    const QString trc = stem + ".trc";
+    const QByteArray damaged = QByteArray("trc ") + QByteArray(600, '\x7f');
+    Touch(trc, damaged);
+    auto bed = LiveBed();
+    EXPECT_EQ(bed->CTG.Count(), 0);
+    EXPECT_FALSE(QFileInfo::exists(trc));
+    const QStringList aside = QDir(env.ProgramDir()).entryList({"dev255.trc.*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1) << aside.join(u' ').toStdString();
+    const QString kept = env.ProgramDir() + u'/' + aside.front();
+    EXPECT_TRUE(aside.front().startsWith("dev255.trc.unreadable-"));
+    EXPECT_FALSE(aside.front().endsWith(".trc", Qt::CaseInsensitive));
+    EXPECT_TRUE(recording::SpareCopies(trc).isEmpty());
+    const auto content = [](const QString& f) {
+        QFile file(f);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    EXPECT_EQ(content(kept), damaged);
+    QFile log(mdlFunLib::ErrorLogFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logText = QString::fromLatin1(log.readAll());
+    EXPECT_TRUE(logText.contains(trc + " : read fail!"));
+    EXPECT_TRUE(logText.contains(kept));
+    EXPECT_TRUE(bed->LoadFault().contains(kept));
+    EXPECT_TRUE(env.msgBox.shown.empty());
+
+    bed->bForceRecord = true;
+    Seconds(*bed, 5, [](int) { return Input{150, 255, 20}; });
+    ASSERT_TRUE(bed->SaveFile());
+    EXPECT_EQ(DotsInFile(trc), 5);
+    bed->Clear(true, true);
+    EXPECT_TRUE(bed->LoadFault().isEmpty());
+    EXPECT_EQ(content(kept), damaged);
+
+    Touch(trc, damaged);
+    auto reader = LiveBed(1, false);
+    EXPECT_EQ(content(trc), damaged);
+    EXPECT_TRUE(reader->LoadFault().contains(trc));
 }
 
 TEST_F(BedFilesTest, ClosingAReadOnlyBedWritesNothing) {

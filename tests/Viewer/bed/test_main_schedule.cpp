@@ -3,9 +3,12 @@
 // step leaving the rest of that second to run.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "Viewer/bed/BedPorts.h"
@@ -17,6 +20,7 @@
 #include "common/funlib/Settings.h"
 #include "common/funlib/Tick.h"
 #include "common/platform/Paths.h"
+#include "common/platform/Ports.h"
 #include "tests/Viewer/bed/AlarmFixture.h"
 #include "tests/support/QStringPrint.h"
 #include "tests/support/ScopedGlobal.h"
@@ -188,6 +192,84 @@ TEST_F(MainScheduleTest, NestedTickFromInsideASecondReturnsAtOnce) {
     clock.AdvanceMs(1000);
     EXPECT_TRUE(loop.Tick(list, mdlFunLib::TickCount(), &nesting));
     EXPECT_EQ(live->TaskCount(), 3);
+}
+
+// A box that stays open until the test's nested loop has run: the event loop a modal box runs,
+// in which the main timer goes on ticking.
+struct HeldBox final : platform::MsgBoxPort {
+    explicit HeldBox(platform::MsgBoxPort* back) : m_back(back) { platform::SetMsgBoxPort(this); }
+    ~HeldBox() override { platform::SetMsgBoxPort(m_back); }
+    HeldBox(const HeldBox&) = delete;
+    HeldBox& operator=(const HeldBox&) = delete;
+    int MsgBoxEx(const QString& sPrompt, int, const QString&) override {
+        prompts.push_back(sPrompt);
+        if (const std::function<void()> open = std::exchange(whileOpen, nullptr)) open();
+        return msgbox::kOK;
+    }
+    std::function<void()> whileOpen;
+    std::vector<QString> prompts;
+    platform::MsgBoxPort* m_back;
+};
+
+// A save that fails on a full disk asks for its box inside the per-second work. The box opens
+// after that second has returned, and while the user leaves it open for five minutes the main
+// timer runs in its loop: every second gets its dot at its own time, and the save is tried again
+// at each periodic save, successfully once the disk has room.
+TEST_F(MainScheduleTest, ABoxLeftOpenForMinutesNeitherPausesTheRecordingNorItsSave) {
+    clsDevice* live = list.Item("Dev255");
+    live->nConfig = 1;
+    live->GetConfig();
+    live->AlarmInit();
+    live->StartMonitor();
+    loop.Start(list, mdlFunLib::TickCount(), mdlFunLib::Now());
+    // The main window's 100 ms timer as the event loop runs it; the monitor's second reaches the
+    // bed 300 ms into each second, its supply clock counted as the decoder counts it.
+    const auto run = [&](int nSeconds) {
+        for (int i = 0; i < nSeconds * 10; ++i) {
+            clock.AdvanceMs(100);
+            if (clock.Ms() % 1000 == 300) {
+                live->CountSupplied(mdlFunLib::TickCount());
+                live->RTNum.nUS1 = 150;
+                live->RTNum.nUS1Cable = 1;
+                live->RTNum.nTOCO = 20;
+                live->RTNum.nTOCOCable = 1;
+                live->CheckData(true);
+            }
+            (void)loop.Tick(list, mdlFunLib::TickCount());
+            QCoreApplication::processEvents();
+        }
+    };
+    const QString sTrc = live->MyTrc.sFileName;
+    const auto failedSaves = [&] { return ErrorLogText().count(sTrc + QStringLiteral(" : write fail!")); };
+    run(70);
+    ASSERT_TRUE(live->bRecord);
+    ASSERT_TRUE(QFile::exists(sTrc));
+
+    // The disk is full: the save cannot even make its temporary file.
+    ASSERT_TRUE(QDir().mkpath(sTrc + QStringLiteral(".saving")));
+    HeldBox box(platform::GetMsgBoxPort());
+    int32_t nDotsAtOpen = -1, nDotsAtClose = -1;
+    int nFailedAtOpen = 0, nFailedAtClose = 0;
+    box.whileOpen = [&] {
+        nDotsAtOpen = live->CTG.Count();
+        nFailedAtOpen = failedSaves();
+        run(300);
+        nDotsAtClose = live->CTG.Count();
+        nFailedAtClose = failedSaves();
+    };
+    run(60);
+    ASSERT_EQ(box.prompts.size(), 1U) << "no box for the failed save";
+    EXPECT_TRUE(box.prompts.front().contains(sTrc));
+    EXPECT_EQ(nDotsAtClose - nDotsAtOpen, 300) << "the recording paused while the box stood";
+    EXPECT_EQ(nFailedAtClose - nFailedAtOpen, 5) << "the save was not tried again each minute";
+    EXPECT_TRUE(live->HasSaveFault());
+    // Every dot stands at the second whose task recorded it: the last one at this second.
+    EXPECT_EQ(live->DotTime(live->CTG.Count() - 1), mdlFunLib::Now());
+
+    ASSERT_TRUE(QDir().rmdir(sTrc + QStringLiteral(".saving")));
+    run(60);
+    EXPECT_FALSE(live->HasSaveFault());
+    EXPECT_EQ(box.prompts.size(), 1U);
 }
 
 // The debug switch set or cleared in the settings store takes effect at the next second.

@@ -173,4 +173,25 @@ TEST_F(ViewWorld, AFailedSaveIsSeenOnTheBedsViewUntilASaveSucceeds) {
     EXPECT_FALSE(Ctl(v).picAlarmBar->isVisibleTo(v));
 }
 
+// A live bed that found its trace unreadable at start names the file kept aside in its view's
+// line, in the lower-priority colour, until the bed is emptied.
+TEST_F(ViewWorld, AnUnreadableTraceKeptAsideIsSeenOnTheBedsView) {
+    const QString trc = env.DataDir() + QStringLiteral("/dev255.trc");
+    {
+        QFile f(trc);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("trc ") + QByteArray(600, '\x7f'));
+    }
+    clsDevice* bed = Bed(clsDevice::kLive, 255, QStringLiteral("dev255"));
+    frmView* v = View(bed, 1000, 600);
+    Tick(v);
+    ASSERT_FALSE(bed->LoadFault().isEmpty());
+    ASSERT_TRUE(Ctl(v).picAlarmBar->isVisibleTo(v));
+    EXPECT_EQ(Ctl(v).lblAlarmLine->text(), bed->LoadFault());
+    EXPECT_EQ(Ctl(v).lblAlarmLine->palette().color(QPalette::Window), kOrange);
+    bed->Clear(true, true);
+    Tick(v);
+    EXPECT_FALSE(Ctl(v).picAlarmBar->isVisibleTo(v));
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 
 #include "Viewer/recording/RecordingFile.h"
 #include "common/mdlFunLib.h"
@@ -58,6 +60,8 @@ TEST_F(RecordingFile, FailedWriteKeepsTheOldFileWholeAndLogs) {
     EXPECT_EQ(QDir(env.DataDir()).entryList(QDir::Files | QDir::Hidden), QStringList{"dev2.nbp"});
     EXPECT_TRUE(recordingtest::ErrorLogText().contains("Source : clsNIBPList.SaveToFile"));
     EXPECT_TRUE(recordingtest::ErrorLogText().contains(f + " : write fail!"));
+    EXPECT_TRUE(recordingtest::ErrorLogText().contains("Description : " +
+                                                       QString::fromLocal8Bit(std::strerror(EFBIG))));
 }
 
 TEST_F(RecordingFile, CopyIsWholeOrAbsent) {
@@ -71,6 +75,10 @@ TEST_F(RecordingFile, CopyIsWholeOrAbsent) {
     }
     EXPECT_TRUE(QDir(Path("arch")).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_TRUE(recordingtest::ErrorLogText().contains(src + " Copy to " + dst + " Fail!"));
+    // The disk cut the copy short: the log gives the system's reason, as for the live save.
+    EXPECT_TRUE(recordingtest::ErrorLogText().contains("Description : " +
+                                                       QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << recordingtest::ErrorLogText().toStdString();
     EXPECT_TRUE(recording::CopyRecordingFile(src, dst, "clsDevice.SaveArchive"));
     EXPECT_EQ(recordingtest::Content(dst), QByteArray(9000, 'r'));
     EXPECT_FALSE(recording::CopyRecordingFile(Path("none.ptg"), dst + "x", "clsDevice.SaveArchive"));
@@ -119,6 +127,40 @@ TEST_F(RecordingFile, LoadFallsBackToTheNewestReadableCopy) {
     EXPECT_TRUE(recording::SpareCopies(f).isEmpty());
     EXPECT_TRUE(QFileInfo::exists(f + ".1x-00-00"));
     EXPECT_EQ(recording::LoadNewestReadable(Path("none.trc"), load, "clsTrc.LoadFile"), QString());
+}
+
+// A save killed after its temporary file was complete leaves that file newer than the file: the
+// newest copy that reads is taken, whichever file it is; the file itself wins a tie and whenever
+// the newer copy does not read.
+TEST_F(RecordingFile, LoadTakesTheNewestCompleteCopy) {
+    const QString f = Path("dev6.trc"), temp = recording::TempName(f);
+    const auto put = [&](const QString& name, const QByteArray& bytes, const QDateTime& t) {
+        ASSERT_TRUE(recordingtest::WriteBytes(name, bytes));
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(t, QFileDevice::FileModificationTime));
+    };
+    QByteArray loaded;
+    const auto load = [&](const QString& p) {
+        loaded = recordingtest::Content(p);
+        return !loaded.startsWith("bad");
+    };
+    const QDateTime t0(QDate(2024, 3, 5), QTime(10, 0, 0));
+    const struct {
+        QByteArray temp;
+        int nTempAfterS;  // the temporary file's time after the file's
+        QByteArray expected;
+    } cases[] = {{"newer", 60, "newer"}, {"same", 0, "file"}, {"older", -60, "file"}, {"bad", 60, "file"}};
+    for (const auto& c : cases) {
+        put(f, "file", t0);
+        put(temp, c.temp, t0.addSecs(c.nTempAfterS));
+        QFile::remove(mdlFunLib::ErrorLogFile());
+        const QString from = recording::LoadNewestReadable(f, load, "clsTrc.LoadFile");
+        EXPECT_EQ(loaded, c.expected) << c.temp.constData();
+        EXPECT_EQ(from, c.expected == "file" ? f : temp);
+        EXPECT_EQ(recordingtest::ErrorLogText().contains("the recording was read from " + temp),
+                  from == temp);
+    }
 }
 
 TEST_F(RecordingFile, UnwritablePathFailsWithoutTouchingAnything) {
