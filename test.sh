@@ -9,7 +9,7 @@ source scripts/common.sh
 
 install_packages
 make_test_locales
-configure_and_build build Debug -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+configure_and_build build Debug -DCMAKE_CXX_COMPILER=clang++-14 \
   -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCALVORA_SANITIZE=ON -DCALVORA_FUZZ=ON -DCALVORA_PCH=ON
 # Checks that passed only at their second try, named again at the very end of the output.
 SECOND_TRIES=()
@@ -32,12 +32,15 @@ export LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8
 # The unit tier first: a fault there is reported in seconds, before the sockets, programs and
 # servers of the rest.
 ctest --test-dir build --output-on-failure --timeout 300 -j "$(nproc)" -L '^unit$'
-# The whole-road checks run programs, serial pairs and sockets side by side on a fully loaded
-# machine; one that fails is run once more with the machine nearly idle, so a fault (which fails
-# again) is told from a check starved of time, which is named as a warning at the end.
-if ! ctest --test-dir build --output-on-failure --timeout 300 -j "$(nproc)" -LE '^(unit|fuzz)$'; then
-  mapfile -t SECOND_TRIES < <(cut -d: -f2- build/Testing/Temporary/LastTestsFailed.log)
+# The integration tier runs two checks a core: most of its time is real time (a whole-road check
+# plays 90 seconds of a recording at a second per second), not processor time. The whole-road checks
+# run programs, serial pairs and sockets side by side on a fully loaded machine; one that fails is
+# run once more with the machine nearly idle, so a fault (which fails again) is told from a check
+# starved of time, which is named as a warning at the end.
+if ! ctest --test-dir build --output-on-failure --timeout 300 -j "$((2 * $(nproc)))" -LE '^(unit|fuzz)$'; then
+  mapfile -t failed < <(cut -d: -f2- build/Testing/Temporary/LastTestsFailed.log)
   echo "test.sh: running the failed checks once more, two at a time" >&2
   ctest --test-dir build --output-on-failure --timeout 300 -j 2 --rerun-failed
+  SECOND_TRIES=("${failed[@]}")
 fi
 run_fuzzers build
