@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   socat mariadb-server xdg-utils locales
   poppler-utils libtiff-tools
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev lld-14
 )
 
 # Locales the tests run under: a decimal comma and day-first dates (de_DE), the English (US)
@@ -45,16 +45,11 @@ configure_and_build() {
   cmake --build "$dir" -j "$(nproc)"
 }
 
-# The libFuzzer harnesses of fuzz/: a clang build folder of their own, each harness run for a few
-# seconds in parallel (CALVORA_FUZZ_SECONDS; the README tells how to run them longer). The build
-# takes every library and program too (not the tests), so the tree stays free of clang errors and
-# warnings as well as gcc ones.
-build_and_run_fuzzers() {
-  local dir=$1
-  CC=clang-14 CXX=clang++-14 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCALVORA_FUZZ=ON \
-    -DCALVORA_TESTS=OFF -DCALVORA_BENCH=OFF >/dev/null
-  cmake --build "$dir" -j "$(nproc)"
-  ctest --test-dir "$dir" -L fuzz --output-on-failure -j "$(nproc)"
+# The libFuzzer harnesses of fuzz/, built in the test tree: the seeds written, then each harness
+# run for a few seconds (CALVORA_FUZZ_SECONDS; the README tells how to run them longer), all in
+# parallel.
+run_fuzzers() {
+  ctest --test-dir "$1" -L '^fuzz$' --output-on-failure -j "$(nproc)"
 }
 
 # Services the tests use run under the build folder and end with the test run.

@@ -240,6 +240,26 @@ TEST_F(BedTest, MonitoringOffStopsAtThatSecond) {
     EXPECT_EQ(bed->CTG.Count(), 3);
 }
 
+// Seconds still waiting when monitoring stops belong to the stopped run: the restart records only
+// what arrives after it.
+TEST_F(BedTest, SecondsWaitingWhenMonitoringStopsAreNotRecordedAfterTheRestart) {
+    auto bed = LiveBed();
+    bed->bForceRecord = true;
+    for (int i = 0; i < 3; ++i) Second(*bed, Input{140, 255, i});
+    for (int i = 10; i < 13; ++i) Arrive(*bed, Input{140, 255, i});
+    bed->StopMonitor();
+    Task(*bed);
+    Task(*bed);
+    EXPECT_EQ(bed->WaitingSeconds().Waiting(), 0);
+    bed->StartMonitor();
+    for (int i = 20; i < 25; ++i) Second(*bed, Input{140, 255, i});
+    std::vector<int> late;
+    for (const uint8_t v : Channel(*bed, clsCTG::UA))
+        if (v >= 10 && v < 20) late.push_back(v);
+    EXPECT_TRUE(late.empty()) << late.size() << " seconds of the stopped run recorded after the restart";
+    EXPECT_EQ(Channel(*bed, clsCTG::UA).back(), 24);
+}
+
 TEST_F(BedTest, FirstDotCarriesTheVitalSignSnapshot) {
     auto bed = LiveBed(1 | 4);  // fetal ultrasound and maternal ECG
     Seconds(*bed, 3, [](int) { return Input{150, 255, 255, 80}; });
@@ -514,15 +534,10 @@ TEST(DataSecondsPlan, TakesWaitingSecondsHoldsBackAndCatchesUp) {
         bed::TaskPlan plan;
     };
     const Row rows[] = {
-        {0, 0, {0, false, 1}},  // hold the dot: the second may only be late
-        {0, 1, {0, false, 2}},
-        {0, 2, {0, true, 2}},  // held long enough: a second without data
-        {1, 0, {1, false, 0}},
-        {1, 2, {1, false, 2}},
-        {2, 1, {2, false, 0}},  // the late second and this one
-        {2, 2, {2, false, 1}},
-        {3, 2, {3, false, 0}},
-        {5, 0, {1, false, 0}},
+        {0, 0, {0, false, 1}},                        // hold the dot: the second may only be late
+        {0, 1, {0, false, 2}}, {0, 2, {0, true, 2}},  // held long enough: a second without data
+        {1, 0, {1, false, 0}}, {1, 2, {1, false, 2}}, {2, 1, {2, false, 0}},  // the late second and this one
+        {2, 2, {2, false, 1}}, {3, 2, {3, false, 0}}, {5, 0, {1, false, 0}},
         {6, 0, {2, false, 0}},  // a backlog goes down by one more a task
         {8, 2, {4, false, 0}},
     };
@@ -593,6 +608,9 @@ TEST_F(BedFilesTest, ClearWithFilesKeepsOnlyTheConfiguration) {
     Seconds(*bed, 5, [](int) { return Input{150, 255, 20}; });
     ASSERT_TRUE(bed->SaveFile());
     for (const char* ext : {".mvs", ".nbp", ".rpt1", ".rpt12", ".ptg", ".lock", ".txt"}) Touch(stem + ext);
+    // The spare copies a save leaves go too: the next start would load them into the emptied bed.
+    for (const char* ext : {".trc.saving", ".trc.10-20-30", ".mvs.saving", ".ptg.23-59-59"})
+        Touch(stem + ext);
     Touch(env.ProgramDir() + "/dev2551.trc");
     bed->SetNSTTimer(true);  // writes dev255.cfg
     bed->Clear(true, true);

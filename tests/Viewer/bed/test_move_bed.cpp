@@ -334,6 +334,11 @@ struct FaultCase {
     const char* sBlocked;  // the target's file replaced by a folder, so it cannot be written
 };
 
+// Printed by its name, not its bytes: a test's name stays the same from run to run.
+std::ostream& operator<<(std::ostream& os, const FaultCase& c) {
+    return os << c.name;
+}
+
 class MoveBedFault : public MoveBedTest, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(MoveBedFault, AFailedStepLeavesBothBedsAsTheyWere) {

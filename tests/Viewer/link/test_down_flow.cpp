@@ -274,6 +274,25 @@ TEST_F(DownFlow, AFileOf3000BytesShowsItsProgressAndIsSavedWhole) {
     EXPECT_EQ(memory.FilesSent(), (std::vector<int>{1, 2}));
 }
 
+// Files that fill their last frame exactly take no further frame: each frame once, the bytes whole.
+TEST_F(DownFlow, FilesOfWholeFramesTakeNoFrameMore) {
+    Offer({2048, 1024}, 2);
+    ListOverTcp();
+    flow->cmdDownload_Click();
+    timeline.Run(2000);
+    ASSERT_EQ(flow->nDownloadFlow(), clsDownSession::kEnded);
+    std::vector<QString> shown;
+    for (const auto& [row, f] : view.progress)
+        shown.push_back(QStringLiteral("%1:%2").arg(row).arg(static_cast<double>(f) * 100.0, 0, 'f', 1));
+    EXPECT_EQ(shown, (std::vector<QString>{"1:50.0", "1:100.0", "2:100.0"}));
+    const QStringList names = flow->GetDownFiles();
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_EQ(QFileInfo(names[0]).size(), 2048);
+    EXPECT_EQ(QFileInfo(names[1]).size(), 1024);
+    EXPECT_EQ(Shown("The download is finished."), 1);
+    EXPECT_EQ(memory.FilesSent(), (std::vector<int>{1, 2}));
+}
+
 TEST_F(DownFlow, StoppingAfterTwoOfFiveFilesKeepsExactlyThoseTwo) {
     Offer({1500, 1500, 1500, 1500, 1500}, 5);
     ListOverTcp();

@@ -291,6 +291,21 @@ TEST_F(ReportDialogTest, TheExportNeverFallsBackToTheUsersPrinter) {
     EXPECT_FALSE(d.bExportEnabled);
     prn::SetPrinters(&all);
 
+    // The export printer is listed but the printer system refuses the switch: the same.
+    env.msgBox.shown.clear();
+    auto& r = Open();
+    RecordingPrinter refusing{{QStringLiteral("Ward Laser"), QStringLiteral("PDFCreator")}};
+    refusing.refuseSwitch = true;
+    prn::SetPrinters(&refusing);
+    r.cmdExport_Click();
+    UntilIdle();
+    EXPECT_FALSE(r.bExporting);
+    EXPECT_TRUE(tessaro.runs.empty());
+    EXPECT_TRUE(refusing.pages.empty());
+    EXPECT_EQ(refusing.CurrentName(), QStringLiteral("Ward Laser"));
+    EXPECT_TRUE(r.bControlsEnabled);
+    prn::SetPrinters(&all);
+
     // The export printer fails while the job prints: the printing's message, the state back, no "Go".
     env.msgBox.shown.clear();
     auto& e = Open();
@@ -300,6 +315,7 @@ TEST_F(ReportDialogTest, TheExportNeverFallsBackToTheUsersPrinter) {
     EXPECT_EQ(Messages().size(), 1U);
     EXPECT_TRUE(ErrorLog().contains(QStringLiteral("frmReport.PrintToPrinter")));
     EXPECT_EQ(tessaro.goTicks, 0);
+    EXPECT_NE(FakeTessaro::Get(QStringLiteral("Info")), QStringLiteral("Go"));
     EXPECT_EQ(all.CurrentName(), QStringLiteral("Ward Laser"));
     EXPECT_TRUE(e.bControlsEnabled);
     EXPECT_FLOAT_EQ(gPrnRpt->fRatio, 0.75F);

@@ -584,4 +584,22 @@ TEST_F(TraceTest, CodePageTextsLoadAndSaveByteForByte) {
     EXPECT_EQ(back.right(60), file.right(60));
 }
 
+// A save cut inside its first KiB leaves no head to read: the load passes over the file to the
+// newest spare copy, and with none it loads nothing, never the cut bytes as a recording.
+TEST_F(TraceTest, ATraceCutInsideItsHeadIsPassedOverForItsSpareCopy) {
+    const QByteArray whole = testsupport::BuildTrc30(TwoChannels(20));
+    for (const int cut : {600, 1000}) {
+        FillStores();
+        testsupport::WriteFile(Path("c.trc"), whole.left(cut));
+        QFile::remove(Path("c.trc.10-20-30"));
+        trc.SetFileName(Path("c.trc"));
+        EXPECT_EQ(trc.LoadNewest(), QString()) << cut;
+        EXPECT_EQ(ctg->Count(), 0) << cut;
+        testsupport::WriteFile(Path("c.trc.10-20-30"), whole);
+        EXPECT_EQ(trc.LoadNewest(), Path("c.trc.10-20-30")) << cut;
+        EXPECT_EQ(ctg->Count(), 20) << cut;
+        EXPECT_EQ(trc.sFileName, Path("c.trc"));
+    }
+}
+
 }  // namespace
