@@ -5,9 +5,7 @@
 // picture of it.
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <QComboBox>
@@ -25,7 +23,6 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <thread>
 
 #include "Viewer/database/BackupRun.h"
@@ -209,14 +206,8 @@ TEST_F(Backup, SpecialFilesAreSkippedWithoutBeingOpened) {
     const QString fifo = Archive() + "/2024/05/pipe.trc";
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString sock = Archive() + "/2024/bed.sock";
-    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(s, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    const QByteArray sockPath = QFile::encodeName(sock);
-    ASSERT_LT(static_cast<size_t>(sockPath.size()), sizeof addr.sun_path);
-    std::memcpy(addr.sun_path, sockPath.constData(), static_cast<size_t>(sockPath.size()));
-    ASSERT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+    // A socket's entry made without opening a socket: a unit test opens none.
+    ASSERT_EQ(::mknod(QFile::encodeName(sock).constData(), S_IFSOCK | 0600, 0), 0);
 
     db::BackupRun run(Archive(), dest);
     std::atomic<bool> bEnded{false};
@@ -233,7 +224,6 @@ TEST_F(Backup, SpecialFilesAreSkippedWithoutBeingOpened) {
         if (w >= 0) ::close(w);
     }
     walk.join();
-    ::close(s);
     EXPECT_FALSE(bHung) << "the backup waited on the FIFO";
     EXPECT_EQ(outcome, db::BackupRun::Outcome::kDone);
     EXPECT_EQ(run.FilesFailed(), 0);
