@@ -165,8 +165,8 @@ QStringList SpareCopies(const QString& sFile) {
 void DeleteSpareCopies(const QString& sFile) {
     for (const QString& c : SpareCopies(sFile))
         if (!QFile::remove(c))
-            mdlFunLib::LogError(QStringLiteral("recording.DeleteSpareCopies"), c + QStringLiteral(" Delete Fail!"),
-                                0);
+            mdlFunLib::LogError(QStringLiteral("recording.DeleteSpareCopies"),
+                                c + QStringLiteral(" Delete Fail!"), 0);
 }
 
 QString LoadNewestReadable(const QString& sFile, const std::function<bool(const QString&)>& load,
@@ -174,11 +174,21 @@ QString LoadNewestReadable(const QString& sFile, const std::function<bool(const 
     // An empty file is what a save cut short by an older program leaves: nothing to read there.
     const auto present = [](const QString& f) { return IsPlainFile(f) && QFileInfo(f).size() > 0; };
     // A save killed after its temporary file was complete but before the rename leaves that file
-    // newer than the file itself: the newest copy that reads whole wins, the file on a tie.
+    // newer than the file itself: the newest copy that reads whole wins. The file is only ever
+    // replaced by renaming its temporary file over it, so a temporary file still there comes from
+    // a later save even when the file system's coarse clock gave both the same time: it wins that
+    // tie; an older copy loses it.
     QStringList candidates = SpareCopies(sFile);
-    const QDateTime tFile = QFileInfo(sFile).lastModified();
-    qsizetype at = 0;
-    while (at < candidates.size() && QFileInfo(candidates[at]).lastModified() > tFile) ++at;
+    const QFileInfo fileInfo(sFile);
+    const QDateTime tFile = fileInfo.lastModified();
+    const QString tempName = TempName(fileInfo.fileName());
+    const auto newer = [&](const QString& c) {
+        const QFileInfo ci(c);
+        const QDateTime t = ci.lastModified();
+        return t > tFile || (t == tFile && ci.fileName() == tempName);
+    };
+    std::stable_partition(candidates.begin(), candidates.end(), newer);
+    const auto at = static_cast<qsizetype>(std::count_if(candidates.begin(), candidates.end(), newer));
     candidates.insert(at, sFile);
     for (const QString& c : candidates) {
         if (!present(c) || !load(c)) continue;

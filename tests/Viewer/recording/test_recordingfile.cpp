@@ -110,7 +110,8 @@ TEST_F(RecordingFile, LoadFallsBackToTheNewestReadableCopy) {
         QByteArray file;  // null: the file is missing; empty: cut to zero
         QByteArray expected;
         bool fellBack;
-    } cases[] = {{"", "good", true}, {QByteArray(), "good", true}, {"bad", "good", true}, {"fine", "fine", false}};
+    } cases[] = {
+        {"", "good", true}, {QByteArray(), "good", true}, {"bad", "good", true}, {"fine", "fine", false}};
     for (const auto& c : cases) {
         QFile::remove(f);
         if (!c.file.isNull()) {
@@ -150,7 +151,11 @@ TEST_F(RecordingFile, LoadTakesTheNewestCompleteCopy) {
         QByteArray temp;
         int nTempAfterS;  // the temporary file's time after the file's
         QByteArray expected;
-    } cases[] = {{"newer", 60, "newer"}, {"same", 0, "file"}, {"older", -60, "file"}, {"bad", 60, "file"}};
+    } cases[] = {{"newer", 60, "newer"},
+                 // The clock gave the killed save's file the time of the save before it.
+                 {"same", 0, "same"},
+                 {"older", -60, "file"},
+                 {"bad", 60, "file"}};
     for (const auto& c : cases) {
         put(f, "file", t0);
         put(temp, c.temp, t0.addSecs(c.nTempAfterS));
