@@ -65,17 +65,22 @@ QString WriteAll(int fd, const QByteArray& bytes) {
 QString WriteAndReplace(const QString& sFile, const QByteArray& bytes) {
     if (QFileInfo(sFile).isDir()) return QStringLiteral("a folder has this name");
     const QString sTemp = TempName(sFile);
-    QFile f(sTemp);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) return f.errorString();
-    QString why = WriteAll(f.handle(), bytes);
-    if (why.isEmpty() && ::fsync(f.handle()) != 0) why = SystemReason(errno);
-    f.close();
+    const QByteArray temp = QFile::encodeName(sTemp);
+    // Whatever stands under the temporary name (a copy left by a killed save, or a link planted
+    // there) is taken away as an entry and the file made new: opening it in place would write
+    // through a link into the file it points at.
+    if (::unlink(temp.constData()) != 0 && errno != ENOENT) return SystemReason(errno);
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return SystemReason(errno);
+    QString why = WriteAll(fd, bytes);
+    if (why.isEmpty() && ::fsync(fd) != 0) why = SystemReason(errno);
+    if (::close(fd) != 0 && why.isEmpty()) why = SystemReason(errno);
     // One step that replaces the old file whole (QFile::rename would not replace it).
     if (why.isEmpty() &&
         std::rename(QFile::encodeName(sTemp).constData(), QFile::encodeName(sFile).constData()) != 0)
         why = SystemReason(errno);
     if (!why.isEmpty()) {
-        QFile::remove(sTemp);
+        ::unlink(temp.constData());
         return why;
     }
     SyncFolder(QFileInfo(sFile).absolutePath());

@@ -2,9 +2,11 @@
 // the old file; and the load that falls back to the newest readable copy of a damaged file.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
 #include <cerrno>
 #include <cstring>
 
@@ -166,6 +168,53 @@ TEST_F(RecordingFile, LoadTakesTheNewestCompleteCopy) {
         EXPECT_EQ(recordingtest::ErrorLogText().contains("the recording was read from " + temp),
                   from == temp);
     }
+}
+
+// Whatever stands under the temporary name is replaced as an entry: a save never writes into
+// the file a planted link (symbolic or hard) points at, nor creates one a dangling link names.
+TEST_F(RecordingFile, ASaveNeverWritesThroughWhatStandsUnderTheTemporaryName) {
+    const QString outside = env.Root() + "/outside";
+    ASSERT_TRUE(QDir().mkpath(outside));
+    struct Case {
+        const char* name;
+        bool hard;
+        bool targetExists;
+    };
+    for (const Case c :
+         {Case{"symbolic", false, true}, Case{"hard", true, true}, Case{"dangling", false, false}}) {
+        SCOPED_TRACE(c.name);
+        const QString f = Path(QStringLiteral("dev%1.trc").arg(c.name));
+        const QString victim = outside + "/" + c.name;
+        if (c.targetExists) {
+            ASSERT_TRUE(recordingtest::WriteBytes(victim, "not yours"));
+        }
+        const QByteArray temp = QFile::encodeName(recording::TempName(f));
+        ASSERT_EQ(c.hard ? ::link(QFile::encodeName(victim).constData(), temp.constData())
+                         : ::symlink(QFile::encodeName(victim).constData(), temp.constData()),
+                  0)
+            << std::strerror(errno);
+        EXPECT_TRUE(recording::RewriteFile(f, "the recording", "clsTrc.SaveToFile"));
+        EXPECT_EQ(recordingtest::Content(f), "the recording");
+        EXPECT_FALSE(QFileInfo(f).isSymLink());
+        EXPECT_FALSE(QFileInfo::exists(recording::TempName(f)));
+        const auto victimUntouched = [&] {
+            if (c.targetExists) {
+                EXPECT_EQ(recordingtest::Content(victim), "not yours");
+            } else {
+                EXPECT_FALSE(QFileInfo::exists(victim));
+            }
+        };
+        victimUntouched();
+        // A copy writes through the same temporary name.
+        const QString copy = Path(QStringLiteral("copy-%1.trc").arg(c.name));
+        ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(),
+                            QFile::encodeName(recording::TempName(copy)).constData()),
+                  0);
+        EXPECT_TRUE(recording::CopyRecordingFile(f, copy, "frmArchive.CopyTo"));
+        EXPECT_EQ(recordingtest::Content(copy), "the recording");
+        victimUntouched();
+    }
+    EXPECT_EQ(recordingtest::ErrorLogText(), "");
 }
 
 TEST_F(RecordingFile, UnwritablePathFailsWithoutTouchingAnything) {
