@@ -1,5 +1,8 @@
 #include "Viewer/mainwindow/AlarmLine.h"
 
+#include <QRegularExpression>
+#include <QStringList>
+
 #include "Viewer/bed/clsDevice.h"
 #include "common/vb/Format.h"
 
@@ -18,6 +21,13 @@ QString Shown(vb::Date tStart, const QString& sText) {
 
 }  // namespace
 
+QString OneLine(const QString& sText) {
+    QStringList parts = sText.split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts);
+    for (QString& part : parts) part = part.trimmed();
+    parts.removeAll(QString());
+    return parts.join(u' ');
+}
+
 Line Pick(const std::vector<Entry>& log, int32_t nTopLevel, const QString& sTopMsg, const QString& sOther) {
     if (nTopLevel > 0) {
         Line line;
@@ -25,13 +35,13 @@ Line Pick(const std::vector<Entry>& log, int32_t nTopLevel, const QString& sTopM
         line.fore = nTopLevel >= 3 ? kWhite : kBlack;
         for (auto it = log.rbegin(); it != log.rend(); ++it)
             if (it->bActive) {
-                line.sText = Shown(it->tStart, it->sText);
+                line.sText = OneLine(Shown(it->tStart, it->sText));
                 return line;
             }
-        line.sText = sTopMsg;
+        line.sText = OneLine(sTopMsg);
         if (!line.sText.isEmpty()) return line;
     }
-    if (!sOther.isEmpty()) return {sOther, kOrange, kBlack};
+    if (!OneLine(sOther).isEmpty()) return {OneLine(sOther), kOrange, kBlack};
     return {};
 }
 

@@ -29,9 +29,13 @@ struct Line {
 };
 
 // The line for the log, the bed's top alarm level (0 none, 1 to 3) with its alarm's message (for an
-// active alarm whose entry left the log), and the lower-priority text sOther.
+// active alarm whose entry left the log), and the lower-priority text sOther; the text on one row.
 [[nodiscard]] Line Pick(const std::vector<Entry>& log, int32_t nTopLevel, const QString& sTopMsg,
                         const QString& sOther);
+
+// The text on the line's single row: its lines (a fault names its file on a line of its own) joined
+// by a blank, so no part falls below the bar's height.
+[[nodiscard]] QString OneLine(const QString& sText);
 
 // The bed's alarm log with each entry marked active when an alarm of the bed that is active now
 // logged it (the entry's text begins with that alarm's message).

@@ -11,10 +11,19 @@
 #include "Viewer/framework/AlarmSettings.h"
 #include "Viewer/mainwindow/AlarmLine.h"
 #include "common/vb/Date.h"
-#include "tests/Viewer/mainwindow/ViewWorld.h"
 #include "tests/Viewer/mainwindow/ViewControls.h"
+#include "tests/Viewer/mainwindow/ViewWorld.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/QStringPrint.h"
+
+namespace viewtest {
+
+// Whether a label's text is on one row, as the bar (one row high) can show it whole.
+inline bool OnOneRow(const QLabel& label) {
+    return !label.text().contains(u'\n') && !label.text().contains(u'\r');
+}
+
+}  // namespace viewtest
 
 namespace {
 
@@ -23,12 +32,12 @@ using alarmline::Line;
 
 const vb::Date t9 = vb::MakeDate(2026, 3, 14, 9, 0, 5);
 const vb::Date t10 = vb::MakeDate(2026, 3, 14, 10, 12, 40);
-const QColor kRed(255, 0, 0), kYellow(255, 255, 0), kOrange(255, 140, 0), kBlack(0, 0, 0), kWhite(255, 255, 255);
+const QColor kRed(255, 0, 0), kYellow(255, 255, 0), kOrange(255, 140, 0), kBlack(0, 0, 0),
+    kWhite(255, 255, 255);
 const QString kFault = QStringLiteral("The recording could not be saved.");
 
 TEST(AlarmLine, PicksTheNewestActiveAlarmThenTheFault) {
-    const std::vector<Entry> log = {{t9, "**FHR1 low, 54 < 110 bpm", true},
-                                    {t10, "*US1Cable", false}};
+    const std::vector<Entry> log = {{t9, "**FHR1 low, 54 < 110 bpm", true}, {t10, "*US1Cable", false}};
     const struct {
         const char* name;
         std::vector<Entry> log;
@@ -38,16 +47,58 @@ TEST(AlarmLine, PicksTheNewestActiveAlarmThenTheFault) {
     } cases[] = {
         {"nothing", {}, 0, {}, {}, {}},
         {"an old entry, no alarm now", log, 0, {}, {}, {}},
-        {"the newest active entry, not the newest", log, 2, "**FHR1 low", {},
+        {"the newest active entry, not the newest",
+         log,
+         2,
+         "**FHR1 low",
+         {},
          {"09:00:05  **FHR1 low, 54 < 110 bpm", kYellow, kBlack}},
-        {"a high alarm in red", {{t10, "***FHR1 low, 40 < 110 bpm", true}}, 3, "***FHR1 low", {},
+        {"a high alarm in red",
+         {{t10, "***FHR1 low, 40 < 110 bpm", true}},
+         3,
+         "***FHR1 low",
+         {},
          {"10:12:40  ***FHR1 low, 40 < 110 bpm", kRed, kWhite}},
-        {"a low alarm in yellow", {{t10, "*SpO2 low, 88 < 90 %", true}}, 1, "*SpO2 low", {},
+        {"a low alarm in yellow",
+         {{t10, "*SpO2 low, 88 < 90 %", true}},
+         1,
+         "*SpO2 low",
+         {},
          {"10:12:40  *SpO2 low, 88 < 90 %", kYellow, kBlack}},
-        {"an active alarm whose entry left the log", {}, 2, "**FHR2 high", {}, {"**FHR2 high", kYellow, kBlack}},
-        {"the alarm before the fault", log, 2, "**FHR1 low", kFault,
+        {"an active alarm whose entry left the log",
+         {},
+         2,
+         "**FHR2 high",
+         {},
+         {"**FHR2 high", kYellow, kBlack}},
+        {"the alarm before the fault",
+         log,
+         2,
+         "**FHR1 low",
+         kFault,
          {"09:00:05  **FHR1 low, 54 < 110 bpm", kYellow, kBlack}},
         {"the fault while no alarm is active", log, 0, {}, kFault, {kFault, kOrange, kBlack}},
+        // The bar is one text row high: a fault that names its file on a line of its own is shown
+        // on one row, else the file's name would fall below the bar.
+        {"a fault of two lines on one row",
+         {},
+         0,
+         {},
+         kFault + "\r\n/data/dev255.trc",
+         {kFault + " /data/dev255.trc", kOrange, kBlack}},
+        {"blank lines and trailing blanks dropped",
+         {},
+         0,
+         {},
+         "  \r\n" + kFault + " \n\n x\r\n",
+         {kFault + " x", kOrange, kBlack}},
+        {"only line breaks: nothing", {}, 0, {}, "\r\n", {}},
+        {"an alarm message of two lines",
+         {},
+         2,
+         "**FHR2 high\nsecond",
+         {},
+         {"**FHR2 high second", kYellow, kBlack}},
     };
     for (const auto& c : cases) {
         const Line got = alarmline::Pick(c.log, c.nTopLevel, c.sTopMsg, c.sOther);
@@ -105,7 +156,8 @@ TEST_F(ViewWorld, AnActiveAlarmIsSeenOnTheBedsView) {
     EXPECT_EQ(Ctl(v).picAlarmBar->geometry(), QRect(0, 0, 1000, viewlayout::kAlarmBarHeight));
     EXPECT_EQ(Ctl(v).picBack->y(), backBefore.y() + viewlayout::kAlarmBarHeight);
     EXPECT_TRUE(Ctl(v).lblAlarmLine->text().contains(fhr1->Msg)) << Ctl(v).lblAlarmLine->text().toStdString();
-    EXPECT_EQ(Ctl(v).lblAlarmLine->palette().color(QPalette::Window), bed->AlarmList.nTopLevel >= 3 ? kRed : kYellow);
+    EXPECT_EQ(Ctl(v).lblAlarmLine->palette().color(QPalette::Window),
+              bed->AlarmList.nTopLevel >= 3 ? kRed : kYellow);
     // The indicator shows the bed's light in each phase of its pattern.
     const QRgb on = alarmline::IndicatorColor(bed->LED.nLevel >= 3 ? 501 : 502).rgb();
     std::set<QRgb> seen;
@@ -165,7 +217,8 @@ TEST_F(ViewWorld, AFailedSaveIsSeenOnTheBedsViewUntilASaveSucceeds) {
         seconds(65);
         ASSERT_TRUE(bed->HasSaveFault());
         ASSERT_TRUE(Ctl(v).picAlarmBar->isVisibleTo(v));
-        EXPECT_EQ(Ctl(v).lblAlarmLine->text(), bed->SaveFault());
+        EXPECT_EQ(Ctl(v).lblAlarmLine->text(), alarmline::OneLine(bed->SaveFault()));
+        EXPECT_TRUE(viewtest::OnOneRow(*Ctl(v).lblAlarmLine));
         EXPECT_EQ(Ctl(v).lblAlarmLine->palette().color(QPalette::Window), kOrange);
     }
     seconds(65);
@@ -187,7 +240,9 @@ TEST_F(ViewWorld, AnUnreadableTraceKeptAsideIsSeenOnTheBedsView) {
     Tick(v);
     ASSERT_FALSE(bed->LoadFault().isEmpty());
     ASSERT_TRUE(Ctl(v).picAlarmBar->isVisibleTo(v));
-    EXPECT_EQ(Ctl(v).lblAlarmLine->text(), bed->LoadFault());
+    EXPECT_EQ(Ctl(v).lblAlarmLine->text(), alarmline::OneLine(bed->LoadFault()));
+    EXPECT_TRUE(Ctl(v).lblAlarmLine->text().contains(QFileInfo(trc).fileName()));
+    EXPECT_TRUE(viewtest::OnOneRow(*Ctl(v).lblAlarmLine));
     EXPECT_EQ(Ctl(v).lblAlarmLine->palette().color(QPalette::Window), kOrange);
     bed->Clear(true, true);
     Tick(v);
