@@ -121,15 +121,16 @@ void frmPool::Form_Load() {
     connect(m_lsvRS485DevStat, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* row) { lsvRS485DevStat_DblClick(row); });
 
+    // The system ending the gateway (shut-down, Ctrl+C) closes it as the viewer's request does;
+    // taken before the gateway makes itself known, so no end request finds it without its handler.
+    m_terminate = std::make_unique<platform::TerminationRequests>();
+    connect(m_terminate.get(), &platform::TerminationRequests::requested, this, [this] { close(); });
     // Where a viewer on this PC finds the gateway to ask it to close: its process id, and a local
     // server (owner-only) under the window's title.
     mdlFunLib::MySaveSetting(kApp, QStringLiteral("Vido"), QStringLiteral("hWnd"),
                              QString::number(QCoreApplication::applicationPid()));
     m_titled = std::make_unique<platform::TitledWindow>(windowTitle());
     connect(m_titled.get(), &platform::TitledWindow::closeRequested, this, [this] { close(); });
-    // The system ending the gateway (shut-down, Ctrl+C) closes it as the viewer's request does.
-    m_terminate = std::make_unique<platform::TerminationRequests>();
-    connect(m_terminate.get(), &platform::TerminationRequests::requested, this, [this] { close(); });
 
     m_sSockStateName = {QStringLiteral("sckClosed"),        QStringLiteral("sckOpen"),
                         QStringLiteral("sckListening"),     QStringLiteral("sckConnectionPending"),
