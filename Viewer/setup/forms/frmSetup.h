@@ -30,6 +30,8 @@ public:
     explicit frmSetup(QWidget* parent = nullptr);
     ~frmSetup() override;
 
+    // The frame's key handling under this dialog's name for it.
+    bool Form_KeyUp(int nKey, Qt::KeyboardModifiers modifiers) { return Form_KeyDown(nKey, modifiers); }
     void ShowAllGroups() override;
     void ApplyAllGroups() override;
     void cmdDefault_Click();

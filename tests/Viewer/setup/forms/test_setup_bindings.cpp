@@ -9,23 +9,11 @@
 #include <QSet>
 #include <memory>
 
-#include "Viewer/database/clsDB.h"
-#include "Viewer/framework/Globals.h"
-#include "Viewer/framework/clsExamInfoAttr.h"
-#include "Viewer/framework/clsRpt1Attr.h"
-#include "Viewer/printing/Globals.h"
-#include "Viewer/printing/clsPrnAttr.h"
-#include "Viewer/setup/cltUser.h"
 #include "Viewer/setup/forms/SetupBindings.h"
 #include "Viewer/setup/forms/UserPage.h"
 #include "Viewer/setup/forms/frmCalvoraSetup.h"
 #include "Viewer/setup/forms/frmSetup.h"
-#include "common/Globals.h"
-#include "common/clsAppEx.h"
-#include "tests/support/ChartSettings.h"
-#include "tests/support/FakeClock.h"
-#include "tests/support/ScopedLang.h"
-#include "tests/support/TestEnv.h"
+#include "tests/Viewer/setup/forms/SetupObjects.h"
 
 namespace {
 
@@ -35,34 +23,12 @@ using setupbind::Via;
 // and source (converted or checked on their own) and the device table's file.
 const QSet<QString> kUnbound{"cboColor", "cboDBType", "txtDBSource", "txtDeviceListFile"};
 
-class Bindings : public ::testing::Test {
+class Bindings : public ::testing::Test, protected testsupport::SetupObjects {
 protected:
-    Bindings() {
-        gAppEx = &app;
-        app.Language_Init();
-        database = std::make_unique<clsDB>();
-        gDB = database.get();
-        users = std::make_unique<cltUser>();
-        gUserList = users.get();
-        gUserList->SetClass(3);
-        prn = std::make_unique<clsPrnAttr>();
-        gPrnAttr = prn.get();
-        examAttr = std::make_unique<clsExamInfoAttr>();
-        gExamInfoAttr = examAttr.get();
-        rpt1 = std::make_unique<clsRpt1Attr>();
-        gRpt1Attr = rpt1.get();
-    }
+    Bindings() { gUserList->SetClass(3); }
     ~Bindings() override {
         setup.reset();
         full.reset();
-        gRpt1Attr = nullptr;
-        gExamInfoAttr = nullptr;
-        gPrnAttr = nullptr;
-        gUserList = nullptr;
-        users.reset();
-        gDB = nullptr;
-        database.reset();
-        gAppEx = nullptr;
     }
     template <class Dialog>
     std::unique_ptr<Dialog> Open() {
@@ -88,16 +54,6 @@ protected:
         return names;
     }
 
-    testsupport::TestEnv env{true};
-    testsupport::FakeClock clock{QDateTime(QDate(2024, 6, 2), QTime(10, 0, 0))};
-    testsupport::ScopedLang lang{testsupport::ScopedLang::Shipped{}};
-    clsAppEx app;
-    testsupport::ChartSettings settings;
-    std::unique_ptr<clsDB> database;
-    std::unique_ptr<cltUser> users;
-    std::unique_ptr<clsPrnAttr> prn;
-    std::unique_ptr<clsExamInfoAttr> examAttr;
-    std::unique_ptr<clsRpt1Attr> rpt1;
     std::unique_ptr<frmCalvoraSetup> setup;
     std::unique_ptr<frmSetup> full;
 };
