@@ -7,50 +7,28 @@
 // The service level (a hidden key) raises the current user to class 3 for the rest of the dialog,
 // only after the setup password was typed; the main window puts the class back afterwards. A second
 // hidden key unlocks the monitor-link group.
-#include <QDialog>
-#include <functional>
-#include <memory>
-#include <optional>
-
-#include "Viewer/setup/forms/SetupHost.h"
+#include "Viewer/setup/forms/SetupDialog.h"
 
 class QCheckBox;
 class QComboBox;
-class QFrame;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabBar;
 class UserPage;
-class ValidateOnLeave;
-class clsVarCtrl;
 
-class frmCalvoraSetup final : public QDialog {
+class frmCalvoraSetup final : public SetupDialog {
     Q_OBJECT
 
 public:
     explicit frmCalvoraSetup(QWidget* parent = nullptr);
     ~frmCalvoraSetup() override;
 
-    // Prepare, then the modal loop.
-    void Form_ShowEx();
-    // Form_Load and the pages enabled by the current class, without the modal loop.
-    void Prepare();
-
-    void Form_Load();
-    void InitTabs();
-    void tabMain_Click();
-    void EnableByUserClass();
-    // A key the form sees before its controls: true when it was taken (F1, the hidden keys).
-    bool Form_KeyDown(int nKey, Qt::KeyboardModifiers modifiers);
+    // Form_Load and the pages enabled by the current class, centred on the screen.
+    void Prepare() override;
+    // The service level: the setup password unless the class is 3 already.
     void EnterServiceLevel();
-    void cmdOK_Click();
-    void cmdCancel_Click();
-    void Form_Resize();
 
-    void ShowAllGroups();
-    void ApplyAllGroups();
+    void ShowAllGroups() override;
+    void ApplyAllGroups() override;
 
     void InitFMOption();
     void ShowFMOption();
@@ -74,32 +52,12 @@ public:
     void ShowMonitorLink();
     void ApplyMonitorLink();
 
-    void cmdBrowseDBPath_Click();
-    void cmdReBuildDB_Click();
-    void cmdDemo_Click();
-
-    bool bOK = false;
-    int32_t nToBeDone = 0;
     bool bRestart = false;
 
-    // The program's part, from SetupHost() at construction; the opener and tests add their own.
-    setupdlg::Host host;
-
-    // The setup password typed for the service level; nothing when cancelled. Tests put their own.
-    std::function<std::optional<QString>()> askServiceCode;
-    // The rebuild window, modal. Tests put their own.
-    std::function<void()> runRebuild;
-    // Switches every live bed to demo data and tells the main window. Tests put their own.
-    std::function<void()> startDemo;
-
-    QTabBar* tabMain;
-    QFrame* fraTabBox;
     QFrame* fraMain_Monitor;
     QFrame* fraMain_General;
     QFrame* fraMain_User;
     QFrame* fraMain_System;
-    QPushButton* cmdOK;
-    QPushButton* cmdCancel;
 
     QGroupBox* fraFMOption;
     QComboBox* cboPaperSpeed;
@@ -137,29 +95,24 @@ public:
     QCheckBox* chkClassifiedUser;
     QCheckBox* chkAutoStart;
     QGroupBox* fraDatabase;
-    QLineEdit* txtDBPath;
-    QPushButton* cmdBrowseDBPath;
-    QPushButton* cmdReBuildDB;
 
     QGroupBox* fraMonitorLink;
     QComboBox* cboCommunication;
     QComboBox* cboCommPort;
     QComboBox* cboListenPort;
-    QPushButton* cmdDemo;
 
     // The labels of the groups, by the number the layout gives them.
     QLabel* lbls[28] = {};
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    [[nodiscard]] std::vector<QString> TabKeys() const override;
+    [[nodiscard]] int32_t PageClass(const QString& sTag) const override;
+    void InitAllGroups() override;
+    void ResetResults() override;
+    void AfterSave() override;
+    void ServiceKey() override;
+    void MonitorLinkKey() override;
 
 private:
     void BuildGroups();
-    [[nodiscard]] QList<QFrame*> Pages() const;
-
-    std::unique_ptr<clsVarCtrl> m_hospital;
-    std::unique_ptr<clsVarCtrl> m_pageFoot;
-    ValidateOnLeave* m_guard;
 };

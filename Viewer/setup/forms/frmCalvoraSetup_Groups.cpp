@@ -1,34 +1,17 @@
 // The settings groups of the setup dialog: each group's controls, Init (captions and lists), Show
-// (settings to controls) and Apply (controls to settings), and the System page's database and demo
-// commands. A list whose stored value has no entry shows no selection, and Apply then keeps the
-// stored value.
-#include <QCheckBox>
+// (settings to controls) and Apply (controls to settings). Which setting a control edits and how is
+// its binding (SetupBindings.h): a group walks the bindings of the controls it holds. A list whose
+// stored value has no entry shows no selection, and Apply then keeps the stored value.
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "Viewer/database/clsDB.h"
-#include "Viewer/database/forms/DbForms.h"
-#include "Viewer/framework/Globals.h"
-#include "Viewer/framework/clsAppAttr.h"
-#include "Viewer/framework/clsCTGAttr.h"
-#include "Viewer/framework/clsGUIAttr.h"
-#include "Viewer/framework/clsMOMAttr.h"
-#include "Viewer/framework/forms/ValidateOnLeave.h"
-#include "Viewer/framework/forms/clsVarCtrl.h"
-#include "Viewer/printing/Globals.h"
-#include "Viewer/printing/clsPrnAttr.h"
-#include "Viewer/setup/forms/SetupRules.h"
 #include "Viewer/setup/forms/SetupWidgets.h"
 #include "Viewer/setup/forms/UserPage.h"
 #include "Viewer/setup/forms/frmCalvoraSetup.h"
-#include "common/Globals.h"
-#include "common/clsAppEx.h"
-#include "common/forms/FormHelpers.h"
 #include "common/mdlDefine.h"
-#include "common/mdlFunLib.h"
 
 namespace {
 
@@ -38,8 +21,6 @@ constexpr int kLeft = 120;
 constexpr int kRight = 4920;
 constexpr int kHalf = 4560;
 constexpr int kFull = 9360;
-constexpr int kMaxHospital = 30;
-constexpr int kMaxPageFoot = 50;
 
 using namespace setupui;
 
@@ -115,13 +96,7 @@ void frmCalvoraSetup::BuildGroups() {
     for (QPushButton* b : {cmdBrowseDBPath, cmdReBuildDB, cmdDemo}) b->setAutoDefault(false);
     for (QComboBox* c : findChildren<QComboBox*>()) c->setEditable(false);
 
-    m_hospital = std::make_unique<clsVarCtrl>();
-    m_pageFoot = std::make_unique<clsVarCtrl>();
-    m_guard->Watch(txtHospital, m_hospital.get());
-    m_guard->Watch(txtPageFoot, m_pageFoot.get());
-    connect(cmdBrowseDBPath, &QPushButton::clicked, this, &frmCalvoraSetup::cmdBrowseDBPath_Click);
-    connect(cmdReBuildDB, &QPushButton::clicked, this, &frmCalvoraSetup::cmdReBuildDB_Click);
-    connect(cmdDemo, &QPushButton::clicked, this, &frmCalvoraSetup::cmdDemo_Click);
+    CheckBoundTexts(fraPrnOption);
 }
 
 void frmCalvoraSetup::ShowAllGroups() {
@@ -148,169 +123,85 @@ void frmCalvoraSetup::ApplyAllGroups() {
 
 void frmCalvoraSetup::InitFMOption() {
     fraFMOption->setTitle(LangStr(510));
-    lbls[0]->setText(LangStr(511));
-    lbls[1]->setText(LangStr(512));
-    lbls[2]->setText(LangStr(513));
-    lbls[3]->setText(LangStr(517));
-    lbls[26]->setText(LangStr(520));
-    chkShowAFM->setText(LangStr(534));
-    Fill(cboPaperSpeed, {QStringLiteral("1cm/min"), QStringLiteral("2cm/min"), QStringLiteral("3cm/min")});
-    FillData(cboFHR2Offset, {{QStringLiteral("-20"), -20}, {QStringLiteral("0"), 0}, {QStringLiteral("+20"), 20}});
-    Fill(cboPaperStyle, {LangStr(516), LangStr(514), LangStr(515)});
-    Fill(cboTimeScaleStyle, {LangStr(518), LangStr(519)});
-    FillData(cboSelectTimeLen, {{QStringLiteral("20min"), 20}, {QStringLiteral("30min"), 30}});
+    InitGroup(fraFMOption);
 }
 
 void frmCalvoraSetup::ShowFMOption() {
-    if (gCTGAttr == nullptr) return;
-    SelectPos(cboPaperSpeed, gCTGAttr->nCmPerMin - 1);
-    SelectData(cboFHR2Offset, gCTGAttr->nFHR2Offset);
-    SelectPos(cboPaperStyle, gCTGAttr->nPaperStyle);
-    SelectPos(cboTimeScaleStyle, gCTGAttr->nTimeScaleStyle);
-    SelectData(cboSelectTimeLen, gCTGAttr->nSelectTimeLen);
-    chkShowAFM->setChecked(gCTGAttr->nShowAFM != 0);
+    setupbind::Show(fraFMOption);
 }
 
 void frmCalvoraSetup::ApplyFMOption() {
-    if (gCTGAttr == nullptr) return;
-    if (const auto n = Pos(cboPaperSpeed)) gCTGAttr->nCmPerMin = *n + 1;
-    Take(Data(cboFHR2Offset), gCTGAttr->nFHR2Offset);
-    Take(Pos(cboPaperStyle), gCTGAttr->nPaperStyle);
-    Take(Pos(cboTimeScaleStyle), gCTGAttr->nTimeScaleStyle);
-    Take(Data(cboSelectTimeLen), gCTGAttr->nSelectTimeLen);
-    gCTGAttr->nShowAFM = CheckValue(chkShowAFM);
+    (void)ApplyGroup(fraFMOption);
 }
 
 // --- maternal-monitor options ---
 
 void frmCalvoraSetup::InitMOMOption() {
     fraMOMOption->setTitle(LangStr(540));
-    lbls[15]->setText(LangStr(541));
-    lbls[16]->setText(LangStr(542));
-    chkShowMHR->setText(LangStr(536));
-    chkShowMSpO2->setText(LangStr(537));
-    Fill(cboNIBPUnit, {QStringLiteral("mmHg"), QStringLiteral("kPa")});
-    Fill(cboTempUnit, {LangStr(545), LangStr(546)});
+    InitGroup(fraMOMOption);
 }
 
 void frmCalvoraSetup::ShowMOMOption() {
-    if (gMOMAttr == nullptr) return;
-    SelectPos(cboNIBPUnit, gMOMAttr->NIBPUnit());
-    SelectPos(cboTempUnit, gMOMAttr->TempUnit());
-    chkShowMHR->setChecked(gMOMAttr->nShowMHR != 0);
-    chkShowMSpO2->setChecked(gMOMAttr->nShowMSpO2 != 0);
+    setupbind::Show(fraMOMOption);
 }
 
 void frmCalvoraSetup::ApplyMOMOption() {
-    if (gMOMAttr == nullptr) return;
-    // The units re-scale the value formatters, so they are set only when they change.
-    if (const auto n = Pos(cboNIBPUnit); n && *n != gMOMAttr->NIBPUnit()) gMOMAttr->SetNIBPUnit(*n);
-    if (const auto n = Pos(cboTempUnit); n && *n != gMOMAttr->TempUnit()) gMOMAttr->SetTempUnit(*n);
-    gMOMAttr->nShowMHR = CheckValue(chkShowMHR);
-    gMOMAttr->nShowMSpO2 = CheckValue(chkShowMSpO2);
+    (void)ApplyGroup(fraMOMOption);
 }
 
 // --- print options ---
 
 void frmCalvoraSetup::InitPrnOption() {
     fraPrnOption->setTitle(LangStr(65));
-    lbls[9]->setText(LangStr(575));
-    lbls[27]->setText(LangStr(583));
-    lbls[17]->setText(LangStr(328));
-    lbls[10]->setText(LangStr(589));
-    chkPrnColor->setText(LangStr(582));
-    Fill(cboBWThickness, {LangStr(576), LangStr(577), LangStr(578)});
-    Fill(cboPrnDiagnose, {LangStr(12), LangStr(586), LangStr(587), LangStr(588)});
-    m_hospital->InitString(LangStr(328), kMaxHospital, true);
-    m_pageFoot->InitString(LangStr(589), kMaxPageFoot, true);
+    InitGroup(fraPrnOption);
 }
 
 void frmCalvoraSetup::ShowPrnOption() {
-    if (gPrnAttr != nullptr) {
-        SelectPos(cboBWThickness, gPrnAttr->nBWThickness);
-        SelectPos(cboPrnDiagnose, gPrnAttr->nPrnDiagnose);
-        txtPageFoot->setText(gPrnAttr->sPageFoot);
-        chkPrnColor->setChecked(gPrnAttr->nPrnColor != 0);
-    }
-    if (gAppEx != nullptr) txtHospital->setText(gAppEx->sOrganize);
-    // A text longer than its box shows from its start.
-    txtHospital->setCursorPosition(0);
-    txtPageFoot->setCursorPosition(0);
+    setupbind::Show(fraPrnOption);
 }
 
 void frmCalvoraSetup::ApplyPrnOption() {
-    if (gPrnAttr != nullptr) {
-        Take(Pos(cboBWThickness), gPrnAttr->nBWThickness);
-        Take(Pos(cboPrnDiagnose), gPrnAttr->nPrnDiagnose);
-        gPrnAttr->sPageFoot = mdlFunLib::TrimEx(txtPageFoot->text());
-        gPrnAttr->nPrnColor = CheckValue(chkPrnColor);
-    }
-    if (gAppEx != nullptr) gAppEx->sOrganize = mdlFunLib::TrimEx(txtHospital->text());
+    (void)ApplyGroup(fraPrnOption);
 }
 
 // --- display options ---
 
 void frmCalvoraSetup::InitGUI() {
     fraGUI->setTitle(LangStr(550));
-    lbls[4]->setText(LangStr(551));
-    lbls[11]->setText(LangStr(659));
-    lbls[18]->setText(LangStr(664));
-    lbls[8]->setText(LangStr(561));
-    Fill(cboColorStyle, {LangStr(552), LangStr(553)});
-    Fill(cboRTVStyle, {LangStr(660), LangStr(661)});
-    FillLanguages(cboLanguage, LangStr(629));
-    Fill(cboDateFormat, {LangStr(629), QStringLiteral("mm/dd/yyyy"), QStringLiteral("dd/mm/yyyy"),
-                         QStringLiteral("yyyy/mm/dd")});
+    InitGroup(fraGUI);
+    // This dialog offers the first two colour styles and numeric-area arrangements.
+    setupbind::KeepEntries(cboColorStyle, 2);
+    setupbind::KeepEntries(cboRTVStyle, 2);
 }
 
 void frmCalvoraSetup::ShowGUI() {
-    if (gGUIAttr != nullptr) {
-        SelectPos(cboColorStyle, gGUIAttr->ColorStyle());
-        SelectPos(cboRTVStyle, gGUIAttr->nNumAreaAlign);
-    }
-    if (gAppEx != nullptr) SelectData(cboLanguage, gAppEx->Language());
-    if (gAppAttr != nullptr) SelectPos(cboDateFormat, gAppAttr->DateFormat());
+    setupbind::Show(fraGUI);
 }
 
 void frmCalvoraSetup::ApplyGUI() {
-    if (gGUIAttr != nullptr) {
-        // A style loads its palette: only a changed one, so the colours in use stay otherwise.
-        if (const auto n = Pos(cboColorStyle); n && *n != gGUIAttr->ColorStyle()) gGUIAttr->SetColorStyle(*n);
-        Take(Pos(cboRTVStyle), gGUIAttr->nNumAreaAlign);
-    }
-    if (gAppEx != nullptr) {
-        if (const auto n = Data(cboLanguage); n && *n != gAppEx->Language()) {
-            gAppEx->SetLanguage(*n);
-            bRestart = true;
-        }
-    }
-    if (gAppAttr != nullptr) {
-        if (const auto n = Pos(cboDateFormat); n && *n != gAppAttr->DateFormat()) gAppAttr->SetDateFormat(*n);
-    }
+    if (ApplyGroup(fraGUI)) bRestart = true;
 }
 
 // --- archive option ---
 
 void frmCalvoraSetup::InitArchive() {
     fraArchive->setTitle(LangStr(66));
-    lbls[12]->setText(LangStr(538));
-    FillMinutes(cboAutoArchiveTimer, LangStr(12), 10, 60);
+    InitGroup(fraArchive);
 }
 
 void frmCalvoraSetup::ShowArchive() {
-    if (gDB != nullptr) SelectData(cboAutoArchiveTimer, gDB->nAutoArchiveTimer);
+    setupbind::Show(fraArchive);
 }
 
 void frmCalvoraSetup::ApplyArchive() {
-    if (gDB != nullptr) Take(Data(cboAutoArchiveTimer), gDB->nAutoArchiveTimer);
+    (void)ApplyGroup(fraArchive);
 }
 
 // --- options and database ---
 
 void frmCalvoraSetup::InitOption() {
     fraOption->setTitle(LangStr(600));
-    chkClassifiedUser->setText(LangStr(657));
-    chkAutoStart->setText(LangStr(635));
+    InitGroup(fraOption);
     fraDatabase->setTitle(LangStr(640));
     lbls[7]->setText(LangStr(641));
     cmdBrowseDBPath->setText(QStringLiteral("..."));
@@ -318,22 +209,14 @@ void frmCalvoraSetup::InitOption() {
 }
 
 void frmCalvoraSetup::ShowOption() {
-    if (gAppAttr != nullptr) {
-        chkClassifiedUser->setChecked(gAppAttr->nClassifiedUser != 0);
-        chkAutoStart->setChecked(gAppAttr->nAutoStart != 0);
-    }
-    if (gDB != nullptr) txtDBPath->setText(gDB->sDBPath);
-    txtDBPath->setCursorPosition(0);
+    setupbind::Show(fraOption);
+    setupbind::Show(fraDatabase);
 }
 
 void frmCalvoraSetup::ApplyOption() {
-    if (gAppAttr != nullptr) {
-        gAppAttr->nClassifiedUser = CheckValue(chkClassifiedUser);
-        gAppAttr->nAutoStart = CheckValue(chkAutoStart);
-    }
-    if (gDB == nullptr || !setupdlg::FolderChanged(txtDBPath->text(), gDB->sDBPath)) return;
+    (void)ApplyGroup(fraOption);
     // The next start opens the archive in the new folder.
-    (void)gDB->SetDBPath(txtDBPath->text().trimmed());
+    if (!ApplyGroup(fraDatabase)) return;
     nToBeDone = 1;
     bRestart = true;
 }
@@ -342,52 +225,16 @@ void frmCalvoraSetup::ApplyOption() {
 
 void frmCalvoraSetup::InitMonitorLink() {
     fraMonitorLink->setTitle(LangStr(627));
-    lbls[19]->setText(LangStr(626));
-    lbls[20]->setText(LangStr(740));
-    lbls[21]->setText(LangStr(630));
+    InitGroup(fraMonitorLink);
     cmdDemo->setText(LangStr(11));
-    Fill(cboCommunication, {LangStr(631), LangStr(632)});
-    QStringList ports{LangStr(629)};
-    for (int n = 1; n <= 16; ++n) ports << QString::number(n);
-    Fill(cboCommPort, ports);
-    QStringList listen;
-    for (int n = 0; n < setupdlg::kListenPortCount; ++n) listen << QString::number(setupdlg::kFirstListenPort + n);
-    Fill(cboListenPort, listen);
     fraMonitorLink->setEnabled(false);
 }
 
 void frmCalvoraSetup::ShowMonitorLink() {
-    if (gAppAttr == nullptr) return;
-    SelectPos(cboCommunication, gAppAttr->nCommProtocol);
-    SelectPos(cboCommPort, gAppAttr->nCommPort);
-    SelectPos(cboListenPort, gAppAttr->nListenPort - setupdlg::kFirstListenPort);
+    setupbind::Show(fraMonitorLink);
 }
 
 void frmCalvoraSetup::ApplyMonitorLink() {
-    if (gAppAttr == nullptr) return;
     // The gateway reads these when it starts: each change waits for the next start.
-    std::optional<int32_t> nListen = Pos(cboListenPort);
-    if (nListen) *nListen += setupdlg::kFirstListenPort;
-    bool bChanged = TakeChange(Pos(cboCommunication), gAppAttr->nCommProtocol);
-    bChanged = TakeChange(Pos(cboCommPort), gAppAttr->nCommPort) || bChanged;
-    bChanged = TakeChange(nListen, gAppAttr->nListenPort) || bChanged;
-    if (bChanged) bRestart = true;
-}
-
-// --- database and demo commands ---
-
-void frmCalvoraSetup::cmdBrowseDBPath_Click() {
-    if (const auto sPath = setupdlg::PickArchiveFolder(txtDBPath->text(), this)) txtDBPath->setText(*sPath);
-}
-
-void frmCalvoraSetup::cmdReBuildDB_Click() {
-    // No Apply runs: only the archive folder of this dialog's changes is stored.
-    if (!setupdlg::RebuildNow(host, txtDBPath->text(), runRebuild)) return;
-    nToBeDone = 1;
-    bOK = false;
-    reject();
-}
-
-void frmCalvoraSetup::cmdDemo_Click() {
-    setupdlg::DemoOnce(startDemo);
+    if (ApplyGroup(fraMonitorLink)) bRestart = true;
 }

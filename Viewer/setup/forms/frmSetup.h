@@ -10,51 +10,30 @@
 // dialog. The second code or a second hidden key shows the special functions. A change that only
 // takes effect at the next start sets nToBeDone, and the opener ends the program.
 #include <QColor>
-#include <QDialog>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <utility>
-#include <vector>
 
-#include "Viewer/setup/forms/SetupHost.h"
+#include "Viewer/setup/forms/SetupDialog.h"
 
 class QCheckBox;
 class QComboBox;
-class QFrame;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabBar;
 class QTreeWidget;
 class UserPage;
-class ValidateOnLeave;
-class clsVarCtrl;
 
-class frmSetup final : public QDialog {
+class frmSetup final : public SetupDialog {
     Q_OBJECT
 
 public:
     explicit frmSetup(QWidget* parent = nullptr);
     ~frmSetup() override;
 
-    // The pages enabled by the current class, then the modal loop where the opener placed it.
-    void Form_ShowEx();
-    // Form_Load and EnableByUserClass without the modal loop.
-    void Prepare();
-
-    void Form_Load();
-    void Form_Resize();
-    // A key the form sees before its controls: true when it was taken (F1, the hidden keys).
-    bool Form_KeyUp(int nKey, Qt::KeyboardModifiers modifiers);
-    void InitTabs();
-    void tabMain_Click();
-    void EnableByUserClass();
-    void ShowAllGroups();
-    void ApplyAllGroups();
-    void cmdOK_Click();
-    void cmdCancel_Click();
+    // The frame's key handling under this dialog's name for it.
+    bool Form_KeyUp(int nKey, Qt::KeyboardModifiers modifiers) { return Form_KeyDown(nKey, modifiers); }
+    void ShowAllGroups() override;
+    void ApplyAllGroups() override;
     void cmdDefault_Click();
     void cmdService_Click();
     void EnterServiceLevel();
@@ -94,39 +73,22 @@ public:
     void InitOption();
     void ShowOption();
     void ApplyOption();
-    void cmdBrowseDBPath_Click();
     void cboDBType_Click();
-    void cmdReBuildDB_Click();
-    void cmdDemo_Click();
 
-    bool bOK = false;
-    int32_t nToBeDone = 0;
-
-    // The program's part, from SetupHost() at construction; the opener and tests add their own.
-    setupdlg::Host host;
-
-    // The windows the dialog opens, each replaceable by tests: the service-code question (nothing
-    // when cancelled), the colour dialog (the preset colour when cancelled), the file dialogs
-    // (FileDialog's form), the device entry (the number and name, nothing when cancelled), the
-    // rebuild and kind-change windows, and the demo switch of the beds and the main window.
-    std::function<std::optional<QString>()> askServiceCode;
+    // The windows this dialog opens besides the frame's, each replaceable by tests: the colour
+    // dialog (the preset colour when cancelled), the file dialogs (FileDialog's form), the device
+    // entry (the number and name, nothing when cancelled) and the kind-change window.
     std::function<QColor(const QColor& preset)> pickColor;
     std::function<bool(QString& sFile, const QString& sExt, bool bSave)> pickFile;
     std::function<std::optional<std::pair<int32_t, QString>>(int32_t nProposed)> addDevice;
-    std::function<void()> runRebuild;
     std::function<void(int32_t nNewDBType)> runChangeDBType;
-    std::function<void()> startDemo;
 
-    QTabBar* tabMain;
-    QFrame* fraTabBox;
     QFrame* fraMain_Monitor;
     QFrame* fraMain_General;
     QFrame* fraMain_MatInfo;
     QFrame* fraMain_User;
     QFrame* fraMain_System;
     QFrame* fraMain_Service;
-    QPushButton* cmdOK;
-    QPushButton* cmdCancel;
     QPushButton* cmdService;
 
     QGroupBox* fraFMOption;
@@ -209,12 +171,9 @@ public:
     QPushButton* cmdDeviceDel;
 
     QGroupBox* fraDatabase;
-    QLineEdit* txtDBPath;
-    QPushButton* cmdBrowseDBPath;
     QComboBox* cboDBType;
     QLabel* lblDBSource;
     QLineEdit* txtDBSource;
-    QPushButton* cmdReBuildDB;
 
     QGroupBox* fraOption;
     QCheckBox* chkProtectSetup;
@@ -234,13 +193,16 @@ public:
     QComboBox* cboLanguage;
     QGroupBox* fraSpecial;
     QCheckBox* chkRemoveSelectEn;
-    QPushButton* cmdDemo;
     QPushButton* cmdDefault;
 
 protected:
+    [[nodiscard]] std::vector<QString> TabKeys() const override;
+    [[nodiscard]] bool PageShown(const QString& sTag, int32_t nClass) const override;
+    [[nodiscard]] int32_t PageClass(const QString& sTag) const override;
+    void InitAllGroups() override;
+    void ServiceKey() override;
+    void MonitorLinkKey() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void BuildMonitor();
@@ -249,15 +211,11 @@ private:
     void BuildSystem();
     void BuildService();
     void WireDefaults();
-    // A labelled list on row nRow of a group.
-    QComboBox* ListRow(QGroupBox* g, const char* name, const QString& sLabel, int nRow);
-    [[nodiscard]] QList<QFrame*> Pages() const;
+    // A labelled list on row nRow of a group; its binding gives the label its text.
+    QComboBox* ListRow(QGroupBox* g, const char* name, int nRow);
     [[nodiscard]] QStringList DeviceRowTexts() const;
     void ShowDeviceSelection(int nRow);
 
-    std::unique_ptr<clsVarCtrl> m_hospital;
-    std::unique_ptr<clsVarCtrl> m_pageFoot;
-    ValidateOnLeave* m_guard;
     bool m_bDeviceListChanged = false;
     // The kind the database had when the dialog loaded: what "the stored kind" means here.
     int32_t m_nStoredDBType = 0;

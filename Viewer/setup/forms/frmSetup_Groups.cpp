@@ -10,23 +10,13 @@
 
 #include "Viewer/analysis/clsCTGExpert.h"
 #include "Viewer/bed/Globals.h"
-#include "Viewer/bed/clsAlarmSound.h"
 #include "Viewer/bed/cltDevice.h"
 #include "Viewer/database/clsDB.h"
 #include "Viewer/database/forms/DbForms.h"
 #include "Viewer/framework/Globals.h"
-#include "Viewer/framework/clsAppAttr.h"
 #include "Viewer/framework/clsBioValue.h"
-#include "Viewer/framework/clsCTGAttr.h"
-#include "Viewer/framework/clsExamInfoAttr.h"
 #include "Viewer/framework/clsGUIAttr.h"
-#include "Viewer/framework/clsMOMAttr.h"
-#include "Viewer/framework/clsRpt1Attr.h"
 #include "Viewer/framework/forms/ValidateOnLeave.h"
-#include "Viewer/framework/forms/clsVarCtrl.h"
-#include "Viewer/printing/Globals.h"
-#include "Viewer/printing/clsPrnAttr.h"
-#include "Viewer/setup/cltUser.h"
 #include "Viewer/setup/forms/SetupRules.h"
 #include "Viewer/setup/forms/SetupWidgets.h"
 #include "Viewer/setup/forms/UserPage.h"
@@ -50,8 +40,6 @@ constexpr int kLeft = 120;
 constexpr int kRight = 5040;
 constexpr int kLeftWidth = 4800;
 constexpr int kRightWidth = 4680;
-constexpr int kMaxHospital = 30;
-constexpr int kMaxPageFoot = 50;
 
 int GroupHeight(int nRows) {
     return RowTop(nRows) + 120;
@@ -112,25 +100,24 @@ void Caption(QWidget* parent, const QString& sText, const QRect& r) {
 
 // --- layout ---
 
-QComboBox* frmSetup::ListRow(QGroupBox* g, const char* name, const QString& sLabel, int nRow) {
+QComboBox* frmSetup::ListRow(QGroupBox* g, const char* name, int nRow) {
     QLabel* lbl = nullptr;
     auto* c = Row<QComboBox>(g, name, lbl, nRow);
-    lbl->setText(sLabel);
     c->setEditable(false);
     return c;
 }
 
 void frmSetup::BuildMonitor() {
     fraFMOption = Group(fraMain_Monitor, "fraFMOption", kLeft, 120, kLeftWidth, GroupHeight(14));
-    cboPaperSpeed = ListRow(fraFMOption, "cboPaperSpeed", LangStr(511), 0);
-    cboFHR2Offset = ListRow(fraFMOption, "cboFHR2Offset", LangStr(512), 1);
-    cboPaperStyle = ListRow(fraFMOption, "cboPaperStyle", LangStr(513), 2);
-    cboTimeScaleStyle = ListRow(fraFMOption, "cboTimeScaleStyle", LangStr(517), 3);
-    cboSelectTimeLen = ListRow(fraFMOption, "cboSelectTimeLen", LangStr(520), 4);
-    cboSelectPos = ListRow(fraFMOption, "cboSelectPos", LangStr(522), 5);
-    cboGridStyle = ListRow(fraFMOption, "cboGridStyle", LangStr(528), 6);
-    cboNSTTimer = ListRow(fraFMOption, "cboNSTTimer", LangStr(531), 7);
-    cboAutoArchiveTimer = ListRow(fraFMOption, "cboAutoArchiveTimer", LangStr(538), 8);
+    cboPaperSpeed = ListRow(fraFMOption, "cboPaperSpeed", 0);
+    cboFHR2Offset = ListRow(fraFMOption, "cboFHR2Offset", 1);
+    cboPaperStyle = ListRow(fraFMOption, "cboPaperStyle", 2);
+    cboTimeScaleStyle = ListRow(fraFMOption, "cboTimeScaleStyle", 3);
+    cboSelectTimeLen = ListRow(fraFMOption, "cboSelectTimeLen", 4);
+    cboSelectPos = ListRow(fraFMOption, "cboSelectPos", 5);
+    cboGridStyle = ListRow(fraFMOption, "cboGridStyle", 6);
+    cboNSTTimer = ListRow(fraFMOption, "cboNSTTimer", 7);
+    cboAutoArchiveTimer = ListRow(fraFMOption, "cboAutoArchiveTimer", 8);
     chkShowAFM = Check(fraFMOption, "chkShowAFM", 9);
     chkShowMHR = Check(fraFMOption, "chkShowMHR", 10);
     chkShowMSpO2 = Check(fraFMOption, "chkShowMSpO2", 11);
@@ -138,16 +125,20 @@ void frmSetup::BuildMonitor() {
     chkShowName = Check(fraFMOption, "chkShowName", 13);
 
     fraMOMOption = Group(fraMain_Monitor, "fraMOMOption", kRight, 120, kRightWidth, GroupHeight(4));
-    cboNIBPUnit = ListRow(fraMOMOption, "cboNIBPUnit", LangStr(541), 0);
-    cboTempUnit = ListRow(fraMOMOption, "cboTempUnit", LangStr(542), 1);
-    cboHRSource = ListRow(fraMOMOption, "cboHRSource", LangStr(543), 2);
+    cboNIBPUnit = ListRow(fraMOMOption, "cboNIBPUnit", 0);
+    cboTempUnit = ListRow(fraMOMOption, "cboTempUnit", 1);
+    cboHRSource = ListRow(fraMOMOption, "cboHRSource", 2);
     chkFillWave = Check(fraMOMOption, "chkFillWave", 3);
 }
 
 void frmSetup::BuildGeneral() {
     fraGUI = Group(fraMain_General, "fraGUI", kLeft, 120, kLeftWidth, GroupHeight(4));
-    cboColorStyle = ListRow(fraGUI, "cboColorStyle", LangStr(551), 0);
-    cboColor = ListRow(fraGUI, "cboColor", LangStr(557), 1);
+    cboColorStyle = ListRow(fraGUI, "cboColorStyle", 0);
+    // The colour list edits twelve settings at once and has no binding of its own.
+    QLabel* lblColor = nullptr;
+    cboColor = Row<QComboBox>(fraGUI, "cboColor", lblColor, 1);
+    lblColor->setText(LangStr(557));
+    cboColor->setEditable(false);
     PicBorder = new QFrame(fraGUI);
     PicBorder->setObjectName(QStringLiteral("PicBorder"));
     PicBorder->setFrameShape(QFrame::Box);
@@ -160,25 +151,20 @@ void frmSetup::BuildGeneral() {
 
     fraAlarmBasic = Group(fraMain_General, "fraAlarmBasic", kLeft, 120 + GroupHeight(4) + 120, kLeftWidth,
                           GroupHeight(1));
-    cboAlarmVolume = ListRow(fraAlarmBasic, "cboAlarmVolume", LangStr(591), 0);
+    cboAlarmVolume = ListRow(fraAlarmBasic, "cboAlarmVolume", 0);
 
     fraPrnOption = Group(fraMain_General, "fraPrnOption", kRight, 120, kRightWidth, GroupHeight(8));
-    cboBWThickness = ListRow(fraPrnOption, "cboBWThickness", LangStr(575), 0);
-    cboPrnFontSize = ListRow(fraPrnOption, "cboPrnFontSize", LangStr(579), 1);
-    cboPrnDiagnose = ListRow(fraPrnOption, "cboPrnDiagnose", LangStr(583), 2);
+    cboBWThickness = ListRow(fraPrnOption, "cboBWThickness", 0);
+    cboPrnFontSize = ListRow(fraPrnOption, "cboPrnFontSize", 1);
+    cboPrnDiagnose = ListRow(fraPrnOption, "cboPrnDiagnose", 2);
     QLabel* lbl = nullptr;
     txtHospital = Row<QLineEdit>(fraPrnOption, "txtHospital", lbl, 3);
-    lbl->setText(LangStr(328));
     txtPageFoot = Row<QLineEdit>(fraPrnOption, "txtPageFoot", lbl, 4);
-    lbl->setText(LangStr(589));
     chkPrnColor = Check(fraPrnOption, "chkPrnColor", 5);
     chkFitTrendForOnePage = Check(fraPrnOption, "chkFitTrendForOnePage", 6);
     chkPrnCTGExpInfo = Check(fraPrnOption, "chkPrnCTGExpInfo", 7);
 
-    m_hospital = std::make_unique<clsVarCtrl>();
-    m_pageFoot = std::make_unique<clsVarCtrl>();
-    m_guard->Watch(txtHospital, m_hospital.get());
-    m_guard->Watch(txtPageFoot, m_pageFoot.get());
+    CheckBoundTexts(fraPrnOption);
     connect(cboColorStyle, &QComboBox::currentIndexChanged, this, [this](int) { cboColorStyle_Click(); });
     connect(cboColor, &QComboBox::currentIndexChanged, this, [this](int) { cboColor_Click(); });
 }
@@ -211,12 +197,12 @@ void frmSetup::BuildMatInfo() {
 
 void frmSetup::BuildSystem() {
     fraTovraLink = Group(fraMain_System, "fraTovraLink", kLeft, 120, kLeftWidth, GroupHeight(1));
-    cboTCPPort = ListRow(fraTovraLink, "cboTCPPort", LangStr(628), 0);
+    cboTCPPort = ListRow(fraTovraLink, "cboTCPPort", 0);
     const int nLinkTop = 240 + GroupHeight(1);
     fraMonitorLink = Group(fraMain_System, "fraMonitorLink", kLeft, nLinkTop, kLeftWidth, GroupHeight(3));
-    cboCommunication = ListRow(fraMonitorLink, "cboCommunication", LangStr(626), 0);
-    cboCommPort = ListRow(fraMonitorLink, "cboCommPort", LangStr(740), 1);
-    cboListenPort = ListRow(fraMonitorLink, "cboListenPort", LangStr(630), 2);
+    cboCommunication = ListRow(fraMonitorLink, "cboCommunication", 0);
+    cboCommPort = ListRow(fraMonitorLink, "cboCommPort", 1);
+    cboListenPort = ListRow(fraMonitorLink, "cboListenPort", 2);
 
     const int nDBTop = nLinkTop + GroupHeight(3) + 120;
     fraDatabase = Group(fraMain_System, "fraDatabase", kLeft, nDBTop, kLeftWidth, 2640);
@@ -251,8 +237,6 @@ void frmSetup::BuildSystem() {
     connect(cmdBrowseDeviceListFile, &QPushButton::clicked, this, &frmSetup::cmdBrowseDeviceListFile_Click);
     connect(cmdDeviceAdd, &QPushButton::clicked, this, &frmSetup::cmdDeviceAdd_Click);
     connect(cmdDeviceDel, &QPushButton::clicked, this, &frmSetup::cmdDeviceDel_Click);
-    connect(cmdBrowseDBPath, &QPushButton::clicked, this, &frmSetup::cmdBrowseDBPath_Click);
-    connect(cmdReBuildDB, &QPushButton::clicked, this, &frmSetup::cmdReBuildDB_Click);
     connect(cboDBType, &QComboBox::activated, this, [this](int) { cboDBType_Click(); });
 }
 
@@ -270,9 +254,9 @@ void frmSetup::BuildService() {
     chkShutDownEnd = Check(fraOption, "chkShutDownEnd", 9);
     chkClassifiedUser = Check(fraOption, "chkClassifiedUser", 10);
     chkTovraAlarmSelf = Check(fraOption, "chkTovraAlarmSelf", 11);
-    cboScreenSplit = ListRow(fraOption, "cboScreenSplit", LangStr(658), 12);
-    cboRTVStyle = ListRow(fraOption, "cboRTVStyle", LangStr(659), 13);
-    cboLanguage = ListRow(fraOption, "cboLanguage", LangStr(664), 14);
+    cboScreenSplit = ListRow(fraOption, "cboScreenSplit", 12);
+    cboRTVStyle = ListRow(fraOption, "cboRTVStyle", 13);
+    cboLanguage = ListRow(fraOption, "cboLanguage", 14);
 
     fraConfigMan = Group(fraMain_Service, "fraConfigMan", kRight, 120, kRightWidth, 1860);
     cmdSaveAsUserDefault = Button(fraConfigMan, "cmdSaveAsUserDefault", TwipsRect(240, 360, 4200, 375));
@@ -291,7 +275,6 @@ void frmSetup::BuildService() {
     connect(cmdLoadUserDefault, &QPushButton::clicked, this, &frmSetup::cmdLoadUserDefault_Click);
     connect(cmdLoadManufacturerDefault, &QPushButton::clicked, this,
             &frmSetup::cmdLoadManufacturerDefault_Click);
-    connect(cmdDemo, &QPushButton::clicked, this, &frmSetup::cmdDemo_Click);
     connect(cmdDefault, &QPushButton::clicked, this, &frmSetup::cmdDefault_Click);
 }
 
@@ -321,95 +304,35 @@ void frmSetup::ApplyAllGroups() {
 
 void frmSetup::InitFMOption() {
     fraFMOption->setTitle(LangStr(510));
-    chkShowAFM->setText(LangStr(534));
-    chkShowMHR->setText(LangStr(536));
-    chkShowMSpO2->setText(LangStr(537));
-    chkShowFHRSafeRange->setText(LangStr(533));
-    chkShowName->setText(LangStr(535));
-    Fill(cboPaperSpeed, {QStringLiteral("1cm/min"), QStringLiteral("2cm/min"), QStringLiteral("3cm/min")});
-    FillData(cboFHR2Offset,
-             {{QStringLiteral("-20"), -20}, {QStringLiteral("0"), 0}, {QStringLiteral("+20"), 20}});
-    Fill(cboPaperStyle, {LangStr(516), LangStr(514), LangStr(515)});
-    Fill(cboTimeScaleStyle, {LangStr(518), LangStr(519)});
-    FillData(cboSelectTimeLen, {{QStringLiteral("20min"), 20}, {QStringLiteral("30min"), 30}});
-    Fill(cboSelectPos, {LangStr(523), LangStr(524)});
-    Fill(cboGridStyle, {LangStr(529), LangStr(530)});
-    FillMinutes(cboNSTTimer, QString(), 10, 60);
-    FillMinutes(cboAutoArchiveTimer, LangStr(12), 10, 60);
+    InitGroup(fraFMOption);
 }
 
 void frmSetup::ShowFMOption() {
-    if (gCTGAttr != nullptr) {
-        SelectPos(cboPaperSpeed, gCTGAttr->nCmPerMin - 1);
-        SelectData(cboFHR2Offset, gCTGAttr->nFHR2Offset);
-        SelectPos(cboPaperStyle, gCTGAttr->nPaperStyle);
-        SelectPos(cboTimeScaleStyle, gCTGAttr->nTimeScaleStyle);
-        SelectData(cboSelectTimeLen, gCTGAttr->nSelectTimeLen);
-        SelectPos(cboSelectPos, gCTGAttr->nSelectPos);
-        SelectPos(cboGridStyle, gCTGAttr->nGridStyle);
-        SelectData(cboNSTTimer, gCTGAttr->nNSTTimer);
-        chkShowAFM->setChecked(gCTGAttr->nShowAFM != 0);
-        chkShowFHRSafeRange->setChecked(gCTGAttr->nShowSafeFHR != 0);
-        chkShowName->setChecked(gCTGAttr->nShowName != 0);
-    }
-    if (gMOMAttr != nullptr) {
-        chkShowMHR->setChecked(gMOMAttr->nShowMHR != 0);
-        chkShowMSpO2->setChecked(gMOMAttr->nShowMSpO2 != 0);
-    }
-    if (gDB != nullptr) SelectData(cboAutoArchiveTimer, gDB->nAutoArchiveTimer);
+    setupbind::Show(fraFMOption);
 }
 
 void frmSetup::ApplyFMOption() {
-    if (gCTGAttr != nullptr) {
-        if (const auto n = Pos(cboPaperSpeed)) gCTGAttr->nCmPerMin = *n + 1;
-        Take(Data(cboFHR2Offset), gCTGAttr->nFHR2Offset);
-        Take(Pos(cboPaperStyle), gCTGAttr->nPaperStyle);
-        Take(Pos(cboTimeScaleStyle), gCTGAttr->nTimeScaleStyle);
-        Take(Data(cboSelectTimeLen), gCTGAttr->nSelectTimeLen);
-        Take(Pos(cboSelectPos), gCTGAttr->nSelectPos);
-        Take(Pos(cboGridStyle), gCTGAttr->nGridStyle);
-        Take(Data(cboNSTTimer), gCTGAttr->nNSTTimer);
-        gCTGAttr->nShowAFM = CheckValue(chkShowAFM);
-        gCTGAttr->nShowSafeFHR = CheckValue(chkShowFHRSafeRange);
-        gCTGAttr->nShowName = CheckValue(chkShowName);
-    }
-    if (gMOMAttr != nullptr) {
-        gMOMAttr->nShowMHR = CheckValue(chkShowMHR);
-        gMOMAttr->nShowMSpO2 = CheckValue(chkShowMSpO2);
-    }
-    if (gDB != nullptr) Take(Data(cboAutoArchiveTimer), gDB->nAutoArchiveTimer);
+    (void)ApplyGroup(fraFMOption);
 }
 
 void frmSetup::InitMOMOption() {
     fraMOMOption->setTitle(LangStr(540));
-    chkFillWave->setText(LangStr(544));
-    Fill(cboNIBPUnit, {QStringLiteral("mmHg"), QStringLiteral("kPa")});
-    Fill(cboTempUnit, {LangStr(545), LangStr(546)});
-    Fill(cboHRSource, {LangStr(374), LangStr(375)});
+    InitGroup(fraMOMOption);
 }
 
 void frmSetup::ShowMOMOption() {
-    if (gMOMAttr == nullptr) return;
-    SelectPos(cboNIBPUnit, gMOMAttr->NIBPUnit());
-    SelectPos(cboTempUnit, gMOMAttr->TempUnit());
-    SelectPos(cboHRSource, gMOMAttr->nHRSource);
-    chkFillWave->setChecked(gMOMAttr->nFillWave != 0);
+    setupbind::Show(fraMOMOption);
 }
 
 void frmSetup::ApplyMOMOption() {
-    if (gMOMAttr == nullptr) return;
-    // The units re-scale the value formatters.
-    if (const auto n = Pos(cboNIBPUnit)) gMOMAttr->SetNIBPUnit(*n);
-    if (const auto n = Pos(cboTempUnit)) gMOMAttr->SetTempUnit(*n);
-    Take(Pos(cboHRSource), gMOMAttr->nHRSource);
-    gMOMAttr->nFillWave = CheckValue(chkFillWave);
+    (void)ApplyGroup(fraMOMOption);
 }
 
 // --- display colours ---
 
 void frmSetup::InitGUI() {
     fraGUI->setTitle(LangStr(550));
-    Fill(cboColorStyle, {LangStr(552), LangStr(553), LangStr(554), LangStr(555), LangStr(556)});
+    InitGroup(fraGUI);
     Fill(cboColor, {BioCaption("FHR1"), BioCaption("FHR2"), BioCaption("UA"), BioCaption("AFM"), LangStr(374),
                     BioCaption("MSpO2"), BioCaption("NIBP"), BioCaption("RR"), BioCaption("Temp"),
                     LangStr(558), LangStr(559), LangStr(560)});
@@ -417,7 +340,7 @@ void frmSetup::InitGUI() {
 
 void frmSetup::ShowGUI() {
     if (gGUIAttr == nullptr) return;
-    SelectPos(cboColorStyle, gGUIAttr->ColorStyle());
+    setupbind::Show(fraGUI);
     cboColorStyle_Click();
     // The colours in use, whatever the style: style 4 starts from them.
     for (int i = 0; i < cboColor->count(); ++i) cboColor->setItemData(i, gGUIAttr->*kColours[i]);
@@ -429,7 +352,8 @@ void frmSetup::ApplyGUI() {
     if (gGUIAttr == nullptr) return;
     const auto n = Pos(cboColorStyle);
     if (!n) return;
-    // Setting the style loads its palette; only the user's own style then takes the listed colours.
+    // Setting the style loads its palette, here also for the style in use: the user's own style
+    // then takes the listed colours over the ones stored for it.
     gGUIAttr->SetColorStyle(*n);
     if (*n != 4) return;
     for (int i = 0; i < cboColor->count(); ++i) gGUIAttr->*kColours[i] = cboColor->itemData(i).toInt();
@@ -456,60 +380,31 @@ void frmSetup::PicColor_Click() {
 
 void frmSetup::InitAlarmBasic() {
     fraAlarmBasic->setTitle(LangStr(502));
-    Fill(cboAlarmVolume, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    InitGroup(fraAlarmBasic);
 }
 
 void frmSetup::ShowAlarmBasic() {
-    if (gAlarmSound != nullptr) SelectPos(cboAlarmVolume, gAlarmSound->nVolume - 1);
+    setupbind::Show(fraAlarmBasic);
 }
 
 void frmSetup::ApplyAlarmBasic() {
-    if (gAlarmSound == nullptr) return;
-    if (const auto n = Pos(cboAlarmVolume)) gAlarmSound->nVolume = *n + 1;
+    (void)ApplyGroup(fraAlarmBasic);
 }
 
 // --- print options ---
 
 void frmSetup::InitPrnOption() {
     fraPrnOption->setTitle(LangStr(65));
-    chkPrnColor->setText(LangStr(582));
-    chkFitTrendForOnePage->setText(LangStr(585));
-    chkPrnCTGExpInfo->setText(LangStr(584));
-    Fill(cboBWThickness, {LangStr(576), LangStr(577), LangStr(578)});
-    Fill(cboPrnFontSize,
-         {QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12")});
-    Fill(cboPrnDiagnose, {LangStr(12), LangStr(586), LangStr(587), LangStr(588)});
-    m_hospital->InitString(LangStr(328), kMaxHospital, true);
-    m_pageFoot->InitString(LangStr(589), kMaxPageFoot, true);
+    InitGroup(fraPrnOption);
     chkPrnCTGExpInfo->setVisible(gCTGExpert != nullptr && gCTGExpert->nEnabled != 0);
 }
 
 void frmSetup::ShowPrnOption() {
-    if (gPrnAttr != nullptr) {
-        SelectPos(cboBWThickness, gPrnAttr->nBWThickness);
-        SelectPos(cboPrnFontSize, gPrnAttr->PrnFontSize() - 9);
-        SelectPos(cboPrnDiagnose, gPrnAttr->nPrnDiagnose);
-        txtPageFoot->setText(gPrnAttr->sPageFoot);
-        chkPrnColor->setChecked(gPrnAttr->nPrnColor != 0);
-        chkFitTrendForOnePage->setChecked(gPrnAttr->nFitTrendForOnePage != 0);
-        chkPrnCTGExpInfo->setChecked(gPrnAttr->nPrnCTGExpInfo != 0);
-    }
-    if (gAppEx != nullptr) txtHospital->setText(gAppEx->sOrganize);
-    txtHospital->setCursorPosition(0);
-    txtPageFoot->setCursorPosition(0);
+    setupbind::Show(fraPrnOption);
 }
 
 void frmSetup::ApplyPrnOption() {
-    if (gPrnAttr != nullptr) {
-        Take(Pos(cboBWThickness), gPrnAttr->nBWThickness);
-        if (const auto n = Pos(cboPrnFontSize)) gPrnAttr->SetPrnFontSize(*n + 9);
-        Take(Pos(cboPrnDiagnose), gPrnAttr->nPrnDiagnose);
-        gPrnAttr->sPageFoot = mdlFunLib::TrimEx(txtPageFoot->text());
-        gPrnAttr->nPrnColor = CheckValue(chkPrnColor);
-        gPrnAttr->nFitTrendForOnePage = CheckValue(chkFitTrendForOnePage);
-        gPrnAttr->nPrnCTGExpInfo = CheckValue(chkPrnCTGExpInfo);
-    }
-    if (gAppEx != nullptr) gAppEx->sOrganize = txtHospital->text();
+    (void)ApplyGroup(fraPrnOption);
 }
 
 // --- exam information ---
@@ -518,60 +413,17 @@ void frmSetup::InitMatInfo() {
     fraPatientItem->setTitle(LangStr(62));
     fraDiagnoseItem->setTitle(LangStr(64));
     fraPatientOption->setTitle(LangStr(600));
-    chkExamInfoAge->setText(LangStr(316));
-    chkExamInfoGP->setText(LangStr(314) + QStringLiteral("/") + LangStr(315));
-    chkExamInfoGesWeek->setText(LangStr(312) + QStringLiteral("/") + LangStr(313));
-    chkExamInfoID->setText(LangStr(310));
-    chkExamInfoInHospID->setText(LangStr(318));
-    chkExamInfoBedNo->setText(LangStr(319));
-    chkExamInfoClinicID->setText(LangStr(317));
-    chkExamInfoMemo->setText(LangStr(324));
-    chkRpt1Cervix->setText(LangStr(215));
-    chkRpt1STV->setText(LangStr(216));
-    chkRpt1DecStyle->setText(LangStr(217));
-    chkRpt1UC->setText(LangStr(218));
-    chkRpt1AutoFillDiagnose->setText(LangStr(219));
-    chkAutoCreateID->setText(LangStr(601));
+    InitGroup(fraMain_MatInfo);
     fraDiagnoseItem->setVisible(gAppEx != nullptr && gAppEx->nLangID == 2052);
 }
 
-namespace {
-
-// The check boxes of the patient-information page and the member each shows.
-template <class Visit>
-void EachMatInfoBox(frmSetup& f, Visit&& visit) {
-    if (gExamInfoAttr != nullptr) {
-        clsExamInfoAttr& e = *gExamInfoAttr;
-        for (auto [chk, member] : {std::pair{f.chkExamInfoAge, &e.nAge},
-                                   {f.chkExamInfoGP, &e.nGP},
-                                   {f.chkExamInfoGesWeek, &e.nGesWeek},
-                                   {f.chkExamInfoID, &e.nID},
-                                   {f.chkExamInfoInHospID, &e.nInHospID},
-                                   {f.chkExamInfoBedNo, &e.nBedNo},
-                                   {f.chkExamInfoClinicID, &e.nClinicID},
-                                   {f.chkExamInfoMemo, &e.nMemo}})
-            visit(chk, *member);
-    }
-    if (gRpt1Attr != nullptr) {
-        clsRpt1Attr& r = *gRpt1Attr;
-        for (auto [chk, member] : {std::pair{f.chkRpt1Cervix, &r.nCervix},
-                                   {f.chkRpt1STV, &r.nSTV},
-                                   {f.chkRpt1DecStyle, &r.nDecStyle},
-                                   {f.chkRpt1UC, &r.nUC},
-                                   {f.chkRpt1AutoFillDiagnose, &r.nAutoFillDiagnose}})
-            visit(chk, *member);
-    }
-    if (gDB != nullptr) visit(f.chkAutoCreateID, gDB->nAutoCreateID);
-}
-
-}  // namespace
-
 void frmSetup::ShowMatInfo() {
-    EachMatInfoBox(*this, [](QCheckBox* chk, int32_t& n) { chk->setChecked(n != 0); });
+    // A hidden diagnosis frame shows and stores its boxes all the same.
+    setupbind::Show(fraMain_MatInfo);
 }
 
 void frmSetup::ApplyMatInfo() {
-    EachMatInfoBox(*this, [](QCheckBox* chk, int32_t& n) { n = CheckValue(chk); });
+    (void)ApplyGroup(fraMain_MatInfo);
 }
 
 // --- configuration files ---
@@ -636,17 +488,8 @@ void frmSetup::InitSystem() {
     cmdBrowseDeviceListFile->setText(QStringLiteral("..."));
     cmdDeviceAdd->setText(LangStr(8));
     cmdDeviceDel->setText(LangStr(9));
-    QStringList ports;
-    for (int n = 1300; n <= 9300; n += 1000) ports << QString::number(n);
-    Fill(cboTCPPort, ports);
-    Fill(cboCommunication, {LangStr(631), LangStr(632)});
-    QStringList com{LangStr(629)};
-    for (int n = 1; n <= 16; ++n) com << QString::number(n);
-    Fill(cboCommPort, com);
-    QStringList listen;
-    for (int n = 0; n < setupdlg::kListenPortCount; ++n)
-        listen << QString::number(setupdlg::kFirstListenPort + n);
-    Fill(cboListenPort, listen);
+    InitGroup(fraTovraLink);
+    InitGroup(fraMonitorLink);
     lsvDevice->clear();
     lsvDevice->setColumnCount(2);
     lsvDevice->setHeaderLabels({LangStr(332), LangStr(126)});
@@ -670,11 +513,8 @@ void frmSetup::ShowSystem() {
     }
     if (lsvDevice->topLevelItemCount() > 0) lsvDevice->setCurrentItem(lsvDevice->topLevelItem(0));
     cmdDeviceDel->setEnabled(lsvDevice->topLevelItemCount() > 0);
-    if (gAppAttr == nullptr) return;
-    cboTCPPort->setCurrentIndex(cboTCPPort->findText(QString::number(gAppAttr->nTCPPort)));
-    SelectPos(cboCommunication, gAppAttr->nCommProtocol);
-    SelectPos(cboCommPort, gAppAttr->nCommPort);
-    SelectPos(cboListenPort, gAppAttr->nListenPort - setupdlg::kFirstListenPort);
+    setupbind::Show(fraTovraLink);
+    setupbind::Show(fraMonitorLink);
 }
 
 QStringList frmSetup::DeviceRowTexts() const {
@@ -745,17 +585,9 @@ void frmSetup::ApplySystem() {
             nToBeDone = 1;
         }
     }
-    if (gAppAttr == nullptr) return;
-    // A port list without a selection keeps the stored value.
-    std::optional<int32_t> nTCP;
-    if (cboTCPPort->currentIndex() >= 0) nTCP = cboTCPPort->currentText().toInt();
-    std::optional<int32_t> nListen = Pos(cboListenPort);
-    if (nListen) *nListen += setupdlg::kFirstListenPort;
-    bool bChanged = TakeChange(nTCP, gAppAttr->nTCPPort);
-    bChanged = TakeChange(Pos(cboCommunication), gAppAttr->nCommProtocol) || bChanged;
-    bChanged = TakeChange(Pos(cboCommPort), gAppAttr->nCommPort) || bChanged;
-    bChanged = TakeChange(nListen, gAppAttr->nListenPort) || bChanged;
-    if (bChanged) nToBeDone = 1;
+    // The gateway and the station read these when they start.
+    const bool bStation = ApplyGroup(fraTovraLink);
+    if (ApplyGroup(fraMonitorLink) || bStation) nToBeDone = 1;
 }
 
 // --- options, database, special functions ---
@@ -773,83 +605,31 @@ void frmSetup::InitOption() {
     txtDBSource->setVisible(m_nStoredDBType != 0);
 
     fraOption->setTitle(LangStr(600));
-    for (const auto& [chk, sText] : {std::pair{chkProtectSetup, LangStr(650)},
-                                     {chkProtectArchive, LangStr(671)},
-                                     {chkPartogram, LangStr(75)},
-                                     {chkChalkboardEn, LangStr(74)},
-                                     {chkFixCTGTimeLen, LangStr(653)},
-                                     {chkCloseWinEn, LangStr(651)},
-                                     {chkMoveBedEn, LangStr(654)},
-                                     {chkTimeConflictEn, LangStr(655)},
-                                     {chkDisableOS, LangStr(665)},
-                                     {chkShutDownEnd, LangStr(656)},
-                                     {chkClassifiedUser, LangStr(657)},
-                                     {chkTovraAlarmSelf, LangStr(672)}})
-        chk->setText(sText);
-    Fill(cboScreenSplit, {LangStr(12), LangStr(666), LangStr(667), LangStr(668)});
-    Fill(cboRTVStyle, {LangStr(660), LangStr(661), LangStr(662), LangStr(663)});
-    FillLanguages(cboLanguage, LangStr(629));
+    InitGroup(fraOption);
     fraSpecial->setTitle(LangStr(670));
-    chkRemoveSelectEn->setText(LangStr(673));
+    InitGroup(fraSpecial);
     fraSpecial->hide();
     cmdDemo->setText(LangStr(11));
 }
 
 void frmSetup::ShowOption() {
+    setupbind::Show(fraDatabase);
     if (gDB != nullptr) {
-        txtDBPath->setText(gDB->sDBPath);
         txtDBSource->setText(gDB->DBSource());
         SelectPos(cboDBType, gDB->nDBType);
     }
-    txtDBPath->setCursorPosition(0);
-    if (gAppAttr != nullptr) {
-        const clsAppAttr& a = *gAppAttr;
-        for (auto [chk, n] : {std::pair{chkProtectSetup, a.nProtectSetup},
-                              {chkProtectArchive, a.nProtectArchive},
-                              {chkPartogram, a.nPartogramEn},
-                              {chkChalkboardEn, a.nChalkboardEn},
-                              {chkMoveBedEn, a.nMoveBedEn},
-                              {chkTimeConflictEn, a.nTimeConflictEn},
-                              {chkDisableOS, a.DisableOS()},
-                              {chkClassifiedUser, a.nClassifiedUser},
-                              {chkTovraAlarmSelf, a.nTovraAlarmSelf},
-                              {chkRemoveSelectEn, a.nRemoveSelectedEn}})
-            chk->setChecked(n != 0);
-    }
-    if (gCTGAttr != nullptr) chkFixCTGTimeLen->setChecked(gCTGAttr->nFixTimeLen != 0);
-    if (gGUIAttr != nullptr) {
-        chkCloseWinEn->setChecked(gGUIAttr->nCloseWinEn != 0);
-        SelectPos(cboRTVStyle, gGUIAttr->nNumAreaAlign);
-        SelectPos(cboScreenSplit, gGUIAttr->ScreenSplit());
-    }
-    if (gAppEx != nullptr) {
-        chkShutDownEnd->setChecked(gAppEx->nShutDownEnd != 0);
-        SelectData(cboLanguage, gAppEx->Language());
-    }
+    setupbind::Show(fraOption);
+    setupbind::Show(fraSpecial);
 }
 
 void frmSetup::cboDBType_Click() {
     cmdReBuildDB->setEnabled(cboDBType->currentIndex() == m_nStoredDBType);
 }
 
-void frmSetup::cmdBrowseDBPath_Click() {
-    if (const auto sPath = setupdlg::PickArchiveFolder(txtDBPath->text(), this)) txtDBPath->setText(*sPath);
-}
-
-void frmSetup::cmdReBuildDB_Click() {
-    // No Apply runs: only the archive folder of this dialog's changes is stored.
-    if (!setupdlg::RebuildNow(host, txtDBPath->text(), runRebuild)) return;
-    nToBeDone = 1;
-    bOK = false;
-    reject();
-}
-
 void frmSetup::ApplyOption() {
     if (gDB != nullptr) {
         // a. The archive folder; an embedded database is rebuilt in the new folder at once.
-        const QString sPath = txtDBPath->text().trimmed();
-        if (setupdlg::FolderChanged(sPath, gDB->sDBPath)) {
-            (void)gDB->SetDBPath(sPath);
+        if (ApplyGroup(fraDatabase)) {
             if (gDB->nDBType == 0) setupdlg::SaveAndRebuild(host, runRebuild);
             nToBeDone = 1;
         }
@@ -869,42 +649,8 @@ void frmSetup::ApplyOption() {
             nToBeDone = 1;
         }
     }
-    // d. The switches, the styles and the language.
-    if (gAppEx != nullptr) gAppEx->nShutDownEnd = CheckValue(chkShutDownEnd);
-    if (gAppAttr != nullptr) {
-        clsAppAttr& a = *gAppAttr;
-        a.nProtectSetup = CheckValue(chkProtectSetup);
-        a.nProtectArchive = CheckValue(chkProtectArchive);
-        a.nChalkboardEn = CheckValue(chkChalkboardEn);
-        a.nMoveBedEn = CheckValue(chkMoveBedEn);
-        a.nTimeConflictEn = CheckValue(chkTimeConflictEn);
-    }
-    if (gGUIAttr != nullptr) gGUIAttr->nCloseWinEn = CheckValue(chkCloseWinEn);
-    if (gCTGAttr != nullptr) gCTGAttr->nFixTimeLen = CheckValue(chkFixCTGTimeLen);
-    if (gAppAttr != nullptr) {
-        gAppAttr->nClassifiedUser = CheckValue(chkClassifiedUser);
-        if (CheckValue(chkDisableOS) != gAppAttr->DisableOS()) {
-            gAppAttr->SetDisableOS(CheckValue(chkDisableOS));
-            nToBeDone = 1;
-        }
-    }
-    if (gGUIAttr != nullptr) Take(Pos(cboRTVStyle), gGUIAttr->nNumAreaAlign);
-    if (gAppEx != nullptr) {
-        if (const auto n = Data(cboLanguage); n && *n != gAppEx->Language()) {
-            gAppEx->SetLanguage(*n);
-            nToBeDone = 1;
-        }
-    }
-    if (gGUIAttr != nullptr) {
-        if (const auto n = Pos(cboScreenSplit)) gGUIAttr->SetScreenSplit(*n);
-    }
-    if (gAppAttr != nullptr) {
-        gAppAttr->nRemoveSelectedEn = CheckValue(chkRemoveSelectEn);
-        gAppAttr->nTovraAlarmSelf = CheckValue(chkTovraAlarmSelf);
-        gAppAttr->nPartogramEn = CheckValue(chkPartogram);
-    }
-}
-
-void frmSetup::cmdDemo_Click() {
-    setupdlg::DemoOnce(startDemo);
+    // d. The switches, the styles and the language; the lock of the operating system and the
+    // language wait for the next start.
+    const bool bOption = ApplyGroup(fraOption);
+    if (ApplyGroup(fraSpecial) || bOption) nToBeDone = 1;
 }

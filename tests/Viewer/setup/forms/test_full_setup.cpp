@@ -49,6 +49,7 @@
 #include "common/funlib/Settings.h"
 #include "common/mdlDefine.h"
 #include "common/platform/Paths.h"
+#include "tests/Viewer/setup/forms/SetupObjects.h"
 #include "tests/support/ChartSettings.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ScopedLang.h"
@@ -94,21 +95,9 @@ void Pick(QComboBox* cbo, const QString& text) {
     cbo->setCurrentIndex(n);
 }
 
-class FullSetup : public ::testing::Test {
+class FullSetup : public ::testing::Test, protected testsupport::SetupObjects {
 protected:
     FullSetup() {
-        gAppEx = &app;
-        app.Language_Init();
-        database = std::make_unique<clsDB>();
-        gDB = database.get();
-        users = std::make_unique<cltUser>();
-        gUserList = users.get();
-        prn = std::make_unique<clsPrnAttr>();
-        gPrnAttr = prn.get();
-        examAttr = std::make_unique<clsExamInfoAttr>();
-        gExamInfoAttr = examAttr.get();
-        rpt1 = std::make_unique<clsRpt1Attr>();
-        gRpt1Attr = rpt1.get();
         devices = std::make_unique<cltDevice>();
         gDeviceList = devices.get();
         config = std::make_unique<clsConfig>();
@@ -120,14 +109,6 @@ protected:
         config.reset();
         gDeviceList = nullptr;
         devices.reset();
-        gRpt1Attr = nullptr;
-        gExamInfoAttr = nullptr;
-        gPrnAttr = nullptr;
-        gUserList = nullptr;
-        users.reset();
-        gDB = nullptr;
-        database.reset();
-        gAppEx = nullptr;
     }
     frmSetup& Open(int32_t nClass) {
         gUserList->SetClass(nClass);
@@ -166,16 +147,6 @@ protected:
         return QString();
     }
 
-    testsupport::TestEnv env{true};
-    testsupport::FakeClock clock{QDateTime(QDate(2024, 6, 2), QTime(10, 0, 0))};
-    testsupport::ScopedLang lang{testsupport::ScopedLang::Shipped{}};
-    clsAppEx app;
-    testsupport::ChartSettings settings;
-    std::unique_ptr<clsDB> database;
-    std::unique_ptr<cltUser> users;
-    std::unique_ptr<clsPrnAttr> prn;
-    std::unique_ptr<clsExamInfoAttr> examAttr;
-    std::unique_ptr<clsRpt1Attr> rpt1;
     std::unique_ptr<cltDevice> devices;
     std::unique_ptr<clsConfig> config;
     std::unique_ptr<frmSetup> dlg;

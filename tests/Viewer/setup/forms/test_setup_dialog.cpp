@@ -29,6 +29,7 @@
 #include "common/clsAppEx.h"
 #include "common/funlib/Settings.h"
 #include "common/mdlDefine.h"
+#include "tests/Viewer/setup/forms/SetupObjects.h"
 #include "tests/support/ChartSettings.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ScopedLang.h"
@@ -70,27 +71,9 @@ void Pick(QComboBox* cbo, const QString& text) {
     cbo->setCurrentIndex(n);
 }
 
-class Setup : public ::testing::Test {
+class Setup : public ::testing::Test, protected testsupport::SetupObjects {
 protected:
-    Setup() {
-        gAppEx = &app;
-        app.Language_Init();
-        database = std::make_unique<clsDB>();
-        gDB = database.get();
-        users = std::make_unique<cltUser>();
-        gUserList = users.get();
-        prn = std::make_unique<clsPrnAttr>();
-        gPrnAttr = prn.get();
-    }
-    ~Setup() override {
-        dlg.reset();
-        gPrnAttr = nullptr;
-        gUserList = nullptr;
-        users.reset();
-        gDB = nullptr;
-        database.reset();
-        gAppEx = nullptr;
-    }
+    ~Setup() override { dlg.reset(); }
     // A dialog loaded for a user of nClass, login on or off; the host's calls are noted in order.
     frmCalvoraSetup& Open(int32_t nClass, bool bLoginOn = false) {
         gAppAttr->nClassifiedUser = bLoginOn ? -1 : 0;
@@ -114,14 +97,6 @@ protected:
         QCoreApplication::sendEvent(to, &press);
     }
 
-    testsupport::TestEnv env{true};
-    testsupport::FakeClock clock{QDateTime(QDate(2024, 6, 2), QTime(10, 0, 0))};
-    testsupport::ScopedLang lang{testsupport::ScopedLang::Shipped{}};
-    clsAppEx app;
-    testsupport::ChartSettings settings;
-    std::unique_ptr<clsDB> database;
-    std::unique_ptr<cltUser> users;
-    std::unique_ptr<clsPrnAttr> prn;
     std::unique_ptr<frmCalvoraSetup> dlg;
     QStringList steps;
     std::optional<QString> code;
