@@ -17,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -40,12 +39,12 @@
 #include "Viewer/recording/clsCTG.h"
 #include "Viewer/recording/clsEventList.h"
 #include "Viewer/recording/clsExamInfo.h"
+#include "bench/ChartBenchMain.h"
 #include "common/PrintSpool.h"
 #include "common/mdlDefine.h"
 #include "common/platform/Ports.h"
 #include "common/platform/WindowTitles.h"
 #include "common/vb/Date.h"
-#include "tests/support/ChartSettings.h"
 
 namespace {
 
@@ -259,14 +258,6 @@ BENCHMARK(BM_Export24HourCtgReport)
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // Settings, runtime folder and spool of their own, which the Tessaro children inherit.
-    const QTemporaryDir config;
-    qputenv("CALVORA_CONFIG_DIR", config.path().toLocal8Bit());
-    QGuiApplication app(argc, argv);
-    const testsupport::ChartSettings globals;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ChartBenchMain(argc, argv);
 }

@@ -8,6 +8,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 
 #include "common/platform/Instance.h"
 
@@ -105,6 +106,155 @@ std::optional<JobHead> ReadHead(QIODevice& job, QString* sError) {
     }
     (void)job.seek(0);
     return h;
+}
+
+namespace {
+
+// The longest object read: a page node of kMaxPages kids ("nnnnn 0 R" each) with room.
+constexpr qint64 kMaxObjectBytes = 32 * 1024;
+constexpr qint64 kXrefEntryBytes = 20;
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// A whole number of at most ten digits at pos (after blanks); pos moves past it.
+std::optional<qint64> NumberAt(const QByteArray& s, qsizetype& pos) {
+    while (pos < s.size() && IsSpace(s[pos])) ++pos;
+    qint64 v = 0;
+    qsizetype n = 0;
+    while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9' && n < 10) {
+        v = v * 10 + (s[pos] - '0');
+        ++pos;
+        ++n;
+    }
+    if (n == 0 || (pos < s.size() && s[pos] >= '0' && s[pos] <= '9')) return std::nullopt;
+    return v;
+}
+
+// An object reference "n 0 R" at pos; pos moves past it.
+std::optional<qint64> RefAt(const QByteArray& s, qsizetype& pos) {
+    const auto n = NumberAt(s, pos);
+    const auto g = NumberAt(s, pos);
+    while (pos < s.size() && IsSpace(s[pos])) ++pos;
+    if (!n || !g || *g != 0 || pos >= s.size() || s[pos] != 'R') return std::nullopt;
+    ++pos;
+    return n;
+}
+
+std::optional<qint64> RefAfter(const QByteArray& s, const char* key) {
+    qsizetype pos = s.indexOf(key);
+    if (pos < 0) return std::nullopt;
+    pos += qstrlen(key);
+    return RefAt(s, pos);
+}
+
+// "/Type /Page" and not "/Type /Pages".
+bool HasType(const QByteArray& s, const char* type) {
+    const QByteArray key = QByteArray("/Type /") + type;
+    const qsizetype pos = s.indexOf(key);
+    if (pos < 0) return false;
+    const qsizetype end = pos + key.size();
+    return end >= s.size() || !std::isalpha(static_cast<unsigned char>(s[end]));
+}
+
+// The objects of a PDF through its cross-reference table, each read as a bounded piece.
+class PdfObjects {
+public:
+    PdfObjects(QIODevice& pdf, QString* sError) : m_pdf(pdf), m_sError(sError) {}
+
+    bool ReadTable() {
+        const qint64 nSize = m_pdf.size();
+        const qint64 nTail = std::min<qint64>(64, nSize);
+        const QByteArray tail = ReadAt(m_pdf, nSize - nTail, nTail);
+        qsizetype pos = tail.lastIndexOf("startxref");
+        if (pos < 0) return Fail(m_sError, QStringLiteral("the job's PDF has no cross-reference table"));
+        pos += 9;
+        const auto xref = NumberAt(tail, pos);
+        if (!xref || *xref >= nSize)
+            return Fail(m_sError, QStringLiteral("the job's PDF has no cross-reference table"));
+        const QByteArray head = ReadAt(m_pdf, *xref, 64);
+        qsizetype at = 0;
+        if (!head.startsWith("xref"))
+            return Fail(m_sError, QStringLiteral("the job's PDF has no cross-reference table"));
+        at = 4;
+        const auto first = NumberAt(head, at);
+        const auto count = NumberAt(head, at);
+        // The entries start on the next line.
+        while (at < head.size() && (head[at] == ' ' || head[at] == '\r')) ++at;
+        if (!first || *first != 0 || !count || at >= head.size() || head[at] != '\n')
+            return Fail(m_sError, QStringLiteral("the job's PDF has no cross-reference table"));
+        m_nObjects = *count;
+        m_entriesAt = *xref + at + 1;
+        if (m_entriesAt + m_nObjects * kXrefEntryBytes > nSize)
+            return Fail(m_sError, QStringLiteral("the job's PDF's cross-reference table is cut short"));
+        const QByteArray trailer = ReadAt(m_pdf, m_entriesAt + m_nObjects * kXrefEntryBytes, 512);
+        if (!trailer.startsWith("trailer") || !(m_root = RefAfter(trailer, "/Root")))
+            return Fail(m_sError, QStringLiteral("the job's PDF names no catalog"));
+        return true;
+    }
+
+    [[nodiscard]] std::optional<qint64> Root() const { return m_root; }
+
+    // The text of object n between "n 0 obj" and "endobj"; nothing when the table or the file
+    // does not hold it whole.
+    std::optional<QByteArray> Object(qint64 n) {
+        if (n <= 0 || n >= m_nObjects) return std::nullopt;
+        const QByteArray entry = ReadAt(m_pdf, m_entriesAt + n * kXrefEntryBytes, kXrefEntryBytes);
+        qsizetype pos = 0;
+        const auto offset = NumberAt(entry, pos);
+        if (entry.size() != kXrefEntryBytes || !offset || entry[17] != 'n') return std::nullopt;
+        const QByteArray obj = ReadAt(m_pdf, *offset, kMaxObjectBytes);
+        const QByteArray start = QByteArray::number(n) + " 0 obj";
+        const qsizetype end = obj.indexOf("endobj");
+        if (!obj.startsWith(start) || end < 0) return std::nullopt;
+        return obj.mid(start.size(), end - start.size());
+    }
+
+private:
+    QIODevice& m_pdf;
+    QString* m_sError;
+    qint64 m_nObjects = 0;
+    qint64 m_entriesAt = 0;
+    std::optional<qint64> m_root;
+};
+
+}  // namespace
+
+bool CheckPageTree(QIODevice& pdf, quint32 nPages, QString* sError) {
+    PdfObjects objects(pdf, sError);
+    if (!objects.ReadTable()) return false;
+    const auto catalog = objects.Object(*objects.Root());
+    const auto nodeNo = catalog && HasType(*catalog, "Catalog") ? RefAfter(*catalog, "/Pages") : std::nullopt;
+    const auto node = nodeNo ? objects.Object(*nodeNo) : std::nullopt;
+    if (!node || !HasType(*node, "Pages"))
+        return Fail(sError, QStringLiteral("the job's PDF has no page tree"));
+    qsizetype pos = node->indexOf("/Count");
+    if (pos < 0) return Fail(sError, QStringLiteral("the job's PDF does not count its pages"));
+    pos += 6;
+    const auto nCount = NumberAt(*node, pos);
+    if (!nCount || *nCount != nPages)
+        return Fail(sError, QStringLiteral("the job's PDF counts %1 pages, its head %2")
+                                .arg(nCount.value_or(-1))
+                                .arg(nPages));
+    pos = node->indexOf("/Kids");
+    if (pos < 0) return Fail(sError, QStringLiteral("the job's PDF lists no pages"));
+    pos += 5;
+    while (pos < node->size() && IsSpace((*node)[pos])) ++pos;
+    if (pos >= node->size() || (*node)[pos] != '[')
+        return Fail(sError, QStringLiteral("the job's PDF lists no pages"));
+    ++pos;
+    for (quint32 i = 0; i < nPages; ++i) {
+        const auto kidNo = RefAt(*node, pos);
+        const auto kid = kidNo && *kidNo != *nodeNo ? objects.Object(*kidNo) : std::nullopt;
+        if (!kid || !HasType(*kid, "Page") || RefAfter(*kid, "/Parent") != nodeNo)
+            return Fail(sError,
+                        QStringLiteral("page %1 of the job's PDF is not a page of its page tree").arg(i + 1));
+    }
+    while (pos < node->size() && IsSpace((*node)[pos])) ++pos;
+    if (pos >= node->size() || (*node)[pos] != ']')
+        return Fail(sError, QStringLiteral("the job's PDF lists more pages than it counts"));
+    return true;
 }
 
 PdfPart::PdfPart(QIODevice& job, const JobHead& head) : m_job(job), m_nBytes(head.nPdfBytes) {

@@ -40,6 +40,12 @@ struct JobHead {
 // are not a whole job. Reads the head and a few bytes at each end of the PDF, whatever the sizes.
 [[nodiscard]] std::optional<JobHead> ReadHead(QIODevice& job, QString* sError = nullptr);
 
+// Checks the page tree of a job's PDF before a PDF reader walks it: one node holding the job's nPages
+// pages, each of them a page naming that node as its parent, found through the file's cross-reference
+// table, as the export printer writes it. A deeper tree, a node among the kids or a loop (which can
+// keep a reader busy for ever) is refused with the reason. Reads a bounded piece per object.
+[[nodiscard]] bool CheckPageTree(QIODevice& pdf, quint32 nPages, QString* sError = nullptr);
+
 // The PDF of a job as a read-only device of its own over the job's device (which must outlive it),
 // for a reader of PDF files.
 class PdfPart final : public QIODevice {

@@ -32,6 +32,7 @@ bool SpooledJob::Open(QIODevice& job, QString* sError) {
     m_head = spool::ReadHead(job, sError);
     if (!m_head) return false;
     m_pdf = std::make_unique<spool::PdfPart>(job, *m_head);
+    if (!spool::CheckPageTree(*m_pdf, m_head->nPages, sError)) return false;
     m_doc = std::make_unique<QPdfDocument>();
     m_doc->load(m_pdf.get());
     if (m_doc->status() != QPdfDocument::Status::Ready) {

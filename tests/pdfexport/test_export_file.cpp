@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "common/PrintSpool.h"
@@ -48,6 +49,16 @@ TEST(PrintSpool, AJobReadsBackAndDamageIsRefusedWithItsReason) {
 
     QByteArray noEnd = job;
     noEnd.replace(noEnd.lastIndexOf("%%EOF"), 5, "%%EOX");
+    // The page node among its own kids: a reader that walks the tree would never come back.
+    QByteArray loop = pdf;
+    {
+        const QString sPdf = QString::fromLatin1(pdf);
+        const auto node = QRegularExpression(QStringLiteral("/Pages (\\d+) 0 R")).match(sPdf);
+        const auto kid = QRegularExpression(QStringLiteral("/Kids\\s*\\[\\s*(\\d+) 0 R")).match(sPdf);
+        ASSERT_TRUE(node.hasMatch() && kid.hasMatch());
+        ASSERT_EQ(node.capturedLength(1), kid.capturedLength(1));
+        loop.replace(kid.capturedStart(1), kid.capturedLength(1), node.captured(1).toLatin1());
+    }
     QByteArray reserved = job;
     reserved[12] = 1;
     // Paper larger than any the printer has would make a page picture of any size.
@@ -80,7 +91,9 @@ TEST(PrintSpool, AJobReadsBackAndDamageIsRefusedWithItsReason) {
         {"not a PDF", testsupport::SpoolJobBytes(QByteArray(300, 'x'), 1), "holds no PDF"},
         {"a PDF without its end", noEnd, "has no end"},
         {"fewer pages in the head than in the PDF", testsupport::SpoolJobBytes(pdf, 2),
-         "holds 3 pages, its head 2"},
+         "counts 3 pages, its head 2"},
+        {"a page tree holding itself", testsupport::SpoolJobBytes(loop, 3),
+         "page 1 of the job's PDF is not a page"},
         {"paper of two metres", huge, "page 1 has no usable paper size"},
     };
     for (const Case& c : cases) {
