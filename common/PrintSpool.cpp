@@ -1,14 +1,14 @@
 #include "common/PrintSpool.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
+#include <algorithm>
 #include <atomic>
-#include <cmath>
+#include <cctype>
 
 #include "common/platform/Instance.h"
 
@@ -16,9 +16,14 @@ namespace spool {
 
 namespace {
 
-constexpr char kMagic[] = "CVSPOOL1";
+constexpr char kMagic[] = "CVSPOOL2";
 constexpr qsizetype kMagicLen = 8;
 constexpr char kSuffix[] = ".cvspool";
+// A PDF begins with its version line and ends with its end-of-file marker, perhaps followed by a
+// line end: enough of both ends is read to see them.
+constexpr char kPdfStart[] = "%PDF-";
+constexpr char kPdfEnd[] = "%%EOF";
+constexpr qint64 kTailBytes = 32;
 
 void PutU32(QByteArray& out, quint32 v) {
     char b[4];
@@ -26,18 +31,10 @@ void PutU32(QByteArray& out, quint32 v) {
     out.append(b, 4);
 }
 
-// Reads a u32 at pos when four bytes are there.
-bool GetU32(const QByteArray& in, qsizetype& pos, quint32& v) {
-    if (pos < 0 || in.size() - pos < 4) return false;
-    v = qFromLittleEndian<quint32>(in.constData() + pos);
-    pos += 4;
-    return true;
-}
-
-quint32 Mm100(double mm) {
-    const double v = std::nearbyint(mm * 100.0);
-    if (!(v > 0)) return 0;
-    return v > kMaxPaperMm100 ? kMaxPaperMm100 : static_cast<quint32>(v);
+void PutU64(QByteArray& out, quint64 v) {
+    char b[8];
+    qToLittleEndian(v, b);
+    out.append(b, 8);
 }
 
 bool Fail(QString* sError, const QString& sWhy) {
@@ -45,85 +42,242 @@ bool Fail(QString* sError, const QString& sWhy) {
     return false;
 }
 
+// Exactly n bytes at pos (n is small and fixed by the caller, never by the file).
+QByteArray ReadAt(QIODevice& dev, qint64 pos, qint64 n) {
+    if (!dev.seek(pos)) return {};
+    return dev.read(n);
+}
+
 }  // namespace
 
-QByteArray Encode(const std::vector<Page>& pages) {
+QByteArray EncodeHead(const JobHead& head) {
     QByteArray out(kMagic, kMagicLen);
-    PutU32(out, static_cast<quint32>(pages.size()));
-    for (const Page& p : pages) {
-        QByteArray png;
-        QBuffer buf(&png);
-        buf.open(QIODevice::WriteOnly);
-        (void)p.picture.save(&buf, "PNG");
-        PutU32(out, Mm100(p.fWidthMm));
-        PutU32(out, Mm100(p.fHeightMm));
-        PutU32(out, static_cast<quint32>(png.size()));
-        out.append(png);
-    }
+    PutU32(out, head.nPages);
+    PutU32(out, 0);
+    PutU64(out, static_cast<quint64>(head.nPdfBytes));
     return out;
 }
 
-std::optional<std::vector<Page>> Decode(const QByteArray& bytes, QString* sError) {
-    if (bytes.size() < kMagicLen + 4 || !bytes.startsWith(QByteArray(kMagic, kMagicLen))) {
+std::optional<JobHead> ReadHead(QIODevice& job, QString* sError) {
+    if (!job.isOpen() || job.isSequential()) {
+        Fail(sError, QStringLiteral("the print job cannot be read"));
+        return std::nullopt;
+    }
+    const qint64 nSize = job.size();
+    const QByteArray head = ReadAt(job, 0, kHeadBytes);
+    if (head.size() != kHeadBytes || !head.startsWith(QByteArray(kMagic, kMagicLen))) {
         Fail(sError, QStringLiteral("not a spooled print job"));
         return std::nullopt;
     }
-    qsizetype pos = kMagicLen;
-    quint32 nPages = 0;
-    (void)GetU32(bytes, pos, nPages);
-    if (nPages == 0 || nPages > kMaxPages) {
-        Fail(sError, QStringLiteral("the job holds %1 pages").arg(nPages));
+    JobHead h;
+    h.nPages = qFromLittleEndian<quint32>(head.constData() + 8);
+    const auto nZero = qFromLittleEndian<quint32>(head.constData() + 12);
+    const auto nPdf = qFromLittleEndian<quint64>(head.constData() + 16);
+    if (nZero != 0) {
+        Fail(sError, QStringLiteral("not a spooled print job"));
         return std::nullopt;
     }
-    std::vector<Page> pages;
+    if (h.nPages == 0 || h.nPages > kMaxPages) {
+        Fail(sError, QStringLiteral("the job holds %1 pages").arg(h.nPages));
+        return std::nullopt;
+    }
+    if (nPdf > static_cast<quint64>(kMaxPdfBytes)) {
+        Fail(sError, QStringLiteral("the job's PDF is larger than %1 bytes").arg(kMaxPdfBytes));
+        return std::nullopt;
+    }
+    h.nPdfBytes = static_cast<qint64>(nPdf);
+    const qint64 nRest = nSize - kHeadBytes;
+    if (nRest < h.nPdfBytes) {
+        Fail(sError, QStringLiteral("the job's PDF is cut short"));
+        return std::nullopt;
+    }
+    if (nRest > h.nPdfBytes) {
+        Fail(sError, QStringLiteral("bytes follow the job's PDF"));
+        return std::nullopt;
+    }
+    if (ReadAt(job, kHeadBytes, 5) != kPdfStart) {
+        Fail(sError, QStringLiteral("the job holds no PDF"));
+        return std::nullopt;
+    }
+    const qint64 nTail = std::min(kTailBytes, h.nPdfBytes);
+    if (!ReadAt(job, nSize - nTail, nTail).trimmed().endsWith(kPdfEnd)) {
+        Fail(sError, QStringLiteral("the job's PDF has no end"));
+        return std::nullopt;
+    }
+    (void)job.seek(0);
+    return h;
+}
+
+namespace {
+
+// The longest object read: a page node of kMaxPages kids ("nnnnn 0 R" each) with room.
+constexpr qint64 kMaxObjectBytes = 32 * 1024;
+constexpr qint64 kXrefEntryBytes = 20;
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// A whole number of at most ten digits at pos (after blanks); pos moves past it.
+std::optional<qint64> NumberAt(const QByteArray& s, qsizetype& pos) {
+    while (pos < s.size() && IsSpace(s[pos])) ++pos;
+    qint64 v = 0;
+    qsizetype n = 0;
+    while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9' && n < 10) {
+        v = v * 10 + (s[pos] - '0');
+        ++pos;
+        ++n;
+    }
+    if (n == 0 || (pos < s.size() && s[pos] >= '0' && s[pos] <= '9')) return std::nullopt;
+    return v;
+}
+
+// An object reference "n 0 R" at pos; pos moves past it.
+std::optional<qint64> RefAt(const QByteArray& s, qsizetype& pos) {
+    const auto n = NumberAt(s, pos);
+    const auto g = NumberAt(s, pos);
+    while (pos < s.size() && IsSpace(s[pos])) ++pos;
+    if (!n || !g || *g != 0 || pos >= s.size() || s[pos] != 'R') return std::nullopt;
+    ++pos;
+    return n;
+}
+
+std::optional<qint64> RefAfter(const QByteArray& s, const char* key) {
+    qsizetype pos = s.indexOf(key);
+    if (pos < 0) return std::nullopt;
+    pos += qstrlen(key);
+    return RefAt(s, pos);
+}
+
+// "/Type /Page" and not "/Type /Pages".
+bool HasType(const QByteArray& s, const char* type) {
+    const QByteArray key = QByteArray("/Type /") + type;
+    const qsizetype pos = s.indexOf(key);
+    if (pos < 0) return false;
+    const qsizetype end = pos + key.size();
+    return end >= s.size() || !std::isalpha(static_cast<unsigned char>(s[end]));
+}
+
+// The objects of a PDF through its cross-reference table, each read as a bounded piece.
+class PdfObjects {
+public:
+    PdfObjects(QIODevice& pdf, QString* sError) : m_pdf(pdf), m_sError(sError) {}
+
+    bool ReadTable() {
+        const qint64 nSize = m_pdf.size();
+        const qint64 nTail = std::min<qint64>(64, nSize);
+        const QByteArray tail = ReadAt(m_pdf, nSize - nTail, nTail);
+        qsizetype pos = tail.lastIndexOf("startxref");
+        if (pos < 0) return Fail(m_sError, QStringLiteral("the job's PDF has no cross-reference table"));
+        pos += 9;
+        const auto xref = NumberAt(tail, pos);
+        if (!xref || *xref >= nSize)
+            return Fail(m_sError, QStringLiteral("the job's PDF has no cross-reference table"));
+        const QByteArray head = ReadAt(m_pdf, *xref, 64);
+        qsizetype at = 0;
+        if (!head.startsWith("xref"))
+            return Fail(m_sError, QStringLiteral("the job's PDF has no cross-reference table"));
+        at = 4;
+        const auto first = NumberAt(head, at);
+        const auto count = NumberAt(head, at);
+        // The entries start on the next line.
+        while (at < head.size() && (head[at] == ' ' || head[at] == '\r')) ++at;
+        if (!first || *first != 0 || !count || at >= head.size() || head[at] != '\n')
+            return Fail(m_sError, QStringLiteral("the job's PDF has no cross-reference table"));
+        m_nObjects = *count;
+        m_entriesAt = *xref + at + 1;
+        if (m_entriesAt + m_nObjects * kXrefEntryBytes > nSize)
+            return Fail(m_sError, QStringLiteral("the job's PDF's cross-reference table is cut short"));
+        const QByteArray trailer = ReadAt(m_pdf, m_entriesAt + m_nObjects * kXrefEntryBytes, 512);
+        if (!trailer.startsWith("trailer") || !(m_root = RefAfter(trailer, "/Root")))
+            return Fail(m_sError, QStringLiteral("the job's PDF names no catalog"));
+        return true;
+    }
+
+    [[nodiscard]] std::optional<qint64> Root() const { return m_root; }
+
+    // The text of object n between "n 0 obj" and "endobj"; nothing when the table or the file
+    // does not hold it whole.
+    std::optional<QByteArray> Object(qint64 n) {
+        if (n <= 0 || n >= m_nObjects) return std::nullopt;
+        const QByteArray entry = ReadAt(m_pdf, m_entriesAt + n * kXrefEntryBytes, kXrefEntryBytes);
+        qsizetype pos = 0;
+        const auto offset = NumberAt(entry, pos);
+        if (entry.size() != kXrefEntryBytes || !offset || entry[17] != 'n') return std::nullopt;
+        const QByteArray obj = ReadAt(m_pdf, *offset, kMaxObjectBytes);
+        const QByteArray start = QByteArray::number(n) + " 0 obj";
+        const qsizetype end = obj.indexOf("endobj");
+        if (!obj.startsWith(start) || end < 0) return std::nullopt;
+        return obj.mid(start.size(), end - start.size());
+    }
+
+private:
+    QIODevice& m_pdf;
+    QString* m_sError;
+    qint64 m_nObjects = 0;
+    qint64 m_entriesAt = 0;
+    std::optional<qint64> m_root;
+};
+
+}  // namespace
+
+bool CheckPageTree(QIODevice& pdf, quint32 nPages, QString* sError) {
+    PdfObjects objects(pdf, sError);
+    if (!objects.ReadTable()) return false;
+    const auto catalog = objects.Object(*objects.Root());
+    const auto nodeNo = catalog && HasType(*catalog, "Catalog") ? RefAfter(*catalog, "/Pages") : std::nullopt;
+    const auto node = nodeNo ? objects.Object(*nodeNo) : std::nullopt;
+    if (!node || !HasType(*node, "Pages"))
+        return Fail(sError, QStringLiteral("the job's PDF has no page tree"));
+    qsizetype pos = node->indexOf("/Count");
+    if (pos < 0) return Fail(sError, QStringLiteral("the job's PDF does not count its pages"));
+    pos += 6;
+    const auto nCount = NumberAt(*node, pos);
+    if (!nCount || *nCount != nPages)
+        return Fail(sError, QStringLiteral("the job's PDF counts %1 pages, its head %2")
+                                .arg(nCount.value_or(-1))
+                                .arg(nPages));
+    pos = node->indexOf("/Kids");
+    if (pos < 0) return Fail(sError, QStringLiteral("the job's PDF lists no pages"));
+    pos += 5;
+    while (pos < node->size() && IsSpace((*node)[pos])) ++pos;
+    if (pos >= node->size() || (*node)[pos] != '[')
+        return Fail(sError, QStringLiteral("the job's PDF lists no pages"));
+    ++pos;
     for (quint32 i = 0; i < nPages; ++i) {
-        quint32 w = 0, h = 0, len = 0;
-        if (!GetU32(bytes, pos, w) || !GetU32(bytes, pos, h) || !GetU32(bytes, pos, len)) {
-            Fail(sError, QStringLiteral("page %1 is cut short").arg(i + 1));
-            return std::nullopt;
-        }
-        if (w == 0 || h == 0 || w > kMaxPaperMm100 || h > kMaxPaperMm100) {
-            Fail(sError, QStringLiteral("page %1 has no usable paper size").arg(i + 1));
-            return std::nullopt;
-        }
-        if (len > kMaxPictureBytes || bytes.size() - pos < static_cast<qsizetype>(len)) {
-            Fail(sError, QStringLiteral("page %1 is cut short").arg(i + 1));
-            return std::nullopt;
-        }
-        Page p;
-        p.fWidthMm = w / 100.0;
-        p.fHeightMm = h / 100.0;
-        const QByteArray png = bytes.mid(pos, len);
-        pos += len;
-        QImage img;
-        if (!img.loadFromData(png, "PNG") || img.isNull()) {
-            Fail(sError, QStringLiteral("page %1 has no readable picture").arg(i + 1));
-            return std::nullopt;
-        }
-        // A picture larger than its paper at twice the spool resolution is not one this printer made.
-        const double maxW = p.fWidthMm / 25.4 * kDpi * 2 + 16, maxH = p.fHeightMm / 25.4 * kDpi * 2 + 16;
-        if (img.width() > maxW || img.height() > maxH) {
-            Fail(sError, QStringLiteral("page %1's picture is larger than its paper").arg(i + 1));
-            return std::nullopt;
-        }
-        p.picture = std::move(img);
-        pages.push_back(std::move(p));
+        const auto kidNo = RefAt(*node, pos);
+        const auto kid = kidNo && *kidNo != *nodeNo ? objects.Object(*kidNo) : std::nullopt;
+        if (!kid || !HasType(*kid, "Page") || RefAfter(*kid, "/Parent") != nodeNo)
+            return Fail(sError,
+                        QStringLiteral("page %1 of the job's PDF is not a page of its page tree").arg(i + 1));
     }
-    if (pos != bytes.size()) {
-        Fail(sError, QStringLiteral("bytes follow the last page"));
-        return std::nullopt;
-    }
-    return pages;
+    while (pos < node->size() && IsSpace((*node)[pos])) ++pos;
+    if (pos >= node->size() || (*node)[pos] != ']')
+        return Fail(sError, QStringLiteral("the job's PDF lists more pages than it counts"));
+    return true;
 }
 
-QString Folder() {
-    const QString sDir = platform::RuntimeFolder() + QStringLiteral("/pdfspool");
-    QDir().mkpath(sDir);
-    QFile::setPermissions(sDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return sDir;
+PdfPart::PdfPart(QIODevice& job, const JobHead& head) : m_job(job), m_nBytes(head.nPdfBytes) {
+    (void)open(QIODevice::ReadOnly);
 }
 
-QString WriteJob(const std::vector<Page>& pages) {
+qint64 PdfPart::readData(char* data, qint64 maxSize) {
+    const qint64 p = pos();
+    if (p >= m_nBytes) return 0;
+    if (!m_job.seek(kHeadBytes + p)) return -1;
+    return m_job.read(data, std::min(maxSize, m_nBytes - p));
+}
+
+qint64 PdfPart::writeData(const char*, qint64) {
+    return -1;
+}
+
+JobFile::~JobFile() {
+    Discard();
+}
+
+bool JobFile::Begin() {
+    Discard();
     static std::atomic<int> nSerial{0};
     // Names sort by time of writing: the oldest job comes first.
     const QString sName = QStringLiteral("job-%1-%2-%3%4")
@@ -131,12 +285,38 @@ QString WriteJob(const std::vector<Page>& pages) {
                               .arg(QCoreApplication::applicationPid(), 0, 10)
                               .arg(nSerial++, 4, 10, QLatin1Char('0'))
                               .arg(QLatin1String(kSuffix));
-    const QString sPath = Folder() + u'/' + sName;
-    QSaveFile f(sPath);
-    if (!f.open(QIODevice::WriteOnly)) return {};
-    const QByteArray bytes = Encode(pages);
-    if (f.write(bytes) != bytes.size() || !f.commit()) return {};
-    return sPath;
+    m_file.setFileName(Folder() + u'/' + sName);
+    if (!m_file.open(QIODevice::WriteOnly)) return false;
+    // The head's room: its values are known only at the end.
+    if (m_file.write(EncodeHead({})) != kHeadBytes) {
+        Discard();
+        return false;
+    }
+    return true;
+}
+
+QString JobFile::Commit(quint32 nPages) {
+    if (!m_file.isOpen()) return {};
+    const JobHead head{nPages, m_file.size() - kHeadBytes};
+    const QByteArray bytes = EncodeHead(head);
+    if (nPages == 0 || head.nPdfBytes <= 0 || !m_file.seek(0) || m_file.write(bytes) != bytes.size() ||
+        !m_file.commit()) {
+        Discard();
+        return {};
+    }
+    return m_file.fileName();
+}
+
+void JobFile::Discard() {
+    if (m_file.isOpen()) m_file.cancelWriting();
+    if (m_file.isOpen()) m_file.commit();  // a cancelled file is thrown away, not renamed
+}
+
+QString Folder() {
+    const QString sDir = platform::RuntimeFolder() + QStringLiteral("/pdfspool");
+    QDir().mkpath(sDir);
+    QFile::setPermissions(sDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return sDir;
 }
 
 QStringList Jobs() {

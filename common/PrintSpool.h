@@ -1,16 +1,16 @@
 #pragma once
-// The virtual export printer's spool: a print job to the printer "PDFCreator" is kept as one file of
-// page pictures in the spool folder, where Tessaro picks it up and writes the export file. A job
-// file appears whole (written aside, then renamed), so a reader never meets half a job.
+// The virtual export printer's spool: a print job to the printer "PDFCreator" is kept as one file in
+// the spool folder, where Tessaro picks it up and writes the export file. The job is the document
+// as drawn (lines and text), a PDF written page by page, so neither side ever holds more than a
+// page. A job file appears whole (written aside, then renamed), so a reader never meets half a job.
 //
-// Layout, little-endian: "CVSPOOL1", page count (u32); per page the paper width and height in
-// hundredths of a millimetre (u32 each), the picture's length (u32) and the picture as PNG.
-#include <QByteArray>
-#include <QImage>
+// Layout, little-endian: "CVSPOOL2", the page count (u32), four bytes of zero, the PDF's length in
+// bytes (u64), then the PDF.
+#include <QIODevice>
+#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 #include <optional>
-#include <vector>
 
 namespace spool {
 
@@ -20,27 +20,72 @@ inline constexpr char kPrinterName[] = "PDFCreator";
 // section of the export handshake.
 inline constexpr char kTessaro[] = "Tessaro";
 inline constexpr char kHandshakeSection[] = "PDFCreator";
-// Resolution of the spooled pictures.
+// Resolution of the page pictures made from a job (JPEG, TIFF).
 inline constexpr int kDpi = 200;
-// Limits a reader holds every job to.
+// Limits a reader holds every job to. The paper bounds the picture of a page (A3 with room:
+// 450 mm at 200 dpi are 3543 dots a side).
 inline constexpr quint32 kMaxPages = 1000;
-inline constexpr quint32 kMaxPictureBytes = 64U << 20;
-inline constexpr quint32 kMaxPaperMm100 = 200000;  // two metres
+inline constexpr qint64 kMaxPdfBytes = qint64{1} << 30;
+inline constexpr double kMaxPaperMm = 450;
+inline constexpr qint64 kHeadBytes = 24;
 
-struct Page {
-    QImage picture;
-    double fWidthMm = 210;
-    double fHeightMm = 297;
+struct JobHead {
+    quint32 nPages = 0;
+    qint64 nPdfBytes = 0;
 };
 
-[[nodiscard]] QByteArray Encode(const std::vector<Page>& pages);
-// The pages of a job; nothing, with the reason in sError, when the bytes are not a whole job.
-[[nodiscard]] std::optional<std::vector<Page>> Decode(const QByteArray& bytes, QString* sError = nullptr);
+[[nodiscard]] QByteArray EncodeHead(const JobHead& head);
+// The head of the job on an open random-access device, after checking that a whole PDF of the
+// length it gives follows and nothing after it. Nothing, with the reason in sError, when the bytes
+// are not a whole job. Reads the head and a few bytes at each end of the PDF, whatever the sizes.
+[[nodiscard]] std::optional<JobHead> ReadHead(QIODevice& job, QString* sError = nullptr);
+
+// Checks the page tree of a job's PDF before a PDF reader walks it: one node holding the job's nPages
+// pages, each of them a page naming that node as its parent, found through the file's cross-reference
+// table, as the export printer writes it. A deeper tree, a node among the kids or a loop (which can
+// keep a reader busy for ever) is refused with the reason. Reads a bounded piece per object.
+[[nodiscard]] bool CheckPageTree(QIODevice& pdf, quint32 nPages, QString* sError = nullptr);
+
+// The PDF of a job as a read-only device of its own over the job's device (which must outlive it),
+// for a reader of PDF files.
+class PdfPart final : public QIODevice {
+public:
+    PdfPart(QIODevice& job, const JobHead& head);
+    [[nodiscard]] bool isSequential() const override { return false; }
+    [[nodiscard]] qint64 size() const override { return m_nBytes; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char* data, qint64 maxSize) override;
+
+private:
+    QIODevice& m_job;
+    qint64 m_nBytes;
+};
+
+// A job being written: Begin opens a new file aside in the spool folder and leaves room for the
+// head, the PDF is written into Device(), and Commit puts the head in and makes the file a job.
+class JobFile {
+public:
+    JobFile() = default;
+    ~JobFile();
+    JobFile(const JobFile&) = delete;
+    JobFile& operator=(const JobFile&) = delete;
+    // The device the PDF goes to: the same object for every job of this writer.
+    [[nodiscard]] QIODevice* Device() { return &m_file; }
+    bool Begin();
+    // The path of the finished job of nPages pages; empty when it could not be written (the file
+    // is then discarded).
+    [[nodiscard]] QString Commit(quint32 nPages);
+    void Discard();
+    [[nodiscard]] bool Open() const { return m_file.isOpen(); }
+
+private:
+    QSaveFile m_file;
+};
 
 // The spool folder in the runtime folder (created owner-only when missing).
 [[nodiscard]] QString Folder();
-// Writes a job whole into the spool folder; the file's path, empty when it could not be written.
-[[nodiscard]] QString WriteJob(const std::vector<Page>& pages);
 // The finished jobs in the spool folder, oldest first.
 [[nodiscard]] QStringList Jobs();
 

@@ -3,14 +3,13 @@
 // Usage: fuzz_seeds <seed folder> <source folder>
 #include <QBuffer>
 #include <QByteArray>
-#include <QImage>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QString>
 #include <cstdio>
 #include <vector>
 
-#include "common/PrintSpool.h"
 #include "common/funlib/UnicodeText.h"
 #include "fuzz/ExamRowCodec.h"
 #include "tests/Vido/SerialFixture.h"
@@ -19,6 +18,7 @@
 #include "tests/support/FetalFramesV10V12.h"
 #include "tests/support/ListFileBuilder.h"
 #include "tests/support/PMPackageBuilder.h"
+#include "tests/support/SpoolJobs.h"
 #include "tests/support/TraceBuilders.h"
 
 namespace {
@@ -57,9 +57,9 @@ TrcContent Content(std::array<int32_t, 6> flags, int dots, int marks, int dotPer
 
 void TraceSeeds() {
     {
-        QImage small(12, 17, QImage::Format_RGB32);
-        small.fill(Qt::white);
-        Seed("fuzz_printspool", "two_pages", spool::Encode({{small, 210, 297}, {small.scaled(17, 12), 297, 210}}));
+        const QByteArray pdf = SpoolPdf({{Qt::red}, {Qt::blue, true}}, false);
+        Seed("fuzz_printspool", "two_pages", SpoolJobBytes(pdf, 2));
+        Seed("fuzz_printspool", "head_says_one", SpoolJobBytes(pdf, 1));
     }
     Seed("fuzz_devtable", "two", QByteArray(" 5 ,Delivery room 1\r\n 12 ,B\r\n"));
     Seed("fuzz_devtable", "odd", QByteArray("7\n120,Far\n0,Zero,spare\n  9.6 ,Nine\r\n-3 ,\xe9t\xe9"));
@@ -109,7 +109,10 @@ void TextSeeds(const QString& source) {
     Seed("fuzz_lan", "english", Shipped(source, QStringLiteral("oeminfo/English(US).lan")));
     Seed("fuzz_lan", "utf8", "52, \"Already running.\"\r\n12.6, \"x\"\r\nbad line\r\n");
     Seed("fuzz_langlist", "medium", "Russian\r\nEnglish(US)\r\nGerman(Standard)\r\n");
-    Seed("fuzz_langlist", "utf8", "\xEF\xBB\xBF" "Fran\xC3\xA7" "ais\rCzech\n\n Greek ");
+    Seed("fuzz_langlist", "utf8",
+         "\xEF\xBB\xBF"
+         "Fran\xC3\xA7"
+         "ais\rCzech\n\n Greek ");
     for (const char* cfg : {"const.cfg", "alarm.cfg", "DevName.cfg"})
         Seed("fuzz_ini", QLatin1String(cfg), Shipped(source, QLatin1String(cfg)));
     Seed("fuzz_ini", "fuzz_section",

@@ -1,12 +1,9 @@
 #include "pdfexport/ExportFile.h"
 
-#include <QBuffer>
 #include <QDir>
-#include <QPageLayout>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QSaveFile>
 
+#include "pdfexport/SpooledJob.h"
 #include "pdfexport/TiffWriter.h"
 
 namespace tessaro {
@@ -17,35 +14,23 @@ ExportResult Failed(int n, const QString& s) {
     return {n, s, {}};
 }
 
-QByteArray PdfOf(const std::vector<spool::Page>& pages) {
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    QPdfWriter pdf(&buf);
-    pdf.setCreator(QStringLiteral("Tessaro"));
-    pdf.setResolution(spool::kDpi);
-    QPainter painter;
-    for (size_t i = 0; i < pages.size(); ++i) {
-        const spool::Page& p = pages[i];
-        const QPageLayout layout(QPageSize(QSizeF(p.fWidthMm, p.fHeightMm), QPageSize::Millimeter),
-                                 QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter, QMarginsF());
-        pdf.setPageLayout(layout);
-        if (i == 0) {
-            if (!painter.begin(&pdf)) return {};
-        } else if (!pdf.newPage()) {
-            return {};
-        }
-        const QRect full = pdf.pageLayout().fullRectPixels(pdf.resolution());
-        painter.drawImage(QRectF(full), p.picture);
+bool WriteTiff(const SpooledJob& job, QIODevice& out) {
+    TiffStream tif(out);
+    for (int i = 0; i < job.Pages() && tif.Ok(); ++i) {
+        const QImage page = job.Picture(i, spool::kDpi);
+        if (page.isNull() || !tif.AddPage(page, spool::kDpi, spool::kDpi)) return false;
     }
-    painter.end();
-    return bytes;
+    return tif.Ok() && tif.Pages() == job.Pages();
+}
+
+bool WriteJpeg(const SpooledJob& job, QIODevice& out) {
+    const QImage page = job.Picture(0, spool::kDpi);
+    return !page.isNull() && page.save(&out, "JPG", 90);
 }
 
 }  // namespace
 
-ExportResult WriteExport(const std::vector<spool::Page>& pages, const QString& sFolder, const QString& sName,
-                         int nFormat) {
+ExportResult WriteExport(QIODevice& jobFile, const QString& sFolder, const QString& sName, int nFormat) {
     if (!spool::IsSafeExportFolder(sFolder))
         return Failed(kBadFolder,
                       QStringLiteral("The folder \"%1\" is not an existing absolute folder.").arg(sFolder));
@@ -53,33 +38,31 @@ ExportResult WriteExport(const std::vector<spool::Page>& pages, const QString& s
         return Failed(kBadName, QStringLiteral("The file name \"%1\" is not allowed.").arg(sName));
     const QString sExt = spool::ExportExtension(nFormat);
     if (sExt.isEmpty()) return Failed(kBadFormat, QStringLiteral("Unknown export format %1.").arg(nFormat));
-    if (pages.empty()) return Failed(kNoJob, QStringLiteral("The print job holds no page."));
-    if (nFormat == kJpeg && pages.size() != 1)
+    SpooledJob job;
+    QString sWhy;
+    if (!job.Open(jobFile, &sWhy))
+        return Failed(kBadJob, QStringLiteral("The print job cannot be read: %1.").arg(sWhy));
+    if (nFormat == kJpeg && job.Pages() != 1)
         return Failed(kJpegPages,
-                      QStringLiteral("A JPEG file holds one page; the print job has %1.").arg(pages.size()));
+                      QStringLiteral("A JPEG file holds one page; the print job has %1.").arg(job.Pages()));
 
-    QByteArray bytes;
-    if (nFormat == kPdf) {
-        bytes = PdfOf(pages);
-    } else if (nFormat == kTiff) {
-        std::vector<TiffPage> tif;
-        for (const spool::Page& p : pages)
-            tif.push_back(
-                {p.picture, p.picture.width() * 25.4 / p.fWidthMm, p.picture.height() * 25.4 / p.fHeightMm});
-        bytes = EncodeTiff(tif);
-    } else {
-        QBuffer buf(&bytes);
-        buf.open(QIODevice::WriteOnly);
-        QImage img = pages.front().picture.convertToFormat(QImage::Format_RGB32);
-        img.setDotsPerMeterX(qRound(img.width() * 1000.0 / pages.front().fWidthMm));
-        img.setDotsPerMeterY(qRound(img.height() * 1000.0 / pages.front().fHeightMm));
-        if (!img.save(&buf, "JPG", 90)) bytes.clear();
-    }
     const QString sFile = QDir(sFolder).filePath(sName + sExt);
-    if (bytes.isEmpty())
-        return Failed(kWriteFailed, QStringLiteral("The file \"%1\" could not be made.").arg(sFile));
     QSaveFile f(sFile);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    if (!f.open(QIODevice::WriteOnly))
+        return Failed(kWriteFailed, QStringLiteral("The file \"%1\" could not be written.").arg(sFile));
+    bool bMade = false;
+    if (nFormat == kPdf)
+        bMade = job.CopyPdf(f);
+    else if (nFormat == kTiff)
+        bMade = WriteTiff(job, f);
+    else
+        bMade = WriteJpeg(job, f);
+    if (!bMade) {
+        f.cancelWriting();
+        (void)f.commit();
+        return Failed(kWriteFailed, QStringLiteral("The file \"%1\" could not be made.").arg(sFile));
+    }
+    if (!f.commit())
         return Failed(kWriteFailed, QStringLiteral("The file \"%1\" could not be written.").arg(sFile));
     return {kOk, {}, sFile};
 }

@@ -1,10 +1,11 @@
 #pragma once
-// Writes one export file from a spooled job's pages: a PDF of all pages, a multi-page TIFF of all
-// pages, or a JPEG of the job's one page. The folder and the name are checked again here (the
-// values come through the settings store, which anyone of the user can edit), and the file is
-// written whole (aside, then renamed), so a failed export never leaves half a file.
+// Writes one export file from a spooled job: the job's PDF as it is, a multi-page TIFF of all its
+// pages, or a JPEG of the job's one page; pictures are drawn a page at a time at the spool's
+// resolution. The folder and the name are checked again here (the values come through the settings
+// store, which anyone of the user can edit), and the file is written whole (aside, then renamed),
+// so a failed export never leaves half a file.
+#include <QIODevice>
 #include <QString>
-#include <vector>
 
 #include "common/PrintSpool.h"
 
@@ -32,7 +33,8 @@ struct ExportResult {
     QString sFile;         // the file written
 };
 
-[[nodiscard]] ExportResult WriteExport(const std::vector<spool::Page>& pages, const QString& sFolder,
-                                       const QString& sName, int nFormat);
+// job: the spooled job, open for reading.
+[[nodiscard]] ExportResult WriteExport(QIODevice& job, const QString& sFolder, const QString& sName,
+                                       int nFormat);
 
 }  // namespace tessaro

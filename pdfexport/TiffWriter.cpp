@@ -19,9 +19,6 @@ void Put32(QByteArray& b, quint32 v) {
     qToLittleEndian(v, c);
     b.append(c, 4);
 }
-void Set32(QByteArray& b, qsizetype at, quint32 v) {
-    qToLittleEndian(v, b.data() + at);
-}
 
 // PackBits of one row: runs of equal bytes and stretches of literal bytes, at most 128 each.
 void PackRow(const uchar* p, int n, QByteArray& out) {
@@ -50,55 +47,91 @@ struct Entry {
 
 }  // namespace
 
-QByteArray EncodeTiff(const std::vector<TiffPage>& pages) {
-    QByteArray out("II*\0", 4);
-    const qsizetype firstIfdAt = out.size();
-    Put32(out, 0);
-    qsizetype linkAt = firstIfdAt;  // where the offset of the next directory goes
-    for (const TiffPage& page : pages) {
-        const QImage img = page.picture.convertToFormat(QImage::Format_RGB888);
-        const auto w = static_cast<quint32>(img.width()), h = static_cast<quint32>(img.height());
-        // The strip first, then the two resolutions, then the directory.
-        const auto stripAt = static_cast<quint32>(out.size());
-        for (int y = 0; y < img.height(); ++y) PackRow(img.constScanLine(y), img.width() * 3, out);
-        const auto stripLen = static_cast<quint32>(out.size()) - stripAt;
-        if (out.size() % 2) out.append('\0');
-        const auto bpsAt = static_cast<quint32>(out.size());
-        Put16(out, 8);
-        Put16(out, 8);
-        Put16(out, 8);
-        const auto resAt = static_cast<quint32>(out.size());
-        Put32(out, static_cast<quint32>(std::lround(page.fDpiX * 100)));
-        Put32(out, 100);
-        Put32(out, static_cast<quint32>(std::lround(page.fDpiY * 100)));
-        Put32(out, 100);
-        const std::vector<Entry> entries = {
-            {254, kLong, 1, 2},  // a page of a multi-page document
-            {256, kLong, 1, w},        {257, kLong, 1, h},         {258, kShort, 3, bpsAt},
-            {259, kShort, 1, 32773},  // PackBits
-            {262, kShort, 1, 2},      // RGB
-            {273, kLong, 1, stripAt},  {277, kShort, 1, 3},        {278, kLong, 1, h},
-            {279, kLong, 1, stripLen}, {282, kRational, 1, resAt}, {283, kRational, 1, resAt + 8},
-            {284, kShort, 1, 1},       {296, kShort, 1, 2},  // inches
-        };
-        const auto ifdAt = static_cast<quint32>(out.size());
-        Set32(out, linkAt, ifdAt);
-        Put16(out, static_cast<quint16>(entries.size()));
-        for (const Entry& e : entries) {
-            Put16(out, e.tag);
-            Put16(out, e.type);
-            Put32(out, e.count);
-            if (e.type == kShort && e.count == 1) {
-                Put16(out, static_cast<quint16>(e.value));
-                Put16(out, 0);
-            } else {
-                Put32(out, e.value);
-            }
+TiffStream::TiffStream(QIODevice& out) : m_out(out) {
+    QByteArray head("II*\0", 4);
+    Put32(head, 0);
+    m_bOk = Put(head);
+}
+
+bool TiffStream::Put(const QByteArray& bytes) {
+    m_bOk = m_bOk && m_out.write(bytes) == bytes.size();
+    return m_bOk;
+}
+
+bool TiffStream::AddPage(const QImage& picture, double fDpiX, double fDpiY) {
+    if (!m_bOk || picture.isNull()) return m_bOk = false;
+    const QImage img = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
+                           ? picture
+                           : picture.convertToFormat(QImage::Format_RGB32);
+    const int w = img.width(), h = img.height();
+    // The strip first, a row at a time, then the two resolutions, then the directory.
+    const qint64 stripAt = m_out.pos();
+    QByteArray rgb(static_cast<qsizetype>(w) * 3, '\0'), packed;
+    for (int y = 0; y < h && m_bOk; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        auto* p = reinterpret_cast<uchar*>(rgb.data());
+        for (int x = 0; x < w; ++x) {
+            *p++ = static_cast<uchar>(qRed(line[x]));
+            *p++ = static_cast<uchar>(qGreen(line[x]));
+            *p++ = static_cast<uchar>(qBlue(line[x]));
         }
-        linkAt = out.size();
-        Put32(out, 0);
+        packed.clear();
+        PackRow(reinterpret_cast<const uchar*>(rgb.constData()), w * 3, packed);
+        (void)Put(packed);
     }
-    return out;
+    QByteArray tail;
+    const qint64 stripLen = m_out.pos() - stripAt;
+    if (m_out.pos() % 2) tail.append('\0');
+    const qint64 bpsAt = m_out.pos() + tail.size();
+    Put16(tail, 8);
+    Put16(tail, 8);
+    Put16(tail, 8);
+    const qint64 resAt = m_out.pos() + tail.size();
+    Put32(tail, static_cast<quint32>(std::lround(fDpiX * 100)));
+    Put32(tail, 100);
+    Put32(tail, static_cast<quint32>(std::lround(fDpiY * 100)));
+    Put32(tail, 100);
+    const qint64 ifdAt = m_out.pos() + tail.size();
+    const std::vector<Entry> entries = {
+        {254, kLong, 1, 2},  // a page of a multi-page document
+        {256, kLong, 1, static_cast<quint32>(w)},
+        {257, kLong, 1, static_cast<quint32>(h)},
+        {258, kShort, 3, static_cast<quint32>(bpsAt)},
+        {259, kShort, 1, 32773},  // PackBits
+        {262, kShort, 1, 2},      // RGB
+        {273, kLong, 1, static_cast<quint32>(stripAt)},
+        {277, kShort, 1, 3},
+        {278, kLong, 1, static_cast<quint32>(h)},
+        {279, kLong, 1, static_cast<quint32>(stripLen)},
+        {282, kRational, 1, static_cast<quint32>(resAt)},
+        {283, kRational, 1, static_cast<quint32>(resAt + 8)},
+        {284, kShort, 1, 1},
+        {296, kShort, 1, 2},  // inches
+    };
+    Put16(tail, static_cast<quint16>(entries.size()));
+    for (const Entry& e : entries) {
+        Put16(tail, e.tag);
+        Put16(tail, e.type);
+        Put32(tail, e.count);
+        if (e.type == kShort && e.count == 1) {
+            Put16(tail, static_cast<quint16>(e.value));
+            Put16(tail, 0);
+        } else {
+            Put32(tail, e.value);
+        }
+    }
+    const qint64 nextLinkAt = m_out.pos() + tail.size();
+    Put32(tail, 0);
+    // Every offset is 32 bits: a file that would pass them is refused, not written wrong.
+    if (m_out.pos() + tail.size() > qint64{0xFFFFFFFF}) return m_bOk = false;
+    if (!Put(tail)) return false;
+    const qint64 end = m_out.pos();
+    QByteArray link;
+    Put32(link, static_cast<quint32>(ifdAt));
+    if (!m_out.seek(m_linkAt) || !Put(link) || !m_out.seek(end)) return m_bOk = false;
+    m_linkAt = nextLinkAt;
+    ++m_nPages;
+    return true;
 }
 
 std::vector<QSize> TiffPageSizes(const QByteArray& b) {

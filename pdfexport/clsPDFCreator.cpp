@@ -65,22 +65,18 @@ void clsPDFCreator::Convert() {
     // A released queue without a job waits for one, as a printer does.
     if (sJob.isEmpty()) return;
     m_done.insert(sJob);
-    QFile f(sJob);
-    QByteArray bytes;
-    // A job larger than the largest the spool can hold is not read into memory at all.
-    constexpr qint64 kMaxJob = qint64{1} << 31;
-    if (f.open(QIODevice::ReadOnly) && f.size() <= kMaxJob) bytes = f.readAll();
-    f.close();
-    QFile::remove(sJob);
-    QString sWhy;
-    const auto pages = spool::Decode(bytes, &sWhy);
     ExportResult res;
-    if (!pages) {
-        res = {kBadJob, QStringLiteral("The print job cannot be read: %1.").arg(sWhy), {}};
-    } else {
-        res = WriteExport(*pages, m_options.AutosaveDirectory, m_options.AutosaveFilename,
-                          m_options.AutosaveFormat);
+    {
+        // The job is read where it lies, a page at a time; its size and page count are checked
+        // before anything of it is trusted.
+        QFile f(sJob);
+        if (f.open(QIODevice::ReadOnly))
+            res = WriteExport(f, m_options.AutosaveDirectory, m_options.AutosaveFilename,
+                              m_options.AutosaveFormat);
+        else
+            res = {kNoJob, QStringLiteral("The print job \"%1\" cannot be opened.").arg(sJob), {}};
     }
+    QFile::remove(sJob);
     if (res.nError == kOk) {
         emit eReady();
     } else {

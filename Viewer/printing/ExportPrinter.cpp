@@ -1,18 +1,23 @@
 #include "Viewer/printing/ExportPrinter.h"
 
-#include <QPainter>
+#include <stdexcept>
 
 namespace prn {
 
 namespace {
 
 const QString kExportName = QString::fromLatin1(spool::kPrinterName);
-constexpr double kMarginMm = 5.0;
-constexpr double kMmPerInch = 25.4;
+// The print path's PDF resolution: the export keeps what printing draws.
+constexpr int kResolution = 600;
 
 }  // namespace
 
-SpoolPrinter::SpoolPrinter() = default;
+SpoolPrinter::SpoolPrinter() : m_writer(std::make_unique<QPdfWriter>(m_job.Device())) {
+    m_writer->setResolution(kResolution);
+    m_writer->setCreator(QStringLiteral("Calvora"));
+    m_writer->setPageSize(QPageSize(QPageSize::A4));
+    SetOrientation(1);
+}
 
 SpoolPrinter::~SpoolPrinter() {
     AbortDoc();
@@ -30,72 +35,28 @@ bool SpoolPrinter::MakeCurrent(const QString& sName) {
     return sName.compare(kExportName, Qt::CaseInsensitive) == 0;
 }
 
-void SpoolPrinter::SetOrientation(int nDirection) {
-    if (!Printing()) m_bLandscape = nDirection == 2;
+bool SpoolPrinter::BeforeBegin() {
+    return m_job.Begin();
 }
 
-QSizeF SpoolPrinter::PaperMm() const {
-    return m_bLandscape ? QSizeF(297, 210) : QSizeF(210, 297);
-}
-
-QSizeF SpoolPrinter::PaperTwips() const {
-    return PaperMm() * kTwipsPerMm;
-}
-
-PrintTarget* SpoolPrinter::Target() {
-    if (m_target) return m_target.get();
-    const QSizeF mm = PaperMm();
-    const int w = qRound(mm.width() / kMmPerInch * spool::kDpi),
-              h = qRound(mm.height() / kMmPerInch * spool::kDpi);
-    m_page = QImage(w, h, QImage::Format_RGB32);
-    if (m_page.isNull()) return nullptr;
-    m_page.fill(Qt::white);
-    const int dpm = qRound(spool::kDpi / kMmPerInch * 1000.0);
-    m_page.setDotsPerMeterX(dpm);
-    m_page.setDotsPerMeterY(dpm);
-    m_painter = std::make_unique<QPainter>(&m_page);
-    m_painter->setRenderHint(QPainter::Antialiasing);
-    m_painter->setRenderHint(QPainter::TextAntialiasing);
-    // The surface's offsets are from the printable area, 5 mm in, as on the other printers.
-    const double margin = kMarginMm / kMmPerInch * spool::kDpi;
-    m_painter->translate(margin, margin);
-    m_target = std::make_unique<PainterTarget>(*m_painter);
-    m_bDoc = true;
-    return m_target.get();
-}
-
-void SpoolPrinter::ClosePage() {
-    m_target.reset();
-    if (m_painter) m_painter->end();
-    m_painter.reset();
-    const QSizeF mm = PaperMm();
-    m_pages.push_back({m_page, mm.width(), mm.height()});
-    m_page = QImage();
-}
-
-void SpoolPrinter::NewPage() {
-    if (!m_target && !Target()) return;
-    ClosePage();
-    (void)Target();
-}
-
-void SpoolPrinter::EndDoc() {
-    if (m_target) ClosePage();
-    if (!m_pages.empty()) m_sLastJob = spool::WriteJob(m_pages);
-    m_pages.clear();
-    m_bDoc = false;
+void SpoolPrinter::Abort() {
+    m_job.Discard();
 }
 
 void SpoolPrinter::AbortDoc() {
-    m_target.reset();
-    if (m_painter) m_painter->end();
-    m_painter.reset();
-    m_pages.clear();
-    m_bDoc = false;
+    // The painter ends into the file that is then thrown away.
+    PagedPrinter::EndDoc();
+    m_job.Discard();
 }
 
-bool SpoolPrinter::Printing() const {
-    return m_bDoc;
+void SpoolPrinter::EndDoc() {
+    const bool bDoc = Printing();
+    const int nPages = Pages();
+    PagedPrinter::EndDoc();
+    if (!bDoc) return;
+    m_sLastJob = m_job.Commit(static_cast<quint32>(nPages));
+    if (m_sLastJob.isEmpty())
+        throw std::runtime_error("the export job could not be written to the spool folder");
 }
 
 WithExportPrinter::WithExportPrinter(PrinterSystem& base, PrinterSystem& exportPrinter)

@@ -1,10 +1,10 @@
 #pragma once
-// The export printer "PDFCreator" beside the machine's printers. Printing to it draws each page
-// into a picture of the spool's resolution and hands the whole job to the spool when the document
-// ends, where Tessaro picks it up. The program's printer list is the system's with it added.
-#include <QImage>
+// The export printer "PDFCreator" beside the machine's printers. Printing to it writes the document
+// as drawn (lines and text) into a PDF in the spool, page by page as the pages end, and hands the
+// job over when the document ends; Tessaro picks it up there. The program's printer list is the
+// system's with it added.
+#include <QPdfWriter>
 #include <memory>
-#include <vector>
 
 #include "Viewer/printing/Printers.h"
 #include "common/PrintSpool.h"
@@ -12,34 +12,28 @@
 namespace prn {
 
 // The export printer alone: A4, margins of 5 mm as every printer here, pages to the spool.
-class SpoolPrinter final : public PrinterSystem {
+class SpoolPrinter final : public PagedPrinter {
 public:
     SpoolPrinter();
     ~SpoolPrinter() override;
     [[nodiscard]] QStringList Names() const override;
     [[nodiscard]] QString CurrentName() const override;
     bool MakeCurrent(const QString& sName) override;
-    void SetOrientation(int nDirection) override;
-    [[nodiscard]] QSizeF PaperTwips() const override;
-    [[nodiscard]] int PaperSizeCode() const override { return 9; }
-    PrintTarget* Target() override;
-    void NewPage() override;
+    // Hands the job to the spool; throws std::runtime_error when it could not be written there, so
+    // that the print ends as a failure instead of an export waiting for a job that never comes.
     void EndDoc() override;
+    // Ends the page being drawn and throws the job away.
     void AbortDoc() override;
-    [[nodiscard]] bool Printing() const override;
     // The file of the last job handed to the spool; empty when that failed.
     [[nodiscard]] QString LastJob() const { return m_sLastJob; }
 
 private:
-    void ClosePage();
-    [[nodiscard]] QSizeF PaperMm() const;
+    [[nodiscard]] QPagedPaintDevice* Device() const override { return m_writer.get(); }
+    bool BeforeBegin() override;
+    void Abort() override;
 
-    bool m_bLandscape = false;
-    QImage m_page;
-    std::unique_ptr<QPainter> m_painter;
-    std::unique_ptr<PainterTarget> m_target;
-    std::vector<spool::Page> m_pages;
-    bool m_bDoc = false;
+    spool::JobFile m_job;
+    std::unique_ptr<QPdfWriter> m_writer;
     QString m_sLastJob;
 };
 

@@ -88,9 +88,12 @@ PrintTarget* PagedPrinter::Target() {
     if (m_painter) return m_target.get();
     QPagedPaintDevice* d = Device();
     if (d == nullptr) return nullptr;
-    BeforeBegin();
+    if (!BeforeBegin()) return nullptr;
     auto painter = std::make_unique<QPainter>();
-    if (!painter->begin(d)) return nullptr;
+    if (!painter->begin(d)) {
+        Abort();
+        return nullptr;
+    }
     m_painter = std::move(painter);
     m_target = std::make_unique<PainterTarget>(*m_painter);
     m_nPages = 1;

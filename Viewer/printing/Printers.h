@@ -71,8 +71,8 @@ protected:
     PagedPrinter() = default;
     ~PagedPrinter() override;
     [[nodiscard]] virtual QPagedPaintDevice* Device() const = 0;
-    // Before the painter opens (the file name of a PDF, the printer's name).
-    virtual void BeforeBegin() {}
+    // Before the painter opens (the file a PDF goes to); false when the document cannot begin.
+    virtual bool BeforeBegin() { return true; }
     virtual void Abort() {}
 
 private:

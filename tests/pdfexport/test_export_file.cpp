@@ -3,57 +3,131 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImageReader>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "common/PrintSpool.h"
 #include "pdfexport/ExportFile.h"
+#include "pdfexport/SpooledJob.h"
 #include "pdfexport/TiffWriter.h"
 #include "tests/support/QStringPrint.h"
+#include "tests/support/SpoolJobs.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
-spool::Page PageOf(QColor colour, int w = 165, int h = 234) {
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    for (int y = 10; y < 40; ++y)
-        for (int x = 10; x < 60; ++x) img.setPixelColor(x, y, colour);
-    return {img, 210, 297};
-}
+using testsupport::SpoolPage;
 
 QByteArray ReadAll(const QString& s) {
     QFile f(s);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A job of three pages, the second landscape.
+const std::vector<SpoolPage> kThree = {{Qt::red}, {Qt::green, true}, {Qt::blue}};
+
+// A4 at the spool's 200 dpi.
+const QSize kA4Dots(1653, 2339);  // the PDF gives A4 as 595 x 842 points
+
 }  // namespace
 
-TEST(PrintSpool, AJobReadsBackPageForPageAndDamageIsRefused) {
-    const std::vector<spool::Page> pages = {PageOf(Qt::red), PageOf(Qt::blue, 234, 165)};
-    const QByteArray bytes = spool::Encode(pages);
-    const auto back = spool::Decode(bytes);
-    ASSERT_TRUE(back);
-    ASSERT_EQ(back->size(), 2U);
-    EXPECT_EQ((*back)[1].picture.size(), QSize(234, 165));
-    EXPECT_EQ((*back)[0].picture.pixelColor(20, 20), QColor(Qt::red));
-    EXPECT_DOUBLE_EQ((*back)[0].fHeightMm, 297);
+TEST(PrintSpool, AJobReadsBackAndDamageIsRefusedWithItsReason) {
+    const QByteArray pdf = testsupport::SpoolPdf(kThree);
+    ASSERT_TRUE(pdf.startsWith("%PDF-"));
+    const QByteArray job = testsupport::SpoolJobBytes(pdf, 3);
+    {
+        QBuffer buf;
+        buf.setData(job);
+        buf.open(QIODevice::ReadOnly);
+        tessaro::SpooledJob back;
+        QString sWhy;
+        ASSERT_TRUE(back.Open(buf, &sWhy)) << sWhy.toStdString();
+        ASSERT_EQ(back.Pages(), 3);
+        EXPECT_NEAR(back.PaperMm(0).width(), 210, 0.5);
+        EXPECT_NEAR(back.PaperMm(1).width(), 297, 0.5);
+    }
 
+    QByteArray noEnd = job;
+    noEnd.replace(noEnd.lastIndexOf("%%EOF"), 5, "%%EOX");
+    // The page node among its own kids: a reader that walks the tree would never come back.
+    QByteArray loop = pdf;
+    {
+        const QString sPdf = QString::fromLatin1(pdf);
+        const auto node = QRegularExpression(QStringLiteral("/Pages (\\d+) 0 R")).match(sPdf);
+        const auto kid = QRegularExpression(QStringLiteral("/Kids\\s*\\[\\s*(\\d+) 0 R")).match(sPdf);
+        ASSERT_TRUE(node.hasMatch() && kid.hasMatch());
+        ASSERT_EQ(node.capturedLength(1), kid.capturedLength(1));
+        loop.replace(kid.capturedStart(1), kid.capturedLength(1), node.captured(1).toLatin1());
+    }
+    QByteArray reserved = job;
+    reserved[12] = 1;
+    // Paper larger than any the printer has would make a page picture of any size.
+    const QByteArray huge = [] {
+        QByteArray b;
+        QBuffer buf(&b);
+        buf.open(QIODevice::WriteOnly);
+        QPdfWriter w(&buf);
+        (void)w.setPageSize(QPageSize(QSizeF(2000, 2000), QPageSize::Millimeter));
+        QPainter p(&w);
+        p.drawLine(0, 0, 100, 100);
+        p.end();
+        return testsupport::SpoolJobBytes(b, 1);
+    }();
     struct Case {
         const char* what;
         QByteArray bytes;
+        const char* why;
     } cases[] = {
-        {"empty", {}},
-        {"other magic", QByteArray("CVSPOOL2") + bytes.mid(8)},
-        {"cut in a picture", bytes.left(bytes.size() - 10)},
-        {"cut in a header", bytes.left(14)},
-        {"bytes after the last page", bytes + "x"},
-        {"no pages", QByteArray("CVSPOOL1\0\0\0\0", 12)},
+        {"empty", {}, "not a spooled print job"},
+        {"the picture jobs of before", QByteArray("CVSPOOL1") + job.mid(8), "not a spooled print job"},
+        {"reserved bytes set", reserved, "not a spooled print job"},
+        {"no pages", testsupport::SpoolJobBytes(pdf, 0), "the job holds 0 pages"},
+        {"too many pages", testsupport::SpoolJobBytes(pdf, 1001), "the job holds 1001 pages"},
+        {"a PDF larger than a job may be", spool::EncodeHead({3, spool::kMaxPdfBytes + 1}) + pdf,
+         "larger than"},
+        {"cut in the PDF", job.left(job.size() - 200), "cut short"},
+        {"cut in the head", job.left(20), "not a spooled print job"},
+        {"bytes after the PDF", job + "x", "bytes follow"},
+        {"not a PDF", testsupport::SpoolJobBytes(QByteArray(300, 'x'), 1), "holds no PDF"},
+        {"a PDF without its end", noEnd, "has no end"},
+        {"fewer pages in the head than in the PDF", testsupport::SpoolJobBytes(pdf, 2),
+         "counts 3 pages, its head 2"},
+        {"a page tree holding itself", testsupport::SpoolJobBytes(loop, 3),
+         "page 1 of the job's PDF is not a page"},
+        {"paper of two metres", huge, "page 1 has no usable paper size"},
     };
     for (const Case& c : cases) {
+        QBuffer buf;
+        buf.setData(c.bytes);
+        buf.open(QIODevice::ReadOnly);
+        tessaro::SpooledJob back;
         QString sWhy;
-        EXPECT_FALSE(spool::Decode(c.bytes, &sWhy)) << c.what;
-        EXPECT_FALSE(sWhy.isEmpty()) << c.what;
+        EXPECT_FALSE(back.Open(buf, &sWhy)) << c.what;
+        EXPECT_TRUE(sWhy.contains(QLatin1String(c.why))) << c.what << ": " << sWhy.toStdString();
     }
+}
+
+TEST(PrintSpool, AJobFileAppearsOnlyWhenCommitted) {
+    testsupport::TestEnv env;
+    spool::JobFile job;
+    ASSERT_TRUE(job.Begin());
+    ASSERT_TRUE(testsupport::DrawSpoolPages(*job.Device(), kThree));
+    EXPECT_TRUE(spool::Jobs().isEmpty());
+    const QString sPath = job.Commit(3);
+    ASSERT_FALSE(sPath.isEmpty());
+    EXPECT_EQ(spool::Jobs(), QStringList{sPath});
+    QFile f(sPath);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const auto head = spool::ReadHead(f);
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->nPages, 3U);
+    EXPECT_EQ(head->nPdfBytes, f.size() - spool::kHeadBytes);
+
+    // A job thrown away leaves nothing.
+    ASSERT_TRUE(job.Begin());
+    ASSERT_TRUE(testsupport::DrawSpoolPages(*job.Device(), kThree));
+    job.Discard();
+    EXPECT_EQ(spool::Jobs(), QStringList{sPath});
 }
 
 TEST(PrintSpool, ExportNamesLoseWhatCouldLeaveTheFolder) {
@@ -87,38 +161,52 @@ TEST(PrintSpool, ExportNamesLoseWhatCouldLeaveTheFolder) {
 
 TEST(ExportFile, EachFormatWritesOneFileOfTheJobsPages) {
     QTemporaryDir dir;
-    const std::vector<spool::Page> three = {PageOf(Qt::red), PageOf(Qt::green), PageOf(Qt::blue)};
+    const QByteArray pdf = testsupport::SpoolPdf(kThree);
+    QBuffer three;
+    three.setData(testsupport::SpoolJobBytes(pdf, 3));
+    three.open(QIODevice::ReadOnly);
 
-    const auto pdf = tessaro::WriteExport(three, dir.path(), QStringLiteral("report"), tessaro::kPdf);
-    ASSERT_EQ(pdf.nError, tessaro::kOk) << pdf.sDescription.toStdString();
-    EXPECT_EQ(pdf.sFile, dir.filePath(QStringLiteral("report.pdf")));
-    const QByteArray pdfBytes = ReadAll(pdf.sFile);
-    EXPECT_TRUE(pdfBytes.startsWith("%PDF"));
-    EXPECT_EQ(pdfBytes.count("/Type /Page\n") + pdfBytes.count("/Type /Page\r"), 3);
+    // The PDF is the job's own, lines and text as drawn.
+    const auto res = tessaro::WriteExport(three, dir.path(), QStringLiteral("report"), tessaro::kPdf);
+    ASSERT_EQ(res.nError, tessaro::kOk) << res.sDescription.toStdString();
+    EXPECT_EQ(res.sFile, dir.filePath(QStringLiteral("report.pdf")));
+    EXPECT_EQ(ReadAll(res.sFile), pdf);
 
+    // TIFF: every page at 200 dpi, the landscape one lying.
     const auto tif = tessaro::WriteExport(three, dir.path(), QStringLiteral("report"), tessaro::kTiff);
     ASSERT_EQ(tif.nError, tessaro::kOk) << tif.sDescription.toStdString();
     const auto sizes = tessaro::TiffPageSizes(ReadAll(tif.sFile));
     ASSERT_EQ(sizes.size(), 3U);
-    EXPECT_EQ(sizes[2], QSize(165, 234));
+    EXPECT_EQ(sizes[0], kA4Dots);
+    EXPECT_EQ(sizes[1], kA4Dots.transposed());
+    EXPECT_EQ(sizes[2], kA4Dots);
 
-    const auto jpg = tessaro::WriteExport({three[1]}, dir.path(), QStringLiteral("report-1"), tessaro::kJpeg);
+    // JPEG: a job of one page, on white paper, the block where it was drawn.
+    QBuffer one;
+    one.setData(testsupport::SpoolJobBytes(testsupport::SpoolPdf({{Qt::green}}), 1));
+    one.open(QIODevice::ReadOnly);
+    const auto jpg = tessaro::WriteExport(one, dir.path(), QStringLiteral("report-1"), tessaro::kJpeg);
     ASSERT_EQ(jpg.nError, tessaro::kOk) << jpg.sDescription.toStdString();
     QImage back(jpg.sFile);
     ASSERT_FALSE(back.isNull());
-    EXPECT_EQ(back.size(), QSize(165, 234));
-    EXPECT_GT(back.pixelColor(30, 20).green(), 100);
-    EXPECT_LT(back.pixelColor(30, 20).red(), 80);
+    EXPECT_EQ(back.size(), kA4Dots);
+    EXPECT_NEAR(back.dotsPerMeterX(), 7874, 2);
+    const auto mm = [](double v) { return static_cast<int>(v / 25.4 * 200); };
+    const QColor block = back.pixelColor(mm(40), mm(35)), paper = back.pixelColor(mm(150), mm(250));
+    EXPECT_GT(block.green(), 100);
+    EXPECT_LT(block.red(), 80);
+    EXPECT_GT(paper.lightness(), 245) << paper.name().toStdString();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
 }
 
 TEST(ExportFile, RefusedExportsWriteNothingAndSayWhy) {
     QTemporaryDir dir;
-    const std::vector<spool::Page> one = {PageOf(Qt::red)};
-    const std::vector<spool::Page> two = {PageOf(Qt::red), PageOf(Qt::blue)};
+    const QByteArray one = testsupport::SpoolJobBytes(testsupport::SpoolPdf({{Qt::red}}, false), 1);
+    const QByteArray two =
+        testsupport::SpoolJobBytes(testsupport::SpoolPdf({{Qt::red}, {Qt::blue}}, false), 2);
     struct Case {
         const char* what;
-        std::vector<spool::Page> pages;
+        QByteArray job;
         QString sFolder, sName;
         int nFormat;
         int nError;
@@ -130,10 +218,15 @@ TEST(ExportFile, RefusedExportsWriteNothingAndSayWhy) {
         {"empty name", one, dir.path(), QString(), 0, tessaro::kBadName},
         {"unknown format", one, dir.path(), QStringLiteral("a"), 1, tessaro::kBadFormat},
         {"JPEG of two pages", two, dir.path(), QStringLiteral("a"), 2, tessaro::kJpegPages},
-        {"no pages", {}, dir.path(), QStringLiteral("a"), 0, tessaro::kNoJob},
+        {"a job cut short", one.left(one.size() - 10), dir.path(), QStringLiteral("a"), 0, tessaro::kBadJob},
+        {"a job cut short as TIFF", one.left(one.size() - 10), dir.path(), QStringLiteral("a"), 5,
+         tessaro::kBadJob},
     };
     for (const Case& c : cases) {
-        const auto r = tessaro::WriteExport(c.pages, c.sFolder, c.sName, c.nFormat);
+        QBuffer buf;
+        buf.setData(c.job);
+        buf.open(QIODevice::ReadOnly);
+        const auto r = tessaro::WriteExport(buf, c.sFolder, c.sName, c.nFormat);
         EXPECT_EQ(r.nError, c.nError) << c.what;
         EXPECT_FALSE(r.sDescription.isEmpty()) << c.what;
     }

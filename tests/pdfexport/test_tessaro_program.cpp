@@ -13,6 +13,7 @@
 #include "pdfexport/TiffWriter.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/QStringPrint.h"
+#include "tests/support/SpoolJobs.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -28,11 +29,7 @@ void Set(const char* key, const QString& v) {
                              QString::fromLatin1(key), v);
 }
 
-spool::Page Page(QColor c) {
-    QImage img(120, 170, QImage::Format_RGB32);
-    img.fill(c);
-    return {img, 210, 297};
-}
+using testsupport::SpoolJob;
 
 // One Tessaro process, ended when the test ends (also when it fails).
 class Tessaro {
@@ -73,13 +70,13 @@ protected:
 TEST_F(TessaroProgram, GoHeldForManyTicksMakesOneFileAndOneSuccessThenCloseEmptiesTheValues) {
     Set("nExportFormat", QStringLiteral("5"));
     // A job left from an earlier run is not this run's.
-    ASSERT_FALSE(spool::WriteJob({Page(Qt::yellow)}).isEmpty());
+    ASSERT_FALSE(SpoolJob({{Qt::yellow}}).isEmpty());
     Tessaro t;
     ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Ready"; }, 20000)) << Get("Info").toStdString();
     EXPECT_TRUE(spool::Jobs().isEmpty());
     EXPECT_FALSE(platform::FindWindowByTitle(QStringLiteral("PDFCreator")).isEmpty());
-    ASSERT_FALSE(spool::WriteJob({Page(Qt::red), Page(Qt::green), Page(Qt::blue)}).isEmpty());
-    ASSERT_FALSE(spool::WriteJob({Page(Qt::black)}).isEmpty());
+    ASSERT_FALSE(SpoolJob({{Qt::red}, {Qt::green}, {Qt::blue}}).isEmpty());
+    ASSERT_FALSE(SpoolJob({{Qt::black}}).isEmpty());
     Set("Info", QStringLiteral("Go"));
     ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Success"; }, 20000))
         << Get("Info").toStdString() << Get("Error").toStdString();
@@ -104,7 +101,7 @@ TEST_F(TessaroProgram, AnErrorIsWrittenBeforeFailAndNamesItsNumber) {
     Set("sFileName", QStringLiteral("../escape"));
     Tessaro t;
     ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Ready"; }, 20000));
-    ASSERT_FALSE(spool::WriteJob({Page(Qt::red)}).isEmpty());
+    ASSERT_FALSE(SpoolJob({{Qt::red}}).isEmpty());
     Set("Info", QStringLiteral("Go"));
     ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Fail"; }, 20000)) << Get("Info").toStdString();
     EXPECT_TRUE(Get("Error").startsWith(QStringLiteral("Error[2]: "))) << Get("Error").toStdString();
@@ -137,4 +134,40 @@ TEST_F(TessaroProgram, ASecondInstanceWritesNothingAndARunningPrinterIsReportedA
     ASSERT_TRUE(third.Ended());
     platform::InstanceLock again(QString::fromLatin1(spool::kPrinterName));
     EXPECT_EQ(again.TryLock(), platform::InstanceLock::Result::HeldByOther);
+}
+
+TEST_F(TessaroProgram, APdfKeepsTheDrawnTextAndADamagedJobIsRefusedWithItsReason) {
+    {
+        Tessaro t;
+        ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Ready"; }, 20000)) << Get("Info").toStdString();
+        ASSERT_FALSE(SpoolJob({{Qt::red}, {Qt::green}, {Qt::blue}}).isEmpty());
+        Set("Info", QStringLiteral("Go"));
+        ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Success"; }, 20000))
+            << Get("Info").toStdString() << Get("Error").toStdString();
+        platform::CloseWindowByTitle(QStringLiteral("Tessaro"));
+        ASSERT_TRUE(t.Ended());
+    }
+    ASSERT_EQ(Written(), QStringList{QStringLiteral("Doe#17#20240305.pdf")});
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {out.filePath(Written().front()), QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString sText = QString::fromUtf8(text.readAllStandardOutput());
+    for (int p = 1; p <= 3; ++p)
+        EXPECT_TRUE(sText.contains(QStringLiteral("Spooled page %1 of 3").arg(p))) << sText.toStdString();
+    EXPECT_EQ(sText.count(u'\f'), 3);  // pdftotext ends each page with a form feed
+
+    // A job cut short: the reason reaches the viewer, nothing is written.
+    const QByteArray whole = testsupport::SpoolJobBytes(testsupport::SpoolPdf({{Qt::red}}), 1);
+    Set("sFileName", QStringLiteral("cut"));
+    Tessaro t;
+    ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Ready"; }, 20000)) << Get("Info").toStdString();
+    ASSERT_FALSE(testsupport::SpoolJobOfBytes(whole.left(whole.size() - 100)).isEmpty());
+    Set("Info", QStringLiteral("Go"));
+    ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Fail"; }, 20000)) << Get("Info").toStdString();
+    EXPECT_EQ(Get("Error"),
+              QStringLiteral("Error[6]: The print job cannot be read: the job's PDF is cut short."));
+    EXPECT_EQ(Written(), QStringList{QStringLiteral("Doe#17#20240305.pdf")});
+    EXPECT_TRUE(spool::Jobs().isEmpty());
+    platform::CloseWindowByTitle(QStringLiteral("Tessaro"));
+    ASSERT_TRUE(t.Ended());
 }

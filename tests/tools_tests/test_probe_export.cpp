@@ -46,6 +46,14 @@ protected:
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         return r.Json();
     }
+    // The text of a PDF as pdftotext reads it, each page ended by a form feed.
+    static QString PdfText(const QString& sPdf) {
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {sPdf, QStringLiteral("-")});
+        EXPECT_TRUE(text.waitForFinished(30000));
+        EXPECT_EQ(text.exitCode(), 0);
+        return QString::fromUtf8(text.readAllStandardOutput());
+    }
     static QStringList Strings(const QJsonValue& v) {
         QStringList s;
         for (const QJsonValue& x : v.toArray()) s << x.toString();
@@ -77,6 +85,10 @@ TEST_F(ProbeExport, PdfJpegPerPageAndTiffThroughTessaro) {
     ASSERT_TRUE(info.waitForFinished(30000));
     EXPECT_TRUE(
         QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+3\\n")));
+    // What was drawn stays: every page carries the report's title as text.
+    const QString sText = PdfText(out() + "/Berg#P-17.pdf");
+    EXPECT_EQ(sText.count(u'\f'), 3);
+    EXPECT_EQ(sText.count(QStringLiteral("Vital Signs Trend")), 3) << sText.toStdString();
     Keep("Berg#P-17.pdf");
 
     // JPEG of all pages: one run per page, files -1 to -3.
@@ -135,6 +147,7 @@ TEST_F(ProbeExport, ARealRecordingsCtgReportAsPdfJpegPagesAndTiff) {
     EXPECT_EQ(info.exitCode(), 0);
     EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
                     .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(nPages))));
+    EXPECT_EQ(PdfText(out() + "/Berg#P-17.pdf").count(QStringLiteral("CTG Report")), nPages);
     Keep("Berg#P-17.pdf");
 
     j = Export("jpg", true, "Rpt0");
