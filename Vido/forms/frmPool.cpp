@@ -125,12 +125,13 @@ void frmPool::Form_Load() {
     // taken before the gateway makes itself known, so no end request finds it without its handler.
     m_terminate = std::make_unique<platform::TerminationRequests>();
     connect(m_terminate.get(), &platform::TerminationRequests::requested, this, [this] { close(); });
-    // Where a viewer on this PC finds the gateway to ask it to close: its process id, and a local
-    // server (owner-only) under the window's title.
-    mdlFunLib::MySaveSetting(kApp, QStringLiteral("Vido"), QStringLiteral("hWnd"),
-                             QString::number(QCoreApplication::applicationPid()));
+    // Where a viewer on this PC finds the gateway to ask it to close: a local server (owner-only)
+    // under the window's title, and then its process id, so a viewer that reads the id finds the
+    // window to ask.
     m_titled = std::make_unique<platform::TitledWindow>(windowTitle());
     connect(m_titled.get(), &platform::TitledWindow::closeRequested, this, [this] { close(); });
+    mdlFunLib::MySaveSetting(kApp, QStringLiteral("Vido"), QStringLiteral("hWnd"),
+                             QString::number(QCoreApplication::applicationPid()));
 
     m_sSockStateName = {QStringLiteral("sckClosed"),        QStringLiteral("sckOpen"),
                         QStringLiteral("sckListening"),     QStringLiteral("sckConnectionPending"),

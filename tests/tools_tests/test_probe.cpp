@@ -12,6 +12,7 @@
 
 #include "Viewer/framework/mdlApp.h"
 #include "common/funlib/Settings.h"
+#include "common/platform/WindowTitles.h"
 #include "tests/support/TestEnv.h"
 #include "tests/tools_tests/CalvoraRun.h"
 
@@ -150,6 +151,29 @@ TEST(Programs, StartAndExitCleanly) {
         EXPECT_EQ(p.exitCode(), 0) << name << p.readAllStandardError().constData();
     }
     EXPECT_EQ(toolstest::BuiltDbCfg(), builtCfg) << "the build's program folder is left as it was";
+}
+
+// A viewer that reads the gateway's stored id finds its window to ask it to close, however soon
+// after the gateway's start it looks: the id is stored only once the window can be asked.
+TEST(Programs, TheGatewaysStoredIdAlwaysLeadsToItsWindow) {
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        testsupport::TestEnv env(true);
+        toolstest::EndsItsGateway endsItsGateway;
+        QProcess p;
+        ASSERT_TRUE(StartCopy(env, mdlApp::kPoolFile, p));
+        QElapsedTimer t;
+        t.start();
+        QString sId = QStringLiteral("0");
+        while (sId == QStringLiteral("0") && t.elapsed() < 60000 && p.state() != QProcess::NotRunning)
+            sId = mdlFunLib::MyGetSetting("Calvora", "Vido", "hWnd", "0");
+        ASSERT_EQ(sId, QString::number(p.processId()));
+        EXPECT_FALSE(
+            platform::FindProgramWindow(p.processId(), QString::fromLatin1(mdlApp::kPoolProgram)).isEmpty());
+        mdlApp::ClosePool();
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    }
 }
 
 // The system's end request (shut-down or end of the session, a closed terminal, Ctrl+C) closes the
