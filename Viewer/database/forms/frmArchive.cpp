@@ -325,7 +325,7 @@ void frmArchive::LoadLastPage() {
     lsvExam->clear();
     if (gDB) {
         dbforms::TreeRows rows(lsvExam);
-        (void)gDB->Exam_GetOnePage(rows, nExamRecPtr, nExamRecPerPage, nExamRecCount, 2);
+        (void)gDB->Exam_GetOnePage(rows, nExamRecPtr, nExamRecPerPage, nExamRecCount, clsDB::PageFrom::kLast);
     }
     SelectLastRow();
     RefreshExamState(true);
@@ -386,7 +386,8 @@ void frmArchive::cmdExamMove_Click(int nIndex) {
     lsvExam->clear();
     if (gDB) {
         dbforms::TreeRows rows(lsvExam);
-        (void)gDB->Exam_GetOnePage(rows, nExamRecPtr, nExamRecPerPage, nExamRecCount, 1);
+        (void)gDB->Exam_GetOnePage(rows, nExamRecPtr, nExamRecPerPage, nExamRecCount,
+                                   clsDB::PageFrom::kPointer);
     }
     lblExamMove->setText(archivepaging::PageLabel(nExamRecPtr, nExamRecCount));
     SelectLastRow();
