@@ -142,13 +142,12 @@ TEST_F(Info, TheProgramsFactsAndTheArchivesSizeAreGathered) {
 }
 
 TEST_F(Info, FilledAfterOpeningAndRefreshRebuildsTheList) {
-    frmInfo form;
     int calls = 0;
-    form.gather = [&calls] {
-        info::Facts f = Sample();
-        f.tRunTime += calls++;  // the running time grows between refreshes
-        return f;
-    };
+    frmInfo form(nullptr, {[&calls] {
+                     info::Facts f = Sample();
+                     f.tRunTime += calls++;  // the running time grows between refreshes
+                     return f;
+                 }});
     EXPECT_TRUE(form.tmrMain->isActive());
     EXPECT_EQ(form.lsvInfo->topLevelItemCount(), 0);
     form.show();
