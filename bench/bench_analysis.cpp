@@ -29,7 +29,8 @@ struct Day {
             fhr[static_cast<size_t>(i)] = static_cast<uint8_t>(f);
             ua[static_cast<size_t>(i)] = static_cast<uint8_t>(u);
         }
-        for (int i = 0; i < 144; ++i) marks.AddData(2, 45000.0, i * 600, QString());
+        for (int i = 0; i < 144; ++i)
+            marks.AddData(clsEventList::kMarkFetalMovement, 45000.0, i * 600, QString());
     }
 };
 

@@ -139,10 +139,10 @@ void BM_ExamQuery_Contains(benchmark::State& state) {
     }
 }
 
-// Argument 0: the first page; 2: the last page (the archive window's Home and End).
+// Argument: a clsDB::PageFrom, the first page or the last (the archive window's Home and End).
 void BM_ExamGetOnePage(benchmark::State& state) {
     clsDB& d = *TheWorld().db;
-    const auto from = static_cast<int32_t>(state.range(0));
+    const auto from = static_cast<clsDB::PageFrom>(state.range(0));
     for (auto _ : state) {
         db::ListRows list;
         int32_t ptr = 0, count = 0;
@@ -162,7 +162,10 @@ void BM_Plain_Page(benchmark::State& state) {
 BENCHMARK(BM_ExamQuery_WholeName)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Plain_WholeName)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExamQuery_Contains)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ExamGetOnePage)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExamGetOnePage)
+    ->Arg(static_cast<int>(clsDB::PageFrom::kFirst))
+    ->Arg(static_cast<int>(clsDB::PageFrom::kLast))
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Plain_Page)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -50,8 +50,9 @@ struct World {
         gDB = db.get();
         file = db->sDBPath + "/exam.sqlite";
         (void)testsupport::FillExamFile(file, kExams);
-        frmArchive::pause = [](int) {};
-        form = std::make_unique<frmArchive>();
+        frmArchive::Ports ports = frmArchive::RealPorts();
+        ports.pause = [](int) {};
+        form = std::make_unique<frmArchive>(nullptr, std::move(ports));
         form->resize(1100, 700);
         form->Prepare(chosen);
     }

@@ -42,7 +42,8 @@ struct Day {
             ctg.AddData(v, v, static_cast<uint8_t>(i % 100), 0, v, 98);
         }
         for (int i = 0; i < kEvents; ++i)
-            events.AddData(3, 45000.0 + i / 1440.0, i * 84, QStringLiteral("mark %1").arg(i));
+            events.AddData(clsEventList::kMarkText, 45000.0 + i / 1440.0, i * 84,
+                           QStringLiteral("mark %1").arg(i));
         file = dir.path() + QStringLiteral("/day.trc");
         trc.SetFileName(file);
     }

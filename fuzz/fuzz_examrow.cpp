@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     db::ListRows page;
     int32_t nRecPtr = 0, nRecCount = 0;
-    const int32_t n = db.Exam_GetOnePage(page, nRecPtr, 20, nRecCount, 0);
+    const int32_t n = db.Exam_GetOnePage(page, nRecPtr, 20, nRecCount, clsDB::PageFrom::kFirst);
     FUZZ_CHECK(nRecCount == 1);
     FUZZ_CHECK(n == (maps ? 1 : 0));
     FUZZ_CHECK(page.rows.size() == (maps ? 1u : 0u));

@@ -239,7 +239,7 @@ void SmoothUA(std::span<uint8_t> Buf, int32_t nFrom, int32_t nTo) {
 int32_t clsCTGExpert::FindPeak(std::span<const uint8_t> Buf, int32_t nFrom, int32_t nTo,
                                const std::vector<uint8_t>& bGood, int32_t nStyle, int32_t nMinKeep,
                                int32_t nMinHeight, int32_t nBaseline, int32_t nOffset) {
-    const int32_t sign = nStyle == 2 ? -1 : 1;
+    const int32_t sign = nStyle == clsCTGPeak::kDeceleration ? -1 : 1;
     auto e = [&](int32_t i) { return (Buf[i] - nBaseline) * sign; };
     auto good = [&](int32_t i) { return bGood[static_cast<size_t>(i)] != 0; };
     int32_t nAdded = 0;
@@ -293,23 +293,24 @@ int32_t clsCTGExpert::FindPeak(std::span<const uint8_t> Buf, int32_t nFrom, int3
 void clsCTGExpert::AnalysePeak(std::span<const uint8_t> FHRBuf, std::span<uint8_t> UABuf, int32_t n) {
     clsCTGExpInfo& r = CTGExpInfo;
     r.nFHRBaseline = GetFrequent(FHRBuf, 0, n - 1, conMinFHR, conMaxFHR);
-    r.nAccCount =
-        FindPeak(FHRBuf, 0, n - 1, m_bFHRGood, 1, m_t.nMinAcKeep, m_t.nMinAcHeight, r.nFHRBaseline, 0);
-    r.nDecCount =
-        FindPeak(FHRBuf, 0, n - 1, m_bFHRGood, 2, m_t.nMinDcKeep, m_t.nMinDcHeight, r.nFHRBaseline, 0);
+    r.nAccCount = FindPeak(FHRBuf, 0, n - 1, m_bFHRGood, clsCTGPeak::kAcceleration, m_t.nMinAcKeep,
+                           m_t.nMinAcHeight, r.nFHRBaseline, 0);
+    r.nDecCount = FindPeak(FHRBuf, 0, n - 1, m_bFHRGood, clsCTGPeak::kDeceleration, m_t.nMinDcKeep,
+                           m_t.nMinDcHeight, r.nFHRBaseline, 0);
     SmoothUA(UABuf, 0, n - 1);
     m_UA.assign(UABuf.begin(), UABuf.begin() + n);
     r.nUABaseline = GetFrequent(UABuf, 0, n - 1, conMinUA, std::min(conMaxUA, 90));
-    r.nUCCount = FindPeak(UABuf, 0, n - 1, m_bUAGood, 4, m_t.nMinUCKeep, m_t.nMinUCHeight, r.nUABaseline,
-                          m_t.nUCOffset);
+    r.nUCCount = FindPeak(UABuf, 0, n - 1, m_bUAGood, clsCTGPeak::kContraction, m_t.nMinUCKeep,
+                          m_t.nMinUCHeight, r.nUABaseline, m_t.nUCOffset);
 
     struct Avg {
         int32_t nStyle;
         int32_t* keep;
         int32_t* height;
     };
-    for (const Avg& a : {Avg{1, &r.nAccKeepAvg, &r.nAccHeightAvg}, Avg{2, &r.nDecKeepAvg, &r.nDecHeightAvg},
-                         Avg{4, &r.nUCKeepAvg, &r.nUCHeightAvg}}) {
+    for (const Avg& a : {Avg{clsCTGPeak::kAcceleration, &r.nAccKeepAvg, &r.nAccHeightAvg},
+                         Avg{clsCTGPeak::kDeceleration, &r.nDecKeepAvg, &r.nDecHeightAvg},
+                         Avg{clsCTGPeak::kContraction, &r.nUCKeepAvg, &r.nUCHeightAvg}}) {
         int64_t nKeep = 0, nHeight = 0, nCount = 0;
         for (const clsCTGPeak* p : CTGPeakList)
             if (p->nStyle == a.nStyle) nKeep += p->nKeep, nHeight += p->nHeight, ++nCount;
@@ -325,7 +326,11 @@ void clsCTGExpert::ClassifyPeaks() {
     clsCTGExpInfo& r = CTGExpInfo;
     // The list holds the accelerations, then the decelerations, then the contractions.
     std::vector<clsCTGPeak*> acc, dec, uc;
-    for (clsCTGPeak* p : CTGPeakList) (p->nStyle == 1 ? acc : p->nStyle == 2 ? dec : uc).push_back(p);
+    for (clsCTGPeak* p : CTGPeakList)
+        (p->nStyle == clsCTGPeak::kAcceleration   ? acc
+         : p->nStyle == clsCTGPeak::kDeceleration ? dec
+                                                  : uc)
+            .push_back(p);
 
     for (clsCTGPeak* a : acc) {
         a->nStyleEx = 32;

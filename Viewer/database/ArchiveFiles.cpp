@@ -15,13 +15,68 @@ const QStringList& ExamFileExtensions() {
     return kExt;
 }
 
+QString ResolvedPath(const QString& sPath) {
+    if (sPath.isEmpty()) return QString();
+    // Up from the name to the deepest part that exists; the missing rest is appended as written.
+    // Not cleaned first: "link/.." is where the link's target's parent is, not where the link is.
+    QString sHead = sPath.startsWith(u'/') ? sPath : QDir::currentPath() + u'/' + sPath;
+    QStringList tail;
+    while (true) {
+        const QString sReal = QFileInfo(sHead).canonicalFilePath();
+        if (!sReal.isEmpty()) {
+            if (tail.isEmpty()) return sReal;
+            return (sReal == QStringLiteral("/") ? QString() : sReal) + u'/' + tail.join(u'/');
+        }
+        const int nSlash = sHead.lastIndexOf(u'/');
+        if (nSlash < 0) return QString();
+        const QString sPart = sHead.mid(nSlash + 1);
+        if (sPart == QStringLiteral("..") || sPart == QStringLiteral(".")) return QString();
+        if (!sPart.isEmpty()) tail.prepend(sPart);
+        sHead = nSlash == 0 ? QStringLiteral("/") : sHead.left(nSlash);
+    }
+}
+
+namespace {
+
+// sPath strictly below sFolder, at a folder boundary.
+bool Below(const QString& sPath, const QString& sFolder) {
+    if (sPath.isEmpty() || sFolder.isEmpty()) return false;
+    if (sFolder == QStringLiteral("/")) return sPath.size() > 1 && sPath.startsWith(u'/');
+    return sPath.size() > sFolder.size() + 1 && sPath.startsWith(sFolder + u'/');
+}
+
+QString RelativeTo(const QString& sPath, const QString& sFolder) {
+    return sPath.mid(sFolder == QStringLiteral("/") ? 1 : sFolder.size() + 1);
+}
+
+}  // namespace
+
+std::optional<QString> PathInArchive(const QString& sPath, const QString& sDBPath) {
+    if (sDBPath.isEmpty() || sPath.isEmpty()) return std::nullopt;
+    const QString sFolder = ResolvedPath(sDBPath), sReal = ResolvedPath(sPath);
+    if (!Below(sReal, sFolder)) return std::nullopt;
+    // The written form keeps the name the exam's row stores when a link inside the folder was
+    // followed on the way to the same place.
+    const QString sWritten = QDir::cleanPath(QFileInfo(sPath).absoluteFilePath()),
+                  sWrittenFolder = QDir::cleanPath(QFileInfo(sDBPath).absoluteFilePath());
+    if (Below(sWritten, sWrittenFolder) && ResolvedPath(sWritten) == sReal)
+        return RelativeTo(sWritten, sWrittenFolder);
+    return RelativeTo(sReal, sFolder);
+}
+
+bool InsideArchive(const QString& sPath, const QString& sDBPath) {
+    return PathInArchive(sPath, sDBPath).has_value();
+}
+
 std::optional<QStringList> ExamFilePaths(const QString& sDBPath, const QString& sStem) {
-    const bool inside = !sDBPath.isEmpty() && !sStem.isEmpty() && !sStem.startsWith(u'/') &&
-                        !sStem.contains(QStringLiteral("..")) && !sStem.contains(u'\\') &&
-                        !sStem.contains(u'*') && !sStem.contains(u'?');
-    if (!inside) return std::nullopt;
+    const bool oneName = !sDBPath.isEmpty() && !sStem.isEmpty() && !sStem.startsWith(u'/') &&
+                         !sStem.contains(u'\\') && !sStem.contains(u'*') && !sStem.contains(u'?');
+    if (!oneName) return std::nullopt;
     QStringList out;
-    for (const QString& ext : ExamFileExtensions()) out << platform::JoinPath(sDBPath, sStem + ext);
+    for (const QString& ext : ExamFileExtensions()) {
+        out << platform::JoinPath(sDBPath, sStem + ext);
+        if (!InsideArchive(out.back(), sDBPath)) return std::nullopt;
+    }
     return out;
 }
 

@@ -9,13 +9,32 @@
 
 namespace db {
 
+// Whether a file lies inside the archive folder is decided here alone, by resolved paths: every
+// link followed, "." and ".." taken as the system takes them, and the folder's boundary respected
+// (/archive-old/x is not inside /archive). A name that does not exist yet is resolved up to its
+// deepest existing folder; after a missing part a ".." could only be taken literally, so such a
+// path is never inside.
+
+// The path as the system resolves it (absolute, no link, no "." or ".."), also for a name that
+// does not exist yet; empty when a missing part is followed by "." or "..".
+[[nodiscard]] QString ResolvedPath(const QString& sPath);
+
+// Where sPath lies inside the archive folder sDBPath, relative to it: the name as given when it
+// lies below the folder also by its written form, else the resolved one (a link into the folder).
+// Nothing when its resolved path is not below the folder's, or sDBPath is empty.
+[[nodiscard]] std::optional<QString> PathInArchive(const QString& sPath, const QString& sDBPath);
+
+// sPath lies inside the archive folder sDBPath (see PathInArchive).
+[[nodiscard]] bool InsideArchive(const QString& sPath, const QString& sDBPath);
+
 // The extensions of an exam's files beside its stem: trace, trend, NIBP list, analysis results,
 // partogram.
 [[nodiscard]] const QStringList& ExamFileExtensions();
 
 // The full paths an exam's files may have (whether they exist or not), for the stem stored in its
-// row (relative to the archive folder). Nothing when the stem would lead out of the archive folder
-// or names more than one file (empty, absolute, "..", a backslash or a wildcard).
+// row (relative to the archive folder). Nothing when the stem names more than one file (empty,
+// absolute, a backslash or a wildcard) or when any of the paths lies outside the archive folder
+// (InsideArchive: "..", a link out of it).
 [[nodiscard]] std::optional<QStringList> ExamFilePaths(const QString& sDBPath, const QString& sStem);
 
 // Copies the files of the exams with these stored stems into sDest: each exam's files are staged

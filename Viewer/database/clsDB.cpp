@@ -6,13 +6,14 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
+#include "Viewer/database/ArchiveFiles.h"
 #include "Viewer/database/NameKey.h"
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsAppAttr.h"
 #include "common/Globals.h"
 #include "common/clsAppEx.h"
-#include "common/mdlDefine.h"
 #include "common/funlib/OwnerOnly.h"
+#include "common/mdlDefine.h"
 #include "common/mdlFunLib.h"
 #include "common/platform/Clock.h"
 #include "common/platform/Paths.h"
@@ -426,5 +427,5 @@ bool clsDB::CopyEmbeddedTo(const QString& sFile, QString* sWhy) {
 }
 
 bool clsDB::FileInDB(const QString& sFileName) const {
-    return !sDBPath.isEmpty() && sFileName.startsWith(sDBPath + u'/');
+    return db::InsideArchive(sFileName, sDBPath);
 }

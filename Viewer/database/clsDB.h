@@ -92,10 +92,15 @@ public:
     bool Exam_GetOne(int32_t nExamID, clsExamInfo& ExamInfo);
 
     // --- exam queries ---
+    // Where Exam_GetOnePage's page starts: the first rows, nRecPtr as it is, the last page.
+    enum class PageFrom : int32_t { kFirst = 0, kPointer = 1, kLast = 2 };
+    // The page of nRecPerPage rows from where nFrom says (nRecPtr set to it); nRecCount the row
+    // count (embedded kind) or the highest exam ID (server kinds). The rows listed.
     int32_t Exam_GetOnePage(db::ListSink& lsv, int32_t& nRecPtr, int32_t nRecPerPage, int32_t& nRecCount,
-                            int32_t nGetRecFrom);
+                            PageFrom nFrom);
     int32_t Exam_Query(const QString& sField, const QString& sKey, int32_t nDataType, db::ListSink& lsv);
     int32_t Exam_FollowQuery(const QString& sField, const QString& sKey, db::ComboSink& cbo);
+    // The exam whose trace is this file, reached by any path into the archive folder; 0 for none.
     int32_t Exam_QueryFile(const QString& sFullFileName);
     int32_t Exam_GetInfo(int32_t& nRecordCount, int32_t& nPatientCount, int32_t& nTimeLen);
     int32_t Exam_Statistic(vb::Date tStartDate, vb::Date tEndDate, db::ListSink& lsv);
@@ -147,6 +152,7 @@ public:
 
     // --- rebuild ---
     bool RebuildDB(const db::Progress& lblMsg);
+    // The file lies inside the archive folder (db::InsideArchive: resolved paths, not a prefix).
     [[nodiscard]] bool FileInDB(const QString& sFileName) const;
 
     // The columns of table Exam in order, with their text widths (0 for numbers and dates).

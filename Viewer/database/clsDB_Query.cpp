@@ -3,6 +3,7 @@
 #include <QSqlRecord>
 #include <cmath>
 
+#include "Viewer/database/ArchiveFiles.h"
 #include "Viewer/database/clsDB.h"
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsAppAttr.h"
@@ -75,7 +76,7 @@ int32_t clsDB::EmbeddedPage(db::ListSink& lsv, int32_t nOffset, int32_t nRows, i
 }
 
 int32_t clsDB::Exam_GetOnePage(db::ListSink& lsv, int32_t& nRecPtr, int32_t nRecPerPage, int32_t& nRecCount,
-                               int32_t nGetRecFrom) {
+                               PageFrom nFrom) {
     if (!OpenConnect()) return 0;
     const bool bEmbedded = nDBType == 0;
     const QString sSource = bEmbedded ? QStringLiteral("clsDB.Exam_GetOnePage_Access")
@@ -95,8 +96,8 @@ int32_t clsDB::Exam_GetOnePage(db::ListSink& lsv, int32_t& nRecPtr, int32_t nRec
     nRecCount = nCount;
     int32_t n = 0;
     if (nRecCount > 0) {
-        if (nGetRecFrom == 0) nRecPtr = 0;
-        if (nGetRecFrom == 2) nRecPtr = std::max(0, nRecCount - nRecPerPage);
+        if (nFrom == PageFrom::kFirst) nRecPtr = 0;
+        if (nFrom == PageFrom::kLast) nRecPtr = std::max(0, nRecCount - nRecPerPage);
         if (bEmbedded) {
             n = EmbeddedPage(lsv, std::max(0, nRecPtr), std::max(0, nRecPerPage), nRecCount);
         } else {
@@ -168,12 +169,12 @@ int32_t clsDB::Exam_FollowQuery(const QString& sField, const QString& sKey, db::
     bool ok = false;
     // Newest first: the embedded kind compares the beginning itself, letter case counting.
     if (bEmbedded) {
-        ok = Run(QStringLiteral("Select * From Exam Where tStart > ? Order By nExamID Desc"),
-                          {cutOff}, &rows);
+        ok =
+            Run(QStringLiteral("Select * From Exam Where tStart > ? Order By nExamID Desc"), {cutOff}, &rows);
     } else {
         ok = Run(QStringLiteral("Select * From Exam Where ") + field + QStringLiteral(" Like ?") +
-                              QStringLiteral(" Escape '!' And tStart > ? Order By nExamID Desc"),
-                          {LikeLiteral(sKey) + u'%', cutOff}, &rows);
+                     QStringLiteral(" Escape '!' And tStart > ? Order By nExamID Desc"),
+                 {LikeLiteral(sKey) + u'%', cutOff}, &rows);
     }
     int32_t added = 0;
     for (const QSqlRecord& r : rows) {
@@ -200,12 +201,12 @@ int32_t clsDB::Exam_FollowQuery(const QString& sField, const QString& sKey, db::
 }
 
 int32_t clsDB::Exam_QueryFile(const QString& sFullFileName) {
+    const std::optional<QString> inArchive = db::PathInArchive(sFullFileName, sDBPath);
+    if (!inArchive) return 0;
     if (!OpenConnect()) return 0;
-    QString rel = sFullFileName.mid(sDBPath.size() + 1);
-    rel.chop(4);
+    const QString rel = inArchive->chopped(std::min<qsizetype>(4, inArchive->size()));
     db::Rows rows;
-    const bool ok =
-        Run(QStringLiteral("Select nExamID From Exam Where sFilePath=?"), {rel}, &rows, 1);
+    const bool ok = Run(QStringLiteral("Select nExamID From Exam Where sFilePath=?"), {rel}, &rows, 1);
     if (!ok) Fail(QStringLiteral("clsDB.Exam_QueryFile"), LangStr(281));
     EndOperation();
     return ok && !rows.empty() ? rows.front().value(0).toInt() : 0;
@@ -217,8 +218,7 @@ int32_t clsDB::Exam_GetInfo(int32_t& nRecordCount, int32_t& nPatientCount, int32
     db::Rows a, b, c;
     const bool ok =
         Run(QStringLiteral("Select Count(*) From Exam"), {}, &a, 1) &&
-        Run(QStringLiteral("Select Count(*) From (Select Distinct sName From Exam) Names"), {}, &b,
-                     1) &&
+        Run(QStringLiteral("Select Count(*) From (Select Distinct sName From Exam) Names"), {}, &b, 1) &&
         Run(QStringLiteral("Select Sum(nTimeLen) From Exam"), {}, &c, 1);
     if (ok) {
         auto value = [](const db::Rows& r) {

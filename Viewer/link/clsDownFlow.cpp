@@ -193,15 +193,14 @@ void clsDownFlow::CloseComm() {
 
 // --- the serial task --------------------------------------------------------------------------------
 
-void clsDownFlow::CommTask_Start(const mdlDown::Order& order, int32_t nLen, int32_t nInterval,
-                                 int32_t nRetry) {
+void clsDownFlow::CommTask_Start(const mdlDown::Order& order, int32_t nLen, Repeat repeat) {
     if (!bCommOpen) return;
     CommTaskBuf = order;
     nCommTaskLen = nLen;
-    nCommTaskInterval = nInterval;
-    nCommTaskRetry = nRetry;
+    nCommTaskInterval = repeat.nIntervalMs;
+    nCommTaskRetry = repeat.nRetries;
     nCommTaskCount = 0;
-    if (nInterval > 0 && nRetry > 0) tmrCommTask->Start(nInterval);
+    if (nCommTaskInterval > 0 && nCommTaskRetry > 0) tmrCommTask->Start(nCommTaskInterval);
     CommTask_Send();
 }
 
@@ -266,7 +265,7 @@ void clsDownFlow::GoDownloadMode() {
     const mdlDown::Order order = session.GoDownloadMode();
     nSelectCount = 0;
     nDoneCount = 0;
-    CommTask_Start(order, down::kInitReplyLen, 1000, 2);
+    CommTask_Start(order, down::kInitReplyLen, kRepeatOrder);
     // The gateway sends the same order to its first Ethernet monitor, which then connects here.
     if (bEthOpen)
         mdlFunLib::MySaveSetting(kApp, QStringLiteral("Ethernet"), QStringLiteral("nGoDownloadMode"),
@@ -277,7 +276,7 @@ void clsDownFlow::GoDownloadMode() {
 void clsDownFlow::RequireFileList() {
     const mdlDown::Order order = session.RequireFileList();
     if (session.nLinkType == clsDownSession::kSerial)
-        CommTask_Start(order, down::kListFrameLen, 0, 0);
+        CommTask_Start(order, down::kListFrameLen, kSendOnce);
     else
         EthDown_SendBuf(order);
     StartTimeout();
@@ -301,7 +300,7 @@ void clsDownFlow::RequireNextFileData() {
         if (a.kind == Kind::FileRequested && a.order) {
             m_reads.clear();
             if (session.nLinkType == clsDownSession::kSerial)
-                CommTask_Start(*a.order, down::kDataFrameLen, 2000, 2);
+                CommTask_Start(*a.order, down::kDataFrameLen, kRepeatData);
             else
                 EthDown_SendBuf(*a.order);
             StartTimeout();
@@ -326,7 +325,7 @@ void clsDownFlow::ExitDownloadMode() {
     StopTimers();
     const mdlDown::Order order = session.ExitDownloadMode();
     m_reads.clear();
-    CommTask_Start(order, 0, 0, 0);
+    CommTask_Start(order, 0, kSendOnce);
     EthDown_SendBuf(order);
     // The links close right after this: a port closed with the order still in its buffer drops
     // it, and a monitor that never hears it stays in download mode without live data.
@@ -340,7 +339,7 @@ void clsDownFlow::SendAck(const mdlDown::Order& order, bool bLast) {
     if (session.nLinkType == clsDownSession::kSerial) {
         const int32_t nLen =
             session.nDownloadFlow == clsDownSession::kReceiveList ? down::kListFrameLen : down::kDataFrameLen;
-        CommTask_Start(order, bLast ? 0 : nLen, bLast ? 0 : 1000, bLast ? 0 : 2);
+        CommTask_Start(order, bLast ? 0 : nLen, bLast ? kSendOnce : kRepeatOrder);
     } else {
         EthDown_SendBuf(order);
     }
@@ -351,7 +350,7 @@ void clsDownFlow::SendReSend(const mdlDown::Order& order) {
     if (session.nLinkType == clsDownSession::kSerial) {
         const int32_t nLen =
             session.nDownloadFlow == clsDownSession::kReceiveList ? down::kListFrameLen : down::kDataFrameLen;
-        CommTask_Start(order, nLen, 1000, 2);
+        CommTask_Start(order, nLen, kRepeatOrder);
     } else {
         EthDown_SendBuf(order);
     }

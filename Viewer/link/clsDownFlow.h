@@ -45,6 +45,20 @@ public:
         bool bTicked = false;
     };
 
+    // How the serial task repeats an order whose reply does not come: after each nIntervalMs, at
+    // most nRetries more times (the time-out ends the wait after that).
+    struct Repeat {
+        int32_t nIntervalMs = 0;
+        int32_t nRetries = 0;
+    };
+    // The enter order, an acknowledgement and a request to send again.
+    static constexpr Repeat kRepeatOrder{1000, 2};
+    // A file's data, whose reply is long.
+    static constexpr Repeat kRepeatData{2000, 2};
+    // Sent once: the list request (its answer comes in frames without a repeat) and the leave
+    // order.
+    static constexpr Repeat kSendOnce{0, 0};
+
     clsDownFlow(downlink::Ports ports, DownView& view);
     ~clsDownFlow();
     clsDownFlow(const clsDownFlow&) = delete;
@@ -76,15 +90,9 @@ public:
     [[nodiscard]] QString DownloadFolder() const;
     // Every state the flow has been in, in order, each once per entry.
     [[nodiscard]] const std::vector<int32_t>& FlowsPassed() const { return m_flows; }
-
-    bool bEthOpen = false;
-    bool bCommOpen = false;
-    int32_t nLoadTick = 0;
-    int32_t nFormUnloadDelay = 1000;
-    int32_t nFinishToStopDelay = 200;
-    int32_t nSelectCount = 0;
-    int32_t nDoneCount = 0;
-    int32_t nCurItem = -1;
+    // The links opened for this download: the TCP side through the gateway, the serial port.
+    [[nodiscard]] bool EthOpen() const { return bEthOpen; }
+    [[nodiscard]] bool CommOpen() const { return bCommOpen; }
 
 private:
     struct Read {
@@ -106,7 +114,7 @@ private:
     void CommDown_CloseNetwork();
     void OpenComm();
     void CloseComm();
-    void CommTask_Start(const mdlDown::Order& order, int32_t nLen, int32_t nInterval, int32_t nRetry);
+    void CommTask_Start(const mdlDown::Order& order, int32_t nLen, Repeat repeat);
     void CommTask_Send();
     void CommTask_Stop();
     void CommTask_Resume();
@@ -136,6 +144,14 @@ private:
     void ReportFailures();
     void NoteFlow();
 
+    bool bEthOpen = false;
+    bool bCommOpen = false;
+    int32_t nLoadTick = 0;
+    int32_t nFormUnloadDelay = 1000;
+    int32_t nFinishToStopDelay = 200;
+    int32_t nSelectCount = 0;
+    int32_t nDoneCount = 0;
+    int32_t nCurItem = -1;
     clsDownSession session;
     downlink::Ports m_ports;
     DownView& m_view;

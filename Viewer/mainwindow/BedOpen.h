@@ -1,7 +1,8 @@
 #pragma once
 // The rules of opening trace files and archive exams as beds, apart from the window: the name
-// test, the file bed's number, the batch under the limit on bed views, and the path checks that
-// keep one file from being opened twice and an exam's files inside the archive folder.
+// test, the file bed's number, the batch under the limit on bed views, and the path check that
+// keeps one file from being opened twice (what lies inside the archive folder is
+// db::InsideArchive's to say).
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -21,13 +22,5 @@ int RunBatch(int nItems, int32_t nMaxWin, const std::function<int32_t()>& nViews
 
 // Both names lead to one existing file (through a relative path or a link).
 [[nodiscard]] bool SameFile(const QString& a, const QString& b);
-
-// The file as a path under sDBPath when it lies inside that folder (also when reached through
-// another path to it); empty when it lies outside or sDBPath is empty.
-[[nodiscard]] QString ArchiveName(const QString& sFileName, const QString& sDBPath);
-
-// sPath (a stored, relative archive path joined to sDBPath) stays inside sDBPath: no climbing
-// out with "..", no absolute part, and no link that leads outside.
-[[nodiscard]] bool InsideFolder(const QString& sPath, const QString& sDBPath);
 
 }  // namespace bedopen

@@ -10,6 +10,7 @@
 #include "Viewer/bed/Globals.h"
 #include "Viewer/bed/clsDevice.h"
 #include "Viewer/bed/cltDevice.h"
+#include "Viewer/database/ArchiveFiles.h"
 #include "Viewer/database/clsDB.h"
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsAppAttr.h"
@@ -33,10 +34,6 @@ namespace {
 // The path with links and relative parts resolved; empty when the file does not exist.
 QString Canonical(const QString& sPath) {
     return sPath.isEmpty() ? QString() : QFileInfo(sPath).canonicalFilePath();
-}
-
-bool Below(const QString& sPath, const QString& sFolder) {
-    return !sFolder.isEmpty() && sPath.startsWith(sFolder + u'/');
 }
 
 }  // namespace
@@ -66,26 +63,6 @@ int RunBatch(int nItems, int32_t nMaxWin, const std::function<int32_t()>& nViews
 bool SameFile(const QString& a, const QString& b) {
     const QString ca = Canonical(a);
     return !ca.isEmpty() && ca == Canonical(b);
-}
-
-QString ArchiveName(const QString& sFileName, const QString& sDBPath) {
-    if (sDBPath.isEmpty()) return QString();
-    const QString sAbs = QDir::cleanPath(QFileInfo(sFileName).absoluteFilePath());
-    const QString sFolder = QDir::cleanPath(QFileInfo(sDBPath).absoluteFilePath());
-    if (Below(sAbs, sFolder)) return sDBPath + sAbs.mid(sFolder.size());
-    // Reached by another path (a link to the folder or to the file).
-    const QString sReal = Canonical(sFileName), sRealFolder = Canonical(sDBPath);
-    if (Below(sReal, sRealFolder)) return sDBPath + sReal.mid(sRealFolder.size());
-    return QString();
-}
-
-bool InsideFolder(const QString& sPath, const QString& sDBPath) {
-    if (sDBPath.isEmpty()) return false;
-    const QString sFolder = QDir::cleanPath(QFileInfo(sDBPath).absoluteFilePath());
-    if (!Below(QDir::cleanPath(QFileInfo(sPath).absoluteFilePath()), sFolder)) return false;
-    // A link inside the folder must not lead out of it.
-    const QString sReal = Canonical(sPath);
-    return sReal.isEmpty() || Below(sReal, Canonical(sDBPath));
 }
 
 }  // namespace bedopen
@@ -128,12 +105,11 @@ bool frmMDI::CMD_LoadFile(const QString& sFileName) {
             return false;
         }
     }
-    // 3. A file of the archive opens as its exam.
+    // 3. A file of the archive (reached by any path) opens as its exam.
     if (gDB != nullptr) {
-        const QString sInArchive = bedopen::ArchiveName(sPath, gDB->sDBPath);
-        if (!sInArchive.isEmpty() && gDB->FileInDB(sInArchive)) {
+        if (gDB->FileInDB(sPath)) {
             FileMessage(sFileName, LangStr(852));
-            const int32_t nExamID = gDB->Exam_QueryFile(sInArchive);
+            const int32_t nExamID = gDB->Exam_QueryFile(sPath);
             if (nExamID > 0) (void)CMD_LoadRecord(nExamID);
             return false;
         }
@@ -169,7 +145,7 @@ bool frmMDI::CMD_LoadRecord(int32_t nRecordNo) {
     // 3., 4. Its trace file, which must lie inside the archive folder: the path comes from the
     // database, and a row pointing elsewhere must not open (or later write) another file.
     const QString sBase = sDBPath + u'/' + exam.sFilePath;
-    if (exam.sFilePath.isEmpty() || !bedopen::InsideFolder(sBase + QStringLiteral(".trc"), sDBPath)) {
+    if (exam.sFilePath.isEmpty() || !db::InsideArchive(sBase + QStringLiteral(".trc"), sDBPath)) {
         if (!exam.sFilePath.isEmpty())
             mdlFunLib::LogError(QStringLiteral("frmMDI.CMD_LoadRecord"),
                                 LangStr(81) + QString::number(nRecordNo) + QStringLiteral(": ") +

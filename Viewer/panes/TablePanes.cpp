@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <cmath>
+#include <utility>
 
 #include "Viewer/bed/clsAlarm.h"
 #include "Viewer/bed/clsDevice.h"
@@ -40,21 +41,24 @@ void PaintTable(PanePicture* pic, const clsTableView& table) {
 
 // --- alarm settings ---
 
-std::function<bool(clsAlarm&, QWidget*)> AlarmSettingPane::editAlarm = [](clsAlarm& alarm, QWidget* owner) {
-    frmAlarmEdit dlg(alarm, owner);
-    if (owner) {
-        const QRect r = owner->window()->geometry();
-        dlg.move(r.left() + (r.width() - dlg.width()) / 2, r.top() + (r.height() - dlg.height()) / 2);
-    }
-    dlg.exec();
-    return dlg.bOK;
-};
+AlarmSettingPane::Ports AlarmSettingPane::RealPorts() {
+    return {[](clsAlarm& alarm, QWidget* owner) {
+        frmAlarmEdit dlg(alarm, owner);
+        if (owner) {
+            const QRect r = owner->window()->geometry();
+            dlg.move(r.left() + (r.width() - dlg.width()) / 2, r.top() + (r.height() - dlg.height()) / 2);
+        }
+        dlg.exec();
+        return dlg.bOK;
+    }};
+}
 
-AlarmSettingPane::AlarmSettingPane(QWidget* back)
+AlarmSettingPane::AlarmSettingPane(QWidget* back, Ports ports)
     : picBack(back),
       picTable(new PanePicture(back)),
       cmdSetAlarm(new QPushButton(picTable)),
-      cmdDefaultAlarm(new QPushButton(picTable)) {
+      cmdDefaultAlarm(new QPushButton(picTable)),
+      m_ports(std::move(ports)) {
     for (QPushButton* b : {cmdSetAlarm, cmdDefaultAlarm}) b->resize(97, 25);
     QObject::connect(cmdSetAlarm, &QPushButton::clicked, cmdSetAlarm, [this] { cmdSetAlarm_Click(); });
     QObject::connect(cmdDefaultAlarm, &QPushButton::clicked, cmdDefaultAlarm,
@@ -137,8 +141,8 @@ void AlarmSettingPane::cmdSetAlarm_Click() {
     const int32_t nRow = Table.nSelRow;
     if (nRow <= 0 || nRow >= Table.nRowCount) return;
     clsAlarm* a = Device->AlarmList.Item(Table.Item(nRow, 6));
-    if (!a || a->nStyle != 0 || !editAlarm) return;
-    if (editAlarm(*a, picBack)) Table.SetRow(nRow, MakeRow(*a));
+    if (!a || a->nStyle != 0 || !m_ports.editAlarm) return;
+    if (m_ports.editAlarm(*a, picBack)) Table.SetRow(nRow, MakeRow(*a));
 }
 
 void AlarmSettingPane::cmdDefaultAlarm_Click() {

@@ -18,7 +18,15 @@ class clsDevice;
 
 class AlarmSettingPane {
 public:
-    explicit AlarmSettingPane(QWidget* back);
+    // What the pane reaches beyond itself, injected: the alarm dialog, modal, centred on owner's
+    // window, true on OK (tests answer themselves; an empty one edits nothing).
+    struct Ports {
+        std::function<bool(clsAlarm& alarm, QWidget* owner)> editAlarm;
+    };
+    // The real alarm dialog.
+    [[nodiscard]] static Ports RealPorts();
+
+    explicit AlarmSettingPane(QWidget* back, Ports ports = RealPorts());
     void SetDevice(clsDevice* device) { Device = device; }
     // The view's load: button captions, the clock, the seven-column table.
     void Init(int32_t nNow);
@@ -35,10 +43,6 @@ public:
     void cmdSetAlarm_Click();
     void cmdDefaultAlarm_Click();
 
-    // Opens the alarm dialog for the alarm, modal, centred on owner's window; true on OK.
-    // Tests answer themselves.
-    static std::function<bool(clsAlarm& alarm, QWidget* owner)> editAlarm;
-
     QWidget* picBack;
     PanePicture* picTable;
     QPushButton* cmdSetAlarm;
@@ -46,6 +50,9 @@ public:
     clsDevice* Device = nullptr;
     clsTableView Table;
     int32_t nClock = 0;
+
+private:
+    Ports m_ports;
 };
 
 class DevInfoPane {

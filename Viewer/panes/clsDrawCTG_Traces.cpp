@@ -33,6 +33,8 @@ struct EventIcon {
 };
 
 EventIcon IconOfEvent(int32_t nID) {
+    if (nID >= clsEventList::kMarkLoadedFirst && nID <= clsEventList::kMarkLoadedLast)
+        return {100 + nID, 16, 16, &CTGGeometry::fEventRow, false};
     switch (nID) {
         case clsEventList::kMarkEvent:
             return {101, 16, 16, &CTGGeometry::fUAEventRow, false};
@@ -42,11 +44,6 @@ EventIcon IconOfEvent(int32_t nID) {
             return {103, 16, 16, &CTGGeometry::fEventRow, true};
         case clsEventList::kMarkMonitor:
             return {104, 16, 16, &CTGGeometry::fTopEventRow, false};
-        case 5:
-        case 6:
-        case 7:
-        case 8:
-            return {100 + nID, 16, 16, &CTGGeometry::fEventRow, false};
         case clsEventList::kMarkRecordStart:
             return {110, 16, 16, &CTGGeometry::fTopEventRow, false};
         case clsEventList::kMarkBedMove:
@@ -210,7 +207,7 @@ void clsDrawCTG::DrawCTGPeakList(const ChartPicture& picCTG, const cltCTGPeak& C
     const QColor back = ColorOf(gGUIAttr->nBackColor);
     for (const clsCTGPeak* peak : CTGPeakList) {
         const int32_t x = DotToPixel(peak->nMidValPtr) - 8;
-        int32_t y = peak->nStyle == 4 ? UAToY(peak->nMidVal) : FHRToY(peak->nMidVal);
+        int32_t y = peak->nStyle == clsCTGPeak::kContraction ? UAToY(peak->nMidVal) : FHRToY(peak->nMidVal);
         if (y <= 0) continue;
         if (chart::PeakMarkAbove(peak->nStyle)) y -= 16;
         p.drawImage(QRect(x, y, 16, 16), chart::PeakPicture(peak->nStyle));

@@ -348,21 +348,18 @@ struct EventMark {
 };
 
 EventMark MarkOf(int32_t nID) {
+    if (nID >= clsEventList::kMarkLoadedFirst && nID <= clsEventList::kMarkLoadedLast)
+        return {200 + nID, 3, 3, &PrnCTGGeometry::fEventRow};
     switch (nID) {
-        case 1:
+        case clsEventList::kMarkEvent:
             return {201, 3, 3, &PrnCTGGeometry::fUAEventRow};
-        case 2:
+        case clsEventList::kMarkFetalMovement:
             return {202, 1.875F, 5, &PrnCTGGeometry::fFMovRow};
-        case 3:
+        case clsEventList::kMarkText:
             return {203, 3, 3, &PrnCTGGeometry::fEventRow, true};
-        case 4:
+        case clsEventList::kMarkMonitor:
             return {204, 3, 3, &PrnCTGGeometry::fTopEventRow};
-        case 5:
-        case 6:
-        case 7:
-        case 8:
-            return {200 + nID, 3, 3, &PrnCTGGeometry::fEventRow};
-        case 10:
+        case clsEventList::kMarkRecordStart:
             return {210, 3, 3, &PrnCTGGeometry::fTopEventRow};
         default:
             return {};
@@ -571,7 +568,8 @@ void clsPrnCTG::PrnCTGPeakList(float x, float y0, const cltCTGPeak& CTGPeakList)
         const clsCTGPeak* peak = CTGPeakList.Item(i);
         if (peak == nullptr || peak->nMidValPtr >= m_geo.nDotPerSect) continue;
         const float px = x + DotToMM(peak->nMidValPtr) - 1.5F;
-        const float v = peak->nStyle == 4 ? UAToY(peak->nMidVal) : FHRToY(peak->nMidVal);
+        const float v =
+            peak->nStyle == clsCTGPeak::kContraction ? UAToY(peak->nMidVal) : FHRToY(peak->nMidVal);
         if (v <= 0) continue;
         float py = y0 + kLegend + v;
         if (chart::PeakMarkAbove(peak->nStyle)) py -= 3;

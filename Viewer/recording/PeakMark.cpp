@@ -11,7 +11,7 @@ static void InitPeakIcons() {
 namespace chart {
 
 int PeakIconNumber(int32_t nStyle) {
-    return nStyle == 1 ? 120 : nStyle == 2 ? 121 : 122;
+    return nStyle == clsCTGPeak::kAcceleration ? 120 : nStyle == clsCTGPeak::kDeceleration ? 121 : 122;
 }
 
 QImage PeakPicture(int32_t nStyle) {

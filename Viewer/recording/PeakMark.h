@@ -5,15 +5,17 @@
 #include <QImage>
 #include <cstdint>
 
+#include "Viewer/recording/clsCTGPeak.h"
+
 namespace chart {
 
-// The picture's number: 120 acceleration (style 1), 121 deceleration (2), 122 contraction (4).
+// The picture's number: 120 acceleration, 121 deceleration, 122 contraction (clsCTGPeak's kinds).
 [[nodiscard]] int PeakIconNumber(int32_t nStyle);
 // The picture of a peak of that style, 16 x 16 pixels with a transparent corner.
 [[nodiscard]] QImage PeakPicture(int32_t nStyle);
 // Accelerations and contractions stand above the curve, decelerations hang below it.
 [[nodiscard]] inline bool PeakMarkAbove(int32_t nStyle) {
-    return nStyle == 1 || nStyle == 4;
+    return nStyle == clsCTGPeak::kAcceleration || nStyle == clsCTGPeak::kContraction;
 }
 
 }  // namespace chart

@@ -7,7 +7,7 @@
 namespace {
 
 QString TypeText(const clsCTGPeak& p) {
-    if (p.nStyle == 4) return LangStr(168);
+    if (p.nStyle == clsCTGPeak::kContraction) return LangStr(168);
     switch (p.nStyleEx) {
         case 16:
             return LangStr(160);
@@ -33,7 +33,7 @@ QString TypeText(const clsCTGPeak& p) {
 }  // namespace
 
 QString clsCTGPeak::ShowInfo() const {
-    const QString unit = nStyle == 4 ? QStringLiteral("%") : QStringLiteral("bpm");
+    const QString unit = nStyle == kContraction ? QStringLiteral("%") : QStringLiteral("bpm");
     return TypeText(*this) + QStringLiteral(" : ") + QString::number(nHeight) + unit + u'X' +
            QString::number(nKeep) + u's';
 }

@@ -8,7 +8,10 @@
 
 class clsCTGPeak {
 public:
-    int32_t nStyle = 0;      // 1 acceleration, 2 deceleration, 4 contraction
+    // The kinds of peak (nStyle), as stored in analysis files.
+    enum : int32_t { kAcceleration = 1, kDeceleration = 2, kContraction = 4 };
+
+    int32_t nStyle = 0;      // kAcceleration, kDeceleration or kContraction
     int32_t nStyleEx = 0;    // class bit: 16, 32 accelerations; 64, 128, 512, 1024 decelerations
     int32_t nStart = 0;      // first dot within the analysed span
     int32_t nKeep = 0;       // duration in seconds

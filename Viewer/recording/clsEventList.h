@@ -50,6 +50,8 @@ public:
         kMarkFetalMovement = 2,  // monitor event bit 2; the analysis counts these
         kMarkText = 3,           // monitor event bit 1, or the user's note: the chart prints its text
         kMarkMonitor = 4,        // monitor event bit 0
+        kMarkLoadedFirst = 5,    // 5 to 8: marks of loaded traces, each drawn with a picture of its
+        kMarkLoadedLast = 8,     //   own and no further meaning here
         kMarkGap = 9,            // time anchor at the start of a gap
         kMarkRecordStart = 10,   // time anchor where recording starts
         kMarkBedMove = 11,       // the bed-move dialog's mark

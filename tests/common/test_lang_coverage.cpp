@@ -11,6 +11,7 @@
 #include "common/clsAppEx.h"
 #include "common/mdlDefine.h"
 #include "tests/common/AppTestEnv.h"
+#include "tests/support/ScopedGlobal.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -46,7 +47,7 @@ std::map<int, QStringList> TextNumbersInUse() {
 // own loader, so a table too short for a number in use shows here as an empty text.
 TEST(EnglishLanguageFile, EveryTextNumberInUseLoadsThroughTheProgramsLoader) {
     apptest::AppTestEnv t;
-    const std::vector<QString> saved = gLangStr;
+    const testsupport::ScopedGlobal keepTable(gLangStr);
     clsAppEx app;
     app.LoadAllStr();
     const auto inUse = TextNumbersInUse();
@@ -55,7 +56,6 @@ TEST(EnglishLanguageFile, EveryTextNumberInUseLoadsThroughTheProgramsLoader) {
     for (const auto& [n, where] : inUse)
         if (LangStr(n).trimmed().isEmpty()) empty << QString::number(n) + " (" + where.join(", ") + ")";
     EXPECT_TRUE(empty.isEmpty()) << "texts that load empty: " << empty.join("; ").toStdString();
-    gLangStr = saved;
 }
 
 TEST(EnglishLanguageFile, HoldsEveryTextNumberTheSourcesUse) {

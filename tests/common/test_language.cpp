@@ -12,6 +12,7 @@
 #include "common/funlib/UnicodeText.h"
 #include "tests/common/AppTestEnv.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/ScopedGlobal.h"
 #include "tests/support/ScopedLocale.h"
 
 using mdlFunLib::MySaveSetting;
@@ -79,7 +80,7 @@ TEST(LangFile, OutOfRangeIndicesAreIgnoredAndMalformedLinesSkipped) {
 }
 
 TEST(LangFile, TheLastEntryOfTheTableIsKeptAndTheOnePastItIsNot) {
-    const std::vector<QString> saved = gLangStr;
+    const testsupport::ScopedGlobal keepTable(gLangStr);
     const auto r = mdlLang::ParseLangFile(Utf16Le("999, \"last\"\r\n1000, \"past\"\r\n"), 1000);
     ASSERT_EQ(r.table.size(), 1000u);
     EXPECT_EQ(r.table[999], "last");
@@ -88,7 +89,6 @@ TEST(LangFile, TheLastEntryOfTheTableIsKeptAndTheOnePastItIsNot) {
     EXPECT_EQ(LangStr(999), "last");
     EXPECT_EQ(LangStr(1000), "");
     EXPECT_EQ(LangStr(-1), "");
-    gLangStr = saved;
 }
 
 TEST(LangFile, EncodeThenReadKeepsEveryEntry) {

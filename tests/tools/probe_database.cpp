@@ -164,7 +164,9 @@ PROBE_COMMAND("db-page", 3, "PROGDIR MODE POINTER", .nProgDirArg = 0) {
     int32_t ptr = probe::ParseInt32(args[2]);
     int32_t count = 0;
     constexpr int32_t kPerPage = 20;
-    const int32_t n = d->Exam_GetOnePage(list, ptr, kPerPage, count, probe::ParseInt32(args[1]));
+    const int32_t nMode = probe::ParseInt32(args[1]);
+    if (nMode < 0 || nMode > 2) throw probe::Error("MODE is 0 (first page), 1 (at POINTER) or 2 (last page)");
+    const int32_t n = d->Exam_GetOnePage(list, ptr, kPerPage, count, static_cast<clsDB::PageFrom>(nMode));
     return QJsonObject{{QStringLiteral("count"), n},
                        {QStringLiteral("nRecPtr"), ptr},
                        {QStringLiteral("nRecCount"), count},

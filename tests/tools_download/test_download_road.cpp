@@ -13,6 +13,7 @@
 
 #include "Viewer/bed/clsDevice.h"
 #include "tests/support/MonitorLinks.h"
+#include "tests/support/ScopedGlobal.h"
 #include "tests/support/SocatPair.h"
 #include "tests/support/TraceBuilders.h"
 #include "tests/tools/probe_downrun.h"
@@ -72,11 +73,12 @@ protected:
     // The download with every file ticked; the saved files compared with the offered ones and
     // opened as file beds.
     void DownloadAndCheck(const QStringList& offered, const std::vector<int32_t>& dots, int32_t nLink) {
-        clsAppAttr attr;
-        gAppAttr = &attr;
         const QString sFolder = env.Root() + "/down";
-        const downrun::Result r = downrun::Run(sFolder, 60000);
-        gAppAttr = nullptr;
+        const downrun::Result r = [&] {
+            clsAppAttr attr;
+            const testsupport::ScopedGlobal setAttr(gAppAttr, &attr);
+            return downrun::Run(sFolder, 60000);
+        }();
         EXPECT_EQ(r.nLinkType, nLink) << monitor.readAll().toStdString();
         EXPECT_EQ(r.flows, (std::vector<int32_t>{0, 1, 2, 3, 4}));
         ASSERT_EQ(r.saved.size(), offered.size());

@@ -11,6 +11,7 @@
 #include <QSysInfo>
 #include <limits>
 
+#include "Viewer/recording/clsCTGPeak.h"
 #include "tests/support/ProbeRun.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TraceBuilders.h"
@@ -117,7 +118,7 @@ TEST(ProbeTrace, ResultAndPartogramFiles) {
     testsupport::TestEnv env;
     const Probe probe{env};
     std::vector<testsupport::Rpt1Peak> peaks(2);
-    peaks[1].v = {2, 128, 50, 40, 25, 60, 115};
+    peaks[1].v = {clsCTGPeak::kDeceleration, 128, 50, 40, 25, 60, 115};
     const QString rpt = env.DataDir() + "/x.rpt12";
     ASSERT_TRUE(testsupport::WriteFile(
         rpt, testsupport::BuildRpt1(1, 0, peaks, [](QByteArray& h) { testsupport::PutLong(h, 324, 9); })));

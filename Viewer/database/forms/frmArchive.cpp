@@ -103,27 +103,27 @@ QStringList ColumnHeaders() {
 
 }  // namespace
 
-std::function<std::optional<QString>(QWidget*)> frmArchive::askCopyTo = [](QWidget* owner) {
-    QString sFolder;
-    return frmCopyTo::Ask(sFolder, owner) ? std::optional<QString>(sFolder) : std::nullopt;
-};
+frmArchive::Ports frmArchive::RealPorts() {
+    Ports p;
+    p.askCopyTo = [](QWidget* owner) {
+        QString sFolder;
+        return frmCopyTo::Ask(sFolder, owner) ? std::optional<QString>(sFolder) : std::nullopt;
+    };
+    p.openBackup = [](QWidget* owner) {
+        frmBackup dlg(owner);
+        dlg.Form_ShowEx();
+    };
+    p.askStatistic = [](QWidget* owner) -> std::optional<std::pair<vb::Date, vb::Date>> {
+        frmStatistic dlg(owner);
+        dlg.exec();
+        if (!dlg.bOK) return std::nullopt;
+        return std::pair{dlg.tStartDate, dlg.tEndDate};
+    };
+    p.pause = [](int nMs) { mdlFunLib::Delay(nMs, true); };
+    return p;
+}
 
-std::function<void(QWidget*)> frmArchive::openBackup = [](QWidget* owner) {
-    frmBackup dlg(owner);
-    dlg.Form_ShowEx();
-};
-
-std::function<std::optional<std::pair<vb::Date, vb::Date>>(QWidget*)> frmArchive::askStatistic =
-    [](QWidget* owner) -> std::optional<std::pair<vb::Date, vb::Date>> {
-    frmStatistic dlg(owner);
-    dlg.exec();
-    if (!dlg.bOK) return std::nullopt;
-    return std::pair{dlg.tStartDate, dlg.tEndDate};
-};
-
-std::function<void(int)> frmArchive::pause = [](int nMs) { mdlFunLib::Delay(nMs, true); };
-
-frmArchive::frmArchive(QWidget* parent)
+frmArchive::frmArchive(QWidget* parent, Ports ports)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       fraExam(new QGroupBox(this)),
       lsvExam(new QTreeWidget(fraExam)),
@@ -145,7 +145,8 @@ frmArchive::frmArchive(QWidget* parent)
       cmdCancel(new QPushButton(this)),
       mnuExamPopup(new QMenu(this)),
       m_queryDate(std::make_unique<clsVarCtrl>()),
-      m_queryKey(std::make_unique<clsVarCtrl>()) {
+      m_queryKey(std::make_unique<clsVarCtrl>()),
+      m_ports(std::move(ports)) {
     setObjectName(QStringLiteral("frmArchive"));
     lsvExam->setObjectName(QStringLiteral("lsvExam"));
     cboField->setObjectName(QStringLiteral("cboField"));
@@ -325,7 +326,7 @@ void frmArchive::LoadLastPage() {
     lsvExam->clear();
     if (gDB) {
         dbforms::TreeRows rows(lsvExam);
-        (void)gDB->Exam_GetOnePage(rows, nExamRecPtr, nExamRecPerPage, nExamRecCount, 2);
+        (void)gDB->Exam_GetOnePage(rows, nExamRecPtr, nExamRecPerPage, nExamRecCount, clsDB::PageFrom::kLast);
     }
     SelectLastRow();
     RefreshExamState(true);
@@ -386,7 +387,8 @@ void frmArchive::cmdExamMove_Click(int nIndex) {
     lsvExam->clear();
     if (gDB) {
         dbforms::TreeRows rows(lsvExam);
-        (void)gDB->Exam_GetOnePage(rows, nExamRecPtr, nExamRecPerPage, nExamRecCount, 1);
+        (void)gDB->Exam_GetOnePage(rows, nExamRecPtr, nExamRecPerPage, nExamRecCount,
+                                   clsDB::PageFrom::kPointer);
     }
     lblExamMove->setText(archivepaging::PageLabel(nExamRecPtr, nExamRecCount));
     SelectLastRow();
@@ -394,7 +396,7 @@ void frmArchive::cmdExamMove_Click(int nIndex) {
     RefreshExamState(true);
     ShowPagingMode();
     // The buttons stay off a moment; the pause lets window messages run, hence the guard.
-    if (pause) pause(500);
+    if (m_ports.pause) m_ports.pause(500);
     m_bExamMoving = false;
     QApplication::restoreOverrideCursor();
     for (QToolButton* b : cmdExamMove) b->setEnabled(true);

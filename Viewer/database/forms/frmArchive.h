@@ -30,21 +30,25 @@ class frmArchive final : public QDialog {
     Q_OBJECT
 
 public:
-    explicit frmArchive(QWidget* parent = nullptr);
+    // What the window reaches beyond itself, injected (tests answer them): the copy-to folder, the
+    // backup window, the statistics dates, and the pause after a paging step, which lets window
+    // messages run (500 ms). An empty one ends its command at that step.
+    struct Ports {
+        std::function<std::optional<QString>(QWidget* owner)> askCopyTo;
+        std::function<void(QWidget* owner)> openBackup;
+        std::function<std::optional<std::pair<vb::Date, vb::Date>>(QWidget* owner)> askStatistic;
+        std::function<void(int nMs)> pause;
+    };
+    // The real dialogs and pause.
+    [[nodiscard]] static Ports RealPorts();
+
+    explicit frmArchive(QWidget* parent = nullptr, Ports ports = RealPorts());
     ~frmArchive() override;
 
     // Keeps the caller's collection, reads the last page, shows the window modal.
     void Form_ShowEx(QStringList& RecordNoCol);
     // Form_ShowEx without the modal loop.
     void Prepare(QStringList& RecordNoCol);
-
-    // The dialogs the window opens, replaceable (tests answer them): the copy-to folder, the backup
-    // window, and the statistics dates.
-    static std::function<std::optional<QString>(QWidget* owner)> askCopyTo;
-    static std::function<void(QWidget* owner)> openBackup;
-    static std::function<std::optional<std::pair<vb::Date, vb::Date>>(QWidget* owner)> askStatistic;
-    // The pause after a paging step, which lets window messages run (500 ms).
-    static std::function<void(int nMs)> pause;
 
     int32_t nExamRecCount = 0;
     int32_t nExamRecPtr = 0;
@@ -110,4 +114,5 @@ private:
     bool m_bExamMoving = false;
     std::unique_ptr<clsVarCtrl> m_queryDate;
     std::unique_ptr<clsVarCtrl> m_queryKey;
+    Ports m_ports;
 };

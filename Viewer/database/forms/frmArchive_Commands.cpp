@@ -61,7 +61,7 @@ void frmArchive::DoQuery() {
 }
 
 void frmArchive::cmdStatistic_Click() {
-    const auto range = askStatistic ? askStatistic(this) : std::nullopt;
+    const auto range = m_ports.askStatistic ? m_ports.askStatistic(this) : std::nullopt;
     if (!range) return;
     lsvExam->clear();
     if (gDB) {
@@ -90,7 +90,7 @@ void frmArchive::cmdLoad_Click() {
 }
 
 void frmArchive::cmdBackup_Click() {
-    if (openBackup) openBackup(this);
+    if (m_ports.openBackup) m_ports.openBackup(this);
 }
 
 bool frmArchive::lsvExam_MouseDown(Qt::MouseButton button, const QPoint& pos) {
@@ -126,7 +126,7 @@ void frmArchive::mnuExamDelete_Click() {
 }
 
 void frmArchive::mnuExamCopyTo_Click() {
-    const std::optional<QString> sDest = askCopyTo ? askCopyTo(this) : std::nullopt;
+    const std::optional<QString> sDest = m_ports.askCopyTo ? m_ports.askCopyTo(this) : std::nullopt;
     if (!sDest || !gDB) return;
     QStringList stems;
     for (int i = 0; i < lsvExam->topLevelItemCount(); ++i)

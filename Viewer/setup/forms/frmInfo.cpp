@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <utility>
 
 #include "common/forms/FormHelpers.h"
 #include "common/mdlFunLib.h"
@@ -20,12 +21,17 @@ constexpr int kFirstFillMs = 100;
 
 }  // namespace
 
-frmInfo::frmInfo(QWidget* parent)
+frmInfo::Ports frmInfo::RealPorts() {
+    return {[] { return info::Gather(mdlFunLib::Now()); }};
+}
+
+frmInfo::frmInfo(QWidget* parent, Ports ports)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       lsvInfo(new QTreeWidget(this)),
       tmrMain(new QTimer(this)),
       cmdRefresh(new QPushButton(QStringLiteral("Refresh"), this)),
-      cmdCancel(new QPushButton(QStringLiteral("Return"), this)) {
+      cmdCancel(new QPushButton(QStringLiteral("Return"), this)),
+      m_ports(std::move(ports)) {
     setObjectName(QStringLiteral("frmInfo"));
     lsvInfo->setObjectName(QStringLiteral("lsvInfo"));
     cmdRefresh->setObjectName(QStringLiteral("cmdRefresh"));
@@ -44,7 +50,6 @@ frmInfo::frmInfo(QWidget* parent)
     cmdCancel->setAutoDefault(false);
     cmdRefresh->setAutoDefault(false);
 
-    gather = [] { return info::Gather(mdlFunLib::Now()); };
     tmrMain->setInterval(kFirstFillMs);
     tmrMain->setSingleShot(true);
     connect(tmrMain, &QTimer::timeout, this, &frmInfo::RefreshInfo);
@@ -70,8 +75,8 @@ void frmInfo::RefreshInfo() {
     tmrMain->stop();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     lsvInfo->clear();
-    if (gather) {
-        for (const info::Row& r : info::BuildRows(gather())) AddInfoRow(r.first, r.second);
+    if (m_ports.gather) {
+        for (const info::Row& r : info::BuildRows(m_ports.gather())) AddInfoRow(r.first, r.second);
     }
     QApplication::restoreOverrideCursor();
 }

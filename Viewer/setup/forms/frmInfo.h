@@ -16,15 +16,20 @@ class frmInfo final : public QDialog {
     Q_OBJECT
 
 public:
-    explicit frmInfo(QWidget* parent = nullptr);
+    // What the window reaches beyond itself, injected: the facts a refresh gathers (tests put
+    // their own; an empty one leaves the list empty).
+    struct Ports {
+        std::function<info::Facts()> gather;
+    };
+    // The installation's facts now.
+    [[nodiscard]] static Ports RealPorts();
+
+    explicit frmInfo(QWidget* parent = nullptr, Ports ports = RealPorts());
 
     // Appends one row.
     void AddInfoRow(const QString& sItem, const QString& sValue);
     // Rebuilds the whole list.
     void RefreshInfo();
-
-    // What a refresh gathers; tests put their own facts.
-    std::function<info::Facts()> gather;
 
     QTreeWidget* lsvInfo;
     QTimer* tmrMain;
@@ -33,6 +38,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    Ports m_ports;
 };
 
 namespace info {

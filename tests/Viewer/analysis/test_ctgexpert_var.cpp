@@ -129,11 +129,11 @@ TEST_F(AnalyserTest, BeatToBeatChangeInMillisecondsAndBpm) {
 // others outside or of another kind.
 clsEventList Marks() {
     clsEventList e(16);
-    e.AddData(2, 45000.0, 900, QString());
-    e.AddData(2, 45000.0, 1100, QString());
-    e.AddData(3, 45000.0, 1200, QString());
-    e.AddData(2, 45000.0, 1400, QString());
-    e.AddData(2, 45000.0, 1700, QString());
+    e.AddData(clsEventList::kMarkFetalMovement, 45000.0, 900, QString());
+    e.AddData(clsEventList::kMarkFetalMovement, 45000.0, 1100, QString());
+    e.AddData(clsEventList::kMarkText, 45000.0, 1200, QString());
+    e.AddData(clsEventList::kMarkFetalMovement, 45000.0, 1400, QString());
+    e.AddData(clsEventList::kMarkFetalMovement, 45000.0, 1700, QString());
     return e;
 }
 
@@ -174,7 +174,7 @@ TEST_F(AnalyserTest, NoMovementMarksScoreNothingOnTheirItems) {
 
 TEST_F(AnalyserTest, MarkNearTheEndSearchesOnlyInsideTheSpan) {
     clsEventList e(4);
-    e.AddData(2, 45000.0, 595, QString());
+    e.AddData(clsEventList::kMarkFetalMovement, 45000.0, 595, QString());
     ASSERT_EQ(x->GetFMovInfo(e, 0, 599), 1);
     x->SetGradeStandard(3);
     Span flat(600);

@@ -284,16 +284,15 @@ TEST_F(BedTest, SnapshotPastSixtyCharactersGoesOnInANewMark) {
 }
 
 TEST_F(BedTest, NSTLineCountsWholeSeconds) {
-    gCTGAttr = new clsCTGAttr();
-    gCTGAttr->nNSTTimer = 20;
+    clsCTGAttr ctgAttr;
+    ctgAttr.nNSTTimer = 20;
+    const testsupport::ScopedGlobal setCtg(gCTGAttr, &ctgAttr);
     auto bed = LiveBed();
     bed->SetNSTTimer(true);
     bed->bForceRecord = true;
     Seconds(*bed, 75, [](int) { return Input{}; });
     Second(*bed, Input{});  // the line is made before the second's dot
     EXPECT_EQ(bed->sInfoMsg, LangStr(146) + "01:15/20:00");
-    delete gCTGAttr;
-    gCTGAttr = nullptr;
     EXPECT_EQ(mdlFunLib::ReadIni(bed->ConfigFile(), "Monitor", "nNSTTimer", "0"), "-1");
 }
 
@@ -542,7 +541,8 @@ TEST(DataSecondsPlan, TakesWaitingSecondsHoldsBackAndCatchesUp) {
         {8, 2, {4, false, 0}},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(bed::DataSeconds::Plan(r.nWaiting, r.nLag), r.plan) << r.nWaiting << " waiting, lag " << r.nLag;
+        EXPECT_EQ(bed::DataSeconds::Plan(r.nWaiting, r.nLag), r.plan)
+            << r.nWaiting << " waiting, lag " << r.nLag;
     // The oldest waiting second came after seconds that never did: the dots held back for them
     // are recorded as seconds without data first, never more than are held back.
     const struct {
@@ -711,12 +711,12 @@ TEST_F(BedFilesTest, ClosingAReadOnlyBedWritesNothing) {
     {
         auto bed = LiveBed(1, false);
         bed->bForceRecord = true;
-        bed->EventList.AddData(1, mdlFunLib::Now(), 0, "x");
+        bed->EventList.AddData(clsEventList::kMarkEvent, mdlFunLib::Now(), 0, "x");
     }
     EXPECT_FALSE(QFileInfo::exists(stem + ".trc"));
     {
         auto bed = LiveBed();
-        bed->EventList.AddData(1, mdlFunLib::Now(), 0, "x");
+        bed->EventList.AddData(clsEventList::kMarkEvent, mdlFunLib::Now(), 0, "x");
     }
     EXPECT_TRUE(QFileInfo::exists(stem + ".trc"));
 }
@@ -825,11 +825,7 @@ TEST_F(BedTest, AFailedSaveIsToldOnceRetriedAndClearedBySuccess) {
 // A full store stops the recording and is archived; when that fails the user is told, the archive
 // is tried again at each periodic save, and the monitor records again once it succeeds.
 TEST_F(BedTest, AFullStoreWhoseArchiveFailsIsToldAndRetried) {
-    struct MaxDots {
-        int32_t saved = conMaxCTGDot;
-        MaxDots() { conMaxCTGDot = 200; }
-        ~MaxDots() { conMaxCTGDot = saved; }
-    } maxDots;
+    const testsupport::ScopedGlobal maxDots(conMaxCTGDot, 200);
     bedtest::FakeDatabase db;
     db.sArchive = env.DataDir() + QStringLiteral("/fmfiles");
     db.bFailAdd = true;

@@ -57,12 +57,13 @@ class Derivation : public bedtest::AlarmWorld, public ::testing::WithParamInterf
 TEST_P(Derivation, DerivesTheSecondsValues) {
     const DeriveCase& c = GetParam();
     mdlFunLib::MySaveSetting("Calvora", "MOM", "nHRSource", c.bPreferPulse ? "1" : "0");
-    gMOMAttr = new clsMOMAttr();
     clsRTNum r;
-    c.input(r);
-    r.CheckData();
-    delete gMOMAttr;
-    gMOMAttr = nullptr;
+    {
+        clsMOMAttr momAttr;
+        const testsupport::ScopedGlobal setMom(gMOMAttr, &momAttr);
+        c.input(r);
+        r.CheckData();
+    }
     const Values all = Derived(r);
     for (const auto& [key, value] : c.expected) EXPECT_EQ(all.at(key), value) << key;
 }

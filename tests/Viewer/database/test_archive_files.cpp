@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "Viewer/database/ArchiveFiles.h"
+#include "Viewer/database/clsDB.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -37,6 +38,75 @@ TEST(ArchiveFiles, AStemLeadingOutOfTheArchiveFolderNamesNoFile) {
     EXPECT_EQ(own->front(), archive + QStringLiteral("/2024/05/1-A.trc"));
     EXPECT_EQ(db::CopyExamFiles(archive, {QStringLiteral("2024/05/1-A")}, dest), 1);
     EXPECT_TRUE(QFileInfo::exists(dest + QStringLiteral("/1-A.trc")));
+}
+
+// Inside the archive folder means by resolved paths: a folder boundary, not a prefix; ".." and
+// links as the system takes them; a name that does not exist yet judged by the folders it would be
+// in. The database's test, the exam's files and the exam's row for a file all give the same answer.
+TEST(ArchiveFiles, InsideTheArchiveFolderIsDecidedByResolvedPaths) {
+    testsupport::TestEnv env;
+    const QString root = env.Root(), archive = root + QStringLiteral("/archive");
+    ASSERT_TRUE(QDir().mkpath(archive + QStringLiteral("/2024")));
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/archive-old")));
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/elsewhere")));
+    for (const char* f :
+         {"/archive/2024/1-A.trc", "/archive-old/1-A.trc", "/victim.trc", "/elsewhere/x.trc"}) {
+        QFile file(root + QString::fromLatin1(f));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const auto link = [&](const char* target, const char* name) {
+        return QFile::link(root + QString::fromLatin1(target), root + QString::fromLatin1(name));
+    };
+    ASSERT_TRUE(link("/victim.trc", "/archive/2024/out.trc"));  // a file linked out
+    ASSERT_TRUE(link("/elsewhere", "/archive/2024/outdir"));    // a folder linked out
+    ASSERT_TRUE(link("/archive/2024/1-A.trc", "/in.trc"));      // a link into the archive
+    ASSERT_TRUE(link("/archive/2024", "/indir"));               // a folder linked into it
+    ASSERT_TRUE(link("/archive", "/archive-link"));             // the archive by another name
+
+    struct Case {
+        const char* path;    // under the test's root
+        const char* inside;  // the path relative to the archive folder; nullptr: outside
+    };
+    const Case cases[] = {
+        {"/archive/2024/1-A.trc", "2024/1-A.trc"},
+        {"/archive/2024/../2024/1-A.trc", "2024/1-A.trc"},
+        {"/archive-old/1-A.trc", nullptr},  // sibling with the folder's name as prefix
+        {"/archive-old/missing.trc", nullptr},
+        {"/archive", nullptr},  // the folder itself holds no exam
+        {"/archive/2024/../../victim.trc", nullptr},
+        {"/archive/2024/out.trc", nullptr},  // written inside, lies outside
+        {"/archive/2024/outdir/x.trc", nullptr},
+        {"/archive/2024/outdir/../victim.trc", nullptr},  // the link's "..", not the name's
+        {"/archive/2024/outdir/new.trc", nullptr},        // missing, in a folder linked out
+        {"/in.trc", "2024/1-A.trc"},
+        {"/indir/1-A.trc", "2024/1-A.trc"},
+        {"/indir/new.trc", "2024/new.trc"},
+        {"/archive-link/2024/1-A.trc", "2024/1-A.trc"},
+        {"/archive/2024/missing.trc", "2024/missing.trc"},
+        {"/archive/new/folder/missing.trc", "new/folder/missing.trc"},
+        {"/archive/new/../../victim.trc", nullptr},  // ".." after a missing folder
+        {"/archive/new/../2024/1-A.trc", nullptr},
+    };
+    clsDB database;
+    database.sDBPath = archive;
+    for (const Case& c : cases) {
+        const QString path = root + QString::fromLatin1(c.path);
+        const std::optional<QString> in = db::PathInArchive(path, archive);
+        EXPECT_EQ(in.has_value(), c.inside != nullptr) << c.path;
+        if (in && c.inside) {
+            EXPECT_EQ(*in, QString::fromLatin1(c.inside)) << c.path;
+        }
+        EXPECT_EQ(database.FileInDB(path), c.inside != nullptr) << c.path;
+        // The folder named through a link is the same folder.
+        EXPECT_EQ(db::InsideArchive(path, root + QStringLiteral("/archive-link")), c.inside != nullptr)
+            << c.path;
+    }
+    // An exam's files follow the same rule: a stem whose file is a link out names no file, so
+    // neither copying nor deleting reaches what it points at.
+    for (const char* stem : {"2024/out", "2024/outdir/x", "2024/outdir/../victim"})
+        EXPECT_FALSE(db::ExamFilePaths(archive, QString::fromLatin1(stem))) << stem;
+    EXPECT_TRUE(db::ExamFilePaths(archive, QStringLiteral("2024/../2024/1-A")));
+    EXPECT_FALSE(db::InsideArchive(archive + QStringLiteral("/2024/1-A.trc"), QString()));
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST_P(Connection, APageCountsWhatThisAndAnotherProgramWroteSinceTheLastPage) {
     auto page = [this](int32_t& count) {
         db::ListRows list;
         int32_t ptr = 0;
-        return gdb->Exam_GetOnePage(list, ptr, 10, count, 2);
+        return gdb->Exam_GetOnePage(list, ptr, 10, count, clsDB::PageFrom::kLast);
     };
     for (int i = 0; i < 3; ++i) ASSERT_GT(Add(Exam(QStringLiteral("P%1").arg(i))), 0);
     int32_t count = -1;
@@ -137,9 +137,8 @@ TEST_P(EmbeddedConnection, ARebuildStartsFromTheTracesWithTheConnectionOpen) {
     EXPECT_TRUE(env.msgBox.shown.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, EmbeddedConnection, ::testing::Values(0), [](const auto&) {
-    return std::string("Embedded");
-});
+INSTANTIATE_TEST_SUITE_P(Kinds, EmbeddedConnection, ::testing::Values(0),
+                         [](const auto&) { return std::string("Embedded"); });
 
 class ServerConnection : public DbKindTest {
 protected:
@@ -148,9 +147,11 @@ protected:
         auto admin = db::MakeQtLink(2);
         ASSERT_TRUE(admin->Open("Server=localhost;User ID=root;Socket=" + dbtest::MySqlSocket(), 5));
         db::Rows rows;
-        ASSERT_TRUE(admin->Exec("Select ID From information_schema.PROCESSLIST Where DB=?", {m_sDatabase}, &rows));
+        ASSERT_TRUE(
+            admin->Exec("Select ID From information_schema.PROCESSLIST Where DB=?", {m_sDatabase}, &rows));
         ASSERT_EQ(rows.size(), 1U);
-        ASSERT_TRUE(admin->Exec(QStringLiteral("KILL CONNECTION %1").arg(rows.front().value(0).toLongLong())));
+        ASSERT_TRUE(
+            admin->Exec(QStringLiteral("KILL CONNECTION %1").arg(rows.front().value(0).toLongLong())));
         admin->Close();
     }
 };
@@ -175,8 +176,7 @@ TEST_P(ServerConnection, AConnectionTheServerEndedIsReplaced) {
     EXPECT_EQ(env.msgBox.shown.size(), 1U);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ServerConnection, ::testing::Values(2), [](const auto&) {
-    return std::string("MySQL");
-});
+INSTANTIATE_TEST_SUITE_P(Kinds, ServerConnection, ::testing::Values(2),
+                         [](const auto&) { return std::string("MySQL"); });
 
 }  // namespace

@@ -234,7 +234,7 @@ TEST_F(SqlServerKind, QueriesUseTheServerFormWithBoundValues) {
     db::ComboItems combo;
     (void)d.Exam_FollowQuery("sInHospID", "H_", combo);
     int32_t ptr = 0, count = 0;
-    (void)d.Exam_GetOnePage(list, ptr, 46, count, 0);
+    (void)d.Exam_GetOnePage(list, ptr, 46, count, clsDB::PageFrom::kFirst);
     (void)d.Exam_Del(12);
     EXPECT_EQ(
         Sent({"Select", "Delete"}),
@@ -244,8 +244,8 @@ TEST_F(SqlServerKind, QueriesUseTheServerFormWithBoundValues) {
             "ts:2006-03-05T00:00:00,ts:2006-03-05T23:59:59",
             "Select * From Exam Where sInHospID Like ? Escape '!' And tStart > ? Order By nExamID Desc | "
             "H!_%,ts:2006-05-03T00:00:00",
-            "Select Max(nExamID) From Exam",
-            "Select sFilePath From Exam Where nExamID=? | 12", "Delete From Exam Where nExamID=? | 12"}));
+            "Select Max(nExamID) From Exam", "Select sFilePath From Exam Where nExamID=? | 12",
+            "Delete From Exam Where nExamID=? | 12"}));
 }
 
 }  // namespace

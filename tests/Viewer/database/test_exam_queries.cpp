@@ -23,29 +23,32 @@ QStringList Range(int from, int to) {
 TEST_P(DbKindTest, PagesAtBothEndsAndInTheMiddle) {
     db::ListRows empty;
     int32_t ptr = 7, count = -1;
-    EXPECT_EQ(gdb->Exam_GetOnePage(empty, ptr, 10, count, 0), 0);
+    EXPECT_EQ(gdb->Exam_GetOnePage(empty, ptr, 10, count, clsDB::PageFrom::kFirst), 0);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(ptr, 7) << "an empty table leaves the pointer";
 
     for (int i = 0; i < 60; ++i) ASSERT_EQ(Add(Exam(QStringLiteral("P%1").arg(i))), i + 1);
     const struct {
-        int32_t from, ptrIn, ptrOut;
+        clsDB::PageFrom from;
+        int32_t ptrIn, ptrOut;
         QStringList ids;
-    } pages[] = {{0, 33, 0, Range(1, 25)}, {1, 30, 30, Range(31, 55)}, {2, 0, 35, Range(36, 60)}};
+    } pages[] = {{clsDB::PageFrom::kFirst, 33, 0, Range(1, 25)},
+                 {clsDB::PageFrom::kPointer, 30, 30, Range(31, 55)},
+                 {clsDB::PageFrom::kLast, 0, 35, Range(36, 60)}};
     for (const auto& p : pages) {
         db::ListRows list;
         ptr = p.ptrIn;
         EXPECT_EQ(gdb->Exam_GetOnePage(list, ptr, 25, count, p.from), p.ids.size());
-        EXPECT_EQ(ptr, p.ptrOut) << "mode " << p.from;
+        EXPECT_EQ(ptr, p.ptrOut) << "mode " << static_cast<int>(p.from);
         EXPECT_EQ(count, 60);
-        EXPECT_EQ(Ids(list), p.ids) << "mode " << p.from;
+        EXPECT_EQ(Ids(list), p.ids) << "mode " << static_cast<int>(p.from);
         ASSERT_FALSE(list.rows.empty());
         EXPECT_EQ(list.rows.front().size(), 22);
     }
     // With exams deleted, the embedded kind pages by row offset, the server kinds by exam ID.
     for (int id = 41; id <= 50; ++id) ASSERT_EQ(gdb->Exam_Del(id), 1);
     db::ListRows last;
-    EXPECT_GT(gdb->Exam_GetOnePage(last, ptr, 25, count, 2), 0);
+    EXPECT_GT(gdb->Exam_GetOnePage(last, ptr, 25, count, clsDB::PageFrom::kLast), 0);
     if (GetParam() == 0) {
         EXPECT_EQ(count, 50);
         EXPECT_EQ(ptr, 25);

@@ -8,6 +8,7 @@
 #include "Viewer/framework/clsMOMAttr.h"
 #include "common/funlib/Settings.h"
 #include "common/mdlDefine.h"
+#include "tests/support/ScopedGlobal.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -107,10 +108,10 @@ TEST_F(BioValueTest, FixValueKeepsTheRangeAndGivesTheNullOutside) {
 }
 
 TEST_F(BioValueTest, AMaximumOf255InTheConstantsStillMeansNoValue) {
-    const int32_t saved = conMaxFHR;
-    conMaxFHR = 255;
-    const cltBioValue list;
-    conMaxFHR = saved;
+    const cltBioValue list = [] {
+        const testsupport::ScopedGlobal maxFHR(conMaxFHR, 255);
+        return cltBioValue();
+    }();
     EXPECT_EQ(list.Item("FHR1")->nMax, 254);
     EXPECT_EQ(list.Item("FHR1")->ShowText(255, false, false), "- - -");
     EXPECT_EQ(list.Item("FHR1")->ShowText(254, false, false), "254");

@@ -34,8 +34,8 @@ TEST_F(DownFlow, OnTheRs485BusTheSerialPortIsNeverBorrowedButStillHandedBack) {
     timeline.Run(20);
     EXPECT_EQ(Setting("Calvora", "nEnabled"), "-1");
     EXPECT_EQ(serial->nOpened, 0);
-    EXPECT_FALSE(flow->bCommOpen);
-    EXPECT_TRUE(flow->bEthOpen);
+    EXPECT_FALSE(flow->CommOpen());
+    EXPECT_TRUE(flow->EthOpen());
     EXPECT_EQ(tcp->nListenPort, attr->nListenPort + 1);
     EXPECT_EQ(Setting("Ethernet", "nGoDownloadMode"), "255");
     // Nobody answers: the time-out ends the exchange and closes the dialog.
@@ -57,7 +57,7 @@ TEST_F(DownFlow, TheSerialPortIsOpenedOnlyWhenTheGatewayLetsGoOfIt) {
         flow->Load();
         timeline.Run(20);
         const bool bFree = QByteArray(running) == "0";
-        EXPECT_EQ(flow->bCommOpen, bFree);
+        EXPECT_EQ(flow->CommOpen(), bFree);
         // The port search starts just below the port used last and so lands on it again.
         if (bFree) {
             EXPECT_EQ(serial->CommPort(), 3);
@@ -88,7 +88,9 @@ TEST_F(DownFlow, WithoutAnswerTheEnterOrderGoesOutThreeTimesAndTheTimeOutClosesT
         EXPECT_EQ(s.bytes, kEnter);
         at.push_back(s.at - t0);
     }
-    EXPECT_EQ(at, (std::vector<int64_t>{0, 1000, 2000}));
+    constexpr int64_t kEvery = clsDownFlow::kRepeatOrder.nIntervalMs;
+    static_assert(clsDownFlow::kRepeatOrder.nRetries == 2);
+    EXPECT_EQ(at, (std::vector<int64_t>{0, kEvery, 2 * kEvery}));
     EXPECT_EQ(view.nCloseAsked, 0);
     timeline.Run(200);
     EXPECT_EQ(Shown("The monitor does not answer."), 1);
@@ -109,15 +111,15 @@ TEST_F(DownFlow, TheLinkThatAnswersFirstCarriesTheDownloadAndTheOtherIsClosed) {
         Make(bSerialWins, !bSerialWins);
         flow->Load();
         timeline.Run(20);
-        ASSERT_TRUE(flow->bCommOpen);
+        ASSERT_TRUE(flow->CommOpen());
         if (!bSerialWins) tcp->MonitorConnects();
         timeline.Run(200);
         EXPECT_EQ(flow->nDownloadFlow(), clsDownSession::kListShown);
         EXPECT_EQ(flow->nLinkType(), bSerialWins ? clsDownSession::kSerial : clsDownSession::kTcp);
         // A serial win leaves the gateway without that monitor; a TCP win gives the port back at once.
         EXPECT_EQ(live->bLinked, !bSerialWins);
-        EXPECT_EQ(flow->bEthOpen, !bSerialWins);
-        EXPECT_EQ(flow->bCommOpen, bSerialWins);
+        EXPECT_EQ(flow->EthOpen(), !bSerialWins);
+        EXPECT_EQ(flow->CommOpen(), bSerialWins);
         EXPECT_EQ(Setting("Calvora", "nEnabled"), bSerialWins ? "0" : "-1");
         // A second connection after the init reply is not taken.
         tcp->MonitorConnects();
@@ -146,8 +148,8 @@ TEST_F(DownFlow, AnAnswerToARepeatedEnterOrderIsHeardAfterARefusal) {
         Make(true, false);
         flow->Load();
         timeline.Run(20);
-        ASSERT_TRUE(flow->bCommOpen);
-        timeline.Run(1000 * c.nRefused + 200);
+        ASSERT_TRUE(flow->CommOpen());
+        timeline.Run(clsDownFlow::kRepeatOrder.nIntervalMs * c.nRefused + 200);
         EXPECT_EQ(flow->nDownloadFlow() == clsDownSession::kListShown, c.bListed);
         EXPECT_EQ(flow->nLinkType(), c.bListed ? clsDownSession::kSerial : clsDownSession::kNoLink);
         timeline.Run(5000);

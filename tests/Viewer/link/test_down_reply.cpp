@@ -6,6 +6,7 @@
 #include "Viewer/link/clsDownSession.h"
 #include "common/mdlDefine.h"
 #include "tests/support/DownFrameBuilder.h"
+#include "tests/support/ScopedGlobal.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -240,7 +241,8 @@ TEST(DownFileList, StartTimesOutsideTheValidRangeAreTheNullDate) {
 
 TEST(DownFileList, FieldsAndTheExamIdMadeSafeForAFileName) {
     testsupport::TestEnv env;
-    const QString sSaved = conDisabledChar;
+    const testsupport::ScopedGlobal keepDisabled(conDisabledChar);
+    const QString sSaved = keepDisabled.Old();
     struct Case {
         QString disabled;
         QString sent;
@@ -268,7 +270,6 @@ TEST(DownFileList, FieldsAndTheExamIdMadeSafeForAFileName) {
         EXPECT_FALSE(list[0].bNew);
         EXPECT_FALSE(list[0].bSelected);
     }
-    conDisabledChar = sSaved;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "Viewer/link/clsRS485.h"
 #include "tests/Viewer/link/LinkFixture.h"
 #include "tests/support/QStringPrint.h"
+#include "tests/support/ScopedGlobal.h"
 
 namespace {
 
@@ -256,10 +257,10 @@ TEST_F(RS485, WithoutDebuggingTheKeyListIsUntouched) {
 
 TEST_F(RS485, WaveRateBeyondTheScratchBufferIsAnError) {
     Identified();
-    const int32_t saved = conECGRate;
-    conECGRate = clsRS485::kScratchLen + 1;
-    const bool ok = Decode(V11Payload(kType, kAll, {ECGPackage(conECGRate, conRESPRate, 0, 1, 2, 3, 4, 5)}));
-    conECGRate = saved;
+    const bool ok = [&] {
+        const testsupport::ScopedGlobal rate(conECGRate, clsRS485::kScratchLen + 1);
+        return Decode(V11Payload(kType, kAll, {ECGPackage(conECGRate, conRESPRate, 0, 1, 2, 3, 4, 5)}));
+    }();
     EXPECT_FALSE(ok);
     EXPECT_TRUE(LastMsg().startsWith(kOut)) << LastMsg().toStdString();
 }

@@ -17,6 +17,7 @@
 #include "common/mdlDefine.h"
 #include "tests/Viewer/mainwindow/MdiWorld.h"
 #include "tests/support/QStringPrint.h"
+#include "tests/support/ScopedGlobal.h"
 
 namespace {
 
@@ -95,7 +96,6 @@ protected:
     }
 
     std::unique_ptr<clsDB> db;
-    maincmd::Openers saved;
 };
 
 // The checks in their order, each with the file name and its text.
@@ -253,13 +253,13 @@ TEST_F(OpenBeds, OpensArchiveExamsOnlyInsideTheArchiveFolder) {
     QDir().mkpath(db->sDBPath + "/2026/04");
     ASSERT_TRUE(QFile::link(env.DataDir() + "/outside/x.trc", db->sDBPath + "/2026/04/linked.trc"));
     const int32_t nLinked = Exam("2026/04/linked", false);
-    saved = maincmd::MainOpeners();
-    maincmd::MainOpeners().archive = [&](QWidget*) {
-        return QStringList{QString::number(nGood), QString::number(nMissing), QString::number(nOutside),
-                           QString::number(nLinked), "424242"};
-    };
-    mdi->CMD_Archives();
-    maincmd::MainOpeners() = saved;
+    {
+        const testsupport::ScopedGlobal archive(maincmd::MainOpeners().archive, [&](QWidget*) {
+            return QStringList{QString::number(nGood), QString::number(nMissing), QString::number(nOutside),
+                               QString::number(nLinked), "424242"};
+        });
+        mdi->CMD_Archives();
+    }
     const auto msg = [](int32_t n) { return LangStr(81) + QString::number(n) + "\r\n" + LangStr(124); };
     EXPECT_EQ(Messages(), (QStringList{msg(nMissing), msg(nOutside), msg(nLinked), msg(424242)}));
     EXPECT_EQ(Keys(), (QStringList{"Dev255", "Rec" + QString::number(nGood)}));
@@ -280,10 +280,11 @@ TEST_F(OpenBeds, AnArchiveExamWhoseTraceWasCutOpensFromItsBackup) {
         QFile cut(trc);
         ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
     }
-    saved = maincmd::MainOpeners();
-    maincmd::MainOpeners().archive = [&](QWidget*) { return QStringList{QString::number(nExam)}; };
-    mdi->CMD_Archives();
-    maincmd::MainOpeners() = saved;
+    {
+        const testsupport::ScopedGlobal archive(
+            maincmd::MainOpeners().archive, [&](QWidget*) { return QStringList{QString::number(nExam)}; });
+        mdi->CMD_Archives();
+    }
     EXPECT_EQ(Messages(), QStringList());
     const clsDevice* bed = gDeviceList->Item("Rec" + QString::number(nExam));
     ASSERT_NE(bed, nullptr);

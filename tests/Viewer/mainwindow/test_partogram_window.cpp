@@ -23,6 +23,7 @@
 #include "common/vb/Format.h"
 #include "tests/Viewer/mainwindow/ViewWorld.h"
 #include "tests/support/QStringPrint.h"
+#include "tests/support/ScopedGlobal.h"
 
 namespace {
 
@@ -323,15 +324,16 @@ TEST_F(PartogramWorld, PrintHandsTheRecordsToThePrintOpener) {
     Labour(list);
     ASSERT_TRUE(list.SaveFile());
     frmPartogram& w = Open();
-    const auto saved = viewcmd::ViewOpeners().print;
     viewcmd::PrintJob got;
     QString sCaption;
-    viewcmd::ViewOpeners().print = [&](clsDevice&, const viewcmd::PrintJob& job, const QString& s) {
-        got = job;
-        sCaption = s;
-    };
-    w.cmdPrint_Click();
-    viewcmd::ViewOpeners().print = saved;
+    {
+        const testsupport::ScopedGlobal printer(
+            viewcmd::ViewOpeners().print, [&](clsDevice&, const viewcmd::PrintJob& job, const QString& s) {
+                got = job;
+                sCaption = s;
+            });
+        w.cmdPrint_Click();
+    }
     EXPECT_EQ(got.sKind, "Partogram");
     ASSERT_NE(got.PTGList, nullptr);
     EXPECT_EQ(got.PTGList->Count(), 7);
@@ -384,7 +386,8 @@ protected:
 TEST_F(MoveBedDialog, OffersTheOtherLiveBedsAndMovesToTheChosenOne) {
     clsDevice* source = devices->Item("Dev3");
     charttest::AddDots(source->CTG, 120);
-    (void)source->EventList.AddData(10, vb::MakeDate(2026, 3, 14, 8, 0, 0), 0, QStringLiteral("start"));
+    (void)source->EventList.AddData(clsEventList::kMarkRecordStart, vb::MakeDate(2026, 3, 14, 8, 0, 0), 0,
+                                    QStringLiteral("start"));
     dlg = std::make_unique<frmMoveBed>();
     dlg->ShowEx(3, QStringLiteral("Bed 3"), false);
     EXPECT_EQ(dlg->windowTitle(), LangStr(63) + " ( Bed 3 )");

@@ -21,9 +21,10 @@
 #include "common/funlib/Tick.h"
 #include "common/mdlDefine.h"
 #include "tests/Viewer/bed/RecordingFill.h"
-#include "tests/Viewer/mainwindow/ViewWorld.h"
 #include "tests/Viewer/mainwindow/ViewControls.h"
+#include "tests/Viewer/mainwindow/ViewWorld.h"
 #include "tests/support/QStringPrint.h"
+#include "tests/support/ScopedGlobal.h"
 
 namespace {
 
@@ -422,8 +423,9 @@ TEST_F(Commands, TheAnalysisProgramGetsTheTraceAsOneArgument) {
 }
 
 TEST_F(Commands, PatientDataIsSavedWhenTheDialogChangedIt) {
-    gExamInfoAttr = new clsExamInfoAttr();
-    gExamInfoAttr->nID = -1;
+    clsExamInfoAttr examAttr;
+    examAttr.nID = -1;
+    const testsupport::ScopedGlobal setExamAttr(gExamInfoAttr, &examAttr);
     database->nAutoCreateID = -1;
     std::vector<int32_t> autoIDs;
     viewcmd::ViewOpeners().patient = [&](clsExamInfo& e, const QString& sCaption, bool bWritable,
@@ -443,8 +445,6 @@ TEST_F(Commands, PatientDataIsSavedWhenTheDialogChangedIt) {
     EXPECT_TRUE(view->bExamChanged);
     EXPECT_TRUE(QFileInfo::exists(bed->sFileName + ".trc"));  // the trace was saved
     EXPECT_FALSE(Locked());
-    delete gExamInfoAttr;
-    gExamInfoAttr = nullptr;
 }
 
 TEST_F(Commands, AfterArchivingTheDiskAndTheBackupAreChecked) {

@@ -12,8 +12,8 @@
 #include "Viewer/framework/clsBioValue.h"
 #include "Viewer/panes/PaneWidgets.h"
 #include "common/forms/TextDraw.h"
-#include "tests/Viewer/mainwindow/ViewWorld.h"
 #include "tests/Viewer/mainwindow/ViewControls.h"
+#include "tests/Viewer/mainwindow/ViewWorld.h"
 
 namespace {
 
@@ -49,8 +49,10 @@ protected:
                                   255);
             bed->NIBPList.AddData(t0 + i / 1440.0, static_cast<uint8_t>(115 + i % 10), 80, 93);
         }
-        bed->EventList.AddData(10, t0, 0, QStringLiteral("Record start"));
-        for (int i = 1; i < 12; ++i) bed->EventList.AddData(2, t0 + i / 1440.0, 60 * i, QStringLiteral("FM"));
+        bed->EventList.AddData(clsEventList::kMarkRecordStart, t0, 0, QStringLiteral("Record start"));
+        for (int i = 1; i < 12; ++i)
+            bed->EventList.AddData(clsEventList::kMarkFetalMovement, t0 + i / 1440.0, 60 * i,
+                                   QStringLiteral("FM"));
         for (int i = 0; i < 6; ++i) {
             clsAlarmMsg* m = bed->AlmMsgList.Add();
             m->tStart = t0 + i / 1440.0;

@@ -2,6 +2,7 @@
 // paper speed or a fixed time length, the grid tables at their density thresholds, and the
 // conversions between pixels and dots.
 #include "tests/Viewer/panes/ChartWorld.h"
+#include "tests/support/ScopedGlobal.h"
 
 namespace charttest {
 namespace {
@@ -118,11 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Chart, HorizontalScale,
                                            SpeedCase{2, 7200, 5, 2.5, 5.0f / 60}));
 
 TEST_F(ChartGeometry, DotUnderAColumnIsAlignedDownToTheSecond) {
-    struct TwoDotsPerSecond {
-        int32_t saved = conCTGDotPerSecond;
-        TwoDotsPerSecond() { conCTGDotPerSecond = 2; }
-        ~TwoDotsPerSecond() { conCTGDotPerSecond = saved; }
-    } twoDots;
+    const testsupport::ScopedGlobal twoDots(conCTGDotPerSecond, 2);
     DrawAll(600, 424, 600);  // 60 pixels a minute, half a pixel a dot
     draw.nShowPtr = 1;
     EXPECT_EQ(draw.PixelToDot(50), 100);

@@ -105,10 +105,10 @@ using ChartNotes = ChartWorld;
 TEST_F(ChartNotes, OnlyNotesCanBePointedAtAndTheLeftOneWins) {
     AddFHR1(std::vector<int>(600, 140));
     events.AddData(clsEventList::kMarkRecordStart, vb::MakeDate(2026, 3, 14, 8, 0, 0), 0, QString());
-    events.AddData(3, 2.0, 100, QStringLiteral("left note"));
-    events.AddData(3, 2.0, 105, QStringLiteral("right note"));
-    events.AddData(4, 2.0, 300, QString());
-    events.AddData(3, 2.0, 590, QStringLiteral("beyond the chart"));
+    events.AddData(clsEventList::kMarkText, 2.0, 100, QStringLiteral("left note"));
+    events.AddData(clsEventList::kMarkText, 2.0, 105, QStringLiteral("right note"));
+    events.AddData(clsEventList::kMarkMonitor, 2.0, 300, QString());
+    events.AddData(clsEventList::kMarkText, 2.0, 590, QStringLiteral("beyond the chart"));
     draw.nShowPtr = 10;
     DrawAll(500, 424, 500);  // one pixel per dot: the notes at columns 90 and 95
     ASSERT_EQ(draw.Marks().size(), 2u);

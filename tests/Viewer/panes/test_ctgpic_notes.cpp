@@ -244,7 +244,9 @@ TEST_F(Notes, ANoteThatChangedBehindTheQuestionOrDialogIsLeftAlone) {
     ASSERT_TRUE(PointAtNote());
     // While the question is open a mark is inserted before the note: the index now names that mark.
     ChangingBox box;
-    box.meanwhile = [this] { (void)bed->EventList.InsertEvent(2, mdlFunLib::Now(), 10, QString()); };
+    box.meanwhile = [this] {
+        (void)bed->EventList.InsertEvent(clsEventList::kMarkFetalMovement, mdlFunLib::Now(), 10, QString());
+    };
     platform::SetMsgBoxPort(&box);
     pic.Event_Del();
     platform::SetMsgBoxPort(&env.msgBox);
@@ -260,8 +262,9 @@ TEST_F(Notes, ANoteThatChangedBehindTheQuestionOrDialogIsLeftAlone) {
 
     // The same while the edit dialog is open: the text is not written over the other mark.
     ASSERT_TRUE(PointAtNote());
-    Answer(QStringLiteral("changed"), true,
-           [this] { (void)bed->EventList.InsertEvent(2, mdlFunLib::Now(), 5, QString()); });
+    Answer(QStringLiteral("changed"), true, [this] {
+        (void)bed->EventList.InsertEvent(clsEventList::kMarkFetalMovement, mdlFunLib::Now(), 5, QString());
+    });
     pic.Event_Edit(true);
     int notes = 0;
     for (int i = 0; i < bed->EventList.Count(); ++i) {

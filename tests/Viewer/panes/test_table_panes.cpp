@@ -19,21 +19,19 @@ protected:
         mdlDefine::LoadAlarmSetting();
         gAppAttr->nTovraAlarmSelf = 1;
         users->SetClass(1);
-        pane = std::make_unique<AlarmSettingPane>(&back);
+        pane =
+            std::make_unique<AlarmSettingPane>(&back, AlarmSettingPane::Ports{[this](clsAlarm& a, QWidget*) {
+                edited.push_back(a.sName);
+                if (!answer) return false;
+                a.nLower = 100;
+                return true;
+            }});
         pane->SetDevice(bed.get());
         pane->Init(Now());
         back.resize(600, 300);
         pane->Resize();
-        saved = AlarmSettingPane::editAlarm;
-        AlarmSettingPane::editAlarm = [this](clsAlarm& a, QWidget*) {
-            edited.push_back(a.sName);
-            if (!answer) return false;
-            a.nLower = 100;
-            return true;
-        };
     }
     void TearDown() override {
-        AlarmSettingPane::editAlarm = saved;
         pane.reset();
         bed->AlarmList.Clear();
         mdlDefine::FreeAlarmSetting();
@@ -47,7 +45,6 @@ protected:
     }
 
     std::unique_ptr<AlarmSettingPane> pane;
-    std::function<bool(clsAlarm&, QWidget*)> saved;
     std::vector<QString> edited;
     bool answer = true;
 };

@@ -15,6 +15,7 @@
 #include "common/funlib/ErrorLog.h"
 #include "tests/Viewer/printing/PrintWorld.h"
 #include "tests/support/QStringPrint.h"
+#include "tests/support/ScopedGlobal.h"
 
 namespace printtest {
 namespace {
@@ -224,7 +225,8 @@ TEST_F(Furniture, DispatchByExactName) {
                   255);
     clsPrnMVSList doc;
     doc.SetMVSList(trend, exam);
-    gPrnMVSList = &doc;
+    const testsupport::ScopedGlobal mvsList(gPrnMVSList, &doc);
+    const testsupport::ScopedGlobal keepKind(gRptKind);
     for (const QString& kind :
          {QStringLiteral("rpt0"), QString(), QStringLiteral("mvslist"), QStringLiteral("Rpt0")}) {
         gRptKind = kind;
@@ -247,8 +249,6 @@ TEST_F(Furniture, DispatchByExactName) {
     gPrnRpt->CurrentPage = 1;
     mdlReport::Report_PrintMain("1");
     EXPECT_FALSE(rec.prims.empty());
-    gPrnMVSList = nullptr;
-    gRptKind.clear();
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "common/vb/Date.h"
 #include "tests/Viewer/printing/PrintWorld.h"
 #include "tests/support/RealCtg.h"
+#include "tests/support/ScopedGlobal.h"
 #include "tests/support/SyntheticCtg.h"
 
 namespace printtest {
@@ -282,7 +283,7 @@ TEST_F(PrintedCTG, TracesBreakAtGapsOffScaleValuesAndJumps) {
         {"UA 101 is off the scale", {}, {}, {101, 50}, 0, 100, {}, {}, {1}, 0, 50},
         {"UA 101 within a wider range is held at 100", {}, {}, {101, 50}, 0, 120, {}, {}, {2}, 0, 100},
     };
-    const int32_t nMaxUA = conMaxUA;
+    const testsupport::ScopedGlobal keepMaxUA(conMaxUA);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ctg.SetCount(0);
@@ -331,14 +332,13 @@ TEST_F(PrintedCTG, TracesBreakAtGapsOffScaleValuesAndJumps) {
             EXPECT_NEAR(uaY, top + chart.UAToY(static_cast<int32_t>(c.uaFirstValue)), 1e-3);
         }
     }
-    conMaxUA = nMaxUA;
 }
 
 TEST_F(PrintedCTG, TimeLabelsStartAtTheNextMinuteSkipCollisionsAndCarryTheDate) {
     gAppAttr->sDateFormat = QStringLiteral("yyyy-mm-dd");
     ctgAttr->nShowGrid = 0;
     AddDots(3600, 140);
-    events.AddData(10, vb::MakeDate(2026, 3, 14, 8, 0, 0), 0, QString());
+    events.AddData(clsEventList::kMarkRecordStart, vb::MakeDate(2026, 3, 14, 8, 0, 0), 0, QString());
     Page(43);
     auto labels = [&] {
         std::vector<std::pair<double, QString>> out;
@@ -389,14 +389,14 @@ TEST_F(PrintedCTG, EventTextsAndVitalSignBlocks) {
     ctgAttr->nShowGrid = 0;
     AddDots(2400, 140);
     const vb::Date t0 = vb::MakeDate(2026, 3, 14, 8, 0, 0);
-    events.AddData(10, t0, 0, QString());
-    events.AddData(12, t0, 100, QStringLiteral("8C61785A6414FF000000"));
-    events.AddData(13, t0, 300, QStringLiteral(" e08C g0785A64 "));
-    events.AddData(13, t0, 300, QStringLiteral("f061zz"));
-    events.AddData(13, t0, 400, QStringLiteral("e0"));      // cut off: no value
-    events.AddData(12, t0, 500, QStringLiteral("XY\x01"));  // damaged: no values
-    events.AddData(3, t0, 1199, QStringLiteral("Note at the edge"));
-    events.AddData(11, t0, 1200, QStringLiteral("  next section  "));
+    events.AddData(clsEventList::kMarkRecordStart, t0, 0, QString());
+    events.AddData(clsEventList::kMarkVitalText, t0, 100, QStringLiteral("8C61785A6414FF000000"));
+    events.AddData(clsEventList::kMarkVitalCodes, t0, 300, QStringLiteral(" e08C g0785A64 "));
+    events.AddData(clsEventList::kMarkVitalCodes, t0, 300, QStringLiteral("f061zz"));
+    events.AddData(clsEventList::kMarkVitalCodes, t0, 400, QStringLiteral("e0"));     // cut off: no value
+    events.AddData(clsEventList::kMarkVitalText, t0, 500, QStringLiteral("XY\x01"));  // damaged: no values
+    events.AddData(clsEventList::kMarkText, t0, 1199, QStringLiteral("Note at the edge"));
+    events.AddData(clsEventList::kMarkBedMove, t0, 1200, QStringLiteral("  next section  "));
     Page(43);
     chart.nShowPtr = 0;
     chart.PrintMain(10, 10);
@@ -455,8 +455,8 @@ TEST_F(PrintedCTG, EventMarksHaveTheirPictureRowAndSize) {
     const vb::Date t0 = vb::MakeDate(2026, 3, 14, 8, 0, 0);
     int32_t nDot = 0;
     for (const Case& c : cases) events.AddData(c.nID, t0, nDot += 60, QString());
-    events.AddData(9, t0, nDot += 60, QString());   // no mark
-    events.AddData(42, t0, nDot += 60, QString());  // unknown kind: no mark
+    events.AddData(clsEventList::kMarkGap, t0, nDot += 60, QString());  // no mark
+    events.AddData(42, t0, nDot += 60, QString());                      // unknown kind: no mark
     rec.Clear();
     chart.PrintMain(10, 10);
     const auto pictures = rec.Of("picture");
@@ -522,8 +522,9 @@ TEST_F(PrintedCTG, PagesOfTheThreeStylesOnPaper) {
         ctg.AddData(i % 300 == 150 ? 255 : fhr, static_cast<uint8_t>(fhr - 10), ua, i % 200 < 20 ? 80 : 255,
                     255, 255);
     }
-    events.AddData(10, vb::MakeDate(2026, 3, 14, 8, 0, 0), 0, QString());
-    events.AddData(11, vb::MakeDate(2026, 3, 14, 8, 5, 0), 300, QStringLiteral("Position changed"));
+    events.AddData(clsEventList::kMarkRecordStart, vb::MakeDate(2026, 3, 14, 8, 0, 0), 0, QString());
+    events.AddData(clsEventList::kMarkBedMove, vb::MakeDate(2026, 3, 14, 8, 5, 0), 300,
+                   QStringLiteral("Position changed"));
     // One mark of each kind with a picture, for looking at them on paper.
     for (const int32_t nID : {1, 2, 3, 4, 5, 6, 7, 8})
         events.AddData(nID, vb::MakeDate(2026, 3, 14, 8, 6, 0), 360 + 60 * nID, QStringLiteral("Note"));
@@ -611,7 +612,7 @@ TEST_F(PrintedCTG, PdfPagesOfARecordingMeasureAsInitSaysInMillimetres) {
     for (int i = 0; i < 2400 && i < real.fhr1.size(); ++i)
         ctg.AddData(static_cast<uint8_t>(real.fhr1[i]), static_cast<uint8_t>(real.fhr2[i]),
                     static_cast<uint8_t>(real.ua[i]), 255, 255, 255);
-    events.AddData(10, vb::MakeDate(2026, 3, 14, 8, 0, 0), 0, QString());
+    events.AddData(clsEventList::kMarkRecordStart, vb::MakeDate(2026, 3, 14, 8, 0, 0), 0, QString());
     screen->nBackColor = prn::RGB(255, 255, 255);
     prnAttr->nBWThickness = 1;
 

@@ -15,6 +15,7 @@
 #include "common/mdlFunLib.h"
 #include "tests/Viewer/recording/FileTestHelpers.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/ScopedGlobal.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TraceBuilders.h"
 
@@ -22,8 +23,9 @@ class TraceTest : public ::testing::Test {
 protected:
     testsupport::TestEnv env;
     testsupport::FakeClock clock{QDateTime(QDate(2024, 3, 5), QTime(14, 3, 59))};
-    std::vector<QString> savedLang = gLangStr;
-    int32_t savedMaxDot = conMaxCTGDot, savedMaxEvent = conMaxEventCount;
+    // Tests lower the caps; the texts are the readers' own.
+    const testsupport::ScopedGlobal<std::vector<QString>> keepLang{gLangStr};
+    const testsupport::ScopedGlobal<int32_t> keepMaxDot{conMaxCTGDot}, keepMaxEvent{conMaxEventCount};
     std::unique_ptr<clsCTG> ctg;
     std::unique_ptr<clsEventList> events;
     clsExamInfo exam;
@@ -36,11 +38,6 @@ protected:
         gLangStr[322] = QStringLiteral("Fetal movement");
         gLangStr[342] = QStringLiteral("Mark 4");
         Bind();
-    }
-    void TearDown() override {
-        gLangStr = savedLang;
-        conMaxCTGDot = savedMaxDot;
-        conMaxEventCount = savedMaxEvent;
     }
     // New stores at the current capacities (tests lower the caps before calling it again).
     void Bind() {
@@ -89,7 +86,7 @@ protected:
     // Stores holding something, to see that a refused load clears them.
     void FillStores() {
         for (int i = 0; i < 10; ++i) ctg->AddData(1, 2, 3, 4, 5, 6);
-        events->AddData(3, 45000.0, 1, QStringLiteral("old"));
+        events->AddData(clsEventList::kMarkText, 45000.0, 1, QStringLiteral("old"));
     }
 };
 

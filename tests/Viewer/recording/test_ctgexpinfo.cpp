@@ -125,29 +125,30 @@ TEST(CTGExpInfo, ShowSTVmsAndTimeLen) {
 struct PeakCase {
     int32_t nStyle, nStyleEx, nText;
 };
+constexpr int32_t kAcc = clsCTGPeak::kAcceleration, kDec = clsCTGPeak::kDeceleration,
+                  kUC = clsCTGPeak::kContraction;
 
 class PeakInfoTest : public ::testing::TestWithParam<PeakCase> {};
 
 TEST_P(PeakInfoTest, LabelTakesTheTypeTextOfTheClass) {
-    const auto saved = gLangStr;
-    gLangStr.assign(1000, QString());
+    const testsupport::ScopedGlobal keepTable(gLangStr, std::vector<QString>(1000));
     gLangStr[static_cast<size_t>(GetParam().nText)] = QStringLiteral("T%1").arg(GetParam().nText);
     clsCTGPeak p;
     p.nStyle = GetParam().nStyle;
     p.nStyleEx = GetParam().nStyleEx;
     p.nHeight = 25;
     p.nKeep = 40;
-    const QString unit = p.nStyle == 4 ? QStringLiteral("%") : QStringLiteral("bpm");
+    const QString unit = p.nStyle == clsCTGPeak::kContraction ? QStringLiteral("%") : QStringLiteral("bpm");
     EXPECT_EQ(p.ShowInfo(), QStringLiteral("T%1 : 25%2X40s").arg(GetParam().nText).arg(unit));
-    gLangStr = saved;
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, PeakInfoTest,
-                         ::testing::Values(PeakCase{1, 16, 160}, PeakCase{1, 32, 161}, PeakCase{2, 64, 162},
-                                           PeakCase{2, 128, 163}, PeakCase{2, 256, 164},
-                                           PeakCase{2, 512, 165}, PeakCase{2, 1024, 166},
-                                           PeakCase{2, 2048, 167}, PeakCase{4, 0, 168}, PeakCase{4, 128, 168},
-                                           PeakCase{1, 0, 190}, PeakCase{2, 96, 190}));
+                         ::testing::Values(PeakCase{kAcc, 16, 160}, PeakCase{kAcc, 32, 161},
+                                           PeakCase{kDec, 64, 162}, PeakCase{kDec, 128, 163},
+                                           PeakCase{kDec, 256, 164}, PeakCase{kDec, 512, 165},
+                                           PeakCase{kDec, 1024, 166}, PeakCase{kDec, 2048, 167},
+                                           PeakCase{kUC, 0, 168}, PeakCase{kUC, 128, 168},
+                                           PeakCase{kAcc, 0, 190}, PeakCase{kDec, 96, 190}));
 
 TEST(CTGPeakList, KeepsOrderKeysAndClears) {
     cltCTGPeak list;

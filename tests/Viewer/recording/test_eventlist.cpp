@@ -8,6 +8,7 @@
 #include "Viewer/recording/clsEventList.h"
 #include "common/mdlDefine.h"
 #include "common/mdlFunLib.h"
+#include "tests/support/ScopedGlobal.h"
 
 namespace {
 
@@ -19,7 +20,8 @@ vb::Date At(int h, int m, int s) {
 
 // A list with one mark (id 1, text "d<dot>") per dot.
 void Marks(clsEventList& list, const std::vector<int>& dots) {
-    for (int d : dots) ASSERT_EQ(list.AddData(1, kDay, d, "d" + QString::number(d)), 1);
+    for (int d : dots)
+        ASSERT_EQ(list.AddData(clsEventList::kMarkEvent, kDay, d, "d" + QString::number(d)), 1);
 }
 
 std::vector<int> Dots(const clsEventList& list) {
@@ -69,36 +71,36 @@ TEST(EventList, InsertKeepsDotOrderAndGoesBeforeEqualDots) {
     clsEventList list(4);
     Marks(list, {0, 5, 9});
     list.bSaveFlag = false;
-    EXPECT_TRUE(list.InsertEvent(3, kDay, 5, "new"));
+    EXPECT_TRUE(list.InsertEvent(clsEventList::kMarkText, kDay, 5, "new"));
     EXPECT_EQ(Dots(list), (std::vector<int>{0, 5, 5, 9}));
     EXPECT_EQ(TextOf(list, 1).trimmed(), "new");
     EXPECT_EQ(TextOf(list, 2).trimmed(), "d5");
     EXPECT_TRUE(list.bSaveFlag);
-    EXPECT_FALSE(list.InsertEvent(3, kDay, 12, "full"));
+    EXPECT_FALSE(list.InsertEvent(clsEventList::kMarkText, kDay, 12, "full"));
     EXPECT_EQ(list.Count(), 4);
 
     clsEventList tail(4);
     Marks(tail, {0, 5, 9});
-    EXPECT_TRUE(tail.InsertEvent(3, kDay, 12, "last"));
+    EXPECT_TRUE(tail.InsertEvent(clsEventList::kMarkText, kDay, 12, "last"));
     EXPECT_EQ(Dots(tail), (std::vector<int>{0, 5, 9, 12}));
 }
 
 TEST(EventList, TextsAreExactlySixtyCharacters) {
     clsEventList list(4);
     const QString seventy = QString(60, u'a') + QString(10, u'b');
-    list.AddData(3, kDay, 0, seventy);
+    list.AddData(clsEventList::kMarkText, kDay, 0, seventy);
     EXPECT_EQ(TextOf(list, 0), QString(60, u'a'));
-    list.SetEvent(0, 3, kDay, 0, "short");
+    list.SetEvent(0, clsEventList::kMarkText, kDay, 0, "short");
     EXPECT_EQ(TextOf(list, 0), "short" + QString(55, u' '));
     EXPECT_EQ(TextOf(list, 0).size(), 60);
 
     // Old records carry 20 characters; they become those 20 and 40 blanks. Count is the caller's.
     OldEventRecord old[2];
-    old[0].nID = 10;
+    old[0].nID = clsEventList::kMarkRecordStart;
     old[0].tTime = At(8, 0, 0);
     old[0].nDotPtr = 0;
     old[0].SetText(QString(20, u'x'));
-    old[1].nID = 3;
+    old[1].nID = clsEventList::kMarkText;
     old[1].nDotPtr = 7;
     old[1].SetText("mark");
     list.Reset();
@@ -211,11 +213,11 @@ TEST(EventList, RealTimeCountsFromTheLastAnchorAtOrBeforeTheDot) {
     EXPECT_EQ(list.GetRealTime(5, 0), 2.0);
     EXPECT_EQ(list.GetNewlyEventIndex(5), 0);
 
-    list.AddData(1, At(7, 0, 0), 50, "");           // a mark that is no anchor
-    list.AddData(10, At(8, 0, 0), 100, "start");    // 1
-    list.AddData(3, At(12, 0, 0), 150, "text");     // 2, its time plays no part
-    list.AddData(9, At(9, 0, 0), 200, "");          // 3
-    list.AddData(13, At(23, 0, 0), 210, "vitals");  // 4
+    list.AddData(clsEventList::kMarkEvent, At(7, 0, 0), 50, "");               // a mark that is no anchor
+    list.AddData(clsEventList::kMarkRecordStart, At(8, 0, 0), 100, "start");   // 1
+    list.AddData(clsEventList::kMarkText, At(12, 0, 0), 150, "text");          // 2, its time plays no part
+    list.AddData(clsEventList::kMarkGap, At(9, 0, 0), 200, "");                // 3
+    list.AddData(clsEventList::kMarkVitalCodes, At(23, 0, 0), 210, "vitals");  // 4
     const struct {
         int dot;
         vb::Date want;
@@ -236,27 +238,25 @@ TEST(EventList, RealTimeCountsFromTheLastAnchorAtOrBeforeTheDot) {
     EXPECT_EQ(list.GetRealTime(160, -5), At(8, 1, 0));
 
     // Two dots per second: half seconds round to the even second.
-    const int32_t saved = conCTGDotPerSecond;
-    conCTGDotPerSecond = 2;
+    const testsupport::ScopedGlobal twoDots(conCTGDotPerSecond, 2);
     EXPECT_EQ(list.GetRealTime(103, 0), At(8, 0, 2));  // 1.5 s -> 2
     EXPECT_EQ(list.GetRealTime(105, 0), At(8, 0, 2));  // 2.5 s -> 2
-    conCTGDotPerSecond = saved;
 }
 
 TEST(EventList, RealTimeFollowsTheMarksAfterEveryChange) {
     clsEventList list(16);
-    list.AddData(10, At(8, 0, 0), 0, "");
-    list.AddData(9, At(9, 0, 0), 200, "");
+    list.AddData(clsEventList::kMarkRecordStart, At(8, 0, 0), 0, "");
+    list.AddData(clsEventList::kMarkGap, At(9, 0, 0), 200, "");
     EXPECT_EQ(list.GetRealTime(230, 0), At(9, 0, 30));
     list.DelEvent(1);
     EXPECT_EQ(list.GetRealTime(230, 0), At(8, 3, 50));
-    EXPECT_TRUE(list.InsertEvent(10, At(10, 0, 0), 220, ""));
+    EXPECT_TRUE(list.InsertEvent(clsEventList::kMarkRecordStart, At(10, 0, 0), 220, ""));
     EXPECT_EQ(list.GetRealTime(230, 0), At(10, 0, 10));
     list.MoveDotPtr(5);
     EXPECT_EQ(list.GetRealTime(230, 0), At(10, 0, 5));
     // Out of order (appended without the order check): the walk's own rule still holds, taking
     // every anchor at or before the dot up to the first one after it.
-    list.AddData(10, At(6, 0, 0), 1, "");
+    list.AddData(clsEventList::kMarkRecordStart, At(6, 0, 0), 1, "");
     EXPECT_EQ(list.GetRealTime(230, 0), At(6, 3, 49));
     EXPECT_EQ(list.GetRealTime(3, 0), At(7, 59, 58));
 }
@@ -285,7 +285,7 @@ TEST(EventList, TakenRecordsBecomeTheMarksAndTheListKeepsItsCapacity) {
     EXPECT_NE(before, At(8, 1, 40));
     // Two more marks fit, a fifth not.
     Marks(list, {7, 8});
-    EXPECT_EQ(list.AddData(1, kDay, 9, ""), 0);
+    EXPECT_EQ(list.AddData(clsEventList::kMarkEvent, kDay, 9, ""), 0);
 }
 
 // Mark times come from trace files as they are: a time outside the calendar gives a time outside

@@ -141,7 +141,7 @@ TEST_F(Rpt1File, ResultWithoutPeaksKeepsItsScores) {
 TEST_F(Rpt1File, PeakCountComesFromTheLength) {
     // 30 bytes after the head: one peak, the remainder ignored.
     std::vector<testsupport::Rpt1Peak> one(1);
-    one[0].v = {4, 0, 100, 60, 35, 130, 40};
+    one[0].v = {clsCTGPeak::kContraction, 0, 100, 60, 35, 130, 40};
     QByteArray b = testsupport::BuildRpt1(1, 0, one, [](QByteArray& h) { testsupport::PutLong(h, 336, 7); });
     b.append("\x01\x02", 2);
     const QString f = Path("d.rpt1");

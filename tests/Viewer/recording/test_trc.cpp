@@ -177,7 +177,8 @@ TEST_F(TraceTest, MaternalBlocksFollowTheFetalOnesAndCountInTheLength) {
 }
 
 TEST_F(TraceTest, MarksWithoutDotsLoadBack) {
-    for (int i = 0; i < 3; ++i) events->AddData(3, 45000.0 + i, 0, QStringLiteral("m%1").arg(i));
+    for (int i = 0; i < 3; ++i)
+        events->AddData(clsEventList::kMarkText, 45000.0 + i, 0, QStringLiteral("m%1").arg(i));
     ASSERT_TRUE(trc.SaveToFile(Path("m.trc")));
     EXPECT_EQ(QFileInfo(Path("m.trc")).size(), 4096 + 228);
     events->Reset();

@@ -35,7 +35,7 @@ void AddTrace(clsDevice& bed, int n, int nAcc = -1) {
 void StoreResult(const QString& file, int32_t nCervix) {
     clsCTGExpInfo info;
     cltCTGPeak peaks;
-    peaks.Add()->nStyle = 1;
+    peaks.Add()->nStyle = clsCTGPeak::kAcceleration;
     info.nCervix = nCervix;
     clsRpt1 rpt;
     rpt.SetCTGExpInfo(info);
@@ -96,8 +96,8 @@ TEST_F(Rpt1Form, StoredResultAndChannelChoice) {
     // Stored without a start: shown over the caller's section.
     EXPECT_EQ(f.Renderer().nShowPtr, 2 * dpm);
     EXPECT_EQ(f.Renderer().nEndPtr, 22 * dpm);
-    for (QWidget* w : std::initializer_list<QWidget*>{f.txtItem[1], f.txtGrade[0], f.cboDoctor, f.cmdSave,
-                                                      f.cmdCTGExpert})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{f.txtItem[1], f.txtGrade[0], f.cboDoctor, f.cmdSave, f.cmdCTGExpert})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_TRUE(f.cmdPrint->isEnabled());
     EXPECT_EQ(gCTGAttr->nShowFHR1, -1);
@@ -260,7 +260,8 @@ TEST_F(Rpt1Form, AFailedSaveIsToldAndNotReportedAsSaved) {
     f.cmdSave_Click();
     EXPECT_FALSE(f.bSave);
     ASSERT_EQ(env.msgBox.shown.size(), 1U);
-    EXPECT_TRUE(env.msgBox.shown[0].sPrompt.contains("write fail!")) << env.msgBox.shown[0].sPrompt.toStdString();
+    EXPECT_TRUE(env.msgBox.shown[0].sPrompt.contains("write fail!"))
+        << env.msgBox.shown[0].sPrompt.toStdString();
     EXPECT_TRUE(f.optNewOld[0]->isChecked());
     EXPECT_EQ(b.ExamInfo.sDiagnose, "Old");
 }
@@ -331,8 +332,9 @@ TEST_F(Rpt1Form, ReadOnlyLeavesOnlyTheChoicesAndPrint) {
     clsDevice& b = Bed();
     AddTrace(b, 20 * dpm);
     frmRpt1& f = Open(0, 20 * dpm, false);
-    for (QWidget* w : std::initializer_list<QWidget*>{f.txtResult[0], f.txtGrade[0], f.cboExamStyle, f.cboDoctor,
-                                                      f.cboDiagnose, f.txtItem[1], f.cmdSave, f.cmdCTGExpert})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{f.txtResult[0], f.txtGrade[0], f.cboExamStyle, f.cboDoctor,
+                                         f.cboDiagnose, f.txtItem[1], f.cmdSave, f.cmdCTGExpert})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_TRUE(f.cmdPrint->isEnabled());
     EXPECT_TRUE(f.cmdCancel->isEnabled());

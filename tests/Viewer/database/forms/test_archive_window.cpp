@@ -15,6 +15,7 @@
 #include "Viewer/database/forms/frmArchive.h"
 #include "common/funlib/ErrorLog.h"
 #include "tests/Viewer/database/forms/DbFormsWorld.h"
+#include "tests/support/ScopedGlobal.h"
 
 namespace {
 
@@ -22,18 +23,16 @@ class ArchiveWindow : public dbformstest::World {
 protected:
     void SetUp() override {
         World::SetUp();
-        savedCopyTo = frmArchive::askCopyTo;
-        savedPause = frmArchive::pause;
-        frmArchive::pause = [](int) {};
+        // The copy-to dialog answers with copyTo (nothing: cancelled); paging does not wait.
+        ports.askCopyTo = [this](QWidget*) { return copyTo; };
+        ports.pause = [](int) {};
     }
     void TearDown() override {
         form.reset();
-        frmArchive::askCopyTo = savedCopyTo;
-        frmArchive::pause = savedPause;
         World::TearDown();
     }
     frmArchive& Open(int nWidthPx = 900, int nHeightPx = 600) {
-        form = std::make_unique<frmArchive>();
+        form = std::make_unique<frmArchive>(nullptr, ports);
         form->resize(nWidthPx, nHeightPx);
         form->Prepare(chosen);
         form->show();
@@ -68,8 +67,8 @@ protected:
 
     std::unique_ptr<frmArchive> form;
     QStringList chosen;
-    decltype(frmArchive::askCopyTo) savedCopyTo;
-    decltype(frmArchive::pause) savedPause;
+    frmArchive::Ports ports = frmArchive::RealPorts();
+    std::optional<QString> copyTo;
 };
 
 TEST_F(ArchiveWindow, AnEmptyArchiveOffersNothing) {
@@ -257,7 +256,8 @@ TEST_F(ArchiveWindow, DeleteRemovesTheCurrentRowAndExactlyItsFiles) {
 
 TEST_F(ArchiveWindow, AnExamOpenInABedWindowIsNotDeleted) {
     Fill(3);
-    gDeviceList = new cltDevice();
+    cltDevice beds;
+    const testsupport::ScopedGlobal setBeds(gDeviceList, &beds);
     clsDevice* rec = gDeviceList->Add("Rec2");
     rec->nDeviceNo = 2;
     rec->nDataType = clsDevice::kArchive;
@@ -269,8 +269,6 @@ TEST_F(ArchiveWindow, AnExamOpenInABedWindowIsNotDeleted) {
     EXPECT_EQ(Ids().size(), 3);
     clsExamInfo kept;
     EXPECT_TRUE(database->Exam_GetOne(2, kept));
-    delete gDeviceList;
-    gDeviceList = nullptr;
 }
 
 TEST_F(ArchiveWindow, DeletingTheOnlyRowLeavesNothingToLoad) {
@@ -294,7 +292,7 @@ TEST_F(ArchiveWindow, CopyToTakesEachSelectedExamsOwnFiles) {
         Touch(stem + ".lock");
     }
     const QString dest = env.Root() + "/stick/Exams";
-    frmArchive::askCopyTo = [&dest](QWidget*) { return std::optional<QString>(dest); };
+    copyTo = dest;
     Open();
     Select({1, 3, 5}, 3);  // exams 2 and 4 have files, 6 has none
     form->mnuExamCopyTo_Click();
@@ -319,13 +317,13 @@ TEST_F(ArchiveWindow, CopyToTakesEachSelectedExamsOwnFiles) {
 TEST_F(ArchiveWindow, CopyOfExamsWithoutFilesLeavesTheDestinationUntouched) {
     Fill(3);
     const QString dest = env.Root() + "/stick";
-    frmArchive::askCopyTo = [&dest](QWidget*) { return std::optional<QString>(dest); };
+    copyTo = dest;
     Open();
     Select({0, 1, 2}, 0);
     form->mnuExamCopyTo_Click();
     EXPECT_FALSE(QFileInfo::exists(dest));
     // Cancel in the dialog copies nothing either.
-    frmArchive::askCopyTo = [](QWidget*) { return std::optional<QString>(); };
+    copyTo.reset();
     form->mnuExamCopyTo_Click();
     EXPECT_FALSE(QFileInfo::exists(dest));
 }

@@ -35,7 +35,7 @@ protected:
     [[nodiscard]] QStringList Names() const {
         db::ListRows rows;
         int32_t ptr = 0, count = 0;
-        (void)database->Exam_GetOnePage(rows, ptr, 100, count, 0);
+        (void)database->Exam_GetOnePage(rows, ptr, 100, count, clsDB::PageFrom::kFirst);
         QStringList out;
         for (const QStringList& r : rows.rows) out << r[0] + ":" + r[2];
         return out;

@@ -14,6 +14,7 @@
 #include "common/clsAppEx.h"
 #include "tests/Viewer/setup/UserFixture.h"
 #include "tests/support/EventWait.h"
+#include "tests/support/ScopedGlobal.h"
 
 namespace {
 
@@ -22,7 +23,9 @@ using info::Row;
 // The space texts follow the user's number separators, as every number shown does.
 QString MB(const char* sUS) {
     QString s = QString::fromLatin1(sUS);
-    s.replace(',', '\x01').replace('.', QLocale().decimalPoint()).replace(QChar(1), QLocale().groupSeparator());
+    s.replace(',', '\x01')
+        .replace('.', QLocale().decimalPoint())
+        .replace(QChar(1), QLocale().groupSeparator());
     return s;
 }
 
@@ -65,10 +68,13 @@ TEST(InfoText, FormattersForTheRange) {
     EXPECT_EQ(info::SpaceText(-1), "Not Available");
     EXPECT_EQ(info::LangText("English(US)", 0x409), "English(US), 0x409");
     EXPECT_EQ(info::LangText("Chinese", 0x804), "Chinese, 0x804");
-    for (const auto& [type, root, fixed] :
-         {std::tuple{"ext4", "/", true}, {"xfs", "/srv", true}, {"nfs4", "/mnt/archive", false},
-          {"cifs", "/mnt/share", false}, {"vfat", "/media/usb", false}, {"exfat", "/run/media/nurse/X", false},
-          {"", "/", false}})
+    for (const auto& [type, root, fixed] : {std::tuple{"ext4", "/", true},
+                                            {"xfs", "/srv", true},
+                                            {"nfs4", "/mnt/archive", false},
+                                            {"cifs", "/mnt/share", false},
+                                            {"vfat", "/media/usb", false},
+                                            {"exfat", "/run/media/nurse/X", false},
+                                            {"", "/", false}})
         EXPECT_EQ(info::IsFixedDrive(type, root), fixed) << type << " " << root;
 }
 
@@ -111,14 +117,15 @@ class Info : public usertest::Users {};
 TEST_F(Info, TheProgramsFactsAndTheArchivesSizeAreGathered) {
     Start(false);
     clsAppEx app;
-    gAppEx = &app;
     app.tStart = vb::MakeDate(2024, 6, 1, 9, 0, 0);
     QFile f(database->sDBPath + "/sizer.bin");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     ASSERT_EQ(f.write(QByteArray(3 * 1048576, 'x')), 3 * 1048576);
     f.close();
-    const info::Facts facts = info::Gather(vb::MakeDate(2024, 6, 2, 10, 0, 1));
-    gAppEx = nullptr;
+    const info::Facts facts = [&] {
+        const testsupport::ScopedGlobal setApp(gAppEx, &app);
+        return info::Gather(vb::MakeDate(2024, 6, 2, 10, 0, 1));
+    }();
     EXPECT_EQ(info::RunTimeText(facts.tRunTime), "1 days 01:00:01");
     EXPECT_DOUBLE_EQ(app.tRunTime, facts.tRunTime);
     EXPECT_EQ(facts.sDBPath, database->sDBPath);
@@ -135,13 +142,12 @@ TEST_F(Info, TheProgramsFactsAndTheArchivesSizeAreGathered) {
 }
 
 TEST_F(Info, FilledAfterOpeningAndRefreshRebuildsTheList) {
-    frmInfo form;
     int calls = 0;
-    form.gather = [&calls] {
-        info::Facts f = Sample();
-        f.tRunTime += calls++;  // the running time grows between refreshes
-        return f;
-    };
+    frmInfo form(nullptr, {[&calls] {
+                     info::Facts f = Sample();
+                     f.tRunTime += calls++;  // the running time grows between refreshes
+                     return f;
+                 }});
     EXPECT_TRUE(form.tmrMain->isActive());
     EXPECT_EQ(form.lsvInfo->topLevelItemCount(), 0);
     form.show();
