@@ -3,9 +3,9 @@
 // Usage: fuzz_seeds <seed folder> <source folder>
 #include <QBuffer>
 #include <QByteArray>
-#include <QImage>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QString>
 #include <cstdio>
 #include <vector>
@@ -59,7 +59,8 @@ void TraceSeeds() {
     {
         QImage small(12, 17, QImage::Format_RGB32);
         small.fill(Qt::white);
-        Seed("fuzz_printspool", "two_pages", spool::Encode({{small, 210, 297}, {small.scaled(17, 12), 297, 210}}));
+        Seed("fuzz_printspool", "two_pages",
+             spool::Encode({{small, 210, 297}, {small.scaled(17, 12), 297, 210}}));
     }
     Seed("fuzz_devtable", "two", QByteArray(" 5 ,Delivery room 1\r\n 12 ,B\r\n"));
     Seed("fuzz_devtable", "odd", QByteArray("7\n120,Far\n0,Zero,spare\n  9.6 ,Nine\r\n-3 ,\xe9t\xe9"));
@@ -109,7 +110,10 @@ void TextSeeds(const QString& source) {
     Seed("fuzz_lan", "english", Shipped(source, QStringLiteral("oeminfo/English(US).lan")));
     Seed("fuzz_lan", "utf8", "52, \"Already running.\"\r\n12.6, \"x\"\r\nbad line\r\n");
     Seed("fuzz_langlist", "medium", "Russian\r\nEnglish(US)\r\nGerman(Standard)\r\n");
-    Seed("fuzz_langlist", "utf8", "\xEF\xBB\xBF" "Fran\xC3\xA7" "ais\rCzech\n\n Greek ");
+    Seed("fuzz_langlist", "utf8",
+         "\xEF\xBB\xBF"
+         "Fran\xC3\xA7"
+         "ais\rCzech\n\n Greek ");
     for (const char* cfg : {"const.cfg", "alarm.cfg", "DevName.cfg"})
         Seed("fuzz_ini", QLatin1String(cfg), Shipped(source, QLatin1String(cfg)));
     Seed("fuzz_ini", "fuzz_section",
@@ -268,6 +272,11 @@ void LinkSeeds() {
     Seed("fuzz_linkstream", "identify_then_decode", Outer(Inner(head)) + second + second);
     Seed("fuzz_linkstream", "other_device_and_tail", Outer(Inner(head), 7) + second + second.left(9));
     Seed("fuzz_linkstream", "maternal", Outer(Inner(QByteArray(30, '\x0E'), 18)));
+    // The frame reading alone: a run of inner frames cut short, under the inner styles; an outer
+    // frame under the gateway's raised bound.
+    Seed("fuzz_linkframe", "inner_run",
+         QByteArray(1, '\x01') + Inner(full) + Inner(head, 18) + Inner(head).left(9));
+    Seed("fuzz_linkframe", "outer", QByteArray(1, '\x80') + second);
     Seed("fuzz_datagram", "live_bed", QByteArray(1, '\xFF'));
     Seed("fuzz_datagram", "frame", second);
 }
