@@ -2,11 +2,22 @@
 // each kind of byte run is as a frame, and a walk over a run of frames by what the reading says.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <utility>
+#include <vector>
+
 #include "common/LinkFrame.h"
 #include "common/vb/Bytes.h"
 
-#include <utility>
-#include <vector>
+namespace linkframe {
+
+// Verdicts by name in a failure's message.
+void PrintTo(Verdict v, std::ostream* os) {
+    static const char* const kNames[] = {"kWhole", "kShort", "kBadLength", "kBadSum", "kBadStyle"};
+    *os << kNames[static_cast<int>(v)];
+}
+
+}  // namespace linkframe
 
 namespace {
 
