@@ -63,7 +63,6 @@ struct Cut {
     uint8_t nStyle = 0;
     vb::ByteSpan payload;
 
-    [[nodiscard]] bool Whole() const { return verdict == Verdict::kWhole; }
     // The frame stands whole in the buffer, its sum and style aside: its bytes can be stepped over.
     [[nodiscard]] bool Placed() const {
         return verdict == Verdict::kWhole || verdict == Verdict::kBadSum || verdict == Verdict::kBadStyle;
