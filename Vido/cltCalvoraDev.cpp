@@ -5,6 +5,7 @@
 #include "Vido/TovraFrame.h"
 #include "Vido/VidoLog.h"
 #include "Vido/clsRS485.h"
+#include "common/LinkFrame.h"
 #include "common/mdlDefine.h"
 #include "common/mdlDown.h"
 #include "common/mdlFunLib.h"
@@ -17,8 +18,8 @@ namespace {
 
 const QString kApp = QStringLiteral("Calvora");
 const QString kSection = QStringLiteral("Calvora");
-// The smallest frame: the 6-byte head and one payload byte.
-constexpr int32_t kMinFrameLen = 7;
+// The shortest reply that can identify a monitor.
+constexpr int32_t kMinIdentLen = 7;
 
 // A stored switch as the settings hold it: "-1"/"0", or "True"/"False".
 bool SettingBool(const QString& s) {
@@ -26,10 +27,6 @@ bool SettingBool(const QString& s) {
     if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
     if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
     return vb::Val(t) != 0;
-}
-
-int32_t FrameLen(vb::ByteSpan b) {
-    return b[0] | (b[1] << 8);
 }
 
 void LogPortError(const QString& sProc, const SerialPort* comm) {
@@ -201,19 +198,18 @@ void cltCalvoraDev::ReceiveBytes(clsDevice& Device, const QByteArray& bytes) {
 
 void cltCalvoraDev::CutFrames(clsDevice& Device) {
     while (m_Pending.size() >= 2) {
-        const vb::ByteSpan b = vb::AsSpan(m_Pending);
-        const int32_t L = FrameLen(b);
-        if (L > conMaxFrameLen || L < kMinFrameLen - 2) {
+        const linkframe::Cut f = linkframe::ReadFrame(vb::AsSpan(m_Pending), conMaxFrameLen);
+        if (f.verdict == linkframe::Verdict::kBadLength) {
             // Nothing after a bad length can be placed: the kept bytes are dropped, the next read
             // starts afresh.
             Reject(Device, QStringLiteral("cltCalvoraDev.Decode"),
-                   QStringLiteral("Head package : Invalid Frame Len (%1)").arg(L));
+                   QStringLiteral("Head package : Invalid Frame Len (%1)").arg(f.L));
             m_Pending.clear();
             return;
         }
-        if (m_Pending.size() < L + 2) return;
-        const QByteArray frame = m_Pending.left(L + 2);
-        m_Pending.remove(0, L + 2);
+        if (!f.Placed()) return;
+        const QByteArray frame = m_Pending.left(f.Size());
+        m_Pending.remove(0, f.Size());
         MarkAlive(Device);
         m_bHeadBad = false;
         Decode(Device, vb::AsSpan(frame));
@@ -226,12 +222,13 @@ void cltCalvoraDev::CutFrames(clsDevice& Device) {
 
 void cltCalvoraDev::DropStaleFrame(clsDevice& Device) {
     const auto n = static_cast<int32_t>(m_Pending.size());
-    if (n < kMinFrameLen)
+    if (n < linkframe::kMinFrameBytes)
         Reject(Device, QStringLiteral("cltCalvoraDev.Decode"), QStringLiteral("Receive Len=%1<7").arg(n));
     else
-        Reject(
-            Device, QStringLiteral("cltCalvoraDev.Decode"),
-            QStringLiteral("Head package : Rec/Exp=%1/%2").arg(n).arg(FrameLen(vb::AsSpan(m_Pending)) + 2));
+        Reject(Device, QStringLiteral("cltCalvoraDev.Decode"),
+               QStringLiteral("Head package : Rec/Exp=%1/%2")
+                   .arg(n)
+                   .arg(linkframe::ReadL(vb::AsSpan(m_Pending), 0) + 2));
     m_Pending.clear();
 }
 
@@ -250,20 +247,21 @@ bool cltCalvoraDev::Reject(clsDevice& Device, const QString& sSource, const QStr
 bool cltCalvoraDev::Decode(clsDevice& Device, vb::ByteSpan frame) {
     const QString sSource = QStringLiteral("cltCalvoraDev.Decode");
     const auto n = static_cast<int32_t>(frame.size());
-    if (n < kMinFrameLen) return Reject(Device, sSource, QStringLiteral("Receive Len=%1<7").arg(n));
-    const int32_t L = FrameLen(frame);
+    if (n < linkframe::kMinFrameBytes)
+        return Reject(Device, sSource, QStringLiteral("Receive Len=%1<7").arg(n));
+    const linkframe::Cut f = linkframe::ReadFrame(frame, conMaxFrameLen, {kStyleFetal});
     m_bHeadBad = true;
-    if (L > conMaxFrameLen || L < kMinFrameLen - 2)
-        return Reject(Device, sSource, QStringLiteral("Head package : Invalid Frame Len (%1)").arg(L));
-    if (n != L + 2)
-        return Reject(Device, sSource, QStringLiteral("Head package : Rec/Exp=%1/%2").arg(n).arg(L + 2));
-    if (mdlFunLib::ByteSum(frame, 6, L + 1) != frame[4])
+    if (f.verdict == linkframe::Verdict::kBadLength)
+        return Reject(Device, sSource, QStringLiteral("Head package : Invalid Frame Len (%1)").arg(f.L));
+    if (n != f.Size())
+        return Reject(Device, sSource, QStringLiteral("Head package : Rec/Exp=%1/%2").arg(n).arg(f.Size()));
+    if (f.verdict == linkframe::Verdict::kBadSum)
         return Reject(Device, sSource, QStringLiteral("Head package : Checksum invaild"));
     m_bHeadBad = false;
-    if (frame[3] != kStyleFetal)
+    if (f.verdict == linkframe::Verdict::kBadStyle)
         return Reject(Device, sSource,
-                      QStringLiteral("Head package : Invalid Package style(%1)").arg(frame[3]));
-    CalvoraDecode(Device, frame.subspan(6, static_cast<size_t>(L - 4)));
+                      QStringLiteral("Head package : Invalid Package style(%1)").arg(f.nStyle));
+    CalvoraDecode(Device, f.payload);
     return true;
 }
 
@@ -287,7 +285,7 @@ bool cltCalvoraDev::CalvoraDecode(clsDevice& Device, vb::ByteSpan payload) {
         if (SendData) SendData(Device.nDeviceNo, buf, nSend);
         return true;
     }
-    if (nLen < kMinFrameLen) {
+    if (nLen < kMinIdentLen) {
         Device.DevMsg.Add(sSource, QStringLiteral("Rec/Exp=%1/>=7").arg(nLen));
         return false;
     }

@@ -4,6 +4,7 @@
 #include "Vido/VidoLog.h"
 #include "Vido/clsPMProtocol.h"
 #include "Vido/clsRS485.h"
+#include "common/LinkFrame.h"
 #include "common/mdlDefine.h"
 #include "common/mdlFunLib.h"
 #include "common/platform/Paths.h"
@@ -100,7 +101,8 @@ bool cltEthDev::CacheData(int32_t nDevNo, vb::ByteSpan NewBuf, int32_t nNewCount
     if (d->nLastReceiveClk == -1) {
         d->nLastReceiveClk = mdlFunLib::TickCount();
         d->nLastDecodeClk = mdlFunLib::TickAdd(d->nLastReceiveClk, kFirstPassMs - kPassMs);
-    } else if (nNewCount > 4 && (NewBuf[3] == kStyleFetal || (NewBuf[3] == kStyleMaternal && NewBuf[4] == kECGPackage))) {
+    } else if (nNewCount > 4 &&
+               (NewBuf[3] == kStyleFetal || (NewBuf[3] == kStyleMaternal && NewBuf[4] == kECGPackage))) {
         // A fetal chunk, or a maternal one that begins with its ECG package, is a sign of life as
         // it arrives: the silence test must not wait for the next pass, which a stalled loop delays.
         d->CheckPerformance();
@@ -117,36 +119,37 @@ bool cltEthDev::Decode(clsDevice& Device) {
     int32_t pos = 0;
     bool bEnd = false;
     QString sError;
-    while (n - pos > 6) {
-        const int32_t L = data[static_cast<size_t>(pos)] | (data[static_cast<size_t>(pos) + 1] << 8);
-        if (L > conMaxFrameLen || L < 5) {
-            sError = QStringLiteral("Head package : Invalid Frame Len (%1)").arg(L);
+    while (n - pos >= linkframe::kMinFrameBytes) {
+        const linkframe::Cut f = linkframe::ReadFrame(data.subspan(static_cast<size_t>(pos)), conMaxFrameLen);
+        if (f.verdict == linkframe::Verdict::kBadLength) {
+            sError = QStringLiteral("Head package : Invalid Frame Len (%1)").arg(f.L);
             break;
         }
-        if (pos + L + 2 > n) break;
-        const int32_t style = data[static_cast<size_t>(pos) + 3];
-        if (style == kStyleFetal) {
-            if (mdlFunLib::ByteSum(data, pos + 6, pos + L + 1) != data[static_cast<size_t>(pos) + 4]) {
+        if (!f.Placed()) break;
+        // Only a fetal frame's sum is checked: a maternal monitor's bytes 4 and 5 belong to its
+        // payload, and the other styles are stepped over unread.
+        if (f.nStyle == kStyleFetal) {
+            if (f.verdict == linkframe::Verdict::kBadSum) {
                 sError = QStringLiteral("Head package : Checksum invaild");
                 break;
             }
             bEnd = true;
-            EthDecode_FM485(Device, data, pos + 6, L - 4);
-            pos += L + 2;
+            EthDecode_FM485(Device, data, pos + linkframe::kFrameHeadLen, f.L - 4);
+            pos += f.Size();
             break;
         }
-        if (style == kStyleMaternal) {
-            EthDecode_PM(Device, data, pos + 4, L - 2);
-            pos += L + 2;
-        } else if (style == kStyleEnd) {
+        if (f.nStyle == kStyleMaternal) {
+            EthDecode_PM(Device, data, pos + 4, f.L - 2);
+            pos += f.Size();
+        } else if (f.nStyle == kStyleEnd) {
             bEnd = true;
-            pos += L + 2;
+            pos += f.Size();
             break;
-        } else if (style == kStyle17) {
+        } else if (f.nStyle == kStyle17) {
             if (pos + kStyle17Step > n) break;  // wait for the whole step
             pos += kStyle17Step;
         } else {
-            pos += L + 2;
+            pos += f.Size();
         }
     }
     if (!sError.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "common/LinkFrame.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -27,6 +28,27 @@ QByteArray Frame(int32_t nStyle, vb::ByteSpan payload, uint8_t nDevNo) {
     std::memcpy(p + kFrameHeadLen, payload.data(), payload.size());
     WriteHead(p, nStyle, nLen, nDevNo);
     return frame;
+}
+
+Cut ReadFrame(vb::ByteSpan buf, int32_t nMaxL, std::initializer_list<int32_t> styles) {
+    Cut c;
+    if (buf.size() < 2) return c;
+    c.L = ReadL(buf, 0);
+    if (c.L < kMinL || c.L > nMaxL) {
+        c.verdict = Verdict::kBadLength;
+        return c;
+    }
+    if (buf.size() < static_cast<size_t>(c.Size())) return c;
+    c.nDevNo = buf[2];
+    c.nStyle = buf[3];
+    c.payload = buf.subspan(kFrameHeadLen, static_cast<size_t>(c.L) - 4);
+    if (mdlFunLib::ByteSum(c.payload, 0, static_cast<int64_t>(c.payload.size()) - 1) != buf[4])
+        c.verdict = Verdict::kBadSum;
+    else if (styles.size() != 0 && std::find(styles.begin(), styles.end(), c.nStyle) == styles.end())
+        c.verdict = Verdict::kBadStyle;
+    else
+        c.verdict = Verdict::kWhole;
+    return c;
 }
 
 }  // namespace linkframe

@@ -8,6 +8,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 
 #include "common/vb/Bytes.h"
 
@@ -37,6 +38,44 @@ void WriteHead(uint8_t* frame, int32_t nStyle, int32_t nLen, uint8_t nDevNo = kL
 [[nodiscard]] inline int32_t ReadL(vb::ByteSpan buf, int64_t nPos) {
     return buf[static_cast<size_t>(nPos)] + 256 * buf[static_cast<size_t>(nPos) + 1];
 }
+
+// What the bytes at the start of a buffer are as a frame. The checks run in this order and the
+// first that fails is the verdict: the length, the bounds, the sum, the style.
+enum class Verdict : uint8_t {
+    // The frame stands whole, its sum matches and its style is one of those asked for.
+    kWhole,
+    // The buffer ends before the frame (or its L) does: more bytes may complete it.
+    kShort,
+    // L outside kMinL .. the reader's bound: nothing behind it can be placed.
+    kBadLength,
+    // The frame stands whole but the sum of its payload differs from its sum byte.
+    kBadSum,
+    // The frame stands whole with a good sum, but its style is none of those asked for.
+    kBadStyle,
+};
+
+struct Cut {
+    Verdict verdict = Verdict::kShort;
+    // L as read; 0 when fewer than two bytes were there.
+    int32_t L = 0;
+    // Read whenever the frame stands whole, whatever its sum and style.
+    uint8_t nDevNo = 0;
+    uint8_t nStyle = 0;
+    vb::ByteSpan payload;
+
+    // The frame stands whole in the buffer, its sum and style aside: its bytes can be stepped over.
+    [[nodiscard]] bool Placed() const {
+        return verdict == Verdict::kWhole || verdict == Verdict::kBadSum || verdict == Verdict::kBadStyle;
+    }
+    // The bytes the frame takes from its first on.
+    [[nodiscard]] int32_t Size() const { return L + 2; }
+};
+
+// The frame whose head is the first byte of buf. There is no search for a head: stray bytes before
+// a frame are read as its head, and the verdict is theirs. nMaxL is the reader's bound on L (the
+// gateway takes it from its constants); an empty styles list takes any style.
+[[nodiscard]] Cut ReadFrame(vb::ByteSpan buf, int32_t nMaxL = kMaxL,
+                            std::initializer_list<int32_t> styles = {});
 
 }  // namespace linkframe
 

@@ -271,6 +271,11 @@ void LinkSeeds() {
     Seed("fuzz_linkstream", "identify_then_decode", Outer(Inner(head)) + second + second);
     Seed("fuzz_linkstream", "other_device_and_tail", Outer(Inner(head), 7) + second + second.left(9));
     Seed("fuzz_linkstream", "maternal", Outer(Inner(QByteArray(30, '\x0E'), 18)));
+    // The frame reading alone: a run of inner frames cut short, under the inner styles; an outer
+    // frame under the gateway's raised bound.
+    Seed("fuzz_linkframe", "inner_run",
+         QByteArray(1, '\x01') + Inner(full) + Inner(head, 18) + Inner(head).left(9));
+    Seed("fuzz_linkframe", "outer", QByteArray(1, '\x80') + second);
     Seed("fuzz_datagram", "live_bed", QByteArray(1, '\xFF'));
     Seed("fuzz_datagram", "frame", second);
 }

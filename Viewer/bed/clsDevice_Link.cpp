@@ -27,35 +27,33 @@ bool clsDevice::Decode(vb::ByteSpan ReceiveBuf, int32_t nFrom, int32_t nTo) {
     if (nFrom < 0 || (nTo >= nFrom && static_cast<uint64_t>(nTo) >= ReceiveBuf.size()))
         sMsg = QStringLiteral("Head package : Rec/Exp=%1/%2").arg(ReceiveBuf.size()).arg(nTo + 1);
     while (sMsg.isEmpty() && nTo - nFrom + 1 >= linkframe::kMinFrameBytes) {
-        const int32_t L = linkframe::ReadL(ReceiveBuf, nFrom);
-        if (L < linkframe::kMinL || L > linkframe::kMaxL) {
-            sMsg = QStringLiteral("Head package : Invalid Frame Len (%1)").arg(L);
+        const linkframe::Cut f = linkframe::ReadFrame(
+            ReceiveBuf.subspan(static_cast<size_t>(nFrom), static_cast<size_t>(nTo - nFrom + 1)),
+            linkframe::kMaxL, {linkframe::kStyleMaternal, linkframe::kStyleFetal});
+        if (f.verdict == linkframe::Verdict::kBadLength) {
+            sMsg = QStringLiteral("Head package : Invalid Frame Len (%1)").arg(f.L);
             break;
         }
-        if (nFrom + L + 2 > nTo + 1) {
-            sMsg = QStringLiteral("Head package : Rec/Exp=%1/%2").arg(nTo + 1).arg(nFrom + L + 2);
+        // The outer frame's payload is all there is: an inner frame cut short is a fault here.
+        if (!f.Placed()) {
+            sMsg = QStringLiteral("Head package : Rec/Exp=%1/%2").arg(nTo + 1).arg(nFrom + f.Size());
             break;
         }
-        const uint8_t nDev = ReceiveBuf[static_cast<size_t>(nFrom) + 2];
-        if (nDev != nDeviceNo) {
-            sMsg = QStringLiteral("Head package : Invalid Data Source (%1)!").arg(nDev);
+        if (f.nDevNo != nDeviceNo) {
+            sMsg = QStringLiteral("Head package : Invalid Data Source (%1)!").arg(f.nDevNo);
             break;
         }
-        if (mdlFunLib::ByteSum(ReceiveBuf, nFrom + 6, nFrom + L + 1) !=
-            ReceiveBuf[static_cast<size_t>(nFrom) + 4]) {
+        if (f.verdict == linkframe::Verdict::kBadSum) {
             sMsg = QStringLiteral("Head package : Checksum invaild");
             break;
         }
-        const uint8_t nStyle = ReceiveBuf[static_cast<size_t>(nFrom) + 3];
-        bed::DecodeResult r;
-        if (nStyle == linkframe::kStyleMaternal) {
-            r = Decode_PM(ReceiveBuf, nFrom + 6, L - 4);
-        } else if (nStyle == linkframe::kStyleFetal) {
-            r = Decode_FM485(ReceiveBuf, nFrom + 6, L - 4);
-        } else {
-            sMsg = QStringLiteral("Head package : Invalid frame style(%1)!").arg(nStyle);
+        if (f.verdict == linkframe::Verdict::kBadStyle) {
+            sMsg = QStringLiteral("Head package : Invalid frame style(%1)!").arg(f.nStyle);
             break;
         }
+        const bed::DecodeResult r = f.nStyle == linkframe::kStyleMaternal
+                                        ? Decode_PM(ReceiveBuf, nFrom + linkframe::kFrameHeadLen, f.L - 4)
+                                        : Decode_FM485(ReceiveBuf, nFrom + linkframe::kFrameHeadLen, f.L - 4);
         // A decoder's failure ends the second as a bad one: the values it wrote before failing are
         // incomplete and must not count as a good second.
         if (!r.sFailure.isEmpty()) {
@@ -63,7 +61,7 @@ bool clsDevice::Decode(vb::ByteSpan ReceiveBuf, int32_t nFrom, int32_t nTo) {
             break;
         }
         bOK = bOK && r.bOK;
-        nFrom += L + 2;
+        nFrom += f.Size();
     }
 
     bOK = bOK && sMsg.isEmpty();

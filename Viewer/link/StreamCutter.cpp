@@ -2,7 +2,6 @@
 
 #include "Viewer/bed/clsDevice.h"
 #include "common/LinkFrame.h"
-#include "common/funlib/Text.h"
 
 namespace livelink {
 
@@ -20,23 +19,24 @@ CutResult CutFrames(vb::ByteSpan buf, const LiveBeds& beds, const QString& sHost
     int64_t b = 0;
     CutResult r;
     while (total - b >= linkframe::kMinFrameBytes) {
-        const int32_t L = linkframe::ReadL(buf, b);
-        if (L < linkframe::kMinL || L > linkframe::kMaxL) {
-            r.sMsg = QStringLiteral("Head package : Invalid Frame Len (%1)").arg(L);
+        const linkframe::Cut f = linkframe::ReadFrame(buf.subspan(static_cast<size_t>(b)));
+        if (f.verdict == linkframe::Verdict::kBadLength) {
+            r.sMsg = QStringLiteral("Head package : Invalid Frame Len (%1)").arg(f.L);
             break;
         }
-        if (b + L + 2 > total) break;  // incomplete: kept from its first byte on
-        const uint8_t nDev = buf[static_cast<size_t>(b) + 2];
-        clsDevice* bed = beds.LiveBed(nDev);
+        if (!f.Placed()) break;  // incomplete: kept from its first byte on
+        // A frame for a device without a live bed is stepped over whatever its sum.
+        clsDevice* bed = beds.LiveBed(f.nDevNo);
         if (bed != nullptr) {
             bed->sHostIP = sHostIP;
-            if (mdlFunLib::ByteSum(buf, b + 6, b + L + 1) != buf[static_cast<size_t>(b) + 4]) {
+            if (f.verdict == linkframe::Verdict::kBadSum) {
                 r.sMsg = QStringLiteral("Head package : Checksum invaild");
                 break;
             }
-            (void)bed->Decode(buf, static_cast<int32_t>(b + 6), static_cast<int32_t>(b + L + 1));
+            (void)bed->Decode(buf, static_cast<int32_t>(b + linkframe::kFrameHeadLen),
+                              static_cast<int32_t>(b + f.L + 1));
         }
-        b += L + 2;
+        b += f.Size();
     }
     r.nKeepFrom = b;
     return r;
