@@ -51,6 +51,21 @@ void OverWorkArea(QWidget* dlg, const QWidget* frame) {
     if (frame != nullptr) dlg->setGeometry(maincmd::WorkArea(frame));
 }
 
+// The setup dialogs' ports from the main window: a rebuild stops its second and the gateway first,
+// and the demo switch also shows the demo note.
+SetupDialog::Ports SetupPorts(QWidget* frame) {
+    SetupDialog::Ports ports = SetupDialog::RealPorts();
+    if (auto* mdi = dynamic_cast<frmMDI*>(frame)) {
+        ports.host.TaskOver = [mdi] { mdi->TaskOver(); };
+        ports.startDemo = [mdi] {
+            mdi->Form_SetDemoInfo();
+            if (gDeviceList != nullptr) gDeviceList->SetDemo();
+        };
+    }
+    ports.host.ClosePool = [] { mdlApp::ClosePool(); };
+    return ports;
+}
+
 }  // namespace
 
 namespace maincmd {
@@ -91,21 +106,12 @@ Openers& MainOpeners() {
             return chosen;
         };
         o.setup = [](QWidget* frame) {
-            frmCalvoraSetup dlg(frame);
-            // A rebuild stops the main window's second and the gateway first.
-            if (auto* mdi = dynamic_cast<frmMDI*>(frame)) {
-                dlg.host.TaskOver = [mdi] { mdi->TaskOver(); };
-                dlg.startDemo = [mdi] {
-                    mdi->Form_SetDemoInfo();
-                    if (gDeviceList != nullptr) gDeviceList->SetDemo();
-                };
-            }
-            dlg.host.ClosePool = [] { mdlApp::ClosePool(); };
+            frmCalvoraSetup dlg(frame, SetupPorts(frame));
             dlg.Form_ShowEx();
             return SetupResult{dlg.bOK, dlg.nToBeDone};
         };
         o.oldSetup = [](QWidget* frame) {
-            frmSetup dlg(frame);
+            frmSetup dlg(frame, SetupPorts(frame));
             auto* mdi = dynamic_cast<frmMDI*>(frame);
             if (mdi != nullptr) {
                 // Over the main window's free area.
@@ -114,15 +120,9 @@ Openers& MainOpeners() {
                 const QRect back = mdlFunLib::TwipsRect(static_cast<int>(fLeft), static_cast<int>(fTop),
                                                         static_cast<int>(fWidth), static_cast<int>(fHeight));
                 dlg.move(back.center() - QPoint(dlg.width() / 2, dlg.height() / 2));
-                dlg.host.TaskOver = [mdi] { mdi->TaskOver(); };
-                dlg.startDemo = [mdi] {
-                    mdi->Form_SetDemoInfo();
-                    if (gDeviceList != nullptr) gDeviceList->SetDemo();
-                };
             } else {
                 dbforms::CentreOnScreen(&dlg);
             }
-            dlg.host.ClosePool = [] { mdlApp::ClosePool(); };
             dlg.Form_ShowEx();
             return SetupResult{dlg.bOK, dlg.nToBeDone};
         };

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <exception>
+#include <utility>
 
 #include "Viewer/bed/clsDevice.h"
 #include "Viewer/mainwindow/ViewCommands.h"
@@ -53,7 +54,17 @@ QString SingleText(float f) {
 
 }  // namespace
 
-frmPartogram::frmPartogram(QWidget* parent)
+frmPartogram::Ports frmPartogram::RealPorts() {
+    Ports p;
+    p.editRecord = [](clsPTG& rec, vb::Date tMin, vb::Date tMax, QWidget* owner) {
+        frmPTGEdit dlg(owner);
+        dlg.Form_ShowEx(rec, tMin, tMax);
+        return dlg.bOK;
+    };
+    return p;
+}
+
+frmPartogram::frmPartogram(QWidget* parent, Ports ports)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       fraPartogram(new QFrame(this)),
       picPTGBack(new PartogramPicture(m_list, fraPartogram)),
@@ -62,7 +73,8 @@ frmPartogram::frmPartogram(QWidget* parent)
       cmdEdit(new QPushButton(fraPartogram)),
       cmdDel(new QPushButton(fraPartogram)),
       cmdPrint(new QPushButton(this)),
-      cmdCancel(new QPushButton(this)) {
+      cmdCancel(new QPushButton(this)),
+      m_ports(std::move(ports)) {
     setObjectName(QStringLiteral("frmPartogram"));
     setModal(true);
     setWindowTitle(LangStr(75));
@@ -103,11 +115,6 @@ frmPartogram::frmPartogram(QWidget* parent)
     connect(cmdDel, &QPushButton::clicked, this, &frmPartogram::cmdDel_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmPartogram::cmdPrint_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-    editRecord = [this](clsPTG& rec, vb::Date tMin, vb::Date tMax) {
-        frmPTGEdit dlg(this);
-        dlg.Form_ShowEx(rec, tMin, tMax);
-        return dlg.bOK;
-    };
     mdlFunLib::SetFormFont(this);
     resize(900, 640);
 }
@@ -178,6 +185,10 @@ void frmPartogram::SaveList() {
                                   msgbox::kCritical);
 }
 
+bool frmPartogram::EditRecord(clsPTG& rec, vb::Date tMin, vb::Date tMax) {
+    return m_ports.editRecord && m_ports.editRecord(rec, tMin, tMax, this);
+}
+
 void frmPartogram::cmdAdd_Click() {
     if (!m_bWritable) return;
     const partogram::AddPlan plan = partogram::PlanAdd(m_list, mdlFunLib::Now(), conMaxPartogramCount);
@@ -187,7 +198,7 @@ void frmPartogram::cmdAdd_Click() {
     }
     auto rec = std::make_unique<clsPTG>();
     rec->tTime = plan.tTime;
-    if (editRecord && editRecord(*rec, plan.tMin, plan.tMax)) {
+    if (EditRecord(*rec, plan.tMin, plan.tMax)) {
         const clsPTG& added = *m_list.AddPTG(std::move(rec));
         SaveList();
         ListItem_Show(new QTreeWidgetItem(lsvPartogram), added);
@@ -202,7 +213,7 @@ void frmPartogram::cmdEdit_Click() {
     if (!m_bWritable || m_list.Count() == 0 || n == 0) return;
     const partogram::Bounds b = partogram::EditBounds(m_list, n, mdlFunLib::Now());
     clsPTG* rec = m_list.Item(n);
-    if (editRecord && editRecord(*rec, b.tMin, b.tMax)) {
+    if (EditRecord(*rec, b.tMin, b.tMax)) {
         SaveList();
         ListItem_Show(lsvPartogram->topLevelItem(n - 1), *rec);
         picPTGBack->update();

@@ -21,7 +21,16 @@ class frmPartogram final : public QDialog {
     Q_OBJECT
 
 public:
-    explicit frmPartogram(QWidget* parent = nullptr);  // the form's load
+    // What the window reaches beyond itself, injected: the record editor, modal over owner, which
+    // edits the record within the bounds and answers true when confirmed (tests answer themselves;
+    // an empty one edits nothing).
+    struct Ports {
+        std::function<bool(clsPTG& rec, vb::Date tMin, vb::Date tMax, QWidget* owner)> editRecord;
+    };
+    // The real record editor.
+    [[nodiscard]] static Ports RealPorts();
+
+    explicit frmPartogram(QWidget* parent = nullptr, Ports ports = RealPorts());  // the form's load
     ~frmPartogram() override;
 
     // Opens the window for the bed's partogram (modal unless bModal is false: tests drive a shown
@@ -36,10 +45,6 @@ public:
     QPushButton* cmdDel;
     QPushButton* cmdPrint;
     QPushButton* cmdCancel;
-
-    // The record editor: edits the record within the bounds, true when confirmed. The window sets
-    // the real editor; tests put their own answer here.
-    std::function<bool(clsPTG& rec, vb::Date tMin, vb::Date tMax)> editRecord;
 
     [[nodiscard]] const cltPTG& List() const { return m_list; }
     [[nodiscard]] bool Writable() const { return m_bWritable; }
@@ -62,7 +67,10 @@ private:
     [[nodiscard]] int SelectedRow() const;  // 1-based; 0 when none
     // Writes the file; a failure is told to the user (the change stays shown and in memory).
     void SaveList();
+    // Opens the record editor; false when it was not confirmed.
+    [[nodiscard]] bool EditRecord(clsPTG& rec, vb::Date tMin, vb::Date tMax);
 
+    Ports m_ports;
     cltPTG m_list;
     clsDevice* m_device = nullptr;
     QString m_sCaption;

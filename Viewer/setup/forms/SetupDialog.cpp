@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <utility>
 
 #include "Viewer/bed/Globals.h"
 #include "Viewer/bed/cltDevice.h"
@@ -20,14 +21,35 @@
 #include "common/mdlDefine.h"
 #include "common/mdlFunLib.h"
 
-SetupDialog::SetupDialog(const Frame& frame, QWidget* parent)
+SetupDialog::Ports SetupDialog::RealPorts() {
+    Ports p;
+    p.host = setupdlg::SetupHost();
+    p.askServiceCode = [](int nCaption, int nLength, QWidget* owner) -> std::optional<QString> {
+        frmInputBox box(owner);
+        box.InputString(LangStr(122), LangStr(nCaption), LangStr(351), QString(), nLength, true, false, true);
+        if (!box.bOK) return std::nullopt;
+        return box.vInput.toString();
+    };
+    p.runRebuild = [](QWidget* owner) {
+        frmReBuildDB dlg(owner);
+        dlg.exec();
+    };
+    p.startDemo = [] {
+        if (gDeviceList != nullptr) gDeviceList->SetDemo();
+    };
+    return p;
+}
+
+SetupDialog::SetupDialog(const Frame& frame, QWidget* parent, Ports ports)
     : QDialog(parent),
-      host(setupdlg::SetupHost()),
       tabMain(new QTabBar(this)),
       fraTabBox(new QFrame(this)),
+      m_ports(std::move(ports)),
       m_dialog(frame.dialog),
       m_nInnerWidth(frame.nInnerWidth),
-      m_nInnerHeight(frame.nInnerHeight) {
+      m_nInnerHeight(frame.nInnerHeight),
+      m_nCodeCaption(frame.nCodeCaption),
+      m_nCodeLength(frame.nCodeLength) {
     setObjectName(QString::fromLatin1(frame.name));
     tabMain->setObjectName(QStringLiteral("tabMain"));
     // Created in this order, which is also the order the focus travels in.
@@ -60,24 +82,20 @@ SetupDialog::SetupDialog(const Frame& frame, QWidget* parent)
     tabMain->setExpanding(false);
     cmdOK->setDefault(true);
     cmdCancel->setAutoDefault(false);
-
-    askServiceCode = [this, nCaption = frame.nCodeCaption,
-                      nLength = frame.nCodeLength]() -> std::optional<QString> {
-        frmInputBox box(this);
-        box.InputString(LangStr(122), LangStr(nCaption), LangStr(351), QString(), nLength, true, false, true);
-        if (!box.bOK) return std::nullopt;
-        return box.vInput.toString();
-    };
-    runRebuild = [this] {
-        frmReBuildDB dlg(this);
-        dlg.exec();
-    };
-    startDemo = [] {
-        if (gDeviceList != nullptr) gDeviceList->SetDemo();
-    };
 }
 
 SetupDialog::~SetupDialog() = default;
+
+std::optional<QString> SetupDialog::AskServiceCode() {
+    if (!m_ports.askServiceCode) return std::nullopt;
+    return m_ports.askServiceCode(m_nCodeCaption, m_nCodeLength, this);
+}
+
+std::function<void()> SetupDialog::Rebuild() {
+    return [this] {
+        if (m_ports.runRebuild) m_ports.runRebuild(this);
+    };
+}
 
 QFrame* SetupDialog::Page(const char* sTag) const {
     for (QFrame* page : m_pages)
@@ -205,7 +223,7 @@ void SetupDialog::cmdOK_Click() {
     // A text that fails its check keeps the focus and OK does not take place.
     if (!m_guard->CheckAll()) return;
     ApplyAllGroups();
-    if (host.SaveAllAttr) host.SaveAllAttr();
+    if (m_ports.host.SaveAllAttr) m_ports.host.SaveAllAttr();
     bOK = true;
     AfterSave();
     accept();
@@ -225,14 +243,14 @@ void SetupDialog::cmdBrowseDBPath_Click() {
 
 void SetupDialog::cmdReBuildDB_Click() {
     // No Apply runs: only the archive folder of this dialog's changes is stored.
-    if (!setupdlg::RebuildNow(host, txtDBPath->text(), runRebuild)) return;
+    if (!setupdlg::RebuildNow(m_ports.host, txtDBPath->text(), Rebuild())) return;
     nToBeDone = 1;
     bOK = false;
     reject();
 }
 
 void SetupDialog::cmdDemo_Click() {
-    setupdlg::DemoOnce(startDemo);
+    setupdlg::DemoOnce(m_ports.startDemo);
 }
 
 void SetupDialog::InitGroup(QWidget* group) {

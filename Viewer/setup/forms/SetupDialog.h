@@ -29,6 +29,19 @@ class SetupDialog : public QDialog {
     Q_OBJECT
 
 public:
+    // What the dialog reaches beyond itself, injected (an empty entry does nothing): the program's
+    // part (the opener adds what the main window does; tests answer themselves), the service-code
+    // question over owner with its caption's text number and most characters (nothing when
+    // cancelled), the rebuild window (modal over owner) and the demo switch of the live beds.
+    struct Ports {
+        setupdlg::Host host;
+        std::function<std::optional<QString>(int nCaption, int nLength, QWidget* owner)> askServiceCode;
+        std::function<void(QWidget* owner)> runRebuild;
+        std::function<void()> startDemo;
+    };
+    // SetupHost() and the real windows.
+    [[nodiscard]] static Ports RealPorts();
+
     ~SetupDialog() override;
 
     // Prepare, then the modal loop.
@@ -55,15 +68,6 @@ public:
 
     bool bOK = false;
     int32_t nToBeDone = 0;
-
-    // The program's part, from SetupHost() at construction; the opener and tests add their own.
-    setupdlg::Host host;
-
-    // The windows the dialog opens, each replaceable by tests: the service-code question (nothing
-    // when cancelled), the rebuild window (modal) and the demo switch of the live beds.
-    std::function<std::optional<QString>()> askServiceCode;
-    std::function<void()> runRebuild;
-    std::function<void()> startDemo;
 
     QTabBar* tabMain;
     QFrame* fraTabBox;
@@ -94,7 +98,7 @@ protected:
         int nCodeCaption;
         int nCodeLength;
     };
-    explicit SetupDialog(const Frame& frame, QWidget* parent);
+    SetupDialog(const Frame& frame, QWidget* parent, Ports ports);
 
     [[nodiscard]] QFrame* Page(const char* sTag) const;
     [[nodiscard]] QPushButton* FrameButton(const char* sName) const;
@@ -131,11 +135,18 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
     ValidateOnLeave* m_guard;
+    Ports m_ports;
+    // The service-code question of this dialog.
+    [[nodiscard]] std::optional<QString> AskServiceCode();
+    // The rebuild window over this dialog.
+    [[nodiscard]] std::function<void()> Rebuild();
 
 private:
     setupbind::Dialog m_dialog;
     int m_nInnerWidth;
     int m_nInnerHeight;
+    int m_nCodeCaption;
+    int m_nCodeLength;
     QList<QFrame*> m_pages;
     QList<QPushButton*> m_frameButtons;  // from the right
     std::vector<std::pair<QWidget*, int>> m_captions;

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <utility>
 
 #include "Viewer/database/clsDB.h"
 #include "Viewer/database/forms/DbForms.h"
@@ -35,12 +36,24 @@ bool NameRefused(const QString& sName, const QStringList& rowNames, int nOwnRow)
 
 }  // namespace userpage
 
-UserPage::UserPage(QWidget* parent)
+UserPage::Ports UserPage::RealPorts() {
+    Ports p;
+    p.editUser = [](clsUser& user, signature::Edit& signatureEdit, QWidget* owner) {
+        frmUserEdit dlg(owner);
+        dlg.Form_ShowEx(user);
+        signatureEdit = dlg.signatureEdit;
+        return dlg.bOK;
+    };
+    return p;
+}
+
+UserPage::UserPage(QWidget* parent, Ports ports)
     : QGroupBox(parent),
       lsvUser(new QTreeWidget(this)),
       cmdUserAdd(new QPushButton(this)),
       cmdUserEdit(new QPushButton(this)),
-      cmdUserDel(new QPushButton(this)) {
+      cmdUserDel(new QPushButton(this)),
+      m_ports(std::move(ports)) {
     setObjectName(QStringLiteral("fraUserInfo"));
     lsvUser->setObjectName(QStringLiteral("lsvUser"));
     cmdUserAdd->setObjectName(QStringLiteral("cmdUserAdd"));
@@ -54,12 +67,6 @@ UserPage::UserPage(QWidget* parent)
     lsvUser->setSelectionMode(QAbstractItemView::SingleSelection);
     lsvUser->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lsvUser->setUniformRowHeights(true);
-    editUser = [this](clsUser& user, signature::Edit& signatureEdit) {
-        frmUserEdit dlg(this);
-        dlg.Form_ShowEx(user);
-        signatureEdit = dlg.signatureEdit;
-        return dlg.bOK;
-    };
     connect(cmdUserAdd, &QPushButton::clicked, this, &UserPage::cmdUserAdd_Click);
     connect(cmdUserEdit, &QPushButton::clicked, this, &UserPage::cmdUserEdit_Click);
     connect(cmdUserDel, &QPushButton::clicked, this, &UserPage::cmdUserDel_Click);
@@ -110,6 +117,10 @@ QStringList UserPage::RowNames() const {
     return names;
 }
 
+bool UserPage::EditUser(clsUser& user, signature::Edit& signatureEdit) {
+    return m_ports.editUser && m_ports.editUser(user, signatureEdit, this);
+}
+
 void UserPage::cmdUserAdd_Click() {
     if (!gUserList) return;
     if (lsvUser->topLevelItemCount() >= conMaxUserCount) {
@@ -119,7 +130,7 @@ void UserPage::cmdUserAdd_Click() {
     clsUser user;
     signature::Edit edit;
     // Only OK adds: a cancelled editor never stores an account nor a signature.
-    if (!editUser || !editUser(user, edit)) return;
+    if (!EditUser(user, edit)) return;
     if (userpage::NameRefused(user.sUserName, RowNames(), -1)) {
         mdlFunLib::MyMsgBox(user.sUserName + QStringLiteral("\r\n") + LangStr(615), msgbox::kCritical);
         return;
@@ -142,7 +153,7 @@ void UserPage::cmdUserEdit_Click() {
     if (gUserList->QueryEx(user) != 1) return;
     QString sOldName = lsvUser->currentItem()->text(0);
     signature::Edit edit;
-    if (!editUser || !editUser(user, edit)) return;
+    if (!EditUser(user, edit)) return;
     if (userpage::NameRefused(user.sUserName, RowNames(), nRow)) {
         mdlFunLib::MyMsgBox(user.sUserName + QStringLiteral("\r\n") + LangStr(615), msgbox::kCritical);
         return;

@@ -23,7 +23,17 @@ class UserPage final : public QGroupBox {
     Q_OBJECT
 
 public:
-    explicit UserPage(QWidget* parent = nullptr);
+    // What the page reaches beyond itself, injected: the user editor on an account, modal over
+    // owner, true after its OK with the signature change it asks for, which the page carries out
+    // only once the name passed and the user table took the account (tests answer themselves; an
+    // empty one changes nothing).
+    struct Ports {
+        std::function<bool(clsUser& user, signature::Edit& signatureEdit, QWidget* owner)> editUser;
+    };
+    // The real user editor.
+    [[nodiscard]] static Ports RealPorts();
+
+    explicit UserPage(QWidget* parent = nullptr, Ports ports = RealPorts());
 
     // Captions; with login off the page hides; enabled only for a database on this computer;
     // the list from the user table.
@@ -35,11 +45,6 @@ public:
     // Writes the five columns of one row from an account.
     void ShowUserItem(int nRow, const clsUser& user);
 
-    // The user editor on an account: true after its OK, with the signature change it asks for,
-    // which the page carries out only once the name passed and the user table took the account.
-    // Tests put their own.
-    std::function<bool(clsUser& user, signature::Edit& signatureEdit)> editUser;
-
     QTreeWidget* lsvUser;
     QPushButton* cmdUserAdd;
     QPushButton* cmdUserEdit;
@@ -47,4 +52,8 @@ public:
 
 private:
     [[nodiscard]] QStringList RowNames() const;
+    // Opens the user editor; false when it was not confirmed.
+    [[nodiscard]] bool EditUser(clsUser& user, signature::Edit& signatureEdit);
+
+    Ports m_ports;
 };

@@ -4,6 +4,7 @@
 #include "Viewer/setup/forms/frmCalvoraSetup.h"
 
 #include <QGroupBox>
+#include <utility>
 
 #include "Viewer/database/PasswordHash.h"
 #include "Viewer/database/forms/DbForms.h"
@@ -15,7 +16,7 @@
 #include "common/mdlDefine.h"
 #include "common/mdlFunLib.h"
 
-frmCalvoraSetup::frmCalvoraSetup(QWidget* parent)
+frmCalvoraSetup::frmCalvoraSetup(QWidget* parent, Ports ports)
     : SetupDialog({.dialog = setupbind::kSetupDialog,
                    .name = "frmCalvoraSetup",
                    .nInnerWidth = 10080,
@@ -27,7 +28,7 @@ frmCalvoraSetup::frmCalvoraSetup(QWidget* parent)
                    .moreButtons = {},
                    .nCodeCaption = 68,
                    .nCodeLength = 64},
-                  parent),
+                  parent, std::move(ports)),
       fraMain_Monitor(Page(setupdlg::kMonitor)),
       fraMain_General(Page(setupdlg::kGeneral)),
       fraMain_User(Page(setupdlg::kUser)),
@@ -80,7 +81,7 @@ void frmCalvoraSetup::EnterServiceLevel() {
     if (gUserList == nullptr) return;
     if (!gUserList->Over(3)) {
         // The service level is a right: it needs the setup password, which is neither logged nor kept.
-        const std::optional<QString> sCode = askServiceCode ? askServiceCode() : std::nullopt;
+        const std::optional<QString> sCode = AskServiceCode();
         if (!sCode || !db::SameText(*sCode, conSetupPassword)) return;
         gUserList->SetClass(3);
     }

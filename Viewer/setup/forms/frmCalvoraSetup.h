@@ -19,7 +19,7 @@ class frmCalvoraSetup final : public SetupDialog {
     Q_OBJECT
 
 public:
-    explicit frmCalvoraSetup(QWidget* parent = nullptr);
+    explicit frmCalvoraSetup(QWidget* parent = nullptr, Ports ports = RealPorts());
     ~frmCalvoraSetup() override;
 
     // Form_Load and the pages enabled by the current class, centred on the screen.

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <utility>
 
 #include "Viewer/bed/forms/frmDeviceAdd.h"
 #include "Viewer/database/forms/frmReBuildDB.h"
@@ -15,7 +16,7 @@
 #include "Viewer/setup/forms/SetupRules.h"
 #include "common/forms/FileDialogs.h"
 
-frmSetup::frmSetup(QWidget* parent)
+frmSetup::frmSetup(QWidget* parent, Ports ports)
     : SetupDialog({.dialog = setupbind::kFullDialog,
                    .name = "frmSetup",
                    .nInnerWidth = 10320,
@@ -29,7 +30,7 @@ frmSetup::frmSetup(QWidget* parent)
                    .moreButtons = {{"cmdService", 652}},
                    .nCodeCaption = 351,
                    .nCodeLength = 8},
-                  parent),
+                  parent, std::move(ports)),
       fraMain_Monitor(Page(setupdlg::kMonitor)),
       fraMain_General(Page(setupdlg::kGeneral)),
       fraMain_MatInfo(Page(setupdlg::kMatInfo)),
@@ -106,7 +107,7 @@ void frmSetup::MonitorLinkKey() {
 }
 
 void frmSetup::cmdService_Click() {
-    const std::optional<QString> sCode = askServiceCode ? askServiceCode() : std::nullopt;
+    const std::optional<QString> sCode = AskServiceCode();
     if (!sCode) return;
     switch (setupdlg::ServiceCodeOf(*sCode)) {
         case setupdlg::ServiceCode::kServiceLevel:
@@ -127,8 +128,8 @@ void frmSetup::EnterServiceLevel() {
 }
 
 void frmSetup::cmdDefault_Click() {
-    if (host.DefaultAllAttr) host.DefaultAllAttr();
-    if (host.SaveAllAttr) host.SaveAllAttr();
+    if (m_ports.host.DefaultAllAttr) m_ports.host.DefaultAllAttr();
+    if (m_ports.host.SaveAllAttr) m_ports.host.SaveAllAttr();
     bOK = true;
     accept();
 }

@@ -27,7 +27,7 @@ class frmSetup final : public SetupDialog {
     Q_OBJECT
 
 public:
-    explicit frmSetup(QWidget* parent = nullptr);
+    explicit frmSetup(QWidget* parent = nullptr, Ports ports = RealPorts());
     ~frmSetup() override;
 
     // The frame's key handling under this dialog's name for it.

@@ -448,7 +448,7 @@ void frmSetup::cmdSaveAsUserDefault_Click() {
     if (!pickFile || !pickFile(sFile, QStringLiteral("reg"), true)) return;
     // The store first holds what the dialog shows.
     ApplyAllGroups();
-    if (host.SaveAllAttr) host.SaveAllAttr();
+    if (m_ports.host.SaveAllAttr) m_ports.host.SaveAllAttr();
     if (gConfig != nullptr) (void)gConfig->SaveAsUserDefault(sFile);
 }
 
@@ -630,7 +630,7 @@ void frmSetup::ApplyOption() {
     if (gDB != nullptr) {
         // a. The archive folder; an embedded database is rebuilt in the new folder at once.
         if (ApplyGroup(fraDatabase)) {
-            if (gDB->nDBType == 0) setupdlg::SaveAndRebuild(host, runRebuild);
+            if (gDB->nDBType == 0) setupdlg::SaveAndRebuild(m_ports.host, Rebuild());
             nToBeDone = 1;
         }
         // b. The data source (the check on leaving the box refused ";" and "=").
@@ -641,7 +641,7 @@ void frmSetup::ApplyOption() {
         // c. The kind: converted when both kinds are on this computer, else only switched.
         if (const auto nKind = Pos(cboDBType); nKind && *nKind != gDB->nDBType) {
             if (gDB->IsLocalDB(gDB->nDBType) && gDB->IsLocalDB(*nKind)) {
-                setupdlg::StopForDatabase(host);
+                setupdlg::StopForDatabase(m_ports.host);
                 if (runChangeDBType) runChangeDBType(*nKind);
             } else {
                 gDB->nDBType = *nKind;

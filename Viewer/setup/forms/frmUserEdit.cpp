@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <utility>
 
 #include "Viewer/database/PasswordHash.h"
 #include "Viewer/database/forms/DbForms.h"
@@ -47,7 +48,15 @@ void FillList(QComboBox* cbo, int lo, int hi, int32_t nValue, Show show) {
 
 }  // namespace
 
-frmUserEdit::frmUserEdit(QWidget* parent)
+frmUserEdit::Ports frmUserEdit::RealPorts() {
+    Ports p;
+    p.chooseFile = [](QString& sFile, QWidget* owner) {
+        return mdlFunLib::FileDialog(sFile, QStringLiteral("jpg"), false, owner, false);
+    };
+    return p;
+}
+
+frmUserEdit::frmUserEdit(QWidget* parent, Ports ports)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       fraDevice(new QFrame(this)),
       lbls{new QLabel(this), new QLabel(this), new QLabel(this), new QLabel(this), new QLabel(this)},
@@ -61,6 +70,7 @@ frmUserEdit::frmUserEdit(QWidget* parent)
       picSignature(new QLabel(this)),
       cmdOK(new QPushButton(this)),
       cmdCancel(new QPushButton(this)),
+      m_ports(std::move(ports)),
       m_name(std::make_unique<clsVarCtrl>()),
       m_password(std::make_unique<clsVarCtrl>()),
       m_guard(new ValidateOnLeave(this)) {
@@ -134,9 +144,6 @@ frmUserEdit::frmUserEdit(QWidget* parent)
     m_guard->Watch(txtPassword, m_password.get(), disabled);
     m_guard->Exclude(cmdCancel);
 
-    chooseFile = [this](QString& sFile) {
-        return mdlFunLib::FileDialog(sFile, QStringLiteral("jpg"), false, this, false);
-    };
     connect(chkNoPassword, &QCheckBox::toggled, this, [this](bool on) {
         if (on) txtPassword->clear();
         txtPassword->setEnabled(!on);
@@ -200,7 +207,7 @@ void frmUserEdit::cmdBrowseFile_Click() {
     const QString app = attr::App();
     QString sFile =
         mdlFunLib::MyGetSetting(app, QStringLiteral("User"), QStringLiteral("sSignatureFileName"), "");
-    if (chooseFile && chooseFile(sFile)) {
+    if (m_ports.chooseFile && m_ports.chooseFile(sFile, this)) {
         // A nameless account has nowhere to keep a signature.
         const bool bNamed = gUserList && !gUserList->GetSignatureFile(txtUserName->text()).isEmpty();
         const QImage picture = bNamed ? Signature_Trans(sFile) : QImage();

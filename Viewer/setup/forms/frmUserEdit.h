@@ -28,7 +28,16 @@ class frmUserEdit final : public QDialog {
     Q_OBJECT
 
 public:
-    explicit frmUserEdit(QWidget* parent = nullptr);
+    // What the editor reaches beyond itself, injected: the open dialog for the picture ("jpg"
+    // first), modal over owner, starting at sFile; true with the choice in sFile (tests answer
+    // themselves; an empty one chooses nothing).
+    struct Ports {
+        std::function<bool(QString& sFile, QWidget* owner)> chooseFile;
+    };
+    // The real open dialog.
+    [[nodiscard]] static Ports RealPorts();
+
+    explicit frmUserEdit(QWidget* parent = nullptr, Ports ports = RealPorts());
     ~frmUserEdit() override;
 
     // Prepare, then the modal loop.
@@ -47,10 +56,6 @@ public:
     bool bOK = false;
     // The signature change asked for while the dialog was open, for the caller to carry out after OK.
     signature::Edit signatureEdit;
-
-    // The open dialog for the picture ("jpg" first), starting at sFile; true with the choice in
-    // sFile. Tests put their own.
-    std::function<bool(QString& sFile)> chooseFile;
 
     QFrame* fraDevice;
     QLabel* lbls[5];
@@ -75,6 +80,7 @@ protected:
 private:
     void DeleteSignature();
 
+    Ports m_ports;
     clsUser* m_user = nullptr;
     std::unique_ptr<clsVarCtrl> m_name;
     std::unique_ptr<clsVarCtrl> m_password;

@@ -79,8 +79,9 @@ protected:
             p->sDoctor = QStringLiteral("Dr. Hale");
         }
     }
-    frmPartogram& Open(bool bWritable = true) {
-        win = std::make_unique<frmPartogram>();
+    // The window with the test's record editor (none: nothing is edited).
+    frmPartogram& Open(bool bWritable = true, frmPartogram::Ports ports = {}) {
+        win = std::make_unique<frmPartogram>(nullptr, std::move(ports));
         win->Form_ShowEx(*bed, QStringLiteral("Bed 3"), bWritable, false);
         return *win;
     }
@@ -197,15 +198,14 @@ TEST_F(PartogramWorld, WithoutFileOnlyAddIsEnabled) {
 }
 
 TEST_F(PartogramWorld, AddChangeAndDeleteFollowTheFileAtOnce) {
-    frmPartogram& w = Open();
     std::vector<std::pair<vb::Date, vb::Date>> bounds;
     float fDil = 2.0F;
-    w.editRecord = [&](clsPTG& rec, vb::Date tMin, vb::Date tMax) {
-        bounds.emplace_back(tMin, tMax);
-        rec.fDilatation = fDil;
-        rec.fStation = -2.0F;
-        return true;
-    };
+    frmPartogram& w = Open(true, {.editRecord = [&](clsPTG& rec, vb::Date tMin, vb::Date tMax, QWidget*) {
+                               bounds.emplace_back(tMin, tMax);
+                               rec.fDilatation = fDil;
+                               rec.fStation = -2.0F;
+                               return true;
+                           }});
     const vb::Date tNow = mdlFunLib::Now();  // 2026-03-14 09:00:00 on the fake clock
     w.cmdAdd_Click();
     ASSERT_EQ(Rows(), 1);
@@ -269,9 +269,10 @@ TEST_F(PartogramWorld, AddIsRefusedWhenFullOrWithoutRoomInTheDay) {
     list.sFileName = ptgFile;
     for (int i = 0; i < conMaxPartogramCount; ++i) list.Add()->tTime = vb::AddSeconds(tLabour, i * 60LL);
     ASSERT_TRUE(list.SaveFile());
-    frmPartogram& w = Open();
     int opened = 0;
-    w.editRecord = [&](clsPTG&, vb::Date, vb::Date) { return ++opened, true; };
+    const frmPartogram::Ports counting{
+        .editRecord = [&](clsPTG&, vb::Date, vb::Date, QWidget*) { return ++opened, true; }};
+    frmPartogram& w = Open(true, counting);
     w.cmdAdd_Click();
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(Shown(), std::vector<QString>{LangStr(143)});
@@ -280,7 +281,7 @@ TEST_F(PartogramWorld, AddIsRefusedWhenFullOrWithoutRoomInTheDay) {
     list.Add()->tTime = tLabour;
     list.Add()->tTime = vb::AddSeconds(tLabour, 86400);
     ASSERT_TRUE(list.SaveFile());
-    Open().editRecord = [&](clsPTG&, vb::Date, vb::Date) { return ++opened, true; };
+    Open(true, counting);
     win->cmdAdd_Click();
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(Shown().back(), LangStr(144));
@@ -307,11 +308,10 @@ TEST_F(PartogramWorld, AnUnreadableFileOpensReadOnlyAndStaysAsItWas) {
 
 TEST_F(PartogramWorld, AWriteFailureIsToldAndTheChangeStaysShown) {
     ASSERT_TRUE(QDir().mkpath(ptgFile));  // a folder where the file should be: no write succeeds
-    frmPartogram& w = Open();
-    w.editRecord = [](clsPTG& rec, vb::Date, vb::Date) {
-        rec.fDilatation = 3.0F;
-        return true;
-    };
+    frmPartogram& w = Open(true, {.editRecord = [](clsPTG& rec, vb::Date, vb::Date, QWidget*) {
+                               rec.fDilatation = 3.0F;
+                               return true;
+                           }});
     w.cmdAdd_Click();
     EXPECT_EQ(Rows(), 1);
     ASSERT_EQ(Shown().size(), 1U);

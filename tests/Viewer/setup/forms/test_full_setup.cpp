@@ -112,14 +112,16 @@ protected:
     }
     frmSetup& Open(int32_t nClass) {
         gUserList->SetClass(nClass);
-        dlg = std::make_unique<frmSetup>();
-        dlg->host.SaveAllAttr = [this] { steps << "SaveAllAttr"; };
-        dlg->host.DefaultAllAttr = [this] { steps << "DefaultAllAttr"; };
-        dlg->host.TaskOver = [this] { steps << "TaskOver"; };
-        dlg->host.ClosePool = [this] { steps << "ClosePool"; };
-        dlg->runRebuild = [this] { steps << "Rebuild " + gDB->sDBPath; };
+        SetupDialog::Ports ports = SetupDialog::RealPorts();
+        ports.host.SaveAllAttr = [this] { saveAll(); };
+        ports.host.DefaultAllAttr = [this] { steps << "DefaultAllAttr"; };
+        ports.host.TaskOver = [this] { steps << "TaskOver"; };
+        ports.host.ClosePool = [this] { steps << "ClosePool"; };
+        ports.runRebuild = [this](QWidget*) { steps << "Rebuild " + gDB->sDBPath; };
+        ports.askServiceCode = [this](int, int, QWidget*) -> std::optional<QString> { return code; };
+        ports.startDemo = [this] { ++demos; };
+        dlg = std::make_unique<frmSetup>(nullptr, std::move(ports));
         dlg->runChangeDBType = [this](int32_t n) { steps << "Change " + QString::number(n); };
-        dlg->askServiceCode = [this]() -> std::optional<QString> { return code; };
         dlg->addDevice = [this](int32_t nProposed) -> std::optional<std::pair<int32_t, QString>> {
             proposed.push_back(nProposed);
             return entry;
@@ -154,6 +156,9 @@ protected:
     std::optional<QString> code;
     std::optional<std::pair<int32_t, QString>> entry;
     std::vector<int32_t> proposed;
+    int demos = 0;
+    // What saving every setting does: noted, unless a test saves for real.
+    std::function<void()> saveAll = [this] { steps << "SaveAllAttr"; };
 };
 
 TEST_F(FullSetup, PagesByClassAndTheTwoServiceCodes) {
@@ -489,8 +494,6 @@ TEST_F(FullSetup, DatabaseButtonsAndDemo) {
     EXPECT_TRUE(dlg->cmdReBuildDB->isEnabled());
 
     // Demo twice: once.
-    int demos = 0;
-    dlg->startDemo = [&] { ++demos; };
     dlg->cmdDemo_Click();
     dlg->cmdDemo_Click();
     EXPECT_EQ(demos, 1);
@@ -566,7 +569,7 @@ TEST_F(FullSetup, ConfigurationFilesTouchOnlyTheProgramsSettings) {
     dlg->cmdSaveAsUserDefault_Click();
     EXPECT_FALSE(QFile::exists(sFile));
     chosen = sFile;
-    dlg->host.SaveAllAttr = [] { gCTGAttr->SaveAttr(); };
+    saveAll = [] { gCTGAttr->SaveAttr(); };
     dlg->cmdSaveAsUserDefault_Click();
     EXPECT_EQ(gCTGAttr->nCmPerMin, 3);
     QFile saved(sFile);

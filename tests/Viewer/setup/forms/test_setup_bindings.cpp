@@ -32,8 +32,9 @@ protected:
     }
     template <class Dialog>
     std::unique_ptr<Dialog> Open() {
-        auto dlg = std::make_unique<Dialog>();
-        dlg->host = {};
+        SetupDialog::Ports ports = SetupDialog::RealPorts();
+        ports.host = {};
+        auto dlg = std::make_unique<Dialog>(nullptr, std::move(ports));
         dlg->Prepare();
         dlg->show();
         return dlg;

@@ -74,19 +74,22 @@ void Pick(QComboBox* cbo, const QString& text) {
 class Setup : public ::testing::Test, protected testsupport::SetupObjects {
 protected:
     ~Setup() override { dlg.reset(); }
-    // A dialog loaded for a user of nClass, login on or off; the host's calls are noted in order.
+    // A dialog loaded for a user of nClass, login on or off; the host's calls are noted in order,
+    // the demo switches counted.
     frmCalvoraSetup& Open(int32_t nClass, bool bLoginOn = false) {
         gAppAttr->nClassifiedUser = bLoginOn ? -1 : 0;
         gUserList->SetClass(nClass);
-        dlg = std::make_unique<frmCalvoraSetup>();
-        dlg->host.SaveAllAttr = [this] { steps << "SaveAllAttr"; };
-        dlg->host.TaskOver = [this] { steps << "TaskOver"; };
-        dlg->host.ClosePool = [this] { steps << "ClosePool"; };
-        dlg->runRebuild = [this] { steps << "Rebuild " + gDB->sDBPath; };
-        dlg->askServiceCode = [this]() -> std::optional<QString> {
+        SetupDialog::Ports ports = SetupDialog::RealPorts();
+        ports.host.SaveAllAttr = [this] { steps << "SaveAllAttr"; };
+        ports.host.TaskOver = [this] { steps << "TaskOver"; };
+        ports.host.ClosePool = [this] { steps << "ClosePool"; };
+        ports.runRebuild = [this](QWidget*) { steps << "Rebuild " + gDB->sDBPath; };
+        ports.askServiceCode = [this](int, int, QWidget*) -> std::optional<QString> {
             ++asked;
             return code;
         };
+        ports.startDemo = [this] { ++demos; };
+        dlg = std::make_unique<frmCalvoraSetup>(nullptr, std::move(ports));
         dlg->Prepare();
         dlg->show();
         return *dlg;
@@ -101,6 +104,7 @@ protected:
     QStringList steps;
     std::optional<QString> code;
     int asked = 0;
+    int demos = 0;
 };
 
 TEST_F(Setup, PagesFollowTheLoginAndTheClass) {
@@ -352,8 +356,6 @@ TEST_F(Setup, BrowseTakesAChosenFolderAndDemoStartsOnce) {
     EXPECT_NE(gDB->sDBPath, "/srv/Ward3");
     dbforms::BrowseFolder() = saved;
 
-    int demos = 0;
-    dlg->startDemo = [&] { ++demos; };
     dlg->cmdDemo_Click();
     dlg->cmdDemo_Click();
     EXPECT_EQ(demos, 1);

@@ -25,15 +25,7 @@ namespace {
 
 class UserEdit : public usertest::Users {
 protected:
-    void SetUp() override {
-        Start(true);
-        form.chooseFile = [this](QString& sFile) {
-            offered = sFile;
-            if (chosen.isEmpty()) return false;
-            sFile = chosen;
-            return true;
-        };
-    }
+    void SetUp() override { Start(true); }
     // A picture file of w x h with a dark stroke, padded to nBytes when given (a bitmap reader
     // ignores what follows the pixels).
     QString Picture(const QString& name, int w, int h, qint64 nBytes = 0) {
@@ -61,7 +53,13 @@ protected:
         form.cmdBrowseFile_Click();
     }
 
-    frmUserEdit form;
+    // The open dialog offers sFile and answers with the chosen file (none: cancelled).
+    frmUserEdit form{nullptr, {.chooseFile = [this](QString& sFile, QWidget*) {
+                         offered = sFile;
+                         if (chosen.isEmpty()) return false;
+                         sFile = chosen;
+                         return true;
+                     }}};
     QString chosen;
     QString offered;
 };

@@ -42,28 +42,6 @@ protected:
         attr = std::make_unique<clsAppAttr>();
         gAppAttr = attr.get();
         gAppAttr->nClassifiedUser = -1;
-        page.editUser = [this](clsUser& u, signature::Edit& edit) {
-            ++opened;
-            if (!next) return false;
-            // The real editor for a signature: the name typed, the picture chosen, OK.
-            frmUserEdit dlg;
-            dlg.chooseFile = [this](QString& sFile) {
-                sFile = nextPicture;
-                return !sFile.isEmpty();
-            };
-            dlg.Prepare(u);
-            dlg.txtUserName->setText(next->sUserName);
-            if (!nextPicture.isEmpty()) dlg.cmdBrowseFile_Click();
-            if (dropPicture) {
-                QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-                QCoreApplication::sendEvent(dlg.txtSignatureFile, &del);
-            }
-            dlg.cmdOK_Click();
-            EXPECT_TRUE(dlg.bOK);
-            u = *next;
-            edit = dlg.signatureEdit;
-            return true;
-        };
     }
     void TearDown() override {
         gAppAttr = nullptr;
@@ -78,7 +56,31 @@ protected:
     void Select(int nRow) { page.lsvUser->setCurrentItem(page.lsvUser->topLevelItem(nRow)); }
 
     std::unique_ptr<clsAppAttr> attr;
-    UserPage page;
+    // The user editor: the real one for a signature (the name typed, the picture chosen, OK), or
+    // cancelled when no account is next.
+    bool EditUser(clsUser& u, signature::Edit& edit) {
+        ++opened;
+        if (!next) return false;
+        frmUserEdit dlg(nullptr, {.chooseFile = [this](QString& sFile, QWidget*) {
+                            sFile = nextPicture;
+                            return !sFile.isEmpty();
+                        }});
+        dlg.Prepare(u);
+        dlg.txtUserName->setText(next->sUserName);
+        if (!nextPicture.isEmpty()) dlg.cmdBrowseFile_Click();
+        if (dropPicture) {
+            QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+            QCoreApplication::sendEvent(dlg.txtSignatureFile, &del);
+        }
+        dlg.cmdOK_Click();
+        EXPECT_TRUE(dlg.bOK);
+        u = *next;
+        edit = dlg.signatureEdit;
+        return true;
+    }
+    UserPage page{nullptr, {.editUser = [this](clsUser& u, signature::Edit& edit, QWidget*) {
+                      return EditUser(u, edit);
+                  }}};
     // A picture file of its own bytes.
     QString Picture(const QString& name, QColor colour) {
         QImage img(60, 20, QImage::Format_RGB32);
