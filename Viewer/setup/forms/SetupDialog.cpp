@@ -35,22 +35,22 @@ SetupDialog::SetupDialog(const Frame& frame, QWidget* parent)
         auto* page = new QFrame(this);
         page->setObjectName(QString::fromLatin1(p.name));
         m_pages << page;
-        m_captions.emplace_back(page, p.nCaption);
+        m_captions.emplace_back(page, p.caption);
     }
     cmdOK = new QPushButton(this);
     cmdCancel = new QPushButton(this);
     m_guard = new ValidateOnLeave(this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    m_captions.emplace_back(cmdOK, 1);
-    m_captions.emplace_back(cmdCancel, 2);
+    m_captions.emplace_back(cmdOK, TextNo(1));
+    m_captions.emplace_back(cmdCancel, TextNo(2));
     m_frameButtons = {cmdCancel, cmdOK};
     for (const Named& b : frame.moreButtons) {
         auto* button = new QPushButton(this);
         button->setObjectName(QString::fromLatin1(b.name));
         button->setAutoDefault(false);
         m_frameButtons << button;
-        m_captions.emplace_back(button, b.nCaption);
+        m_captions.emplace_back(button, b.caption);
     }
     setModal(true);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -61,10 +61,10 @@ SetupDialog::SetupDialog(const Frame& frame, QWidget* parent)
     cmdOK->setDefault(true);
     cmdCancel->setAutoDefault(false);
 
-    askServiceCode = [this, nCaption = frame.nCodeCaption,
+    askServiceCode = [this, caption = frame.codeCaption,
                       nLength = frame.nCodeLength]() -> std::optional<QString> {
         frmInputBox box(this);
-        box.InputString(LangStr(122), LangStr(nCaption), LangStr(351), QString(), nLength, true, false, true);
+        box.InputString(LangStr(122), LangText(caption), LangStr(351), QString(), nLength, true, false, true);
         if (!box.bOK) return std::nullopt;
         return box.vInput.toString();
     };
@@ -112,11 +112,11 @@ void SetupDialog::Form_Load() {
     // 1. Captions.
     setWindowIcon(QApplication::windowIcon());
     setWindowTitle(LangStr(68));
-    for (const auto& [w, nCaption] : m_captions) {
+    for (const auto& [w, caption] : m_captions) {
         if (auto* b = qobject_cast<QPushButton*>(w)) {
-            b->setText(LangStr(nCaption));
+            b->setText(LangText(caption));
         } else {
-            w->setWindowTitle(LangStr(nCaption));
+            w->setWindowTitle(LangText(caption));
         }
     }
     // 2., 3. The groups' Init procedures in their order; the tabs and the selected page.
@@ -239,7 +239,7 @@ void SetupDialog::InitGroup(QWidget* group) {
     setupbind::Init(group);
     for (const auto& [b, var] : m_checks)
         if (group->findChild<QWidget*>(QString::fromLatin1(b->control)) != nullptr)
-            var->InitString(LangStr(b->nCaption), b->nMaxLen, true);
+            var->InitString(LangText(b->caption), b->nMaxLen, true);
 }
 
 void SetupDialog::CheckBoundTexts(QWidget* group) {

@@ -80,7 +80,7 @@ protected:
     // A page or a frame button: its object name and its caption's text number.
     struct Named {
         const char* name;
-        int nCaption;
+        TextNo caption;
     };
     struct Frame {
         setupbind::Dialog dialog;
@@ -91,7 +91,7 @@ protected:
         // The frame's buttons after OK and Cancel, each left of the one before.
         std::vector<Named> moreButtons;
         // The service-code question: its window caption and the most characters of the code.
-        int nCodeCaption;
+        TextNo codeCaption;
         int nCodeLength;
     };
     explicit SetupDialog(const Frame& frame, QWidget* parent);
@@ -138,6 +138,6 @@ private:
     int m_nInnerHeight;
     QList<QFrame*> m_pages;
     QList<QPushButton*> m_frameButtons;  // from the right
-    std::vector<std::pair<QWidget*, int>> m_captions;
+    std::vector<std::pair<QWidget*, TextNo>> m_captions;
     std::vector<std::pair<const setupbind::Binding*, std::unique_ptr<clsVarCtrl>>> m_checks;
 };
