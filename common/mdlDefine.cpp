@@ -18,9 +18,21 @@ int32_t conMaxCTGDot = 86400;
 std::vector<QString> gLangStr;
 std::array<QString, 256> gDevName;
 
-QString LangStr(int n) {
+namespace {
+
+QString TableText(int n) {
     if (n < 0 || static_cast<size_t>(n) >= gLangStr.size()) return QString();
     return gLangStr[static_cast<size_t>(n)];
+}
+
+}  // namespace
+
+QString LangStr(int n) {
+    return TableText(n);
+}
+
+QString LangText(TextNo text) {
+    return text.IsSet() ? TableText(text.Number()) : QString();
 }
 
 namespace mdlDefine {

@@ -57,6 +57,26 @@ extern std::array<QString, 256> gDevName;
 // Text n of the language table; empty for a number outside the table.
 [[nodiscard]] QString LangStr(int n);
 
+// A text number written in a table whose text is taken later (captions, list entries). Only a
+// number written in the source makes one, so the checks of the language file, which read the
+// written numbers, see every text a table asks for. The default is no text.
+class TextNo {
+public:
+    constexpr TextNo() = default;
+    consteval explicit TextNo(int n) : m_n(n) {
+        // Not a constant expression, so a number that names no text does not compile.
+        if (n <= 0) throw "a text number is positive";
+    }
+    [[nodiscard]] constexpr bool IsSet() const { return m_n != 0; }
+    [[nodiscard]] constexpr int Number() const { return m_n; }
+
+private:
+    int m_n = 0;
+};
+
+// The text of a table's text number; empty for no text.
+[[nodiscard]] QString LangText(TextNo text);
+
 namespace mdlDefine {
 
 // Reads const.cfg and DevName.cfg of the program folder, derives the products, sizes gLangStr.

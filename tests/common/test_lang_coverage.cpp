@@ -31,9 +31,10 @@ std::map<QString, QString> Sources() {
     return out;
 }
 
-// Every number written in a LangStr call of the product code, with the files that ask for it.
+// Every number written in a LangStr call or as a table's TextNo in the product code, with the
+// files that ask for it.
 std::map<int, QStringList> TextNumbersInUse() {
-    static const QRegularExpression use(QStringLiteral(R"(\bLangStr\(\s*(\d+)\s*\))"));
+    static const QRegularExpression use(QStringLiteral(R"(\b(?:LangStr\(|TextNo[({])\s*(\d+)\s*[)}])"));
     std::map<int, QStringList> out;
     for (const auto& [file, text] : Sources())
         for (auto m = use.globalMatch(text); m.hasNext();) {
@@ -83,13 +84,21 @@ TEST(EnglishLanguageFile, HoldsEveryTextNumberTheSourcesUse) {
 }
 
 // A text number worked out at run time escapes the check above, so a missing text would only show
-// as an empty caption on the ward.
+// as an empty caption on the ward. A table's TextNo is a constant, but one computed from a name
+// or a sum escapes the check just the same.
 TEST(EnglishLanguageFile, EveryTextIsAskedForByItsWrittenNumber) {
     static const QRegularExpression computed(QStringLiteral(R"(\bLangStr\((?!\s*\d+\s*\)|int\b)([^;\n]*))"));
+    static const QRegularExpression computedTable(
+        QStringLiteral(R"(\bTextNo([({])(?!\s*\d+\s*[)}]|\s*[)}]|int\b)([^;\n]*))"));
     QStringList found;
-    for (const auto& [file, text] : Sources())
+    for (const auto& [file, text] : Sources()) {
         for (auto m = computed.globalMatch(text); m.hasNext();)
             found << file + ": LangStr(" + m.next().captured(1).trimmed();
+        for (auto m = computedTable.globalMatch(text); m.hasNext();) {
+            const auto match = m.next();
+            found << file + ": TextNo" + match.captured(1) + match.captured(2).trimmed();
+        }
+    }
     EXPECT_TRUE(found.isEmpty()) << "write the text number itself: " << found.join("; ").toStdString();
 }
 

@@ -68,10 +68,10 @@ Text TextOf(C** owner, QString C::*member) {
 }
 
 // Entries of language texts, stored by position.
-std::function<std::vector<Entry>()> Texts(std::initializer_list<int> ids) {
-    return [list = std::vector<int>(ids)] {
+std::function<std::vector<Entry>()> Texts(std::initializer_list<TextNo> ids) {
+    return [list = std::vector<TextNo>(ids)] {
         std::vector<Entry> v;
-        for (int id : list) v.push_back({LangStr(id)});
+        for (TextNo id : list) v.push_back({LangText(id)});
         return v;
     };
 }
@@ -93,21 +93,21 @@ std::function<std::vector<Entry>()> Values(std::initializer_list<std::pair<const
 }
 
 // The numbers nFrom to nTo in steps of nStep, after an optional first language text.
-std::function<std::vector<Entry>()> Numbers(int nFirstText, int32_t nFrom, int32_t nTo, int32_t nStep = 1) {
+std::function<std::vector<Entry>()> Numbers(TextNo firstText, int32_t nFrom, int32_t nTo, int32_t nStep = 1) {
     return [=] {
         std::vector<Entry> v;
-        if (nFirstText != 0) v.push_back({LangStr(nFirstText)});
+        if (firstText.IsSet()) v.push_back({LangText(firstText)});
         for (int32_t n = nFrom; n <= nTo; n += nStep) v.push_back({QString::number(n)});
         return v;
     };
 }
 
-// The minute list: an optional first entry of 0 (text nOffText), then 10 to 60 in steps of 10,
+// The minute list: an optional first entry of 0 (text offText), then 10 to 60 in steps of 10,
 // each shown as the number followed by "min".
-std::function<std::vector<Entry>()> Minutes(int nOffText) {
+std::function<std::vector<Entry>()> Minutes(TextNo offText = TextNo()) {
     return [=] {
         std::vector<Entry> v;
-        if (nOffText != 0) v.push_back({LangStr(nOffText), 0});
+        if (offText.IsSet()) v.push_back({LangText(offText), 0});
         for (int32_t n = 10; n <= 60; n += 10) v.push_back({QString::number(n) + QStringLiteral("min"), n});
         return v;
     };
@@ -128,8 +128,8 @@ std::vector<Entry> Languages() {
     return v;
 }
 
-Binding Check(const char* control, int nCaption, Number number) {
-    return {.control = control, .via = Via::kCheck, .nCaption = nCaption, .number = std::move(number)};
+Binding Check(const char* control, TextNo caption, Number number) {
+    return {.control = control, .via = Via::kCheck, .caption = caption, .number = std::move(number)};
 }
 
 std::vector<Binding> MakeTable() {
@@ -144,99 +144,99 @@ std::vector<Binding> MakeTable() {
         // Fetal monitor.
         {.control = "cboPaperSpeed",
          .via = Via::kPosition,
-         .nCaption = 511,
+         .caption = TextNo(511),
          .number = Of(&gCTGAttr, &C::nCmPerMin),
          .entries = Literals({"1cm/min", "2cm/min", "3cm/min"}),
          .offset = 1},
         {.control = "cboFHR2Offset",
          .via = Via::kItemData,
-         .nCaption = 512,
+         .caption = TextNo(512),
          .number = Of(&gCTGAttr, &C::nFHR2Offset),
          .entries = Values({{"-20", -20}, {"0", 0}, {"+20", 20}})},
         {.control = "cboPaperStyle",
          .via = Via::kPosition,
-         .nCaption = 513,
+         .caption = TextNo(513),
          .number = Of(&gCTGAttr, &C::nPaperStyle),
-         .entries = Texts({516, 514, 515})},
+         .entries = Texts({TextNo(516), TextNo(514), TextNo(515)})},
         {.control = "cboTimeScaleStyle",
          .via = Via::kPosition,
-         .nCaption = 517,
+         .caption = TextNo(517),
          .number = Of(&gCTGAttr, &C::nTimeScaleStyle),
-         .entries = Texts({518, 519})},
+         .entries = Texts({TextNo(518), TextNo(519)})},
         {.control = "cboSelectTimeLen",
          .via = Via::kItemData,
-         .nCaption = 520,
+         .caption = TextNo(520),
          .number = Of(&gCTGAttr, &C::nSelectTimeLen),
          .entries = Values({{"20min", 20}, {"30min", 30}})},
         {.control = "cboSelectPos",
          .via = Via::kPosition,
-         .nCaption = 522,
+         .caption = TextNo(522),
          .number = Of(&gCTGAttr, &C::nSelectPos),
-         .entries = Texts({523, 524})},
+         .entries = Texts({TextNo(523), TextNo(524)})},
         {.control = "cboGridStyle",
          .via = Via::kPosition,
-         .nCaption = 528,
+         .caption = TextNo(528),
          .number = Of(&gCTGAttr, &C::nGridStyle),
-         .entries = Texts({529, 530})},
+         .entries = Texts({TextNo(529), TextNo(530)})},
         {.control = "cboNSTTimer",
          .via = Via::kItemData,
-         .nCaption = 531,
+         .caption = TextNo(531),
          .number = Of(&gCTGAttr, &C::nNSTTimer),
-         .entries = Minutes(0)},
+         .entries = Minutes()},
         {.control = "cboAutoArchiveTimer",
          .via = Via::kItemData,
-         .nCaption = 538,
+         .caption = TextNo(538),
          .number = Of(&gDB, &clsDB::nAutoArchiveTimer),
-         .entries = Minutes(12)},
-        Check("chkShowAFM", 534, Of(&gCTGAttr, &C::nShowAFM)),
-        Check("chkShowFHRSafeRange", 533, Of(&gCTGAttr, &C::nShowSafeFHR)),
-        Check("chkShowName", 535, Of(&gCTGAttr, &C::nShowName)),
-        Check("chkFixCTGTimeLen", 653, Of(&gCTGAttr, &C::nFixTimeLen)),
+         .entries = Minutes(TextNo(12))},
+        Check("chkShowAFM", TextNo(534), Of(&gCTGAttr, &C::nShowAFM)),
+        Check("chkShowFHRSafeRange", TextNo(533), Of(&gCTGAttr, &C::nShowSafeFHR)),
+        Check("chkShowName", TextNo(535), Of(&gCTGAttr, &C::nShowName)),
+        Check("chkFixCTGTimeLen", TextNo(653), Of(&gCTGAttr, &C::nFixTimeLen)),
 
         // Maternal monitor. The units re-scale the value formatters: set only when they change.
         {.control = "cboNIBPUnit",
          .via = Via::kPosition,
-         .nCaption = 541,
+         .caption = TextNo(541),
          .number = Of(&gMOMAttr, &M::NIBPUnit, &M::SetNIBPUnit),
          .entries = Literals({"mmHg", "kPa"}),
          .bWhenChanged = true},
         {.control = "cboTempUnit",
          .via = Via::kPosition,
-         .nCaption = 542,
+         .caption = TextNo(542),
          .number = Of(&gMOMAttr, &M::TempUnit, &M::SetTempUnit),
-         .entries = Texts({545, 546}),
+         .entries = Texts({TextNo(545), TextNo(546)}),
          .bWhenChanged = true},
         {.control = "cboHRSource",
          .via = Via::kPosition,
-         .nCaption = 543,
+         .caption = TextNo(543),
          .number = Of(&gMOMAttr, &M::nHRSource),
-         .entries = Texts({374, 375})},
-        Check("chkShowMHR", 536, Of(&gMOMAttr, &M::nShowMHR)),
-        Check("chkShowMSpO2", 537, Of(&gMOMAttr, &M::nShowMSpO2)),
-        Check("chkFillWave", 544, Of(&gMOMAttr, &M::nFillWave)),
+         .entries = Texts({TextNo(374), TextNo(375)})},
+        Check("chkShowMHR", TextNo(536), Of(&gMOMAttr, &M::nShowMHR)),
+        Check("chkShowMSpO2", TextNo(537), Of(&gMOMAttr, &M::nShowMSpO2)),
+        Check("chkFillWave", TextNo(544), Of(&gMOMAttr, &M::nFillWave)),
 
         // Display. A style loads its palette: only a changed one, so the colours in use stay
         // otherwise. The full dialog offers all five styles and four arrangements, the setup dialog
         // the first two of each.
         {.control = "cboColorStyle",
          .via = Via::kPosition,
-         .nCaption = 551,
+         .caption = TextNo(551),
          .number = Of(&gGUIAttr, &G::ColorStyle, &G::SetColorStyle),
-         .entries = Texts({552, 553, 554, 555, 556}),
+         .entries = Texts({TextNo(552), TextNo(553), TextNo(554), TextNo(555), TextNo(556)}),
          .bWhenChanged = true},
         {.control = "cboRTVStyle",
          .via = Via::kPosition,
-         .nCaption = 659,
+         .caption = TextNo(659),
          .number = Of(&gGUIAttr, &G::nNumAreaAlign),
-         .entries = Texts({660, 661, 662, 663})},
+         .entries = Texts({TextNo(660), TextNo(661), TextNo(662), TextNo(663)})},
         {.control = "cboScreenSplit",
          .via = Via::kPosition,
-         .nCaption = 658,
+         .caption = TextNo(658),
          .number = Of(&gGUIAttr, &G::ScreenSplit, &G::SetScreenSplit),
-         .entries = Texts({12, 666, 667, 668})},
+         .entries = Texts({TextNo(12), TextNo(666), TextNo(667), TextNo(668)})},
         {.control = "cboLanguage",
          .via = Via::kItemData,
-         .nCaption = 664,
+         .caption = TextNo(664),
          .number = Of(&gAppEx, &clsAppEx::Language, &clsAppEx::SetLanguage),
          .entries = Languages,
          .bWhenChanged = true,
@@ -244,7 +244,7 @@ std::vector<Binding> MakeTable() {
         // Never shown: Apply writes back what Show put there.
         {.control = "cboDateFormat",
          .via = Via::kPosition,
-         .nCaption = 561,
+         .caption = TextNo(561),
          .number = Of(&gAppAttr, &A::DateFormat, &A::SetDateFormat),
          .entries =
              [] {
@@ -254,12 +254,12 @@ std::vector<Binding> MakeTable() {
                                            {QStringLiteral("yyyy/mm/dd")}};
              },
          .bWhenChanged = true},
-        Check("chkCloseWinEn", 651, Of(&gGUIAttr, &G::nCloseWinEn)),
+        Check("chkCloseWinEn", TextNo(651), Of(&gGUIAttr, &G::nCloseWinEn)),
 
         // Alarm volume.
         {.control = "cboAlarmVolume",
          .via = Via::kPosition,
-         .nCaption = 591,
+         .caption = TextNo(591),
          .number = Of(&gAlarmSound, &clsAlarmSound::nVolume),
          .entries = Literals({"1", "2", "3"}),
          .offset = 1},
@@ -268,87 +268,87 @@ std::vector<Binding> MakeTable() {
         // written back, limited); the setup dialog also trims the hospital when it stores it.
         {.control = "cboBWThickness",
          .via = Via::kPosition,
-         .nCaption = 575,
+         .caption = TextNo(575),
          .number = Of(&gPrnAttr, &P::nBWThickness),
-         .entries = Texts({576, 577, 578})},
+         .entries = Texts({TextNo(576), TextNo(577), TextNo(578)})},
         {.control = "cboPrnFontSize",
          .via = Via::kPosition,
-         .nCaption = 579,
+         .caption = TextNo(579),
          .number = Of(&gPrnAttr, &P::PrnFontSize, &P::SetPrnFontSize),
          .entries = Literals({"9", "10", "11", "12"}),
          .offset = 9},
         {.control = "cboPrnDiagnose",
          .via = Via::kPosition,
-         .nCaption = 583,
+         .caption = TextNo(583),
          .number = Of(&gPrnAttr, &P::nPrnDiagnose),
-         .entries = Texts({12, 586, 587, 588})},
+         .entries = Texts({TextNo(12), TextNo(586), TextNo(587), TextNo(588)})},
         {.control = "txtHospital",
          .via = Via::kText,
-         .nCaption = 328,
+         .caption = TextNo(328),
          .text = TextOf(&gAppEx, &clsAppEx::sOrganize),
          .nMaxLen = 30,
          .trimmedIn = kSetupDialog},
         {.control = "txtPageFoot",
          .via = Via::kText,
-         .nCaption = 589,
+         .caption = TextNo(589),
          .text = TextOf(&gPrnAttr, &P::sPageFoot),
          .nMaxLen = 50,
          .trimmedIn = kSetupDialog | kFullDialog},
-        Check("chkPrnColor", 582, Of(&gPrnAttr, &P::nPrnColor)),
-        Check("chkFitTrendForOnePage", 585, Of(&gPrnAttr, &P::nFitTrendForOnePage)),
-        Check("chkPrnCTGExpInfo", 584, Of(&gPrnAttr, &P::nPrnCTGExpInfo)),
+        Check("chkPrnColor", TextNo(582), Of(&gPrnAttr, &P::nPrnColor)),
+        Check("chkFitTrendForOnePage", TextNo(585), Of(&gPrnAttr, &P::nFitTrendForOnePage)),
+        Check("chkPrnCTGExpInfo", TextNo(584), Of(&gPrnAttr, &P::nPrnCTGExpInfo)),
 
         // Patient information and the analysis report's items.
-        Check("chkExamInfoAge", 316, Of(&gExamInfoAttr, &E::nAge)),
+        Check("chkExamInfoAge", TextNo(316), Of(&gExamInfoAttr, &E::nAge)),
         {.control = "chkExamInfoGP",
          .via = Via::kCheck,
-         .nCaption = 314,
-         .nCaption2 = 315,
+         .caption = TextNo(314),
+         .caption2 = TextNo(315),
          .number = Of(&gExamInfoAttr, &E::nGP)},
         {.control = "chkExamInfoGesWeek",
          .via = Via::kCheck,
-         .nCaption = 312,
-         .nCaption2 = 313,
+         .caption = TextNo(312),
+         .caption2 = TextNo(313),
          .number = Of(&gExamInfoAttr, &E::nGesWeek)},
-        Check("chkExamInfoID", 310, Of(&gExamInfoAttr, &E::nID)),
-        Check("chkExamInfoInHospID", 318, Of(&gExamInfoAttr, &E::nInHospID)),
-        Check("chkExamInfoBedNo", 319, Of(&gExamInfoAttr, &E::nBedNo)),
-        Check("chkExamInfoClinicID", 317, Of(&gExamInfoAttr, &E::nClinicID)),
-        Check("chkExamInfoMemo", 324, Of(&gExamInfoAttr, &E::nMemo)),
-        Check("chkRpt1Cervix", 215, Of(&gRpt1Attr, &R::nCervix)),
-        Check("chkRpt1STV", 216, Of(&gRpt1Attr, &R::nSTV)),
-        Check("chkRpt1DecStyle", 217, Of(&gRpt1Attr, &R::nDecStyle)),
-        Check("chkRpt1UC", 218, Of(&gRpt1Attr, &R::nUC)),
-        Check("chkRpt1AutoFillDiagnose", 219, Of(&gRpt1Attr, &R::nAutoFillDiagnose)),
-        Check("chkAutoCreateID", 601, Of(&gDB, &clsDB::nAutoCreateID)),
+        Check("chkExamInfoID", TextNo(310), Of(&gExamInfoAttr, &E::nID)),
+        Check("chkExamInfoInHospID", TextNo(318), Of(&gExamInfoAttr, &E::nInHospID)),
+        Check("chkExamInfoBedNo", TextNo(319), Of(&gExamInfoAttr, &E::nBedNo)),
+        Check("chkExamInfoClinicID", TextNo(317), Of(&gExamInfoAttr, &E::nClinicID)),
+        Check("chkExamInfoMemo", TextNo(324), Of(&gExamInfoAttr, &E::nMemo)),
+        Check("chkRpt1Cervix", TextNo(215), Of(&gRpt1Attr, &R::nCervix)),
+        Check("chkRpt1STV", TextNo(216), Of(&gRpt1Attr, &R::nSTV)),
+        Check("chkRpt1DecStyle", TextNo(217), Of(&gRpt1Attr, &R::nDecStyle)),
+        Check("chkRpt1UC", TextNo(218), Of(&gRpt1Attr, &R::nUC)),
+        Check("chkRpt1AutoFillDiagnose", TextNo(219), Of(&gRpt1Attr, &R::nAutoFillDiagnose)),
+        Check("chkAutoCreateID", TextNo(601), Of(&gDB, &clsDB::nAutoCreateID)),
 
         // Links. The gateway reads these when it starts: each change waits for the next start.
         {.control = "cboTCPPort",
          .via = Via::kListText,
-         .nCaption = 628,
+         .caption = TextNo(628),
          .number = Of(&gAppAttr, &A::nTCPPort),
-         .entries = Numbers(0, 1300, 9300, 1000),
+         .entries = Numbers(TextNo(), 1300, 9300, 1000),
          .bWhenChanged = true,
          .bNextStart = true},
         {.control = "cboCommunication",
          .via = Via::kPosition,
-         .nCaption = 626,
+         .caption = TextNo(626),
          .number = Of(&gAppAttr, &A::nCommProtocol),
-         .entries = Texts({631, 632}),
+         .entries = Texts({TextNo(631), TextNo(632)}),
          .bWhenChanged = true,
          .bNextStart = true},
         {.control = "cboCommPort",
          .via = Via::kPosition,
-         .nCaption = 740,
+         .caption = TextNo(740),
          .number = Of(&gAppAttr, &A::nCommPort),
-         .entries = Numbers(629, 1, 16),
+         .entries = Numbers(TextNo(629), 1, 16),
          .bWhenChanged = true,
          .bNextStart = true},
         {.control = "cboListenPort",
          .via = Via::kPosition,
-         .nCaption = 630,
+         .caption = TextNo(630),
          .number = Of(&gAppAttr, &A::nListenPort),
-         .entries = Numbers(0, setupdlg::kFirstListenPort,
+         .entries = Numbers(TextNo(), setupdlg::kFirstListenPort,
                             setupdlg::kFirstListenPort + setupdlg::kListenPortCount - 1),
          .offset = setupdlg::kFirstListenPort,
          .bWhenChanged = true,
@@ -367,29 +367,29 @@ std::vector<Binding> MakeTable() {
          .bNextStart = true},
 
         // Options.
-        Check("chkProtectSetup", 650, Of(&gAppAttr, &A::nProtectSetup)),
-        Check("chkProtectArchive", 671, Of(&gAppAttr, &A::nProtectArchive)),
-        Check("chkPartogram", 75, Of(&gAppAttr, &A::nPartogramEn)),
-        Check("chkChalkboardEn", 74, Of(&gAppAttr, &A::nChalkboardEn)),
-        Check("chkMoveBedEn", 654, Of(&gAppAttr, &A::nMoveBedEn)),
-        Check("chkTimeConflictEn", 655, Of(&gAppAttr, &A::nTimeConflictEn)),
+        Check("chkProtectSetup", TextNo(650), Of(&gAppAttr, &A::nProtectSetup)),
+        Check("chkProtectArchive", TextNo(671), Of(&gAppAttr, &A::nProtectArchive)),
+        Check("chkPartogram", TextNo(75), Of(&gAppAttr, &A::nPartogramEn)),
+        Check("chkChalkboardEn", TextNo(74), Of(&gAppAttr, &A::nChalkboardEn)),
+        Check("chkMoveBedEn", TextNo(654), Of(&gAppAttr, &A::nMoveBedEn)),
+        Check("chkTimeConflictEn", TextNo(655), Of(&gAppAttr, &A::nTimeConflictEn)),
         {.control = "chkDisableOS",
          .via = Via::kCheck,
-         .nCaption = 665,
+         .caption = TextNo(665),
          .number = Of(&gAppAttr, &A::DisableOS, &A::SetDisableOS),
          .bWhenChanged = true,
          .bNextStart = true},
-        Check("chkShutDownEnd", 656, Of(&gAppEx, &clsAppEx::nShutDownEnd)),
-        Check("chkClassifiedUser", 657, Of(&gAppAttr, &A::nClassifiedUser)),
-        Check("chkAutoStart", 635, Of(&gAppAttr, &A::nAutoStart)),
-        Check("chkTovraAlarmSelf", 672, Of(&gAppAttr, &A::nTovraAlarmSelf)),
-        Check("chkRemoveSelectEn", 673, Of(&gAppAttr, &A::nRemoveSelectedEn)),
+        Check("chkShutDownEnd", TextNo(656), Of(&gAppEx, &clsAppEx::nShutDownEnd)),
+        Check("chkClassifiedUser", TextNo(657), Of(&gAppAttr, &A::nClassifiedUser)),
+        Check("chkAutoStart", TextNo(635), Of(&gAppAttr, &A::nAutoStart)),
+        Check("chkTovraAlarmSelf", TextNo(672), Of(&gAppAttr, &A::nTovraAlarmSelf)),
+        Check("chkRemoveSelectEn", TextNo(673), Of(&gAppAttr, &A::nRemoveSelectedEn)),
     };
 }
 
 QString CaptionOf(const Binding& b) {
-    if (b.nCaption2 != 0) return LangStr(b.nCaption) + QStringLiteral("/") + LangStr(b.nCaption2);
-    return LangStr(b.nCaption);
+    if (b.caption2.IsSet()) return LangText(b.caption) + QStringLiteral("/") + LangText(b.caption2);
+    return LangText(b.caption);
 }
 
 template <class Visit>
@@ -449,7 +449,7 @@ const Binding* Find(const QString& sControl) {
 
 void Init(QWidget* group) {
     EachBound(group, [](const Binding& b, QWidget* w) {
-        if (b.nCaption != 0) {
+        if (b.caption.IsSet()) {
             if (auto* chk = qobject_cast<QCheckBox*>(w)) chk->setText(CaptionOf(b));
         }
         if (auto* cbo = qobject_cast<QComboBox*>(w); cbo != nullptr && b.entries) {
@@ -467,7 +467,7 @@ void Init(QWidget* group) {
     for (auto* lbl : group->findChildren<QLabel*>()) {
         const QString sFor = lbl->property(kLabelFor).toString();
         if (sFor.isEmpty()) continue;
-        if (const Binding* b = Find(sFor); b != nullptr && b->nCaption != 0) lbl->setText(CaptionOf(*b));
+        if (const Binding* b = Find(sFor); b != nullptr && b->caption.IsSet()) lbl->setText(CaptionOf(*b));
     }
 }
 

@@ -14,6 +14,8 @@
 #include <optional>
 #include <vector>
 
+#include "common/mdlDefine.h"
+
 class QComboBox;
 class QWidget;
 
@@ -51,10 +53,10 @@ enum Dialog : uint8_t { kSetupDialog = 1, kFullDialog = 2 };
 struct Binding {
     const char* control;
     Via via;
-    // The caption of a check box, or the label of a list or text row; 0 for none. A second text
-    // follows the first after a slash.
-    int nCaption = 0;
-    int nCaption2 = 0;
+    // The caption of a check box, or the label of a list or text row; none by default. A second
+    // text follows the first after a slash.
+    TextNo caption{};
+    TextNo caption2{};
     Number number{};
     Text text{};
     // A list's entries, made when the dialog loads (they are language texts).

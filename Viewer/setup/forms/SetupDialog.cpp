@@ -24,9 +24,9 @@
 SetupDialog::Ports SetupDialog::RealPorts() {
     Ports p;
     p.host = setupdlg::SetupHost();
-    p.askServiceCode = [](int nCaption, int nLength, QWidget* owner) -> std::optional<QString> {
+    p.askServiceCode = [](TextNo caption, int nLength, QWidget* owner) -> std::optional<QString> {
         frmInputBox box(owner);
-        box.InputString(LangStr(122), LangStr(nCaption), LangStr(351), QString(), nLength, true, false, true);
+        box.InputString(LangStr(122), LangText(caption), LangStr(351), QString(), nLength, true, false, true);
         if (!box.bOK) return std::nullopt;
         return box.vInput.toString();
     };
@@ -48,7 +48,7 @@ SetupDialog::SetupDialog(const Frame& frame, QWidget* parent, Ports ports)
       m_dialog(frame.dialog),
       m_nInnerWidth(frame.nInnerWidth),
       m_nInnerHeight(frame.nInnerHeight),
-      m_nCodeCaption(frame.nCodeCaption),
+      m_codeCaption(frame.codeCaption),
       m_nCodeLength(frame.nCodeLength) {
     setObjectName(QString::fromLatin1(frame.name));
     tabMain->setObjectName(QStringLiteral("tabMain"));
@@ -57,22 +57,22 @@ SetupDialog::SetupDialog(const Frame& frame, QWidget* parent, Ports ports)
         auto* page = new QFrame(this);
         page->setObjectName(QString::fromLatin1(p.name));
         m_pages << page;
-        m_captions.emplace_back(page, p.nCaption);
+        m_captions.emplace_back(page, p.caption);
     }
     cmdOK = new QPushButton(this);
     cmdCancel = new QPushButton(this);
     m_guard = new ValidateOnLeave(this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    m_captions.emplace_back(cmdOK, 1);
-    m_captions.emplace_back(cmdCancel, 2);
+    m_captions.emplace_back(cmdOK, TextNo(1));
+    m_captions.emplace_back(cmdCancel, TextNo(2));
     m_frameButtons = {cmdCancel, cmdOK};
     for (const Named& b : frame.moreButtons) {
         auto* button = new QPushButton(this);
         button->setObjectName(QString::fromLatin1(b.name));
         button->setAutoDefault(false);
         m_frameButtons << button;
-        m_captions.emplace_back(button, b.nCaption);
+        m_captions.emplace_back(button, b.caption);
     }
     setModal(true);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -88,7 +88,7 @@ SetupDialog::~SetupDialog() = default;
 
 std::optional<QString> SetupDialog::AskServiceCode() {
     if (!m_ports.askServiceCode) return std::nullopt;
-    return m_ports.askServiceCode(m_nCodeCaption, m_nCodeLength, this);
+    return m_ports.askServiceCode(m_codeCaption, m_nCodeLength, this);
 }
 
 std::function<void()> SetupDialog::Rebuild() {
@@ -130,11 +130,11 @@ void SetupDialog::Form_Load() {
     // 1. Captions.
     setWindowIcon(QApplication::windowIcon());
     setWindowTitle(LangStr(68));
-    for (const auto& [w, nCaption] : m_captions) {
+    for (const auto& [w, caption] : m_captions) {
         if (auto* b = qobject_cast<QPushButton*>(w)) {
-            b->setText(LangStr(nCaption));
+            b->setText(LangText(caption));
         } else {
-            w->setWindowTitle(LangStr(nCaption));
+            w->setWindowTitle(LangText(caption));
         }
     }
     // 2., 3. The groups' Init procedures in their order; the tabs and the selected page.
@@ -257,7 +257,7 @@ void SetupDialog::InitGroup(QWidget* group) {
     setupbind::Init(group);
     for (const auto& [b, var] : m_checks)
         if (group->findChild<QWidget*>(QString::fromLatin1(b->control)) != nullptr)
-            var->InitString(LangStr(b->nCaption), b->nMaxLen, true);
+            var->InitString(LangText(b->caption), b->nMaxLen, true);
 }
 
 void SetupDialog::CheckBoundTexts(QWidget* group) {

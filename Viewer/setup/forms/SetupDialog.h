@@ -35,7 +35,7 @@ public:
     // cancelled), the rebuild window (modal over owner) and the demo switch of the live beds.
     struct Ports {
         setupdlg::Host host;
-        std::function<std::optional<QString>(int nCaption, int nLength, QWidget* owner)> askServiceCode;
+        std::function<std::optional<QString>(TextNo caption, int nLength, QWidget* owner)> askServiceCode;
         std::function<void(QWidget* owner)> runRebuild;
         std::function<void()> startDemo;
     };
@@ -84,7 +84,7 @@ protected:
     // A page or a frame button: its object name and its caption's text number.
     struct Named {
         const char* name;
-        int nCaption;
+        TextNo caption;
     };
     struct Frame {
         setupbind::Dialog dialog;
@@ -95,7 +95,7 @@ protected:
         // The frame's buttons after OK and Cancel, each left of the one before.
         std::vector<Named> moreButtons;
         // The service-code question: its window caption and the most characters of the code.
-        int nCodeCaption;
+        TextNo codeCaption;
         int nCodeLength;
     };
     SetupDialog(const Frame& frame, QWidget* parent, Ports ports);
@@ -145,10 +145,10 @@ private:
     setupbind::Dialog m_dialog;
     int m_nInnerWidth;
     int m_nInnerHeight;
-    int m_nCodeCaption;
+    TextNo m_codeCaption;
     int m_nCodeLength;
     QList<QFrame*> m_pages;
     QList<QPushButton*> m_frameButtons;  // from the right
-    std::vector<std::pair<QWidget*, int>> m_captions;
+    std::vector<std::pair<QWidget*, TextNo>> m_captions;
     std::vector<std::pair<const setupbind::Binding*, std::unique_ptr<clsVarCtrl>>> m_checks;
 };

@@ -118,7 +118,7 @@ protected:
         ports.host.TaskOver = [this] { steps << "TaskOver"; };
         ports.host.ClosePool = [this] { steps << "ClosePool"; };
         ports.runRebuild = [this](QWidget*) { steps << "Rebuild " + gDB->sDBPath; };
-        ports.askServiceCode = [this](int, int, QWidget*) -> std::optional<QString> { return code; };
+        ports.askServiceCode = [this](TextNo, int, QWidget*) -> std::optional<QString> { return code; };
         ports.startDemo = [this] { ++demos; };
         dlg = std::make_unique<frmSetup>(nullptr, std::move(ports));
         dlg->runChangeDBType = [this](int32_t n) { steps << "Change " + QString::number(n); };

@@ -84,7 +84,7 @@ protected:
         ports.host.TaskOver = [this] { steps << "TaskOver"; };
         ports.host.ClosePool = [this] { steps << "ClosePool"; };
         ports.runRebuild = [this](QWidget*) { steps << "Rebuild " + gDB->sDBPath; };
-        ports.askServiceCode = [this](int, int, QWidget*) -> std::optional<QString> {
+        ports.askServiceCode = [this](TextNo, int, QWidget*) -> std::optional<QString> {
             ++asked;
             return code;
         };
