@@ -57,7 +57,7 @@ protected:
     testsupport::ProbeRun Print(const QString& kind, const QStringList& options) {
         const QString pdf = env.DataDir() + "/" + kind + "-" + options.join("").remove('-') + ".pdf";
         testsupport::ProbeRun r = testsupport::RunProbe(
-            QStringList{"print", testsupport::BuiltProgramDir(), kind, trc, pdf} + options, env.ProgramDir());
+            QStringList{"print", env.ProgramDir(), kind, trc, pdf} + options, env.ProgramDir());
         QFile f(pdf);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << pdf.toStdString();
         EXPECT_TRUE(f.read(5) == "%PDF-");
@@ -70,7 +70,9 @@ protected:
         return r;
     }
 
-    testsupport::TestEnv env;
+    // The shipped data files in a program folder of its own: a refused print logs into the folder
+    // it is given, which must not be the build's.
+    testsupport::TestEnv env{true};
     QString trc;
 };
 
@@ -175,20 +177,19 @@ TEST_F(ProbePrint, RealRecording) {
 
 TEST_F(ProbePrint, RefusesWhatItCannotPrint) {
     for (const QStringList& args :
-         {QStringList{"print", testsupport::BuiltProgramDir(), "rpt0", trc, env.DataDir() + "/a.pdf"},
-          QStringList{"print", testsupport::BuiltProgramDir(), "Rpt1", trc, env.DataDir() + "/a.pdf", "--len",
-                      "60"},
-          QStringList{"print", testsupport::BuiltProgramDir(), "Rpt0", trc, env.DataDir() + "/a.pdf",
-                      "--style", "3"},
-          QStringList{"print", testsupport::BuiltProgramDir(), "mvslist", trc, env.DataDir() + "/a.pdf"},
-          QStringList{"print", testsupport::BuiltProgramDir(), "MVSList", trc, env.DataDir() + "/a.pdf",
-                      "--paper", "A5"},
-          QStringList{"print", testsupport::BuiltProgramDir(), "MVSList", env.DataDir() + "/none.trc",
+         {QStringList{"print", env.ProgramDir(), "rpt0", trc, env.DataDir() + "/a.pdf"},
+          QStringList{"print", env.ProgramDir(), "Rpt1", trc, env.DataDir() + "/a.pdf", "--len", "60"},
+          QStringList{"print", env.ProgramDir(), "Rpt0", trc, env.DataDir() + "/a.pdf", "--style", "3"},
+          QStringList{"print", env.ProgramDir(), "mvslist", trc, env.DataDir() + "/a.pdf"},
+          QStringList{"print", env.ProgramDir(), "MVSList", trc, env.DataDir() + "/a.pdf", "--paper", "A5"},
+          QStringList{"print", env.ProgramDir(), "MVSList", env.DataDir() + "/none.trc",
                       env.DataDir() + "/a.pdf"}}) {
         const testsupport::ProbeRun r = testsupport::RunProbe(args, env.ProgramDir());
         EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
         EXPECT_FALSE(r.err.isEmpty());
     }
+    // The file that could not be read is logged in the program folder the print was given.
+    EXPECT_FALSE(QDir(env.ProgramDir()).entryList({"err-*.log"}, QDir::Files).isEmpty());
 }
 
 }  // namespace
