@@ -51,10 +51,11 @@ void OverWorkArea(QWidget* dlg, const QWidget* frame) {
     if (frame != nullptr) dlg->setGeometry(maincmd::WorkArea(frame));
 }
 
-// The setup dialogs' ports from the main window: a rebuild stops its second and the gateway first,
-// and the demo switch also shows the demo note.
-SetupDialog::Ports SetupPorts(QWidget* frame) {
-    SetupDialog::Ports ports = SetupDialog::RealPorts();
+// A setup dialog's real ports with the main window's part: a rebuild stops its second and the
+// gateway first, and the demo switch also shows the demo note.
+template <class Dialog>
+typename Dialog::Ports SetupPorts(QWidget* frame) {
+    typename Dialog::Ports ports = Dialog::RealPorts();
     if (auto* mdi = dynamic_cast<frmMDI*>(frame)) {
         ports.host.TaskOver = [mdi] { mdi->TaskOver(); };
         ports.startDemo = [mdi] {
@@ -106,12 +107,12 @@ Openers& MainOpeners() {
             return chosen;
         };
         o.setup = [](QWidget* frame) {
-            frmCalvoraSetup dlg(frame, SetupPorts(frame));
+            frmCalvoraSetup dlg(frame, SetupPorts<frmCalvoraSetup>(frame));
             dlg.Form_ShowEx();
             return SetupResult{dlg.bOK, dlg.nToBeDone};
         };
         o.oldSetup = [](QWidget* frame) {
-            frmSetup dlg(frame, SetupPorts(frame));
+            frmSetup dlg(frame, SetupPorts<frmSetup>(frame));
             auto* mdi = dynamic_cast<frmMDI*>(frame);
             if (mdi != nullptr) {
                 // Over the main window's free area.

@@ -30,47 +30,49 @@ frmSetup::frmSetup(QWidget* parent, Ports ports)
                    .moreButtons = {{"cmdService", TextNo(652)}},
                    .codeCaption = TextNo(351),
                    .nCodeLength = 8},
-                  parent, std::move(ports)),
+                  parent, static_cast<SetupDialog::Ports&&>(ports)),
       fraMain_Monitor(Page(setupdlg::kMonitor)),
       fraMain_General(Page(setupdlg::kGeneral)),
       fraMain_MatInfo(Page(setupdlg::kMatInfo)),
       fraMain_User(Page(setupdlg::kUser)),
       fraMain_System(Page(setupdlg::kSystem)),
       fraMain_Service(Page(setupdlg::kService)),
-      cmdService(FrameButton("cmdService")) {
+      cmdService(FrameButton("cmdService")),
+      m_windows(static_cast<Windows&&>(ports)) {
     BuildMonitor();
     BuildGeneral();
     BuildMatInfo();
     BuildSystem();
     BuildService();
-    WireDefaults();
     connect(cmdService, &QPushButton::clicked, this, &frmSetup::cmdService_Click);
     FinishBuild({cmdService, cmdSaveAsUserDefault, cmdLoadUserDefault, cmdLoadManufacturerDefault});
 }
 
 frmSetup::~frmSetup() = default;
 
-void frmSetup::WireDefaults() {
-    pickColor = [this](const QColor& preset) {
+frmSetup::Ports frmSetup::RealPorts() {
+    Ports p{SetupDialog::RealPorts(), Windows{}};
+    p.pickColor = [](const QColor& preset, QWidget* owner) {
         // Sixteen custom colours that start black each time.
         for (int i = 0; i < QColorDialog::customCount(); ++i)
             QColorDialog::setCustomColor(i, QColor(Qt::black));
-        const QColor c = QColorDialog::getColor(preset, this);
+        const QColor c = QColorDialog::getColor(preset, owner);
         return c.isValid() ? c : preset;
     };
-    pickFile = [this](QString& sFile, const QString& sExt, bool bSave) {
-        return mdlFunLib::FileDialog(sFile, sExt, bSave, this, false);
+    p.pickFile = [](QString& sFile, const QString& sExt, bool bSave, QWidget* owner) {
+        return mdlFunLib::FileDialog(sFile, sExt, bSave, owner, false);
     };
-    addDevice = [this](int32_t nProposed) -> std::optional<std::pair<int32_t, QString>> {
-        frmDeviceAdd dlg(this);
+    p.addDevice = [](int32_t nProposed, QWidget* owner) -> std::optional<std::pair<int32_t, QString>> {
+        frmDeviceAdd dlg(owner);
         dlg.Form_ShowEx(nProposed);
         if (!dlg.bOK) return std::nullopt;
         return std::pair{dlg.nDeviceNo, dlg.sCaption};
     };
-    runChangeDBType = [this](int32_t nNewDBType) {
-        frmChangeDBType dlg(this);
+    p.runChangeDBType = [](int32_t nNewDBType, QWidget* owner) {
+        frmChangeDBType dlg(owner);
         dlg.Form_ShowEx(nNewDBType);
     };
+    return p;
 }
 
 std::vector<QString> frmSetup::TabKeys() const {

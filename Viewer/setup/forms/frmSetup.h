@@ -27,6 +27,20 @@ class frmSetup final : public SetupDialog {
     Q_OBJECT
 
 public:
+    // The windows this dialog opens besides the frame's, each over owner: the colour dialog (the
+    // preset colour when cancelled), the file dialogs (FileDialog's form), the device entry (the
+    // number and name, nothing when cancelled) and the kind-change window. An empty one does nothing.
+    struct Windows {
+        std::function<QColor(const QColor& preset, QWidget* owner)> pickColor;
+        std::function<bool(QString& sFile, const QString& sExt, bool bSave, QWidget* owner)> pickFile;
+        std::function<std::optional<std::pair<int32_t, QString>>(int32_t nProposed, QWidget* owner)>
+            addDevice;
+        std::function<void(int32_t nNewDBType, QWidget* owner)> runChangeDBType;
+    };
+    struct Ports : SetupDialog::Ports, Windows {};
+    // The frame's real ports and the real windows.
+    [[nodiscard]] static Ports RealPorts();
+
     explicit frmSetup(QWidget* parent = nullptr, Ports ports = RealPorts());
     ~frmSetup() override;
 
@@ -74,14 +88,6 @@ public:
     void ShowOption();
     void ApplyOption();
     void cboDBType_Click();
-
-    // The windows this dialog opens besides the frame's, each replaceable by tests: the colour
-    // dialog (the preset colour when cancelled), the file dialogs (FileDialog's form), the device
-    // entry (the number and name, nothing when cancelled) and the kind-change window.
-    std::function<QColor(const QColor& preset)> pickColor;
-    std::function<bool(QString& sFile, const QString& sExt, bool bSave)> pickFile;
-    std::function<std::optional<std::pair<int32_t, QString>>(int32_t nProposed)> addDevice;
-    std::function<void(int32_t nNewDBType)> runChangeDBType;
 
     QFrame* fraMain_Monitor;
     QFrame* fraMain_General;
@@ -210,12 +216,12 @@ private:
     void BuildMatInfo();
     void BuildSystem();
     void BuildService();
-    void WireDefaults();
     // A labelled list on row nRow of a group; its binding gives the label its text.
     QComboBox* ListRow(QGroupBox* g, const char* name, int nRow);
     [[nodiscard]] QStringList DeviceRowTexts() const;
     void ShowDeviceSelection(int nRow);
 
+    Windows m_windows;
     bool m_bDeviceListChanged = false;
     // The kind the database had when the dialog loaded: what "the stored kind" means here.
     int32_t m_nStoredDBType = 0;

@@ -370,9 +370,9 @@ void frmSetup::cboColor_Click() {
 }
 
 void frmSetup::PicColor_Click() {
-    if (cboColorStyle->currentIndex() != 4 || cboColor->currentIndex() < 0 || !pickColor) return;
+    if (cboColorStyle->currentIndex() != 4 || cboColor->currentIndex() < 0 || !m_windows.pickColor) return;
     const QColor preset = mdlFunLib::ColorOf(cboColor->currentData().toInt());
-    cboColor->setItemData(cboColor->currentIndex(), RGBOf(pickColor(preset)));
+    cboColor->setItemData(cboColor->currentIndex(), RGBOf(m_windows.pickColor(preset, this)));
     cboColor_Click();
 }
 
@@ -445,7 +445,7 @@ QString UserDefaultFile() {
 
 void frmSetup::cmdSaveAsUserDefault_Click() {
     QString sFile = UserDefaultFile();
-    if (!pickFile || !pickFile(sFile, QStringLiteral("reg"), true)) return;
+    if (!m_windows.pickFile || !m_windows.pickFile(sFile, QStringLiteral("reg"), true, this)) return;
     // The store first holds what the dialog shows.
     ApplyAllGroups();
     if (m_ports.host.SaveAllAttr) m_ports.host.SaveAllAttr();
@@ -454,7 +454,7 @@ void frmSetup::cmdSaveAsUserDefault_Click() {
 
 void frmSetup::cmdLoadUserDefault_Click() {
     QString sFile = UserDefaultFile();
-    if (!pickFile || !pickFile(sFile, QStringLiteral("reg"), false)) return;
+    if (!m_windows.pickFile || !m_windows.pickFile(sFile, QStringLiteral("reg"), false, this)) return;
     if (gConfig == nullptr || !gConfig->LoadUserDefault(sFile)) return;
     mdlFunLib::MyMsgBox(LangStr(684), msgbox::kInformation, QString());
     // The settings objects still hold the old values and would write them back at the next save:
@@ -535,7 +535,8 @@ void frmSetup::cmdDeviceAdd_Click() {
         mdlFunLib::MyMsgBox(LangStr(622), msgbox::kCritical);
         return;
     }
-    const auto entered = addDevice ? addDevice(setupdlg::ProposedDeviceNo(rows)) : std::nullopt;
+    const auto entered =
+        m_windows.addDevice ? m_windows.addDevice(setupdlg::ProposedDeviceNo(rows), this) : std::nullopt;
     if (!entered) return;
     const QString sNo = setupdlg::DeviceNoText(entered->first);
     if (rows.contains(sNo)) {
@@ -561,7 +562,8 @@ void frmSetup::cmdDeviceDel_Click() {
 
 void frmSetup::cmdBrowseDeviceListFile_Click() {
     QString sFile = mdlFunLib::TrimEx(txtDeviceListFile->text());
-    if (pickFile && pickFile(sFile, QStringLiteral("txt"), false)) txtDeviceListFile->setText(sFile);
+    if (m_windows.pickFile && m_windows.pickFile(sFile, QStringLiteral("txt"), false, this))
+        txtDeviceListFile->setText(sFile);
 }
 
 void frmSetup::ApplySystem() {
@@ -642,7 +644,7 @@ void frmSetup::ApplyOption() {
         if (const auto nKind = Pos(cboDBType); nKind && *nKind != gDB->nDBType) {
             if (gDB->IsLocalDB(gDB->nDBType) && gDB->IsLocalDB(*nKind)) {
                 setupdlg::StopForDatabase(m_ports.host);
-                if (runChangeDBType) runChangeDBType(*nKind);
+                if (m_windows.runChangeDBType) m_windows.runChangeDBType(*nKind, this);
             } else {
                 gDB->nDBType = *nKind;
             }

@@ -112,7 +112,7 @@ protected:
     }
     frmSetup& Open(int32_t nClass) {
         gUserList->SetClass(nClass);
-        SetupDialog::Ports ports = SetupDialog::RealPorts();
+        frmSetup::Ports ports = frmSetup::RealPorts();
         ports.host.SaveAllAttr = [this] { saveAll(); };
         ports.host.DefaultAllAttr = [this] { steps << "DefaultAllAttr"; };
         ports.host.TaskOver = [this] { steps << "TaskOver"; };
@@ -120,12 +120,19 @@ protected:
         ports.runRebuild = [this](QWidget*) { steps << "Rebuild " + gDB->sDBPath; };
         ports.askServiceCode = [this](TextNo, int, QWidget*) -> std::optional<QString> { return code; };
         ports.startDemo = [this] { ++demos; };
-        dlg = std::make_unique<frmSetup>(nullptr, std::move(ports));
-        dlg->runChangeDBType = [this](int32_t n) { steps << "Change " + QString::number(n); };
-        dlg->addDevice = [this](int32_t nProposed) -> std::optional<std::pair<int32_t, QString>> {
+        ports.runChangeDBType = [this](int32_t n, QWidget*) { steps << "Change " + QString::number(n); };
+        ports.addDevice = [this](int32_t nProposed, QWidget*) -> std::optional<std::pair<int32_t, QString>> {
             proposed.push_back(nProposed);
             return entry;
         };
+        // A case answers the colour and file dialogs with its own functions, set after the opening.
+        ports.pickColor = [this](const QColor& preset, QWidget*) {
+            return pickColor ? pickColor(preset) : preset;
+        };
+        ports.pickFile = [this](QString& sFile, const QString& sExt, bool bSave, QWidget*) {
+            return pickFile && pickFile(sFile, sExt, bSave);
+        };
+        dlg = std::make_unique<frmSetup>(nullptr, std::move(ports));
         dlg->Prepare();
         dlg->show();
         return *dlg;
@@ -156,6 +163,8 @@ protected:
     std::optional<QString> code;
     std::optional<std::pair<int32_t, QString>> entry;
     std::vector<int32_t> proposed;
+    std::function<QColor(const QColor& preset)> pickColor;
+    std::function<bool(QString& sFile, const QString& sExt, bool bSave)> pickFile;
     int demos = 0;
     // What saving every setting does: noted, unless a test saves for real.
     std::function<void()> saveAll = [this] { steps << "SaveAllAttr"; };
@@ -256,7 +265,7 @@ TEST_F(FullSetup, TheUsersOwnColoursAreTakenOnlyWithStyleFour) {
     EXPECT_EQ(dlg->cboColor->itemText(0), "FHR1");
     EXPECT_EQ(dlg->cboColor->itemText(11), LangStr(560));
     int asked = 0;
-    dlg->pickColor = [&](const QColor& preset) {
+    pickColor = [&](const QColor& preset) {
         ++asked;
         EXPECT_EQ(preset, mdlFunLib::ColorOf(nStyle1FHR1));
         return QColor(0x12, 0x34, 0x56);
@@ -556,7 +565,7 @@ TEST_F(FullSetup, ConfigurationFilesTouchOnlyTheProgramsSettings) {
     QString chosen;
     int nAsked = 0;
     Open(3);
-    dlg->pickFile = [&](QString& sPath, const QString& sExt, bool) {
+    pickFile = [&](QString& sPath, const QString& sExt, bool) {
         ++nAsked;
         EXPECT_EQ(sExt, "reg");
         EXPECT_TRUE(sPath.endsWith("/UserDefault.reg")) << sPath.toStdString();

@@ -32,7 +32,7 @@ protected:
     }
     template <class Dialog>
     std::unique_ptr<Dialog> Open() {
-        SetupDialog::Ports ports = SetupDialog::RealPorts();
+        typename Dialog::Ports ports = Dialog::RealPorts();
         ports.host = {};
         auto dlg = std::make_unique<Dialog>(nullptr, std::move(ports));
         dlg->Prepare();
