@@ -3,7 +3,7 @@
 # Debian 12 packages the build, the programs and the tests need (see the README's table).
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev qt6-multimedia-dev qt6-pdf-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-multimedia-dev qt6-pdf-dev libgl-dev
   libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc libsqlite3-dev tdsodbc unixodbc
   libgtest-dev libgmock-dev libbenchmark-dev
   socat mariadb-server xdg-utils locales
