@@ -2,8 +2,11 @@
 #include <QApplication>
 
 #include "Vido/forms/mdlSubMain.h"
+#include "common/platform/Termination.h"
 
 int main(int argc, char* argv[]) {
+    // The system's end request waits until the program can end the orderly way.
+    platform::HoldEndRequests();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Calvora"));
     // The window is mostly hidden; the program ends only through its two-step close.

@@ -87,6 +87,11 @@ function(calvora_library name)
   endif()
 endfunction()
 
+# The integration tier's cases are listed when ctest starts, by running each test program with
+# --gtest_list_tests; a sanitized program's start on a loaded machine can take far longer than
+# CMake's 5 seconds, and a listing cut off by its limit fails the whole run before any check.
+set(CALVORA_DISCOVERY_TIMEOUT 300 CACHE STRING "Seconds a test program may take to list its cases")
+
 # One GoogleTest executable per library: every .cpp of the test folder.
 # Test tiers, per test: `unit` needs no socket, process or server (a file on disk is fine);
 # `integration` needs one of them. LABEL names the tier of the whole program; INTEGRATION lists
@@ -140,6 +145,7 @@ function(calvora_test name)
       set(_only "--gtest_filter=-${_filter}")
       gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT ${CALVORA_DISCOVERY_TIMEOUT}
         TEST_FILTER "${_filter}"
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
         PROPERTIES LABELS integration TIMEOUT ${ARG_TIMEOUT} ${_lock} FIXTURES_REQUIRED stray_gateways
@@ -154,6 +160,7 @@ function(calvora_test name)
     list(APPEND _lock FIXTURES_REQUIRED stray_gateways)
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT ${CALVORA_DISCOVERY_TIMEOUT}
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
       PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ${_lock}
         ENVIRONMENT "${_env};CALVORA_TEST_TIER=${ARG_LABEL}")

@@ -92,6 +92,9 @@ void clsAppEx::VersionCheck() {
 }
 
 void clsAppEx::EndProgram(int nExitCode) {
+    // A message kept back by a step that may not wait (the start, a timer's second) is shown
+    // before the program goes: it may be the reason why it goes.
+    mdlFunLib::BoxesAfterStep::ShowKeptNow();
     if (m_lock) m_lock->Unlock();
     platform::power().EndProgram(nExitCode);
 }

@@ -22,6 +22,11 @@ WindowedPort::WindowedPort() = default;
 WindowedPort::~WindowedPort() = default;
 
 void WindowedPort::RegisterWindowServices() {
+    // Taken before anything is started: a request during the start ends it the orderly way and
+    // closes the gateway once it was started (main() holds the signals back until here).
+    m_terminate = std::make_unique<platform::TerminationRequests>();
+    QObject::connect(m_terminate.get(), &platform::TerminationRequests::requested, m_terminate.get(),
+                     [this] { OnEndRequest(); });
     // A run without anyone at the screen (set by whoever starts it so) keeps its prompts on the
     // standard error instead of waiting on a box nobody can answer.
     if (qEnvironmentVariableIsEmpty("CALVORA_MSGBOX_STDERR")) mdlFunLib::RegisterMsgBox();
@@ -58,10 +63,23 @@ void WindowedPort::UnloadSplash() {
     m_splash.reset();
 }
 
+void WindowedPort::OnEndRequest() {
+    if (m_bRunning) {
+        m_mdi->ExitForSystem();
+        return;
+    }
+    m_bEndRequested = true;
+    // Nobody answers the login while the machine goes down.
+    if (m_login != nullptr) m_login->done(QDialog::Rejected);
+}
+
 bool WindowedPort::Login() {
+    if (m_bEndRequested) return false;
     frmLogin login;
+    m_login = &login;
     login.Form_ShowEx(true);
-    return login.bOK;
+    m_login = nullptr;
+    return login.bOK && !m_bEndRequested;
 }
 
 void WindowedPort::StartPool() {
@@ -82,12 +100,13 @@ void WindowedPort::ShowMainWindow() {
     m_titled = std::make_unique<platform::TitledWindow>(m_mdi->windowTitle());
     QObject::connect(m_titled.get(), &platform::TitledWindow::closeRequested, m_mdi.get(),
                      [this] { m_mdi->close(); });
-    m_terminate = std::make_unique<platform::TerminationRequests>();
-    QObject::connect(m_terminate.get(), &platform::TerminationRequests::requested, m_mdi.get(),
-                     [this] { m_mdi->ExitForSystem(); });
     m_mdi->showMaximized();
     m_mdi->Form_Init();
     if (gAppEx->nRunMode == 1) m_mdi->Form_SetDemoInfo();
+    m_bRunning = true;
+    // A request that came while the window was being made is carried out once it runs.
+    if (m_bEndRequested)
+        QMetaObject::invokeMethod(m_mdi.get(), [this] { m_mdi->ExitForSystem(); }, Qt::QueuedConnection);
 }
 
 }  // namespace mdlSubMain

@@ -6,6 +6,7 @@
 #include "Viewer/app/mdlSubMain.h"
 
 class frmAbout;
+class frmLogin;
 class frmMDI;
 
 namespace platform {
@@ -30,10 +31,16 @@ public:
     void StartPool() override;
     void ClosePool() override;
     void ShowMainWindow() override;
+    [[nodiscard]] bool EndRequested() const override { return m_bEndRequested; }
 
     [[nodiscard]] frmMDI* MainWindow() const { return m_mdi.get(); }
 
 private:
+    void OnEndRequest();
+
+    bool m_bEndRequested = false;
+    bool m_bRunning = false;
+    frmLogin* m_login = nullptr;
     std::unique_ptr<frmAbout> m_splash;
     std::unique_ptr<frmMDI> m_mdi;
     std::unique_ptr<platform::TitledWindow> m_titled;

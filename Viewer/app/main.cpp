@@ -2,8 +2,11 @@
 #include <QApplication>
 
 #include "Viewer/app/WindowedStartup.h"
+#include "common/platform/Termination.h"
 
 int main(int argc, char* argv[]) {
+    // The system's end request waits until the program can end the orderly way.
+    platform::HoldEndRequests();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Calvora"));
     mdlSubMain::WindowedPort port;

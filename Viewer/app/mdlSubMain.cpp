@@ -91,6 +91,9 @@ void SetStepTrace(std::function<void(const QString&)> trace) {
 
 bool CreateGlobals(StartupPort& port) {
     port.RegisterWindowServices();
+    // A ward PC restarting while its archive share is away must still record from the first
+    // second: what the start has to tell waits for the event loop instead of holding the start.
+    mdlFunLib::BoxesAfterStep boxesAfterStart;
     mdlDefine::LoadConst();
     Note("AlarmSettings");
     mdlDefine::LoadAlarmSetting();
@@ -104,6 +107,7 @@ bool CreateGlobals(StartupPort& port) {
     gAppEx->LoadOEMInfo();
     Note("Splash");
     port.ShowSplash(conSplashDelay);
+    if (port.EndRequested()) return false;
     mdlDemo::LoadDemoData();
     bed::SeedDemoRandom(static_cast<uint32_t>(QDateTime::currentMSecsSinceEpoch()));
     Create("gUserList", gUserList);
@@ -149,12 +153,29 @@ void CreateDeviceList() {
     Create("gDeviceList", gDeviceList);
 }
 
+namespace {
+
+// Checked between the steps of the start: the request is taken from the first step on, and the
+// shut-down then runs over what exists (a gateway already started is closed), so neither program
+// is left running and nothing waits for the main window.
+bool EndedOnRequest(StartupPort& port) {
+    if (!port.EndRequested()) return false;
+    Note("EndRequested");
+    MainOver(port);
+    return true;
+}
+
+}  // namespace
+
 void Main(StartupPort& port) {
-    if (!CreateGlobals(port)) return;
-    if (!LoginGate(port)) return;
+    const bool bCreated = CreateGlobals(port);
+    if (EndedOnRequest(port) || !bCreated) return;
+    if (!LoginGate(port) || EndedOnRequest(port)) return;
     Note("StartPool");
     port.StartPool();
+    if (EndedOnRequest(port)) return;
     CreateDeviceList();
+    if (EndedOnRequest(port)) return;
     Note("MainWindow");
     port.ShowMainWindow();
 }

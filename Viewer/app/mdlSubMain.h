@@ -33,6 +33,9 @@ public:
     virtual void ClosePool() = 0;
     // Shows the main window and runs its initialisation (views, link, main timer).
     virtual void ShowMainWindow() = 0;
+    // The system asked the program to end (shut-down, end of the session) before the main window
+    // ran: the start-up stops at its next step and the shut-down runs over what exists.
+    [[nodiscard]] virtual bool EndRequested() const { return false; }
 };
 
 // A start-up without windows: no splash, no message box (prompts go to the standard error), a login
@@ -54,8 +57,10 @@ private:
 };
 
 // Steps 1 to 13 of the start-up: the constants and every process-wide object up to the peer list,
-// with the splash shown meanwhile. False only where ending the program returned (a second instance
-// under a test's power port).
+// with the splash shown meanwhile. False where ending the program returned (a second instance
+// under a test's power port) or an end request came during the splash. No message box opened on
+// the way holds the start: each is shown once the start has handed over to the event loop, so the
+// gateway and the beds run while it is open (one that ends the program is shown before it ends).
 bool CreateGlobals(StartupPort& port);
 // The database kind read before the database object exists: the leading number of Database/nDBType,
 // clamped to 0..1. Kind 1 (SQL Server) has its service started.
@@ -64,7 +69,8 @@ bool CreateGlobals(StartupPort& port);
 bool LoginGate(StartupPort& port);
 // The bed collection (with the live bed 255), made after the gateway was started.
 void CreateDeviceList();
-// The whole start-up; returns once the main window runs (or after a refused login).
+// The whole start-up; returns once the main window runs (or after a refused login, or after an end
+// request during the start, when the shut-down has run over what was made, the gateway included).
 void Main(StartupPort& port);
 // Closes the gateway, releases every object that exists in the shut-down's order and ends the
 // program through the application object. A failing step is logged and the rest still runs.

@@ -5,7 +5,9 @@
 namespace db {
 
 bool BedDatabase::bInitOK() const {
-    return m_db.bInitOK;
+    // A database that was out of reach at start is tried again (at most once a minute), so
+    // automatic archiving resumes once the archive folder or the server is back.
+    return m_db.PrepareAgain();
 }
 
 int32_t BedDatabase::nAutoArchiveTimer() const {

@@ -117,16 +117,46 @@ clsDB::clsDB(const db::Progress& lblMsg) {
     m_link = db::MakeLink(nDBType);
     m_sConnectString = ReadCfg(nDBType, QStringLiteral("Init"));
 
+    m_bMayPrepareAgain = true;
+    m_nLastPrepareMs = platform::clock().Milliseconds();
+    (void)Prepare(lblMsg);
+}
+
+bool clsDB::Prepare(const db::Progress& lblMsg) {
     m_bMadeNew = false;
-    if (!InitDB(nDBType, false)) return;
+    if (!InitDB(nDBType, false)) return false;
     bInitOK = true;
-    if (!GetDBVersion()) return;
+    if (!GetDBVersion()) return true;
     // A new database beside an older station's archive takes over its users and exams: without
     // them the first user added would rewrite Users.100 with that user alone.
     if (m_sDBVersion != kCurrentVersion || (m_bMadeNew && ArchiveHoldsData())) (void)RebuildDB(lblMsg);
 
     HashClearPasswords();
     if (!QFileInfo::exists(m_sUserFile) && IsLocalDB(nDBType)) (void)User_SaveFile();
+    return true;
+}
+
+bool clsDB::PrepareAgain() {
+    if (bInitOK) return true;
+    if (!m_bMayPrepareAgain || m_bPreparingAgain) return false;
+    const uint32_t now = platform::clock().Milliseconds();
+    if (now - m_nLastPrepareMs < kPrepareAgainMs) return false;
+    m_nLastPrepareMs = now;
+    m_bPreparingAgain = true;
+    const bool bQuiet = m_bQuiet;
+    SetQuiet(true);
+    // The signature folder may have been out of reach with the archive folder.
+    if (!sSignatureFolder.startsWith(QStringLiteral("//")) && !QFileInfo(sSignatureFolder).isDir() &&
+        mdlFunLib::MakeDirEx(sSignatureFolder))
+        (void)mdlFunLib::OwnerOnlyFolder(sSignatureFolder);
+    const bool ok = Prepare({});
+    if (!m_sQuietFailure.isEmpty()) mdlFunLib::LogError(QStringLiteral("clsDB.PrepareAgain"), m_sQuietFailure, 0);
+    if (ok)
+        mdlFunLib::LogError(QStringLiteral("clsDB.PrepareAgain"),
+                            QStringLiteral("The database is ready now: ") + DBTypeStr(nDBType), 0);
+    m_bQuiet = bQuiet;
+    m_bPreparingAgain = false;
+    return ok;
 }
 
 clsDB::~clsDB() {
@@ -167,7 +197,7 @@ bool clsDB::WriteCfg(int32_t nKind, const QString& sKey, const QString& sValue) 
 }
 
 bool clsDB::OpenConnect() {
-    if (!bInitOK || !m_link) return false;
+    if (!m_link || !PrepareAgain()) return false;
     const uint32_t now = platform::clock().Milliseconds();
     if (m_link->IsOpen()) {
         // A file put in place of the embedded one (a restored archive) is opened afresh; a server

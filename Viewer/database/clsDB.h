@@ -150,6 +150,13 @@ public:
     // The whole 88-byte records of a Users.100 file; a shorter tail is dropped.
     [[nodiscard]] static std::vector<db::UserRecord> ReadUserFile(const QByteArray& bytes);
 
+    // A database that could not be prepared at start (the archive folder away, a server not yet
+    // up) is prepared again by the first operation a minute or more after the last try, its
+    // failures logged only (the start told them): true when it is prepared now.
+    bool PrepareAgain();
+    // How long a failed preparation is left before the next operation tries again.
+    static constexpr uint32_t kPrepareAgainMs = 60000;
+
     // --- rebuild ---
     bool RebuildDB(const db::Progress& lblMsg);
     // The file lies inside the archive folder (db::InsideArchive: resolved paths, not a prefix).
@@ -165,6 +172,11 @@ public:
     [[nodiscard]] static bool IsExamColumn(const QString& sField);
 
 private:
+    // Steps 8 to 12 of the construction: the database made ready, its version read, rebuilt when
+    // it must be, the user mirror written. False when it could not be made ready.
+    bool Prepare(const db::Progress& lblMsg);
+    // The mode in which a preparation's failure is reported: shown at start, logged on a retry.
+    [[nodiscard]] int ReportMode() const { return m_bPreparingAgain ? 0 : 1; }
     bool ReplaceDBSource(const QString& sKey, const QString& sNewDBSource);
     [[nodiscard]] QString ReadCfg(int32_t nKind, const QString& sKey) const;
     bool WriteCfg(int32_t nKind, const QString& sKey, const QString& sValue) const;
@@ -240,6 +252,11 @@ private:
     QString m_sSkipFolder;
     bool m_bQuiet = false;
     mutable QString m_sQuietFailure;
+    // db.cfg was usable at construction, so a failed preparation may be tried again; when the last
+    // try was (clock milliseconds), and whether one is running now.
+    bool m_bMayPrepareAgain = false;
+    uint32_t m_nLastPrepareMs = 0;
+    bool m_bPreparingAgain = false;
     // A statement failed since the connection opened: it is closed at the operation's end.
     mutable bool m_bLinkFault = false;
     // When the connection was last used (milliseconds of the clock) and which file it opened.

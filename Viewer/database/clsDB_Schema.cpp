@@ -102,8 +102,8 @@ bool MakeTables(db::DBLink& link, int32_t nKind) {
     return link.Exec(QStringLiteral("Insert Into DBInfo (sVersion) Values (?)"), {kVersion});
 }
 
-void Report(const QString& sSource, const db::DBLink* link, const QString& sWhat = QString()) {
-    mdlFunLib::LogError(sSource, QString(), 1, {0, sWhat.isEmpty() && link ? link->LastError() : sWhat});
+void Report(int nMode, const QString& sSource, const db::DBLink* link, const QString& sWhat = QString()) {
+    mdlFunLib::LogError(sSource, QString(), nMode, {0, sWhat.isEmpty() && link ? link->LastError() : sWhat});
 }
 
 }  // namespace
@@ -143,7 +143,7 @@ bool clsDB::InitDB_Access(bool bReCreate) {
                             sFile + QStringLiteral(" held no database; a new one is made."), 0);
         CloseConnect();
         if (!QFile::remove(sFile)) {
-            Report(QStringLiteral("clsDB.InitDB_Access"), nullptr, sFile + QStringLiteral(" : remove fail!"));
+            Report(ReportMode(), QStringLiteral("clsDB.InitDB_Access"), nullptr, sFile + QStringLiteral(" : remove fail!"));
             return false;
         }
     }
@@ -163,7 +163,7 @@ bool clsDB::InitDB_Access(bool bReCreate) {
     mdlFunLib::MakeDirEx(mdlFunLib::GetParentPath(sFile));
     // Made owner-only and empty before the first byte of data goes into it.
     if (!OwnerOnly(sFile)) {
-        Report(QStringLiteral("clsDB.InitDB_Access"), nullptr, sFile + QStringLiteral(" : create fail!"));
+        Report(ReportMode(), QStringLiteral("clsDB.InitDB_Access"), nullptr, sFile + QStringLiteral(" : create fail!"));
         return false;
     }
     // One transaction: a file whose tables could not all be made is not left behind.
@@ -171,7 +171,7 @@ bool clsDB::InitDB_Access(bool bReCreate) {
     bool ok = link->OpenFile(sFile, kTimeoutSec) && link->Exec(QStringLiteral("BEGIN")) &&
               MakeTables(*link, 0) && link->Exec(QStringLiteral("COMMIT"));
     if (!ok) {
-        Report(QStringLiteral("clsDB.InitDB_Access"), link.get());
+        Report(ReportMode(), QStringLiteral("clsDB.InitDB_Access"), link.get());
         link->Close();
         QFile::remove(sFile);
         return false;
@@ -200,7 +200,7 @@ bool clsDB::InitDB_SQLServer(bool bReCreate) {
     const QString sName = ServerDatabaseName(1);
     // The data file's path is written into the command itself; a quote could end it early.
     if (sFileName.isEmpty() || sBasic.isEmpty() || sName.isEmpty() || sFileName.contains(u'\'')) {
-        Report(sSource, nullptr,
+        Report(ReportMode(), sSource, nullptr,
                QStringLiteral("BasicInit, FileName or the database name in db.cfg is missing or unusable"));
         return false;
     }
@@ -208,7 +208,7 @@ bool clsDB::InitDB_SQLServer(bool bReCreate) {
     db::Rows rows;
     if (!srv->Open(sBasic, kTimeoutSec) ||
         !srv->Exec(QStringLiteral("Select name From sysdatabases Where name=?"), {sName}, &rows)) {
-        Report(sSource, srv.get());
+        Report(ReportMode(), sSource, srv.get());
         srv->Close();
         return false;
     }
@@ -221,7 +221,7 @@ bool clsDB::InitDB_SQLServer(bool bReCreate) {
             CloseConnect();
             m_link = db::MakeLink(1);
             if (!srv->Exec(QStringLiteral("Drop Database ") + sName)) {
-                Report(sSource, srv.get());
+                Report(ReportMode(), sSource, srv.get());
                 srv->Close();
                 return false;
             }
@@ -234,7 +234,7 @@ bool clsDB::InitDB_SQLServer(bool bReCreate) {
         if (QFileInfo::exists(sFileName)) {
             if (!srv->Exec(QStringLiteral("CREATE DATABASE %1 ON PRIMARY ( FILENAME = '%2' ) FOR ATTACH")
                                .arg(sName, sFileName))) {
-                Report(sSource, srv.get());
+                Report(ReportMode(), sSource, srv.get());
                 srv->Close();
                 return false;
             }
@@ -258,7 +258,7 @@ bool clsDB::CreateDB_SQLServer() {
             QStringLiteral(
                 "CREATE DATABASE %1 ON ( NAME = Exam_DB, FILENAME = '%2', SIZE = 10MB, FILEGROWTH = 10MB )")
                 .arg(sName, sFileName))) {
-        Report(sSource, srv.get());
+        Report(ReportMode(), sSource, srv.get());
         srv->Close();
         return false;
     }
@@ -268,7 +268,7 @@ bool clsDB::CreateDB_SQLServer() {
         m_bMadeNew = true;
         return true;
     }
-    Report(sSource, srv.get());
+    Report(ReportMode(), sSource, srv.get());
     srv->Close();
     // A database made only half-way would be taken as ready at the next start.
     if (srv->Open(sBasic, kTimeoutSec)) (void)srv->Exec(QStringLiteral("Drop Database ") + sName);
@@ -281,14 +281,14 @@ bool clsDB::InitDB_MySQL(bool bReCreate) {
     const QString sName = ServerDatabaseName(2);
     auto srv = db::MakeLink(2);
     if (sName.isEmpty() || !srv->Open(ReadCfg(2, QStringLiteral("BasicInit")), kTimeoutSec)) {
-        Report(sSource, srv.get(),
+        Report(ReportMode(), sSource, srv.get(),
                sName.isEmpty() ? QStringLiteral("The database name in db.cfg is unusable") : QString());
         return false;
     }
     if (bReCreate) {
         CloseConnect();
         if (!srv->Exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(sName))) {
-            Report(sSource, srv.get());
+            Report(ReportMode(), sSource, srv.get());
             srv->Close();
             return false;
         }
@@ -296,7 +296,7 @@ bool clsDB::InitDB_MySQL(bool bReCreate) {
     db::Rows rows;
     if (!srv->Exec(QStringLiteral("Select SCHEMA_NAME From INFORMATION_SCHEMA.SCHEMATA Where SCHEMA_NAME=?"),
                    {sName}, &rows)) {
-        Report(sSource, srv.get());
+        Report(ReportMode(), sSource, srv.get());
         srv->Close();
         return false;
     }
@@ -312,7 +312,7 @@ bool clsDB::CreateDB_MySQL() {
     if (!srv->Open(sBasic, kTimeoutSec) ||
         !srv->Exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(sName)) ||
         !srv->Exec(QStringLiteral("CREATE DATABASE IF NOT EXISTS `%1` CHARACTER SET utf8mb4").arg(sName))) {
-        Report(sSource, srv.get());
+        Report(ReportMode(), sSource, srv.get());
         srv->Close();
         return false;
     }
@@ -322,7 +322,7 @@ bool clsDB::CreateDB_MySQL() {
         m_bMadeNew = true;
         return true;
     }
-    Report(sSource, srv.get());
+    Report(ReportMode(), sSource, srv.get());
     srv->Close();
     if (srv->Open(sBasic, kTimeoutSec))
         (void)srv->Exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(sName));

@@ -1,8 +1,10 @@
 #include "common/funlib/CommPorts.h"
 
+#include <sys/stat.h>
+
+#include <QFile>
 #include <QFileInfo>
 #include <QSerialPort>
-#include <QSerialPortInfo>
 #include <array>
 
 #include "common/funlib/ErrorLog.h"
@@ -51,16 +53,30 @@ int32_t NumberIn(const std::array<QString, kMaxCommPort + 1>& table, const QStri
     return 0;
 }
 
+// A built-in port's device exists whether or not the machine has the port: the kernel makes
+// /dev/ttyS0 and on for every place a port may sit. Its serial driver tells the port's kind, and a
+// place without a port has the unknown kind 0 (a device that tells no kind counts as present).
+bool BuiltInPortPresent(const QString& sDevice) {
+    QFile type(QStringLiteral("/sys/class/tty/") + sDevice.mid(5) + QStringLiteral("/type"));
+    if (!type.open(QIODevice::ReadOnly)) return true;
+    return type.read(16).trimmed() != "0";
+}
+
+// Only the devices the port numbers stand for are looked at, each by its name: the automatic
+// search asks every second, and listing every terminal of the system (what the serial port's own
+// list does) cost the idle gateway several times the rest of its work.
 class SystemPorts final : public CommPortSource {
 public:
     QStringList PresentDevices() override {
         QStringList out;
-        for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) out << info.systemLocation();
-        // A device named in the settings (a pseudo terminal, a by-id link) is present when it exists,
-        // whether or not the system lists it as a serial port.
-        for (int32_t n = 1; n <= kMaxCommPort; ++n) {
-            const QString dev = OverrideDevice(n);
-            if (!dev.isEmpty() && !out.contains(dev) && QFileInfo::exists(dev)) out << dev;
+        for (const QString& dev : DeviceTable()) {
+            if (dev.isEmpty() || out.contains(dev)) continue;
+            const QByteArray path = QFile::encodeName(dev);
+            struct stat st {};
+            if (::stat(path.constData(), &st) != 0) continue;
+            if (dev.startsWith(QLatin1String("/dev/ttyS")) && S_ISCHR(st.st_mode) && !BuiltInPortPresent(dev))
+                continue;
+            out << dev;
         }
         return out;
     }

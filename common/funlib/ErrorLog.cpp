@@ -63,6 +63,12 @@ bool BoxesAfterStep::Held() {
     return g_nBoxSteps > 0;
 }
 
+void BoxesAfterStep::ShowKeptNow() {
+    std::vector<PendingBox> boxes;
+    boxes.swap(PendingBoxes());
+    for (const PendingBox& b : boxes) (void)ShowBox(b.sPrompt, b.nStyle, b.sTitle);
+}
+
 QString ErrorBlock(const QString& sSource, const QString& sText, const ErrInfo& err) {
     QString b;
     b += QStringLiteral("Time : ") + vb::GeneralDate(Now()) + kCrLf;

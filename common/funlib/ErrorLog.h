@@ -45,6 +45,9 @@ public:
     BoxesAfterStep& operator=(const BoxesAfterStep&) = delete;
     // A step holding one is running now.
     [[nodiscard]] static bool Held();
+    // Shows at once the boxes kept so far: the program is about to end, and what they tell would
+    // otherwise never be seen.
+    static void ShowKeptNow();
 };
 
 }  // namespace mdlFunLib

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <pthread.h>
 
 namespace platform {
 
@@ -26,7 +27,19 @@ extern "C" void OnSignal(int nSignal) {
     errno = saved;
 }
 
+sigset_t EndSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int s : kSignals) sigaddset(&set, s);
+    return set;
+}
+
 }  // namespace
+
+void HoldEndRequests() {
+    const sigset_t set = EndSignals();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
 
 TerminationRequests::TerminationRequests(QObject* parent) : QObject(parent) {
     if (g_taken.exchange(true)) return;
@@ -43,6 +56,9 @@ TerminationRequests::TerminationRequests(QObject* parent) : QObject(parent) {
         sa.sa_flags = SA_RESTART;
         ::sigaction(kSignals[i], &sa, &g_previous[i]);
     }
+    // Only now that the handler stands: a request held back until here arrives on the loop.
+    const sigset_t set = EndSignals();
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
     m_bInstalled = true;
 }
 

@@ -9,11 +9,17 @@ class QSocketNotifier;
 
 namespace platform {
 
+// Holds the end requests back from the very start of the program (called first in main, before
+// any thread exists, so every thread inherits it): a request that comes before the program can
+// take it waits, and the TerminationRequests made later receives it.
+void HoldEndRequests();
+
 class TerminationRequests : public QObject {
     Q_OBJECT
 public:
     // Takes over SIGTERM, SIGHUP and SIGINT for as long as it lives (one instance at a time; a
-    // second one takes nothing over and never signals).
+    // second one takes nothing over and never signals), and lets through what HoldEndRequests held
+    // back in this thread.
     explicit TerminationRequests(QObject* parent = nullptr);
     ~TerminationRequests() override;
 

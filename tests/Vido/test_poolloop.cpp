@@ -1,9 +1,11 @@
 // The gateway's main loop on its one-second grid, with a fake clock.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <stdexcept>
 
 #include "Vido/PoolLoop.h"
+#include "common/funlib/ErrorLog.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TestEnv.h"
 
@@ -71,6 +73,29 @@ TEST(PoolLoop, ANestedCallReturnsAtOnce) {
     EXPECT_FALSE(l.loop.bInTaskRun);
     l.loop.TaskRun();
     EXPECT_EQ(l.passes, 2);
+}
+
+// A box asked for inside the gateway's second (a failed serial open, a full disk) is not opened
+// there: its modal loop would stop the forwarding of every monitor. It is shown once the second has
+// returned, from the event loop, where the timer goes on running.
+TEST(PoolLoop, ABoxAskedForInsideTheSecondIsShownAfterIt) {
+    testsupport::TestEnv env;
+    testsupport::FakeClock clock;
+    Loop l;
+    size_t shownInside = 0;
+    l.loop.secondWork = [&] {
+        ++l.passes;
+        mdlFunLib::LogError(QStringLiteral("cltEthDev.Listen"), QStringLiteral("port in use"), 1);
+        shownInside = env.msgBox.shown.size();
+    };
+    clock.SetMs(1000);
+    l.loop.TaskRun();
+    ASSERT_EQ(l.passes, 1);
+    EXPECT_EQ(shownInside, 0u) << "the box was opened inside the second";
+    EXPECT_TRUE(env.msgBox.shown.empty());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(env.msgBox.shown.size(), 1u);
+    EXPECT_TRUE(env.msgBox.shown.front().sPrompt.contains("port in use"));
 }
 
 // A second's work that throws anything is logged and leaves the guard free for the next second.

@@ -2,16 +2,20 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QThread>
+#include <vector>
 
 #include "Viewer/framework/mdlApp.h"
 #include "common/funlib/Settings.h"
+#include "common/platform/Instance.h"
 #include "common/platform/WindowTitles.h"
 #include "tests/support/TestEnv.h"
 #include "tests/tools_tests/CalvoraRun.h"
@@ -210,6 +214,80 @@ TEST(Programs, TheSystemsEndRequestClosesTheViewerAndItsGatewayInOrder) {
         t.restart();
         while (platform::ProcessRunning(nGateway) && t.elapsed() < 10000) QThread::msleep(50);
         EXPECT_FALSE(platform::ProcessRunning(nGateway)) << "the gateway is left running";
+    }
+}
+
+// The gateways running from a program folder, by their process ids (those that never stored an id
+// included).
+std::vector<qint64> GatewaysIn(const QString& sProgramDir) {
+    std::vector<qint64> out;
+    const QString gateway = QFileInfo(sProgramDir + QStringLiteral("/vade.vuz")).canonicalFilePath();
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const qint64 n = pid.toLongLong(&ok);
+        if (ok && QFileInfo(QStringLiteral("/proc/") + pid + QStringLiteral("/exe")).symLinkTarget() == gateway)
+            out.push_back(n);
+    }
+    return out;
+}
+
+// The process takes the end request into its own hands (holds it back or has its handler): before
+// that, in the dynamic loader, nothing of the program has run that could be left behind.
+bool TakesEndRequests(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    constexpr qulonglong kTerm = 1ULL << (SIGTERM - 1);
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigBlk:") || line.startsWith("SigCgt:"))
+            if (line.mid(7).trimmed().toULongLong(nullptr, 16) & kTerm) return true;
+    return false;
+}
+
+// The end request at any moment of the viewer's start (a ward PC shut down while the viewer is
+// still starting) ends the viewer normally and leaves no gateway running: as soon as its main
+// function runs, during the splash, just after the gateway was started, and once it has stored
+// its id.
+TEST(Programs, AnEndRequestDuringTheViewersStartLeavesNoGatewayRunning) {
+    enum class At { kStart, kSplash, kGatewayStarted, kGatewayKnown };
+    for (const At at : {At::kStart, At::kSplash, At::kGatewayStarted, At::kGatewayKnown}) {
+        SCOPED_TRACE("moment " + std::to_string(static_cast<int>(at)));
+        testsupport::TestEnv env(true);
+        // Also a gateway that never stored its id is ended when the test fails.
+        struct EndsGatewaysIn {
+            QString sDir;
+            ~EndsGatewaysIn() {
+                for (const qint64 pid : GatewaysIn(sDir)) ::kill(static_cast<pid_t>(pid), SIGKILL);
+            }
+        } endsGateways{env.ProgramDir()};
+        toolstest::EndsItsGateway endsItsGateway;
+        QProcess p;
+        ASSERT_TRUE(StartCopy(env, "Calvora", p));
+        ASSERT_TRUE(p.waitForStarted(60000));
+        QElapsedTimer t;
+        t.start();
+        while (at == At::kStart && !TakesEndRequests(p.processId()) && t.elapsed() < 60000 &&
+               !p.waitForFinished(1)) {
+        }
+        // The application object holds its instance lock: the eight-second splash follows at once.
+        const QString sLock = platform::RuntimeFolder() + QStringLiteral("/Calvora.lock");
+        while (at == At::kSplash && !QFileInfo::exists(sLock) && t.elapsed() < 60000 && !p.waitForFinished(5)) {
+        }
+        if (at == At::kSplash) QThread::msleep(500);
+        while (at == At::kGatewayStarted && GatewaysIn(env.ProgramDir()).empty() && t.elapsed() < 60000 &&
+               !p.waitForFinished(5)) {
+        }
+        while (at == At::kGatewayKnown && mdlFunLib::MyGetSetting("Calvora", "Vido", "hWnd", "0") == "0" &&
+               t.elapsed() < 60000 && !p.waitForFinished(5)) {
+        }
+        ASSERT_EQ(p.state(), QProcess::Running);
+        endsItsGateway.Note();
+        ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), SIGTERM), 0);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+        t.restart();
+        while (!GatewaysIn(env.ProgramDir()).empty() && t.elapsed() < 15000) QThread::msleep(50);
+        EXPECT_TRUE(GatewaysIn(env.ProgramDir()).empty()) << "a gateway is left running";
     }
 }
 

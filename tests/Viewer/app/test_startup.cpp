@@ -4,7 +4,10 @@
 // failing step.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <algorithm>
@@ -30,6 +33,7 @@
 #include "common/funlib/Settings.h"
 #include "common/platform/Services.h"
 #include "tests/Viewer/bed/AlarmFixture.h"
+#include "tests/support/FakeClock.h"
 #include "tests/common/AppTestEnv.h"
 #include "tests/support/QStringPrint.h"
 
@@ -53,6 +57,8 @@ struct FakePort final : mdlSubMain::StartupPort {
         if (bFailClose) throw std::runtime_error("gateway gone");
     }
     void ShowMainWindow() override { bMainShown = gDeviceList != nullptr && gDeviceList->Count() == 1; }
+    [[nodiscard]] bool EndRequested() const override { return bEndRequested; }
+    bool bEndRequested = false;
     bool bLoginOK = true;
     bool bFailClose = false;
     bool bMainShown = false;
@@ -112,6 +118,7 @@ protected:
         platform::SetServiceStarter([this](const QString& s) { services.push_back(s); });
         mdlSubMain::SetStepTrace([this](const QString& s) {
             steps.push_back(s);
+            if (s == sEndAt) port.bEndRequested = true;
             if (s == sFailAt) throw std::runtime_error("release failed");
         });
     }
@@ -141,6 +148,7 @@ protected:
     Steps steps;
     Steps services;
     QString sFailAt;
+    QString sEndAt;
 };
 
 // Without the login the whole start-up runs: the objects in their order, the gateway, the bed
@@ -207,6 +215,74 @@ TEST_F(Startup, ShutDownGoesOnPastAFailingStep) {
     EXPECT_TRUE(sLog.contains("release failed"));
     delete gDB;
     gDB = nullptr;
+}
+
+// The system's end request at any step of the start (the machine shutting down while the viewer
+// starts) ends the start there the orderly way: the shut-down runs over what exists, the gateway
+// the start had started is closed, no main window comes, and the program ends normally.
+TEST_F(Startup, AnEndRequestAtAnyStepOfTheStartEndsItTheOrderlyWay) {
+    SetLogin(true);
+    for (const QString& sAt : Join({kCreated, {"Login", "StartPool", "gDeviceList"}})) {
+        SCOPED_TRACE(sAt.toStdString());
+        steps.clear();
+        t.power.exitCodes.clear();
+        port = FakePort();
+        sEndAt = sAt;
+        mdlSubMain::Main(port);
+        const auto started = std::find(steps.begin(), steps.end(), "StartPool");
+        const auto ended = std::find(steps.begin(), steps.end(), "EndRequested");
+        ASSERT_NE(ended, steps.end());
+        EXPECT_EQ(port.pools, started < ended ? 1 : 0);
+        EXPECT_EQ(port.closes, 1);
+        EXPECT_EQ(std::find(ended, steps.end(), "ClosePool") - ended, 1) << "the shut-down follows the request";
+        EXPECT_FALSE(port.bMainShown);
+        EXPECT_EQ(steps.back(), "Over");
+        EXPECT_TRUE(NoneLeft());
+        EXPECT_EQ(t.power.exitCodes, std::vector<int>{0});
+        delete gAppEx;
+        gAppEx = nullptr;
+    }
+}
+
+// With the archive folder out of reach at start (a ward PC restarting while its archive share is
+// away) no box holds the start: the gateway and the beds start, and the database's message is
+// shown once the start has handed over to the event loop. The database is tried again by the
+// first operation a minute after the last try, and is ready once the folder is back.
+TEST_F(Startup, AnArchiveFolderAwayAtStartNeitherHoldsTheStartNorKeepsTheDatabaseAway) {
+    testsupport::FakeClock clock;
+    clock.SetStep(1);
+    SetLogin(false);
+    const QString sArchive = t.env.DataDir() + QStringLiteral("/share/fmfiles");
+    QDir().mkpath(t.env.DataDir() + QStringLiteral("/share"));
+    {
+        // What stands there while the share is away is no folder.
+        QFile away(sArchive);
+        ASSERT_TRUE(away.open(QIODevice::WriteOnly));
+    }
+    mdlFunLib::MySaveSetting("Calvora", "Database", "sDBPath", sArchive);
+    mdlSubMain::Main(port);
+    EXPECT_EQ(port.pools, 1);
+    EXPECT_TRUE(port.bMainShown);
+    EXPECT_TRUE(t.env.msgBox.shown.empty()) << "a box was opened inside the start";
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(t.env.msgBox.shown.empty()) << "the start's message was never shown";
+    EXPECT_TRUE(t.env.msgBox.shown.front().sPrompt.contains("clsDB.InitDB_Access"));
+    ASSERT_NE(gDB, nullptr);
+    EXPECT_FALSE(gDB->bInitOK);
+
+    // The share comes back.
+    ASSERT_TRUE(QFile::remove(sArchive));
+    ASSERT_TRUE(QDir().mkpath(sArchive));
+    const size_t nShown = t.env.msgBox.shown.size();
+    clock.AdvanceMs(clsDB::kPrepareAgainMs / 2);
+    EXPECT_FALSE(gDB->PrepareAgain()) << "tried again before a minute had passed";
+    clock.AdvanceMs(clsDB::kPrepareAgainMs);
+    EXPECT_TRUE(gDB->PrepareAgain());
+    EXPECT_TRUE(gDB->bInitOK);
+    EXPECT_TRUE(QFileInfo::exists(sArchive + QStringLiteral("/exam.sqlite")));
+    EXPECT_TRUE(QFileInfo(sArchive + QStringLiteral("/Signature")).isDir());
+    EXPECT_EQ(t.env.msgBox.shown.size(), nShown) << "a retry shows no box";
+    mdlSubMain::MainOver(port);
 }
 
 // The database kind is the leading number of the stored text, and anything from 1 up is kind 1.

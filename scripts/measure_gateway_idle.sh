@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The idle gateway side by side: one that searches the serial ports every second (AppAttr/nCommPort
+# 0, the default) and one with a fixed port that is not there, each in a folder of its own, both
+# measured over the same seconds (CPU time from /proc). Not part of the tests.
+#
+#   scripts/measure_gateway_idle.sh BUILD_DIR [SECONDS]
+set -euo pipefail
+build=$(realpath "${1:?usage: $0 BUILD_DIR [SECONDS]}")
+secs=${2:-30}
+[ -x "$build/bin/vade.vuz" ] || { echo "no $build/bin/vade.vuz" >&2; exit 2; }
+run=$(mktemp -d /tmp/calvora-gateways.XXXXXX)
+pids=()
+finish() {
+  for p in "${pids[@]}"; do
+    kill -TERM "$p" 2>/dev/null || true
+  done
+  sleep 1
+  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
+  rm -rf "$run"
+}
+trap finish EXIT
+export QT_QPA_PLATFORM=offscreen CALVORA_MSGBOX_STDERR=1
+
+# start NAME COMMPORT LISTENPORT TCPPORT
+start() {
+  local d="$run/$1"
+  mkdir -p "$d/prog" "$d/config" "$d/data" "$d/runtime"
+  cp -r "$build/bin/." "$d/prog"
+  {
+    echo "[Ethernet]"
+    echo "nListenPort=$3"
+    echo "[AppAttr]"
+    echo "nCommPort=$2"
+    echo "nTCPPort=$4"
+    [ "$2" != 0 ] && printf '[CommPorts]\nCOM%s=%s\n' "$2" "$d/no-port"
+  } >"$d/config/Calvora.ini"
+  CALVORA_CONFIG_DIR="$d/config" CALVORA_DATA_DIR="$d/data" CALVORA_RUNTIME_DIR="$d/runtime" \
+    "$d/prog/vade.vuz" >"$d/out" 2>"$d/err" &
+  pids+=($!)
+}
+
+cpu() {
+  awk '{print $14+$15}' "/proc/$1/stat"
+}
+
+start search 0 5518 3318
+start fixed 1 5519 3319
+sleep 5
+hz=$(getconf CLK_TCK)
+a0=$(cpu "${pids[0]}") b0=$(cpu "${pids[1]}") s0=$(date +%s.%N)
+sleep "$secs"
+a1=$(cpu "${pids[0]}") b1=$(cpu "${pids[1]}") s1=$(date +%s.%N)
+search=$(echo "scale=3; 100*($a1-$a0)/$hz/($s1-$s0)" | bc)
+fixed=$(echo "scale=3; 100*($b1-$b0)/$hz/($s1-$s0)" | bc)
+echo "idle gateway over $secs s: searching the ports $search %, fixed port $fixed % of a core"
+[ "$(echo "$fixed > 0" | bc)" = 1 ] && echo "ratio: $(echo "scale=2; $search/$fixed" | bc)"
