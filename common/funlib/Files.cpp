@@ -216,6 +216,20 @@ bool EntryExists(const QString& sPath) {
     return !sPath.isEmpty() && ::lstat(QFile::encodeName(sPath).constData(), &st) == 0;
 }
 
+bool LinkOnTheWay(const QString& sRoot, const QString& sPath) {
+    QString root = sRoot;
+    while (root.size() > 1 && root.endsWith(u'/')) root.chop(1);
+    if (!sPath.startsWith(root + u'/')) return false;
+    const QStringList parts = sPath.mid(root.size() + 1).split(u'/', Qt::SkipEmptyParts);
+    QString at = root;
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        at += u'/' + parts[i];
+        struct stat st {};
+        if (::lstat(QFile::encodeName(at).constData(), &st) == 0 && S_ISLNK(st.st_mode)) return true;
+    }
+    return false;
+}
+
 void ClearFile(const QString& sFile) {
     if (!IsListedFile(QFileInfo(sFile))) return;
     QFile f(sFile);

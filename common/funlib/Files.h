@@ -53,6 +53,10 @@ bool ReplaceWithCopy(const QString& sSrc, const QString& sDst, bool bKeepTime, Q
 // export asks before it replaces what is there.
 [[nodiscard]] bool EntryExists(const QString& sPath);
 
+// Whether a folder between sRoot and the file sPath inside it is a link (also one that points
+// nowhere): in a folder others may write, a file is not written through one.
+[[nodiscard]] bool LinkOnTheWay(const QString& sRoot, const QString& sPath);
+
 // An existing file is cut to length 0; a missing file stays missing.
 void ClearFile(const QString& sFile);
 

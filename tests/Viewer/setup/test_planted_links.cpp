@@ -10,6 +10,7 @@
 #include "tests/Viewer/setup/UserFixture.h"
 #include "tests/support/FileMode.h"
 #include "tests/support/PlantedLink.h"
+#include "tests/support/QStringPrint.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "tests/Viewer/database/forms/DbFormsWorld.h"
 #include "tests/support/FileMode.h"
 #include "tests/support/PlantedLink.h"
+#include "tests/support/QStringPrint.h"
 
 namespace {
 
