@@ -2,9 +2,9 @@
 
 #include <QDir>
 
+#include "common/funlib/WholeFile.h"
 #include "pdfexport/SpooledJob.h"
 #include "pdfexport/TiffWriter.h"
-#include "common/funlib/WholeFile.h"
 
 namespace tessaro {
 

@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "Viewer/database/clsDB.h"
-#include "common/mdlDefine.h"
 #include "common/funlib/OwnerOnly.h"
+#include "common/mdlDefine.h"
 #include "common/mdlFunLib.h"
 
 namespace db {
@@ -43,7 +43,8 @@ bool UpToDate(const QFileInfo& original, const QString& d) {
 // Makes the folder sCopy for the archive's folder sFolder with its mode, so a folder only its owner
 // may list stays so in the backup. A link standing there is replaced by the folder, never entered.
 QString MakeFolderCopy(const QString& sFolder, const QString& sCopy) {
-    struct stat src {}, dst {};
+    struct stat src {};
+    struct stat dst {};
     if (::lstat(QFile::encodeName(sFolder).constData(), &src) != 0) return mdlFunLib::SystemReason(errno);
     const mode_t mode = src.st_mode & 0777;
     const QByteArray copy = QFile::encodeName(sCopy);

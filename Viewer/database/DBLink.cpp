@@ -60,7 +60,8 @@ public:
         // with other names (a hard link) is first made a private copy, so that no write reaches them.
         struct stat st {};
         if (::lstat(QFile::encodeName(sFile).constData(), &st) == 0 &&
-            (S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink > 1 && !mdlFunLib::OwnerOnlyFile(sFile)))) {
+            (S_ISLNK(st.st_mode) ||
+             (S_ISREG(st.st_mode) && st.st_nlink > 1 && !mdlFunLib::OwnerOnlyFile(sFile)))) {
             m_sError = sFile + QStringLiteral(" is a link; it is not opened");
             return false;
         }

@@ -2,16 +2,16 @@
 // 20, password 20 bytes in the code page, blank-filled; profession and class as 32-bit numbers).
 // Passwords are stored only as hashes; a clear one met in an older table or file is hashed.
 #include <QFile>
-#include <algorithm>
 #include <QSqlRecord>
+#include <algorithm>
 
 #include "Viewer/database/PasswordHash.h"
 #include "Viewer/database/UserRecord.h"
 #include "Viewer/database/clsDB.h"
 #include "Viewer/recording/FixedRecord.h"
-#include "common/mdlDefine.h"
 #include "common/funlib/OwnerOnly.h"
 #include "common/funlib/WholeFile.h"
+#include "common/mdlDefine.h"
 #include "common/mdlFunLib.h"
 #include "common/vb/Bytes.h"
 

@@ -123,8 +123,8 @@ bool WriteIni(const QString& sFile, const QString& sSection, const QString& sKey
             lines << u'[' + sSection.trimmed() + u']' << entry;
         }
     }
-    return WriteWhole(sFile, Encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), enc), nullptr,
-                      nMode);
+    return WriteWhole(sFile, Encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), enc),
+                      nullptr, nMode);
 }
 
 }  // namespace mdlFunLib

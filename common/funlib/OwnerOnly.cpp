@@ -87,7 +87,8 @@ bool OwnerOnlyFile(const QString& sFile, bool bCreate) {
     const QByteArray path = QFile::encodeName(sFile);
     if (bCreate) {
         // Made only where nothing stands: O_EXCL refuses any link, also a dangling one.
-        const int made = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
+        const int made =
+            ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
         if (made >= 0) {
             const bool ok = ::fchmod(made, kFileMode) == 0;
             ::close(made);

@@ -74,7 +74,8 @@ bool WholeFile::Open(int nMode) {
         return false;
     }
     // A link's mode says nothing; a hard-linked file's mode is the file's own and may be kept.
-    m_nMode = nMode >= 0 ? nMode : (bPresent && S_ISREG(st.st_mode) ? int(st.st_mode & 0777) : PlainNewMode());
+    m_nMode =
+        nMode >= 0 ? nMode : (bPresent && S_ISREG(st.st_mode) ? int(st.st_mode & 0777) : PlainNewMode());
     if (m_bFixedTemp) {
         const QByteArray temp = QFile::encodeName(m_sTemp);
         // Whatever stands under the temporary name (a copy left by a killed save, or a link planted
@@ -115,7 +116,8 @@ bool WholeFile::Commit() {
     if (m_bTimes && ::futimens(m_fd, m_times) != 0) return Fail(errno);
     if (::fsync(m_fd) != 0) return Fail(errno);
     // The entry renamed must still be the file written: one swapped in meanwhile is not put in place.
-    struct stat mine {}, entry {};
+    struct stat mine {};
+    struct stat entry {};
     const QByteArray temp = QFile::encodeName(m_sTemp);
     if (::fstat(m_fd, &mine) != 0) return Fail(errno);
     if (::lstat(temp.constData(), &entry) != 0) return Fail(errno);
@@ -129,7 +131,8 @@ bool WholeFile::Commit() {
     return true;
 }
 
-bool WriteWhole(const QString& sFile, const QByteArray& bytes, QString* sWhy, int nMode, const QString& sTempPath) {
+bool WriteWhole(const QString& sFile, const QByteArray& bytes, QString* sWhy, int nMode,
+                const QString& sTempPath) {
     WholeFile f(sFile, sTempPath);
     bool ok = f.Open(nMode);
     if (ok) {
@@ -155,11 +158,13 @@ bool WriteWhole(const QString& sFile, const QByteArray& bytes, QString* sWhy, in
 
 bool AppendWhole(const QString& sFile, const QByteArray& bytes, QString* sWhy, int nMode) {
     QByteArray all;
-    const int fd = ::open(QFile::encodeName(sFile).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(sFile).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
         struct stat st {};
         QFile old;
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && old.open(fd, QIODevice::ReadOnly)) all = old.readAll();
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && old.open(fd, QIODevice::ReadOnly))
+            all = old.readAll();
         old.close();
         ::close(fd);
     }

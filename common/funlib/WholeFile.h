@@ -46,7 +46,7 @@ private:
     QFile m_file;
     int m_nMode = 0;
     bool m_bTimes = false;
-    struct timespec m_times[2] {};
+    struct timespec m_times[2]{};
     bool m_bDone = false;
     QString m_sWhy;
 };

@@ -43,7 +43,9 @@ protected:
     }
     static int Links(const QString& path) {
         struct stat st {};
-        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) ? int(st.st_nlink) : 0;
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode)
+                   ? int(st.st_nlink)
+                   : 0;
     }
     testsupport::TestEnv env{true};
 };
@@ -58,7 +60,8 @@ TEST_F(WholeFileTest, EveryWriterReplacesALinkPlantedAtItsTarget) {
     } writers[] = {
         {"WriteWhole", [](const QString& f) { return mdlFunLib::WriteWhole(f, "new"); }, "new"},
         {"AppendWhole", [](const QString& f) { return mdlFunLib::AppendWhole(f, "line\r\n"); }, "line\r\n"},
-        {"WriteIni", [](const QString& f) { return mdlFunLib::WriteIni(f, "S", "k", "v"); }, "[S]\r\nk=v\r\n"},
+        {"WriteIni", [](const QString& f) { return mdlFunLib::WriteIni(f, "S", "k", "v"); },
+         "[S]\r\nk=v\r\n"},
         {"ReplaceWithCopy",
          [&](const QString& f) { return mdlFunLib::ReplaceWithCopy(source, f, true, nullptr); },
          "copied bytes"},
@@ -146,7 +149,8 @@ TEST_F(WholeFileTest, LeftoversOfKilledWritersAreRemovedAndNothingElse) {
     Write(dir + "/.calvora-Ab3xYz.part", "killed");
     Write(dir + "/.data.txt.Ab3xYz", "a user's");
     Write(dir + "/calvora-Ab3xYz.part", "a user's");
-    const PlantedLink l = PlantedLink::Plant(LinkKind::kSymbolic, dir + "/.calvora-LiNk00.part", Outside() + "/v");
+    const PlantedLink l =
+        PlantedLink::Plant(LinkKind::kSymbolic, dir + "/.calvora-LiNk00.part", Outside() + "/v");
     mdlFunLib::WholeFile running(dir + "/busy.txt");
     ASSERT_TRUE(running.Open());
     const QString busy = QFileInfo(running.TempPath()).fileName();
@@ -154,7 +158,8 @@ TEST_F(WholeFileTest, LeftoversOfKilledWritersAreRemovedAndNothingElse) {
     EXPECT_LE(busy.size(), 20);
 
     EXPECT_EQ(mdlFunLib::RemoveLeftovers(dir), 1);
-    const QStringList left = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList left =
+        QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     EXPECT_FALSE(left.contains(".calvora-Ab3xYz.part"));
     for (const QString& kept : {QStringLiteral(".data.txt.Ab3xYz"), QStringLiteral("calvora-Ab3xYz.part"),
                                 QStringLiteral(".calvora-LiNk00.part"), busy})

@@ -205,8 +205,8 @@ TEST(ExportFile, EachFormatWritesOneFileOfTheJobsPages) {
 TEST(ExportFile, ALinkPlantedAtTheExportsNameIsReplaced) {
     QTemporaryDir dir, elsewhere;
     const QByteArray pdf = testsupport::SpoolPdf({{Qt::red}});
-    for (const auto kind : {testsupport::LinkKind::kSymbolic, testsupport::LinkKind::kHard,
-                            testsupport::LinkKind::kDangling}) {
+    for (const auto kind :
+         {testsupport::LinkKind::kSymbolic, testsupport::LinkKind::kHard, testsupport::LinkKind::kDangling}) {
         SCOPED_TRACE(testsupport::LinkKindName(kind));
         const testsupport::PlantedLink l =
             testsupport::PlantedLink::Plant(kind, dir.filePath("report.pdf"), elsewhere.filePath("victim"));

@@ -54,7 +54,8 @@ struct PlantedLink {
             return FileMode(target) == -1 ? QString() : what + QStringLiteral("its target was made");
         if (FileMode(target) != mode) return what + QStringLiteral("the mode of its target changed");
         QFile f(target);
-        if (!f.open(QIODevice::ReadOnly) || f.readAll() != bytes) return what + QStringLiteral("its target was written");
+        if (!f.open(QIODevice::ReadOnly) || f.readAll() != bytes)
+            return what + QStringLiteral("its target was written");
         return {};
     }
 };

@@ -674,7 +674,8 @@ TEST_F(BedFilesTest, AnUnreadableTrendOrNibpListIsKeptAsideAlike) {
         SCOPED_TRACE(ext);
         EXPECT_FALSE(QFileInfo::exists(file)) << "left where a save would write over it";
         const QStringList aside =
-            QDir(env.ProgramDir()).entryList({QStringLiteral("dev255%1.unreadable-*").arg(QLatin1String(ext))}, QDir::Files);
+            QDir(env.ProgramDir())
+                .entryList({QStringLiteral("dev255%1.unreadable-*").arg(QLatin1String(ext))}, QDir::Files);
         ASSERT_EQ(aside.size(), 1);
         const QString kept = env.ProgramDir() + u'/' + aside.front();
         QFile f(kept);

@@ -321,7 +321,8 @@ TEST_P(ArchiveTest, AFolderLinkPlantedInTheArchiveTakesNoFile) {
         if (bDangling)
             EXPECT_FALSE(QFileInfo::exists(outside));
         else
-            EXPECT_EQ(QDir(outside + QStringLiteral("/04")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            EXPECT_EQ(QDir(outside + QStringLiteral("/04"))
+                          .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                       QStringList());
     }
 }

@@ -39,7 +39,8 @@ protected:
     }
     [[nodiscard]] static bool RegularFileOfOneName(const QString& path) {
         struct stat st {};
-        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+               st.st_nlink == 1;
     }
 };
 
@@ -65,7 +66,8 @@ TEST_P(PlantedLinks, AtTheFilesTheViewerWritesNothingOutsideChanges) {
     StoreSignature(users->GetSignatureFile("Zoe"));
     for (const PlantedLink& l : links) {
         EXPECT_EQ(l.Changed(), QString()) << l.at.toStdString();
-        EXPECT_TRUE(RegularFileOfOneName(l.at)) << "replaced by the program's own file: " << l.at.toStdString();
+        EXPECT_TRUE(RegularFileOfOneName(l.at))
+            << "replaced by the program's own file: " << l.at.toStdString();
         EXPECT_EQ(FileMode(l.at), 0600) << l.at.toStdString();
     }
     EXPECT_TRUE(usertest::FileBytes(env.ProgramDir() + "/db.cfg").contains("exam.sqlite"));
@@ -73,7 +75,8 @@ TEST_P(PlantedLinks, AtTheFilesTheViewerWritesNothingOutsideChanges) {
 
 // db.cfg is needed to start: a dangling link there ends the start without making its target.
 TEST_F(PlantedLinks, ADanglingLinkAtTheConnectionFileMakesNoTarget) {
-    const PlantedLink l = PlantedLink::Plant(LinkKind::kDangling, env.ProgramDir() + "/db.cfg", Outside() + "/cfg");
+    const PlantedLink l =
+        PlantedLink::Plant(LinkKind::kDangling, env.ProgramDir() + "/db.cfg", Outside() + "/cfg");
     Start(true);
     EXPECT_FALSE(database->bInitOK);
     EXPECT_EQ(l.Changed(), QString());
@@ -110,10 +113,12 @@ TEST_P(PlantedLinks, TheSignatureFolderAsALinkIsNotEnteredNorChanged) {
     const QString outside = Outside() + "/pictures";
     ASSERT_TRUE(QDir().mkpath(outside));
     ASSERT_EQ(::chmod(QFile::encodeName(outside).constData(), 0755), 0);
-    const PlantedLink picture = PlantedLink::Plant(LinkKind::kSymbolic, outside + "/Eva.bmp", outside + "/eva");
+    const PlantedLink picture =
+        PlantedLink::Plant(LinkKind::kSymbolic, outside + "/Eva.bmp", outside + "/eva");
     if (kind == LinkKind::kDangling) ASSERT_TRUE(QDir(outside).removeRecursively());
     ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(folder).constData()), 0);
-    const QStringList before = QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    const QStringList before =
+        QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
 
     Start(true);
     StoreSignature(users->GetSignatureFile("Zoe"));

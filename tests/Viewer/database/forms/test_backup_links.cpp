@@ -47,7 +47,9 @@ TEST_F(BackupLinks, LinksInTheBackupFolderAreReplacedNeverFollowed) {
     const QString elsewhere = outside + "/pictures";
     ASSERT_TRUE(QDir().mkpath(elsewhere));
     links.push_back(PlantedLink::Plant(LinkKind::kHard, elsewhere + "/Anna.bmp", outside + "/anna"));
-    ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(dest + "/Signature").constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(),
+                        QFile::encodeName(dest + "/Signature").constData()),
+              0);
     ASSERT_EQ(::chmod(QFile::encodeName(elsewhere).constData(), 0755), 0);
 
     db::BackupRun run(Archive(), dest);
