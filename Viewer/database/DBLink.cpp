@@ -62,7 +62,8 @@ public:
         if (::lstat(QFile::encodeName(sFile).constData(), &st) == 0 &&
             (S_ISLNK(st.st_mode) ||
              (S_ISREG(st.st_mode) && st.st_nlink > 1 && !mdlFunLib::OwnerOnlyFile(sFile)))) {
-            m_sError = sFile + QStringLiteral(" is a link; it is not opened");
+            m_sError = sFile + (S_ISLNK(st.st_mode) ? QStringLiteral(" is a link; it is not opened")
+                                                    : QStringLiteral(" has other names and no private copy"));
             return false;
         }
         ConnectParts p;

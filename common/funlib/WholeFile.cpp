@@ -172,9 +172,25 @@ bool AppendWhole(const QString& sFile, const QByteArray& bytes, QString* sWhy, i
 }
 
 bool IsLeftoverName(const QString& sName) {
-    static const QRegularExpression rx(QStringLiteral("^\\.calvora-[A-Za-z0-9]{6}\\.part$"));
+    // The temporary file, and the journal a database writes beside it while it fills it.
+    static const QRegularExpression rx(QStringLiteral("^\\.calvora-[A-Za-z0-9]{6}\\.part(-journal)?$"));
     return rx.match(sName).hasMatch();
 }
+
+namespace {
+
+// A plain file of that name (never through a link) that no writer holds, removed.
+bool RemoveIfFree(const QByteArray& path, const QByteArray& holder) {
+    const int fd = ::open(holder.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT && path != holder && ::unlink(path.constData()) == 0;
+    struct stat st {};
+    const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                    ::unlink(path.constData()) == 0;
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
 
 int RemoveLeftovers(const QString& sFolder) {
     int n = 0;
@@ -182,14 +198,11 @@ int RemoveLeftovers(const QString& sFolder) {
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
         if (!IsLeftoverName(name)) continue;
         const QByteArray path = QFile::encodeName(dir.filePath(name));
-        // Only a plain file of that name, never through a link, and only when no writer holds it.
-        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
+        // A journal goes when the file it belongs to is gone or free; a link of that name stays.
         struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            ::unlink(path.constData()) == 0)
-            ++n;
-        ::close(fd);
+        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        const QByteArray holder = path.endsWith("-journal") ? path.chopped(8) : path;
+        if (RemoveIfFree(path, holder)) ++n;
     }
     return n;
 }

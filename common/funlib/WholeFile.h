@@ -61,7 +61,8 @@ bool WriteWhole(const QString& sFile, const QByteArray& bytes, QString* sWhy = n
 bool AppendWhole(const QString& sFile, const QByteArray& bytes, QString* sWhy = nullptr, int nMode = -1);
 
 // Whether a file name is one WholeFile makes for its temporary files: ".calvora-" and six letters or
-// digits and ".part"; no user's file has such a name.
+// digits and ".part" (and "-journal" after it, which a database filling the file makes); no user's
+// file has such a name.
 [[nodiscard]] bool IsLeftoverName(const QString& sName);
 // Removes the temporary files that killed writers left directly in sFolder (only those no running
 // writer holds). Returns how many were removed.

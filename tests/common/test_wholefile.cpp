@@ -147,6 +147,8 @@ TEST_F(WholeFileTest, OwnerOnlyNeverChangesWhatALinkReaches) {
 TEST_F(WholeFileTest, LeftoversOfKilledWritersAreRemovedAndNothingElse) {
     const QString dir = Shared();
     Write(dir + "/.calvora-Ab3xYz.part", "killed");
+    Write(dir + "/.calvora-Ab3xYz.part-journal", "killed database copy");
+    Write(dir + "/.calvora-Gone00.part-journal", "its file is gone");
     Write(dir + "/.data.txt.Ab3xYz", "a user's");
     Write(dir + "/calvora-Ab3xYz.part", "a user's");
     const PlantedLink l =
@@ -157,12 +159,15 @@ TEST_F(WholeFileTest, LeftoversOfKilledWritersAreRemovedAndNothingElse) {
     EXPECT_TRUE(mdlFunLib::IsLeftoverName(busy)) << busy.toStdString();
     EXPECT_LE(busy.size(), 20);
 
-    EXPECT_EQ(mdlFunLib::RemoveLeftovers(dir), 1);
+    Write(running.TempPath() + "-journal", "a running database copy's");
+    EXPECT_EQ(mdlFunLib::RemoveLeftovers(dir), 3);
     const QStringList left =
         QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    EXPECT_FALSE(left.contains(".calvora-Ab3xYz.part"));
+    for (const char* gone :
+         {".calvora-Ab3xYz.part", ".calvora-Ab3xYz.part-journal", ".calvora-Gone00.part-journal"})
+        EXPECT_FALSE(left.contains(QLatin1String(gone))) << gone;
     for (const QString& kept : {QStringLiteral(".data.txt.Ab3xYz"), QStringLiteral("calvora-Ab3xYz.part"),
-                                QStringLiteral(".calvora-LiNk00.part"), busy})
+                                QStringLiteral(".calvora-LiNk00.part"), busy, busy + "-journal"})
         EXPECT_TRUE(left.contains(kept)) << kept.toStdString();
     EXPECT_EQ(l.Changed(), QString());
     EXPECT_TRUE(running.Commit());
