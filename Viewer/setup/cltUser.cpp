@@ -157,9 +157,8 @@ void cltUser::SaveLog(const QString& sAction) {
     const QString line = QStringLiteral("\"%1\",\"%2\",\"%3\"\r\n")
                              .arg(vb::GeneralDate(mdlFunLib::Now()), m_items[0].sUserName, sAction);
     // Who logged in when is personal data: the log is owner-only, also one left by an older run. The
-    // program folder may be written by others: the log is replaced whole, never written through a
-    // link planted there.
-    if (!mdlFunLib::AppendWhole(m_sLogFile, vb::ToAnsi(line), nullptr, 0600))
+    // program folder may be written by others: the log is never written through a link planted there.
+    if (!mdlFunLib::AppendToLog(m_sLogFile, vb::ToAnsi(line), 0600))
         mdlFunLib::LogError(QStringLiteral("cltUser.SaveLog"), m_sLogFile + QStringLiteral(" Write Fail!"),
                             1);
 }

@@ -171,6 +171,26 @@ bool AppendWhole(const QString& sFile, const QByteArray& bytes, QString* sWhy, i
     return WriteWhole(sFile, all + bytes, sWhy, nMode);
 }
 
+bool AppendToLog(const QString& sFile, const QByteArray& bytes, int nMode) {
+    const QByteArray path = QFile::encodeName(sFile);
+    const int fd =
+        ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+               nMode >= 0 ? static_cast<mode_t>(nMode) : 0666);
+    if (fd < 0) return errno == ELOOP && AppendWhole(sFile, bytes, nullptr, nMode);
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok && st.st_nlink > 1) {
+        // The other names keep their file: this one gets a file of its own.
+        ::close(fd);
+        return AppendWhole(sFile, bytes, nullptr, nMode >= 0 ? nMode : int(st.st_mode & 0777));
+    }
+    if (ok && nMode >= 0 && int(st.st_mode & 0777) != nMode)
+        ok = ::fchmod(fd, static_cast<mode_t>(nMode)) == 0;
+    ok = ok && ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size();
+    ::close(fd);
+    return ok;
+}
+
 bool IsLeftoverName(const QString& sName) {
     // The temporary file, and the journal a database writes beside it while it fills it.
     static const QRegularExpression rx(QStringLiteral("^\\.calvora-[A-Za-z0-9]{6}\\.part(-journal)?$"));

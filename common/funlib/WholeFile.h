@@ -60,6 +60,11 @@ bool WriteWhole(const QString& sFile, const QByteArray& bytes, QString* sWhy = n
 // there (never read through a link), then bytes.
 bool AppendWhole(const QString& sFile, const QByteArray& bytes, QString* sWhy = nullptr, int nMode = -1);
 
+// Appends bytes to a log that other processes may append to at the same time (one write with
+// O_APPEND), never through a link: a symbolic or dangling link standing there, or a file with other
+// names, is replaced whole by the log (AppendWhole) instead. nMode, when given, is the log's mode.
+bool AppendToLog(const QString& sFile, const QByteArray& bytes, int nMode = -1);
+
 // Whether a file name is one WholeFile makes for its temporary files: ".calvora-" and six letters or
 // digits and ".part" (and "-journal" after it, which a database filling the file makes); no user's
 // file has such a name.

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <functional>
 
+#include "common/funlib/ErrorLog.h"
 #include "common/funlib/Files.h"
 #include "common/funlib/Ini.h"
 #include "common/funlib/OwnerOnly.h"
@@ -60,6 +61,8 @@ TEST_F(WholeFileTest, EveryWriterReplacesALinkPlantedAtItsTarget) {
     } writers[] = {
         {"WriteWhole", [](const QString& f) { return mdlFunLib::WriteWhole(f, "new"); }, "new"},
         {"AppendWhole", [](const QString& f) { return mdlFunLib::AppendWhole(f, "line\r\n"); }, "line\r\n"},
+        {"AppendToLog", [](const QString& f) { return mdlFunLib::AppendToLog(f, "entry\r\n", 0600); },
+         "entry\r\n"},
         {"WriteIni", [](const QString& f) { return mdlFunLib::WriteIni(f, "S", "k", "v"); },
          "[S]\r\nk=v\r\n"},
         {"ReplaceWithCopy",
@@ -87,6 +90,19 @@ TEST_F(WholeFileTest, EveryWriterReplacesALinkPlantedAtItsTarget) {
                       QStringList{"target.txt"})
                 << "no temporary file left";
         }
+    }
+}
+
+// The error log, which the gateway appends to at the same time, is never written through a link in
+// the program folder either.
+TEST_F(WholeFileTest, TheErrorLogIsNeverWrittenThroughALink) {
+    for (const LinkKind kind : kKinds) {
+        SCOPED_TRACE(testsupport::LinkKindName(kind));
+        const PlantedLink l = PlantedLink::Plant(kind, mdlFunLib::ErrorLogFile(), Outside() + "/victim");
+        mdlFunLib::LogError(QStringLiteral("test"), QStringLiteral("an entry"), 0);
+        EXPECT_EQ(l.Changed(), QString());
+        EXPECT_EQ(Links(mdlFunLib::ErrorLogFile()), 1);
+        EXPECT_TRUE(Bytes(mdlFunLib::ErrorLogFile()).contains("an entry"));
     }
 }
 
