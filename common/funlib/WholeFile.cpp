@@ -31,9 +31,13 @@ QString FolderOf(const QString& sFile) {
 }
 
 int PlainNewMode() {
-    // The umask can only be read by setting it; one thread, so nothing else sees the moment.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
+    // Read, not set and set back: setting it would for a moment hold for every thread of the program.
+    mode_t mask = 022;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("Umask:"))
+                mask = static_cast<mode_t>(line.mid(6).trimmed().toUInt(nullptr, 8));
     return static_cast<int>(0666 & ~mask);
 }
 

@@ -106,6 +106,20 @@ TEST_F(WholeFileTest, TheErrorLogIsNeverWrittenThroughALink) {
     }
 }
 
+// A new file gets what any new file gets under the umask; a replaced one keeps its mode.
+TEST_F(WholeFileTest, ANewFileGetsThePlainModeAReplacedOneKeepsItsOwn) {
+    for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
+        const mode_t old = ::umask(mask);
+        const QString f = Shared() + QStringLiteral("/new-%1").arg(mask);
+        EXPECT_TRUE(mdlFunLib::WriteWhole(f, "x"));
+        ::umask(old);
+        EXPECT_EQ(FileMode(f), int(0666 & ~mask));
+        ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), 0640), 0);
+        EXPECT_TRUE(mdlFunLib::WriteWhole(f, "y"));
+        EXPECT_EQ(FileMode(f), 0640);
+    }
+}
+
 // A name as long as the system allows still has room for the temporary name beside it.
 TEST_F(WholeFileTest, ANameOfTheLongestLengthIsWritten) {
     const QString name = QString(251, u'n') + ".trc";
