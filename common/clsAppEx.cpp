@@ -8,6 +8,7 @@
 #include "common/funlib/Settings.h"
 #include "common/funlib/Text.h"
 #include "common/funlib/Tick.h"
+#include "common/funlib/WholeFile.h"
 #include "common/mdlDefine.h"
 #include "common/platform/Desktop.h"
 #include "common/platform/Instance.h"
@@ -111,12 +112,11 @@ void clsAppEx::Over() {
 }
 
 void clsAppEx::LogEvent(const QString& sType, const QString& sSource, const QString& sMsg) {
-    QFile f(m_sEventLog);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return;
     const QString line = vb::GeneralDate(mdlFunLib::Now()) + QStringLiteral(", ") + sType +
                          QStringLiteral(", ") + sSource + QStringLiteral(", ") + sMsg +
                          QStringLiteral("\r\n");
-    f.write(vb::ToAnsi(line));
+    // Never through a link planted in the program folder.
+    (void)mdlFunLib::AppendToLog(m_sEventLog, vb::ToAnsi(line));
 }
 
 void clsAppEx::ShowHelp() {

@@ -4,6 +4,7 @@
 
 #include "common/funlib/Tick.h"
 #include "common/funlib/Values.h"
+#include "common/funlib/WholeFile.h"
 #include "common/platform/Ports.h"
 #include "common/vb/CodePage.h"
 #include "common/vb/Format.h"
@@ -36,8 +37,8 @@ void clsMsg::Add(const QString& sNewSource, const QString& sNewNote) {
 
 void clsMsg::WriteLog(vb::Date tTime, const QString& sSource, const QString& sNote) {
     if (m_sFileName.isEmpty()) return;
-    QFile f(m_sFileName);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-    f.write(vb::ToAnsi(vb::GeneralDate(tTime) + QStringLiteral(", ") + sSource + QStringLiteral(", ") +
-                       sNote + QStringLiteral("\r\n")));
+    // Never through a link planted in the program folder.
+    (void)mdlFunLib::AppendToLog(m_sFileName,
+                                 vb::ToAnsi(vb::GeneralDate(tTime) + QStringLiteral(", ") + sSource +
+                                            QStringLiteral(", ") + sNote + QStringLiteral("\r\n")));
 }

@@ -9,3 +9,4 @@
 #include "common/funlib/Text.h"
 #include "common/funlib/Tick.h"
 #include "common/funlib/Values.h"
+#include "common/funlib/WholeFile.h"

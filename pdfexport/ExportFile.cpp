@@ -1,8 +1,8 @@
 #include "pdfexport/ExportFile.h"
 
 #include <QDir>
-#include <QSaveFile>
 
+#include "common/funlib/WholeFile.h"
 #include "pdfexport/SpooledJob.h"
 #include "pdfexport/TiffWriter.h"
 
@@ -47,22 +47,20 @@ ExportResult WriteExport(QIODevice& jobFile, const QString& sFolder, const QStri
                       QStringLiteral("A JPEG file holds one page; the print job has %1.").arg(job.Pages()));
 
     const QString sFile = QDir(sFolder).filePath(sName + sExt);
-    QSaveFile f(sFile);
-    if (!f.open(QIODevice::WriteOnly))
+    // The export folder may be written by others: a link planted at the name is replaced whole,
+    // never written through, and a file not made whole is removed.
+    mdlFunLib::WholeFile f(sFile);
+    if (!f.Open())
         return Failed(kWriteFailed, QStringLiteral("The file \"%1\" could not be written.").arg(sFile));
     bool bMade = false;
     if (nFormat == kPdf)
-        bMade = job.CopyPdf(f);
+        bMade = job.CopyPdf(f.Device());
     else if (nFormat == kTiff)
-        bMade = WriteTiff(job, f);
+        bMade = WriteTiff(job, f.Device());
     else
-        bMade = WriteJpeg(job, f);
-    if (!bMade) {
-        f.cancelWriting();
-        (void)f.commit();
-        return Failed(kWriteFailed, QStringLiteral("The file \"%1\" could not be made.").arg(sFile));
-    }
-    if (!f.commit())
+        bMade = WriteJpeg(job, f.Device());
+    if (!bMade) return Failed(kWriteFailed, QStringLiteral("The file \"%1\" could not be made.").arg(sFile));
+    if (!f.Commit())
         return Failed(kWriteFailed, QStringLiteral("The file \"%1\" could not be written.").arg(sFile));
     return {kOk, {}, sFile};
 }

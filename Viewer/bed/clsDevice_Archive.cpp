@@ -76,11 +76,12 @@ bool clsDevice::ArchiveRecording(clsDevice& Source, bool bWithAnalysis, ArchiveF
         if (ok) written << t + QLatin1String(ext);
         return ok;
     };
-    bool ok = put(".trc", Source.SaveToFile(t)) &&
-              (Source.MVSTrend.Count() == 0 ||
-               put(".mvs", Source.MVSTrend.SaveToFile(t + QStringLiteral(".mvs")))) &&
-              (Source.NIBPList.Count() == 0 ||
-               put(".nbp", Source.NIBPList.SaveToFile(t + QStringLiteral(".nbp"))));
+    // The archive folder may be written by others: no file goes through a folder link planted there.
+    bool ok =
+        !mdlFunLib::LinkOnTheWay(sBase, t) && put(".trc", Source.SaveToFile(t)) &&
+        (Source.MVSTrend.Count() == 0 ||
+         put(".mvs", Source.MVSTrend.SaveToFile(t + QStringLiteral(".mvs")))) &&
+        (Source.NIBPList.Count() == 0 || put(".nbp", Source.NIBPList.SaveToFile(t + QStringLiteral(".nbp"))));
     for (const char* ext : {".rpt1", ".rpt12", ".ptg"}) {
         const QString sFrom = Source.sFileName + QLatin1String(ext);
         if (!ok || !bWithAnalysis || !QFileInfo::exists(sFrom)) continue;

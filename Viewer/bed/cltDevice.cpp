@@ -1,7 +1,6 @@
 #include "Viewer/bed/cltDevice.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <memory>
 
 #include "Viewer/bed/MainLoopClock.h"
@@ -12,6 +11,7 @@
 #include "common/funlib/Settings.h"
 #include "common/funlib/Text.h"
 #include "common/funlib/Tick.h"
+#include "common/funlib/WholeFile.h"
 #include "common/mdlDefine.h"
 #include "common/platform/Paths.h"
 #include "common/vb/CodePage.h"
@@ -200,9 +200,7 @@ void cltDevice::SaveDevTable(const std::vector<int32_t>& nDeviceNo, const std::v
     for (size_t i = 0; i < n; ++i)
         bytes += vb::ToAnsi(DevTableLineText(nDeviceNo[i], sCaption[i]) + QStringLiteral("\r\n"));
     // The new table replaces the old one only once it is completely written.
-    QSaveFile f(platform::MapWindowsPath(sDeviceListFile));
-    const bool ok = f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
-    if (!ok)
+    if (!mdlFunLib::WriteWhole(platform::MapWindowsPath(sDeviceListFile), bytes))
         mdlFunLib::LogError(QStringLiteral("cltDevice.SaveDevTable"),
                             sDeviceListFile + QStringLiteral("\r\n") + LangStr(451), 1);
 }

@@ -1,10 +1,15 @@
 #include "Viewer/database/BackupRun.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <utility>
 
 #include "Viewer/database/clsDB.h"
+#include "common/funlib/OwnerOnly.h"
 #include "common/mdlDefine.h"
 #include "common/mdlFunLib.h"
 
@@ -26,6 +31,29 @@ bool IsDatabaseCompanion(const QString& sName) {
     const QString base = clsDB::EmbeddedFileName();
     return sName == base + QStringLiteral("-journal") || sName == base + QStringLiteral("-wal") ||
            sName == base + QStringLiteral("-shm");
+}
+
+// The copy at d is up to date: a regular file (not a link standing there) with the original's time.
+bool UpToDate(const QFileInfo& original, const QString& d) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(d).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return QFileInfo(d).lastModified() == original.lastModified();
+}
+
+// Makes the folder sCopy for the archive's folder sFolder with its mode, so a folder only its owner
+// may list stays so in the backup. A link standing there is replaced by the folder, never entered.
+QString MakeFolderCopy(const QString& sFolder, const QString& sCopy) {
+    struct stat src {};
+    struct stat dst {};
+    if (::lstat(QFile::encodeName(sFolder).constData(), &src) != 0) return mdlFunLib::SystemReason(errno);
+    const mode_t mode = src.st_mode & 0777;
+    const QByteArray copy = QFile::encodeName(sCopy);
+    if (::lstat(copy.constData(), &dst) == 0 && S_ISLNK(dst.st_mode) && ::unlink(copy.constData()) != 0)
+        return mdlFunLib::SystemReason(errno);
+    // Made private first, then given the original's mode (mkdir's mode is cut by the umask).
+    if (::mkdir(copy.constData(), 0700) != 0 && errno != EEXIST) return mdlFunLib::SystemReason(errno);
+    if (!mdlFunLib::SetFolderMode(sCopy, static_cast<int>(mode))) return mdlFunLib::SystemReason(ENOTDIR);
+    return {};
 }
 
 }  // namespace
@@ -110,13 +138,14 @@ void BackupRun::SearchFiles(const QString& sFolder) {
         Failed(sFolder, LangStr(845));
         return;
     }
+    // What an earlier run left when it was killed in the middle of a copy.
+    (void)mdlFunLib::RemoveLeftovers(Counterpart(sFolder));
     for (const QFileInfo& fi : dir.entryInfoList(kFiles, QDir::NoSort)) {
         const QString name = fi.fileName();
         if (!name.startsWith(u'.') && !IsDatabaseCompanion(name)) {
             const QString s = fi.absoluteFilePath();
             const QString d = Counterpart(s);
-            const QFileInfo di(d);
-            if (!di.exists() || di.lastModified() != fi.lastModified()) {
+            if (!UpToDate(fi, d)) {
                 QString sWhy;
                 if (CopyFile(s, d, &sWhy)) {
                     ++m_nCopied;
@@ -136,9 +165,9 @@ void BackupRun::SearchFiles(const QString& sFolder) {
         // A backup folder inside the archive folder is not backed up into itself.
         if (IsBackupFolder(sub)) continue;
         const QString counterpart = Counterpart(sub);
-        if (!QFileInfo(counterpart).isDir() && !QDir().mkdir(counterpart)) {
+        if (const QString sWhy = MakeFolderCopy(sub, counterpart); !sWhy.isEmpty()) {
             // Its files cannot go anywhere; the other folders still can.
-            Failed(counterpart, LangStr(845));
+            Failed(counterpart, LangStr(845) + QStringLiteral(" ") + sWhy);
             continue;
         }
         SearchFiles(sub);

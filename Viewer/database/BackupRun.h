@@ -5,7 +5,10 @@
 // another case is another file); each copy is written under a new private name beside its place,
 // given the original's permission bits and modification time, and renamed over the entry when whole
 // (a link standing there is replaced, not written through), so that an unchanged file is not copied
-// again by the next run and a stopped or killed run leaves no half file under a real name.
+// again by the next run and a stopped or killed run leaves no half file under a real name (its
+// temporary files, named by mdlFunLib::IsLeftoverName, are removed by the next run). Folders are
+// made with the mode of the archive's folder; a link standing in the backup folder where a file or
+// folder goes is replaced, never written through or entered.
 // Hidden files and folders (a leading ".") are counted for the progress but not copied; links and
 // special files (FIFOs, sockets, devices) are neither opened nor counted; a backup folder inside the
 // archive folder is left out of the walk and the count. A file that cannot be copied is logged and

@@ -1,5 +1,8 @@
 #include "Viewer/database/DBLink.h"
 
+#include <sys/stat.h>
+
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -9,6 +12,7 @@
 #include <unordered_map>
 
 #include "Viewer/database/NameKey.h"
+#include "common/funlib/OwnerOnly.h"
 
 namespace db {
 
@@ -51,6 +55,17 @@ public:
     }
 
     bool OpenFile(const QString& sFile, int nTimeoutSec) override {
+        // The file lies in a folder other accounts may write. A link planted under its name is
+        // never opened: every write of the database would go into the file it points at. A file
+        // with other names (a hard link) is first made a private copy, so that no write reaches them.
+        struct stat st {};
+        if (::lstat(QFile::encodeName(sFile).constData(), &st) == 0 &&
+            (S_ISLNK(st.st_mode) ||
+             (S_ISREG(st.st_mode) && st.st_nlink > 1 && !mdlFunLib::OwnerOnlyFile(sFile)))) {
+            m_sError = sFile + (S_ISLNK(st.st_mode) ? QStringLiteral(" is a link; it is not opened")
+                                                    : QStringLiteral(" has other names and no private copy"));
+            return false;
+        }
         ConnectParts p;
         p.sDriver = QStringLiteral("QSQLITE");
         // Opened as an existing file only ("mode=rw"): an opening never leaves an empty file where

@@ -191,9 +191,8 @@ QString clsDB::ReadCfg(int32_t nKind, const QString& sKey) const {
 }
 
 bool clsDB::WriteCfg(int32_t nKind, const QString& sKey, const QString& sValue) const {
-    if (!mdlFunLib::WriteIni(m_sDBCfgFile, DBTypeStr(nKind), sKey, sValue)) return false;
     // Connection strings may carry server credentials: only the owner reads the file.
-    return QFile::setPermissions(m_sDBCfgFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return mdlFunLib::WriteIni(m_sDBCfgFile, DBTypeStr(nKind), sKey, sValue, 0600);
 }
 
 bool clsDB::OpenConnect() {
@@ -286,15 +285,6 @@ void clsDB::CloseConnect() {
     m_bLinkFault = false;
     m_sOpenFileId.clear();
     m_nExamCount = -1;
-}
-
-bool clsDB::OwnerOnly(const QString& sFile) {
-    constexpr QFileDevice::Permissions kOwner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    if (!QFileInfo::exists(sFile)) {
-        QFile f(sFile);
-        return f.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwner);
-    }
-    return QFile::setPermissions(sFile, kOwner);
 }
 
 QString clsDB::TextEquals(const QString& sColumn) const {

@@ -215,9 +215,6 @@ private:
     // A LIKE pattern part that matches the key literally ("!" escapes the wildcards of every kind,
     // with " Escape '!'" after the pattern).
     [[nodiscard]] static QString LikeLiteral(const QString& sKey);
-    // Patient data and password hashes are for this account alone: the file is made or turned
-    // readable and writable by its owner only. False when that fails.
-    static bool OwnerOnly(const QString& sFile);
     // Logs and shows a failure of the work connection's last statement.
     void Fail(const QString& sSource, const QString& sText) const;
     // One statement on the work connection; a failure marks the connection for closing.

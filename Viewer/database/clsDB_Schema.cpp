@@ -6,6 +6,7 @@
 
 #include "Viewer/database/NameKey.h"
 #include "Viewer/database/clsDB.h"
+#include "common/funlib/OwnerOnly.h"
 #include "common/mdlFunLib.h"
 
 namespace {
@@ -149,7 +150,7 @@ bool clsDB::InitDB_Access(bool bReCreate) {
     }
     if (QFileInfo::exists(sFile)) {
         // A file an older version made may be readable by every user.
-        (void)OwnerOnly(sFile);
+        (void)mdlFunLib::OwnerOnlyFile(sFile);
         // Its name searches get their indexes; where they cannot be made (a read-only folder, a
         // file that is no database) the searches still work, only slower, and the version check
         // reports a damaged file.
@@ -162,7 +163,7 @@ bool clsDB::InitDB_Access(bool bReCreate) {
     }
     mdlFunLib::MakeDirEx(mdlFunLib::GetParentPath(sFile));
     // Made owner-only and empty before the first byte of data goes into it.
-    if (!OwnerOnly(sFile)) {
+    if (!mdlFunLib::OwnerOnlyFile(sFile, true)) {
         Report(ReportMode(), QStringLiteral("clsDB.InitDB_Access"), nullptr, sFile + QStringLiteral(" : create fail!"));
         return false;
     }

@@ -2,14 +2,15 @@
 // 20, password 20 bytes in the code page, blank-filled; profession and class as 32-bit numbers).
 // Passwords are stored only as hashes; a clear one met in an older table or file is hashed.
 #include <QFile>
-#include <algorithm>
-#include <QSaveFile>
 #include <QSqlRecord>
+#include <algorithm>
 
 #include "Viewer/database/PasswordHash.h"
 #include "Viewer/database/UserRecord.h"
 #include "Viewer/database/clsDB.h"
 #include "Viewer/recording/FixedRecord.h"
+#include "common/funlib/OwnerOnly.h"
+#include "common/funlib/WholeFile.h"
 #include "common/mdlDefine.h"
 #include "common/mdlFunLib.h"
 #include "common/vb/Bytes.h"
@@ -149,12 +150,11 @@ bool clsDB::User_SaveFile() {
         out += rec.Bytes();
     }
     // Written whole or not at all: a failed save leaves the mirror as it was.
-    QSaveFile f(m_sUserFile);
-    if (!f.open(QIODevice::WriteOnly) ||
-        !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || f.write(out) != out.size() ||
-        !f.commit()) {
+    // The archive folder may be written by others: a link planted at the name is replaced.
+    QString sWhy;
+    if (!mdlFunLib::WriteWhole(m_sUserFile, out, &sWhy, 0600)) {
         mdlFunLib::LogError(QStringLiteral("clsDB.User_SaveFile"), QString(), 0,
-                            {0, m_sUserFile + QStringLiteral(" : write fail!")});
+                            {0, m_sUserFile + QStringLiteral(" : write fail! ") + sWhy});
         return false;
     }
     return true;
@@ -185,7 +185,7 @@ bool clsDB::User_LoadFile() {
     QFile f(m_sUserFile);
     if (!f.exists()) {
         // A missing mirror is made empty and loads nothing.
-        (void)OwnerOnly(m_sUserFile);
+        (void)mdlFunLib::OwnerOnlyFile(m_sUserFile, true);
         EndOperation();
         return true;
     }

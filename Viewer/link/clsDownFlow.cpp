@@ -1,7 +1,6 @@
 #include "Viewer/link/clsDownFlow.h"
 
 #include <QCoreApplication>
-#include <QSaveFile>
 
 #include "Viewer/bed/Globals.h"
 #include "Viewer/bed/clsDevice.h"
@@ -13,6 +12,7 @@
 #include "common/funlib/Settings.h"
 #include "common/funlib/Tick.h"
 #include "common/funlib/Values.h"
+#include "common/funlib/WholeFile.h"
 #include "common/mdlDefine.h"
 #include "common/platform/Paths.h"
 #include "common/platform/Ports.h"
@@ -478,12 +478,12 @@ bool clsDownFlow::Monitor_SaveFile() {
     const QByteArray bytes = session.FileBytes();
     // Written whole under a temporary name and then put in place: a file of this name is either
     // the old one or this one, never a part.
-    QSaveFile file(sName);
-    const bool bOK = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!bOK) {
+    // A link planted at the name is replaced, never written through.
+    QString sWhy;
+    if (!mdlFunLib::WriteWhole(sName, bytes, &sWhy)) {
         mdlFunLib::LogError(QStringLiteral("frmDownload.Monitor_SaveFile"),
                             sName + QStringLiteral(" : write fail!"), 0);
-        m_failures.push_back({sName, file.errorString()});
+        m_failures.push_back({sName, sWhy});
         return false;
     }
     session.FileList[static_cast<size_t>(session.nCurFile)].sFileName = sName;

@@ -1,5 +1,4 @@
 // The print dialog's export: the switch to the export printer and the handshake with Tessaro.
-#include <QFileInfo>
 #include <cmath>
 
 #include "Viewer/bed/clsDevice.h"
@@ -13,6 +12,7 @@
 #include "Viewer/printing/mdlReport.h"
 #include "common/PrintSpool.h"
 #include "common/funlib/ErrorLog.h"
+#include "common/funlib/Files.h"
 #include "common/funlib/Settings.h"
 #include "common/funlib/Tick.h"
 #include "common/mdlDefine.h"
@@ -65,7 +65,8 @@ void ReportDialog::cmdExport_Click() {
     for (const QString& sFile :
          spool::ExportFiles(gAppAttr->sExportPath, sExportFileName, gAppAttr->nExportFormat, bPerPage,
                             static_cast<int>(cboPage.size()))) {
-        if (!QFileInfo::exists(sFile)) continue;
+        // A link standing there (also one that points nowhere) is replaced by the export too.
+        if (!mdlFunLib::EntryExists(sFile)) continue;
         if (mdlFunLib::MyMsgBox(sFile + QStringLiteral("\r\n") + LangStr(900), msgbox::kYesNoQuestion) !=
             msgbox::kYes)
             return;

@@ -15,6 +15,7 @@
 
 #include "common/funlib/ErrorLog.h"
 #include "common/funlib/Tick.h"
+#include "common/funlib/WholeFile.h"
 #include "common/vb/Format.h"
 
 namespace recording {
@@ -31,60 +32,15 @@ bool Fail(const QString& sFile, const QString& sSource, const QString& sWhy) {
     return false;
 }
 
-// Makes a rename in the folder survive a power cut; a file system that cannot do it is left as it is.
-void SyncFolder(const QString& sFolder) {
-    const int fd = ::open(QFile::encodeName(sFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    (void)::fsync(fd);
-    ::close(fd);
-}
-
-// The system's own words for an error number ("No space left on device").
-QString SystemReason(int nErr) {
-    return QString::fromLocal8Bit(std::strerror(nErr));
-}
-
-// Writes all bytes to fd; the system's reason when it cannot, else an empty text. Qt's writer
-// reports a write that the disk cut short only as "Unknown error".
-QString WriteAll(int fd, const QByteArray& bytes) {
-    const char* p = bytes.constData();
-    auto left = static_cast<size_t>(bytes.size());
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return SystemReason(errno);
-        if (n == 0) return SystemReason(ENOSPC);
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    return QString();
-}
+using mdlFunLib::SyncFolder;
+using mdlFunLib::SystemReason;
 
 // Writes bytes into the temporary file of sFile and puts it in sFile's place. The text of the
 // failure, or an empty text.
 QString WriteAndReplace(const QString& sFile, const QByteArray& bytes) {
-    if (QFileInfo(sFile).isDir()) return QStringLiteral("a folder has this name");
-    const QString sTemp = TempName(sFile);
-    const QByteArray temp = QFile::encodeName(sTemp);
-    // Whatever stands under the temporary name (a copy left by a killed save, or a link planted
-    // there) is taken away as an entry and the file made new: opening it in place would write
-    // through a link into the file it points at.
-    if (::unlink(temp.constData()) != 0 && errno != ENOENT) return SystemReason(errno);
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return SystemReason(errno);
-    QString why = WriteAll(fd, bytes);
-    if (why.isEmpty() && ::fsync(fd) != 0) why = SystemReason(errno);
-    if (::close(fd) != 0 && why.isEmpty()) why = SystemReason(errno);
-    // One step that replaces the old file whole (QFile::rename would not replace it).
-    if (why.isEmpty() &&
-        std::rename(QFile::encodeName(sTemp).constData(), QFile::encodeName(sFile).constData()) != 0)
-        why = SystemReason(errno);
-    if (!why.isEmpty()) {
-        ::unlink(temp.constData());
-        return why;
-    }
-    SyncFolder(QFileInfo(sFile).absolutePath());
-    return QString();
+    QString why;
+    // The temporary file has the name a load looks for when a save was killed before its rename.
+    return mdlFunLib::WriteWhole(sFile, bytes, &why, -1, TempName(sFile)) ? QString() : why;
 }
 
 }  // namespace

@@ -3,9 +3,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QSaveFile>
 
-#include "common/funlib/OwnerOnly.h"
+#include "common/funlib/WholeFile.h"
 #include "common/mdlFunLib.h"
 
 #include <cstdio>
@@ -66,15 +65,12 @@ bool Store(const QImage& picture, const QString& sTarget, const QString& sLogSou
         return false;
     }
     // A signature prints on reports as the person's own: only the station's account reads it. A
-    // link at the target is replaced, not written through.
-    if (QFileInfo(sTarget).isSymLink() && !QFile::remove(sTarget)) {
-        mdlFunLib::LogError(sLogSource, sTarget + QStringLiteral(" Write Fail!"), 0);
-        return false;
-    }
-    QSaveFile file(sTarget);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(mdlFunLib::kOwnerOnlyFile) ||
-        !picture.save(&file, "BMP") || !file.commit()) {
-        mdlFunLib::LogError(sLogSource, sTarget + QStringLiteral(" Write Fail!"), 0);
+    // link at the target is replaced, not written through; a signature folder that is a link (the
+    // archive folder may be written by others) is not written into.
+    mdlFunLib::WholeFile file(sTarget);
+    if (QFileInfo(mdlFunLib::GetParentPath(sTarget)).isSymLink() || !file.Open(0600) ||
+        !picture.save(&file.Device(), "BMP") || !file.Commit()) {
+        mdlFunLib::LogError(sLogSource, sTarget + QStringLiteral(" Write Fail!"), 0, {0, file.ErrorString()});
         return false;
     }
     return true;

@@ -10,7 +10,7 @@
 #include "Viewer/framework/AttrTable.h"
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsAppAttr.h"
-#include "common/funlib/OwnerOnly.h"
+#include "common/funlib/WholeFile.h"
 #include "common/mdlDefine.h"
 #include "common/mdlFunLib.h"
 #include "common/platform/Paths.h"
@@ -156,11 +156,9 @@ void cltUser::Logout() {
 void cltUser::SaveLog(const QString& sAction) {
     const QString line = QStringLiteral("\"%1\",\"%2\",\"%3\"\r\n")
                              .arg(vb::GeneralDate(mdlFunLib::Now()), m_items[0].sUserName, sAction);
-    QFile f(m_sLogFile);
-    const QByteArray bytes = vb::ToAnsi(line);
-    // Who logged in when is personal data: the log is made owner-only, also one left by an older run.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append, mdlFunLib::kOwnerOnlyFile) ||
-        !mdlFunLib::OwnerOnlyFile(m_sLogFile) || f.write(bytes) != bytes.size())
+    // Who logged in when is personal data: the log is owner-only, also one left by an older run. The
+    // program folder may be written by others: the log is never written through a link planted there.
+    if (!mdlFunLib::AppendToLog(m_sLogFile, vb::ToAnsi(line), 0600))
         mdlFunLib::LogError(QStringLiteral("cltUser.SaveLog"), m_sLogFile + QStringLiteral(" Write Fail!"),
                             1);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/funlib/Tick.h"
+#include "common/funlib/WholeFile.h"
 #include "common/platform/Paths.h"
 #include "common/platform/Ports.h"
 #include "common/vb/CodePage.h"
@@ -88,9 +89,9 @@ QString ErrorLogFile() {
 void LogError(const QString& sSource, const QString& sText, int nMode, const ErrInfo& err) {
     const QString block = ErrorBlock(sSource, sText, err);
     {
-        // One open, append and close per entry: the gateway appends to the same file.
-        QFile f(ErrorLogFile());
-        if (f.open(QIODevice::WriteOnly | QIODevice::Append)) f.write(vb::ToAnsi(block + kCrLf));
+        // One open, append and close per entry: the gateway appends to the same file. The program
+        // folder may be written by others: never through a link.
+        (void)AppendToLog(ErrorLogFile(), vb::ToAnsi(block + kCrLf));
     }
     if (nMode < 1 || nMode > 3) return;
     // The program ends after a mode 3 box: that one is shown at once wherever it is asked for.

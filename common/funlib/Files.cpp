@@ -19,6 +19,7 @@
 #include "common/funlib/ErrorLog.h"
 #include "common/funlib/Text.h"
 #include "common/funlib/Tick.h"
+#include "common/funlib/WholeFile.h"
 #include "common/mdlDefine.h"
 #include "common/platform/Paths.h"
 #include "common/platform/Ports.h"
@@ -72,7 +73,7 @@ bool CopyOne(const QString& sSrc, const QString& sDst) {
 }
 
 QString ErrnoText(int nErr) {
-    return QString::fromLocal8Bit(std::strerror(nErr));
+    return SystemReason(nErr);
 }
 
 // Every byte of in into out; false with the reason.
@@ -103,11 +104,6 @@ struct Fd {
     int fd = -1;
     ~Fd() {
         if (fd >= 0) ::close(fd);
-    }
-    int Release() {
-        const int f = fd;
-        fd = -1;
-        return f;
     }
 };
 
@@ -194,7 +190,7 @@ bool CopyFileEx(const QString& sSrc, const QString& sDst, bool bNoConfirm, [[may
     bool bFailed = false, bDeclined = false;
     for (const QString& f : files) {
         const QString target = bIntoFolder ? platform::JoinPath(sDst, QFileInfo(f).fileName()) : sDst;
-        if (!bNoConfirm && QFileInfo::exists(target) &&
+        if (!bNoConfirm && EntryExists(target) &&
             MyMsgBox(target + kCrLf + LangStr(900), msgbox::kYesNoQuestion, QString()) != msgbox::kYes) {
             bDeclined = true;
             continue;
@@ -212,6 +208,25 @@ bool CopyFileEx(const QString& sSrc, const QString& sDst, bool bNoConfirm, [[may
 bool CopyFile(const QString& sSrc, const QString& sDst, bool bLogOnly) {
     if (IsListedFile(QFileInfo(sSrc)) && CopyOne(sSrc, sDst)) return true;
     LogError(QStringLiteral("mdlFunLib.CopyFile"), CopyFailText(sSrc, sDst), bLogOnly ? 0 : 1);
+    return false;
+}
+
+bool EntryExists(const QString& sPath) {
+    struct stat st {};
+    return !sPath.isEmpty() && ::lstat(QFile::encodeName(sPath).constData(), &st) == 0;
+}
+
+bool LinkOnTheWay(const QString& sRoot, const QString& sPath) {
+    QString root = sRoot;
+    while (root.size() > 1 && root.endsWith(u'/')) root.chop(1);
+    if (!sPath.startsWith(root + u'/')) return false;
+    const QStringList parts = sPath.mid(root.size() + 1).split(u'/', Qt::SkipEmptyParts);
+    QString at = root;
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        at += u'/' + parts[i];
+        struct stat st {};
+        if (::lstat(QFile::encodeName(at).constData(), &st) == 0 && S_ISLNK(st.st_mode)) return true;
+    }
     return false;
 }
 
@@ -246,35 +261,16 @@ bool ReplaceWithCopy(const QString& sSrc, const QString& sDst, bool bKeepTime, Q
         why = QStringLiteral("not a regular file");
         return false;
     }
-    const QString sFolder = GetParentPath(sDst);
-    QByteArray temp = QFile::encodeName(
-        platform::JoinPath(sFolder.isEmpty() ? QStringLiteral(".") : sFolder,
-                           u'.' + sDst.mid(sDst.lastIndexOf(u'/') + 1) + QStringLiteral(".XXXXXX")));
-    // A new name of its own (made exclusively, owner-only until the copy is whole).
-    Fd out{::mkstemp(temp.data())};
-    if (out.fd < 0) {
-        why = ErrnoText(errno);
+    WholeFile out(sDst);
+    if (!out.Open(static_cast<int>(st.st_mode & 0777))) {
+        why = out.ErrorString();
         return false;
     }
-    const QString sTemp = QFile::decodeName(temp);
-    bool ok = fill ? fill(sTemp, &why) : CopyBytes(in.fd, out.fd, &why);
-    const auto step = [&ok, &why](bool bDone) {
-        if (ok && !bDone) {
-            why = ErrnoText(errno);
-            ok = false;
-        }
-    };
-    step(::fchmod(out.fd, st.st_mode & 0777) == 0);
-    if (bKeepTime) {
-        const struct timespec times[2] = {st.st_atim, st.st_mtim};
-        step(::futimens(out.fd, times) == 0);
-    }
-    step(::fsync(out.fd) == 0);
-    step(::close(out.Release()) == 0);
-    // The rename replaces the entry itself: a link standing there is not followed.
-    step(ok && ::rename(temp.constData(), QFile::encodeName(sDst).constData()) == 0);
-    if (!ok) ::unlink(temp.constData());
-    return ok;
+    if (!(fill ? fill(out.TempPath(), &why) : CopyBytes(in.fd, out.Handle(), &why))) return false;
+    if (bKeepTime) out.KeepTimes(st.st_atim, st.st_mtim);
+    if (out.Commit()) return true;
+    why = out.ErrorString();
+    return false;
 }
 
 bool FolderWritable(const QString& sPath) {

@@ -37,7 +37,8 @@ bool CopyFileEx(const QString& sSrc, const QString& sDst, bool bNoConfirm, bool 
 // the copy fails.
 bool CopyFile(const QString& sSrc, const QString& sDst, bool bLogOnly);
 
-// Puts a whole copy of the regular file sSrc at sDst: written under a new private name beside sDst,
+// Puts a whole copy of the regular file sSrc at sDst (through WholeFile): written under a new private
+// name beside sDst,
 // given sSrc's permission bits (and, with bKeepTime, its modification time), then renamed over the
 // entry sDst itself. A link standing at sDst is replaced, never written through; a half copy never
 // stands under the real name. A source that is no regular file (a FIFO, a socket, a device) is
@@ -47,6 +48,14 @@ bool CopyFile(const QString& sSrc, const QString& sDst, bool bLogOnly);
 using FillFile = std::function<bool(const QString& sNewFile, QString* sWhy)>;
 bool ReplaceWithCopy(const QString& sSrc, const QString& sDst, bool bKeepTime, QString* sWhy,
                      const FillFile& fill = {});
+
+// Whether anything stands under the name, a link (also one that points nowhere) included: a copy or
+// export asks before it replaces what is there.
+[[nodiscard]] bool EntryExists(const QString& sPath);
+
+// Whether a folder between sRoot and the file sPath inside it is a link (also one that points
+// nowhere): in a folder others may write, a file is not written through one.
+[[nodiscard]] bool LinkOnTheWay(const QString& sRoot, const QString& sPath);
 
 // An existing file is cut to length 0; a missing file stays missing.
 void ClearFile(const QString& sFile);

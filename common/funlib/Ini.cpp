@@ -1,10 +1,10 @@
 #include "common/funlib/Ini.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 #include "common/funlib/UnicodeText.h"
+#include "common/funlib/WholeFile.h"
 #include "common/vb/CodePage.h"
 
 namespace mdlFunLib {
@@ -92,7 +92,8 @@ QString ReadIni(const QString& sFile, const QString& sSection, const QString& sK
     return sDefault;
 }
 
-bool WriteIni(const QString& sFile, const QString& sSection, const QString& sKey, const QString& sValue) {
+bool WriteIni(const QString& sFile, const QString& sSection, const QString& sKey, const QString& sValue,
+              int nMode) {
     bool exists = false;
     IniEncoding enc = IniEncoding::Ansi;
     QStringList lines = ReadLines(sFile, &exists, &enc);
@@ -122,10 +123,8 @@ bool WriteIni(const QString& sFile, const QString& sSection, const QString& sKey
             lines << u'[' + sSection.trimmed() + u']' << entry;
         }
     }
-    QSaveFile f(sFile);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(Encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), enc));
-    return f.commit();
+    return WriteWhole(sFile, Encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), enc),
+                      nullptr, nMode);
 }
 
 }  // namespace mdlFunLib

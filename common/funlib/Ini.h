@@ -9,7 +9,9 @@ namespace mdlFunLib {
 // The value, or sDefault when the file, the section or the key is missing or the value is empty.
 [[nodiscard]] QString ReadIni(const QString& sFile, const QString& sSection, const QString& sKey,
                               const QString& sDefault);
-// Writes the value unchanged, creating the file, section and key as needed (not the folder).
-bool WriteIni(const QString& sFile, const QString& sSection, const QString& sKey, const QString& sValue);
+// Writes the value unchanged, creating the file, section and key as needed (not the folder). The
+// file is replaced whole (WholeFile), with nMode when it is given, else with the mode it had.
+bool WriteIni(const QString& sFile, const QString& sSection, const QString& sKey, const QString& sValue,
+              int nMode = -1);
 
 }  // namespace mdlFunLib

@@ -1,12 +1,12 @@
 #include "common/funlib/RegFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 #include <optional>
 
 #include "common/funlib/Settings.h"
 #include "common/funlib/UnicodeText.h"
+#include "common/funlib/WholeFile.h"
 
 namespace mdlFunLib {
 
@@ -173,8 +173,7 @@ RegFileResult ExportRegFile(const QString& sFile, const QString& sApp) {
         text += kCrLf;
     }
     const QByteArray bytes = EncodeUtf16Le(text);
-    QSaveFile f(sFile);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) return {};
+    if (!mdlFunLib::WriteWhole(sFile, bytes)) return {};
     r.bOK = true;
     return r;
 }

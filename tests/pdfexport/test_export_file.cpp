@@ -10,6 +10,7 @@
 #include "pdfexport/ExportFile.h"
 #include "pdfexport/SpooledJob.h"
 #include "pdfexport/TiffWriter.h"
+#include "tests/support/PlantedLink.h"
 #include "tests/support/QStringPrint.h"
 #include "tests/support/SpoolJobs.h"
 #include "tests/support/TestEnv.h"
@@ -197,6 +198,27 @@ TEST(ExportFile, EachFormatWritesOneFileOfTheJobsPages) {
     EXPECT_LT(block.red(), 80);
     EXPECT_GT(paper.lightness(), 245) << paper.name().toStdString();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+}
+
+// The export folder may be written by others: a link planted under the export's name is replaced by
+// the export, never written through, and no target is made.
+TEST(ExportFile, ALinkPlantedAtTheExportsNameIsReplaced) {
+    QTemporaryDir dir, elsewhere;
+    const QByteArray pdf = testsupport::SpoolPdf({{Qt::red}});
+    for (const auto kind :
+         {testsupport::LinkKind::kSymbolic, testsupport::LinkKind::kHard, testsupport::LinkKind::kDangling}) {
+        SCOPED_TRACE(testsupport::LinkKindName(kind));
+        const testsupport::PlantedLink l =
+            testsupport::PlantedLink::Plant(kind, dir.filePath("report.pdf"), elsewhere.filePath("victim"));
+        QBuffer job;
+        job.setData(testsupport::SpoolJobBytes(pdf, 1));
+        job.open(QIODevice::ReadOnly);
+        const auto res = tessaro::WriteExport(job, dir.path(), QStringLiteral("report"), tessaro::kPdf);
+        ASSERT_EQ(res.nError, tessaro::kOk) << res.sDescription.toStdString();
+        EXPECT_EQ(l.Changed(), QString());
+        EXPECT_FALSE(QFileInfo(res.sFile).isSymLink());
+        EXPECT_EQ(ReadAll(res.sFile), pdf);
+    }
 }
 
 TEST(ExportFile, RefusedExportsWriteNothingAndSayWhy) {

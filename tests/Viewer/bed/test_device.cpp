@@ -663,6 +663,28 @@ TEST_F(BedFilesTest, ANewerCompleteTemporaryFileWinsOverTheTraceAtStart) {
     EXPECT_FALSE(QFileInfo::exists(recording::TempName(trc)));
 }
 
+// An unreadable trend or NIBP list is kept aside alike: each one under its own name, with its bytes,
+// named in the bed's line.
+TEST_F(BedFilesTest, AnUnreadableTrendOrNibpListIsKeptAsideAlike) {
+    const QByteArray damaged("damaged");  // shorter than one entry of either list
+    for (const char* ext : {".mvs", ".nbp"}) Touch(stem + QLatin1String(ext), damaged);
+    auto bed = LiveBed();
+    for (const char* ext : {".mvs", ".nbp"}) {
+        const QString file = stem + QLatin1String(ext);
+        SCOPED_TRACE(ext);
+        EXPECT_FALSE(QFileInfo::exists(file)) << "left where a save would write over it";
+        const QStringList aside =
+            QDir(env.ProgramDir())
+                .entryList({QStringLiteral("dev255%1.unreadable-*").arg(QLatin1String(ext))}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1);
+        const QString kept = env.ProgramDir() + u'/' + aside.front();
+        QFile f(kept);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), damaged);
+        EXPECT_TRUE(bed->LoadFault().contains(kept));
+    }
+}
+
 // A trace that cannot be read, with no readable copy beside it, is the only record of its
 // monitoring: it is kept aside under a name that no trace check, rebuild or load takes for a
 // trace, logged, named in the bed's visible line (no box), and no later save or clearing of the

@@ -17,6 +17,7 @@
 #include "common/vb/Convert.h"
 #include "tests/Viewer/bed/AlarmFixture.h"
 #include "tests/Viewer/bed/RecordingFill.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/QStringPrint.h"
 
 namespace {
@@ -139,14 +140,17 @@ TEST_F(DeviceListTest, SavesTheTableAndKeepsTheOldOneWhenWritingFails) {
     EXPECT_EQ(back[1].nDeviceNo, 12);
     EXPECT_EQ(back[1].sCaption, "B");
 
-    // A name at the length limit leaves no room for the new file beside it: the write fails.
-    list.sDeviceListFile = env.ProgramDir() + u'/' + QString(250, u'd');
+    // A disk that takes no more than four bytes: the write fails.
     {
         QFile f(list.sDeviceListFile);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(" 1 ,Old\r\n");
     }
-    list.SaveDevTable({5}, {QStringLiteral("New")}, 1);
+    {
+        const testsupport::FileSizeLimit full(4);
+        ASSERT_TRUE(full.Active());
+        list.SaveDevTable({5}, {QStringLiteral("New")}, 1);
+    }
     EXPECT_EQ(ReadAll(list.sDeviceListFile), " 1 ,Old\r\n");
     ASSERT_EQ(env.msgBox.shown.size(), 1U);
 }

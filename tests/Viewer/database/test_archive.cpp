@@ -304,6 +304,29 @@ TEST_P(ArchiveTest, ARebuildWithTheBackupInsideTheArchiveGivesEachExamOnce) {
     EXPECT_EQ(Rows(), 3);
 }
 
+// The archive folder may be written by others: a year folder that is a link planted there (to a
+// folder or to nowhere) takes no file; the archive fails like any unwritable one.
+TEST_P(ArchiveTest, AFolderLinkPlantedInTheArchiveTakesNoFile) {
+    auto bed = LiveBedWithRecording(300, QStringLiteral("Anna"));
+    const QString outside = env.Root() + QStringLiteral("/outside");
+    for (const bool bDangling : {false, true}) {
+        SCOPED_TRACE(bDangling ? "dangling" : "to a folder");
+        ASSERT_TRUE(QDir(outside).removeRecursively());
+        if (!bDangling) ASSERT_TRUE(QDir().mkpath(outside + QStringLiteral("/04")));
+        QFile::remove(Archive(QStringLiteral("2024")));
+        ASSERT_TRUE(QFile::link(outside, Archive(QStringLiteral("2024"))));
+        EXPECT_FALSE(bed->SaveArchive());
+        EXPECT_EQ(Rows(), 0);
+        EXPECT_EQ(bed->CTG.Count(), 300);
+        if (bDangling)
+            EXPECT_FALSE(QFileInfo::exists(outside));
+        else
+            EXPECT_EQ(QDir(outside + QStringLiteral("/04"))
+                          .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, ArchiveTest, ::testing::Values(0, 2), [](const auto& p) {
     return p.param == 0 ? std::string("Embedded") : std::string("MySQL");
 });

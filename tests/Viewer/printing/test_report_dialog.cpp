@@ -373,14 +373,14 @@ TEST_F(ReportDialogTest, AnExportUnderAnExistingNameAsksBeforeReplacingIt) {
     struct Case {
         int nFormat;
         int nRange;
-        const char* sExisting;  // empty: no earlier file
+        const char* sExisting;  // empty: no earlier file; "@name": a link there that points nowhere
         int nAnswer;            // the user's answer to the question
         bool bAsked, bRuns;
     } cases[] = {
         {0, 0, "", msgbox::kNo, false, true},           {0, 0, "Berg.pdf", msgbox::kNo, true, false},
         {0, 0, "Berg.pdf", msgbox::kYes, true, true},   {5, 1, "Berg.pdf", msgbox::kNo, false, true},
         {5, 1, "Berg.tif", msgbox::kNo, true, false},   {2, 1, "Berg-2.jpg", msgbox::kNo, true, false},
-        {2, 1, "Berg-2.jpg", msgbox::kYes, true, true},
+        {2, 1, "Berg-2.jpg", msgbox::kYes, true, true}, {0, 0, "@Berg.pdf", msgbox::kNo, true, false},
     };
     exportAnswer = QStringLiteral("Berg");
     auto& d = Open();
@@ -390,8 +390,12 @@ TEST_F(ReportDialogTest, AnExportUnderAnExistingNameAsksBeforeReplacingIt) {
             QStringLiteral("%1/%2/%3").arg(c.nFormat).arg(c.nRange).arg(QLatin1String(c.sExisting));
         QTemporaryDir folder(env.Root() + QStringLiteral("/export-XXXXXX"));
         gAppAttr->sExportPath = folder.path();
-        const QString sExisting = folder.path() + u'/' + QLatin1String(c.sExisting);
-        if (*c.sExisting) {
+        const bool bLink = *c.sExisting == '@';
+        const QString sExisting = folder.path() + u'/' + QLatin1String(c.sExisting + (bLink ? 1 : 0));
+        if (bLink) {
+            // The export would replace the link: the user is asked as for a file.
+            ASSERT_TRUE(QFile::link(folder.path() + QStringLiteral("/nowhere"), sExisting));
+        } else if (*c.sExisting) {
             QFile f(sExisting);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("earlier");
