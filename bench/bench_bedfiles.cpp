@@ -91,7 +91,7 @@ BENCHMARK(BM_SpareCopies_InAFolderOf10000)->Unit(benchmark::kMicrosecond);
 void BM_LoadNewest_ThreeFiles(benchmark::State& state) {
     BedStores bed(Folder().stem);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(bed.trc.LoadNewest(true));
+        benchmark::DoNotOptimize(bed.trc.LoadNewest());
         benchmark::DoNotOptimize(bed.trend.LoadNewest());
         benchmark::DoNotOptimize(bed.nibp.LoadNewest());
     }

@@ -772,7 +772,8 @@ TEST_F(BedFilesTest, ADamagedTraceNeverCostsAReadableCopyAndIsNeverWrittenOver) 
             // The damaged file, unchanged under a name no load, save or rebuild takes.
             const QStringList aside =
                 QDir(env.ProgramDir()).entryList({"dev255.trc.unreadable-*"}, QDir::Files);
-            ASSERT_EQ(aside.size(), 1) << at;
+            EXPECT_EQ(aside.size(), 1) << at;
+            if (aside.size() != 1) continue;
             const QString kept = env.ProgramDir() + u'/' + aside.front();
             EXPECT_EQ(FileBytes(kept), c.file) << at;
             EXPECT_TRUE(bed->LoadFault().contains(kept)) << at;

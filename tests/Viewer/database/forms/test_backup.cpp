@@ -33,6 +33,7 @@
 #include "Viewer/recording/clsExamInfo.h"
 #include "common/forms/frmMsgBox.h"
 #include "common/platform/Paths.h"
+#include "tests/support/QStringPrint.h"
 #include "tests/Viewer/database/forms/DbFormsWorld.h"
 
 namespace {

@@ -30,6 +30,7 @@
 #include "common/funlib/Settings.h"
 #include "common/platform/Paths.h"
 #include "common/mdlDefine.h"
+#include "tests/support/QStringPrint.h"
 #include "tests/Viewer/setup/forms/SetupObjects.h"
 #include "tests/support/ChartSettings.h"
 #include "tests/support/FakeClock.h"
