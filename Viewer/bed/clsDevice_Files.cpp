@@ -82,13 +82,13 @@ void clsDevice::LoadFiles() {
     if (sNIBPFrom != NIBPList.sFileName) NIBPList.bSaveFlag = NIBPList.Count() > 0;
     bHaveData = CTG.Count() > 0 || NIBPList.Count() > 0 || MVSTrend.Count() > 0;
     // Told once, in the bed's visible line, until the bed is emptied.
-    const auto tell = [this](int nText, const QStringList& files) {
+    const auto tell = [this](const QString& sText, const QStringList& files) {
         if (files.isEmpty()) return;
         if (!m_sLoadFault.isEmpty()) m_sLoadFault += QStringLiteral("\r\n");
-        m_sLoadFault += LangStr(nText) + QStringLiteral("\r\n") + files.join(QStringLiteral("\r\n"));
+        m_sLoadFault += sText + QStringLiteral("\r\n") + files.join(QStringLiteral("\r\n"));
     };
-    tell(964, lost);
-    tell(969, replaced);
+    tell(LangStr(964), lost);
+    tell(LangStr(969), replaced);
 }
 
 QString clsDevice::KeepUnreadable(const QString& sFile, const QString& sReadFrom) {
@@ -102,11 +102,11 @@ QString clsDevice::KeepUnreadable(const QString& sFile, const QString& sReadFrom
         const QString sAside = recording::KeepAside(sFile, sSource);
         if (!sAside.isEmpty()) sKept = sAside;
     }
-    mdlFunLib::LogError(sSource, sFile + QStringLiteral(" : read fail!"), 0,
-                        {0, (sReadFrom.isEmpty()
-                                 ? QStringLiteral("neither the file nor a copy of it can be read")
+    mdlFunLib::LogError(
+        sSource, sFile + QStringLiteral(" : read fail!"), 0,
+        {0, (sReadFrom.isEmpty() ? QStringLiteral("neither the file nor a copy of it can be read")
                                  : QStringLiteral("the recording was read from ") + sReadFrom) +
-                                QStringLiteral("; kept as ") + sKept});
+                QStringLiteral("; kept as ") + sKept});
     return sKept;
 }
 

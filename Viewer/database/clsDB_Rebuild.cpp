@@ -1,8 +1,8 @@
 // The rebuild: a new database of the current kind, filled from the heads of the trace files in the
 // archive folder, numbered 1..n in order of their start.
 #include <QDir>
-#include <QHash>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlRecord>
 #include <optional>
 

@@ -228,9 +228,8 @@ QString LoadNewestReadable(const QString& sFile, const std::function<bool(const 
     for (const QString& c : candidates) {
         if (c == sFile) {
             if (!bPresent) continue;
-            if (!fileLoads) fileLoads = load(sFile);
-            // Read before the newer copies were tried: read again, they left the store empty.
-            else if (*fileLoads && !load(sFile)) fileLoads = false;
+            // A file read before the newer copies were tried is read again: they left the store empty.
+            if (!fileLoads || *fileLoads) fileLoads = load(sFile);
             if (!*fileLoads) continue;
             from = c;
             break;

@@ -777,7 +777,7 @@ TEST_F(BedFilesTest, ADamagedTraceNeverCostsAReadableCopyAndIsNeverWrittenOver) 
             const QString kept = env.ProgramDir() + u'/' + aside.front();
             EXPECT_EQ(FileBytes(kept), c.file) << at;
             EXPECT_TRUE(bed->LoadFault().contains(kept)) << at;
-            EXPECT_TRUE(bed->LoadFault().startsWith(LangStr(c.nLoaded > 0 ? 969 : 964))) << at;
+            EXPECT_TRUE(bed->LoadFault().startsWith(c.nLoaded > 0 ? LangStr(969) : LangStr(964))) << at;
             // A readable copy stands where no save removes it before its replacement is whole.
             if (c.nLoaded > 0 && QString::fromLatin1(c.copyName) == ".saving") {
                 EXPECT_EQ(FileBytes(trc), c.copy) << at;

@@ -33,8 +33,8 @@
 #include "Viewer/recording/clsExamInfo.h"
 #include "common/forms/frmMsgBox.h"
 #include "common/platform/Paths.h"
-#include "tests/support/QStringPrint.h"
 #include "tests/Viewer/database/forms/DbFormsWorld.h"
+#include "tests/support/QStringPrint.h"
 
 namespace {
 
@@ -126,8 +126,12 @@ TEST_F(Backup, AChangedTimeEitherWayCopiesAgainAndDeletedFilesStay) {
 // so once; the folder beside the archive that shares its name's start is a folder like any other.
 TEST_F(Backup, ABackupFolderInsideTheArchiveIsRefused) {
     ASSERT_TRUE(QFile::link(Archive() + "/2024", env.Root() + "/into-archive"));
-    const QStringList inside{Archive(), Archive() + "/", Archive() + "/2024", Archive() + "/2024/05",
-                             Archive() + "/mirror/new", Archive() + "/2024/../mirror",
+    const QStringList inside{Archive(),
+                             Archive() + "/",
+                             Archive() + "/2024",
+                             Archive() + "/2024/05",
+                             Archive() + "/mirror/new",
+                             Archive() + "/2024/../mirror",
                              env.Root() + "/into-archive/sub"};
     for (const QString& target : inside) {
         db::BackupRun run(Archive(), target);

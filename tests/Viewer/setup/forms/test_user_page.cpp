@@ -13,8 +13,8 @@
 #include "Viewer/database/DBLink.h"
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsAppAttr.h"
-#include "Viewer/setup/forms/UserPage.h"
 #include "Viewer/setup/SignaturePicture.h"
+#include "Viewer/setup/forms/UserPage.h"
 #include "Viewer/setup/forms/frmUserEdit.h"
 #include "common/forms/FormHelpers.h"
 #include "common/mdlDefine.h"
@@ -269,15 +269,16 @@ TEST_F(Page, SignaturesChangeOnlyWithTheirAccount) {
 TEST_F(Page, ASignatureIsStoredOnlyForAnAccountTheTableTook) {
     page.InitUserInfo();
     ASSERT_EQ(users->AddEx(User("Dora", "d")), 1);
-    ASSERT_TRUE(signature::Store(QImage(Picture("dora.bmp", Qt::darkBlue)), users->GetSignatureFile("Dora"),
-                                 "test"));
+    ASSERT_TRUE(
+        signature::Store(QImage(Picture("dora.bmp", Qt::darkBlue)), users->GetSignatureFile("Dora"), "test"));
     const QByteArray dora = Signature("Dora");
     ASSERT_FALSE(dora.isEmpty());
     {
         std::unique_ptr<db::DBLink> raw = db::MakeQtLink(0);
         ASSERT_TRUE(raw->OpenFile(gDB->EmbeddedFile(), 5));
-        ASSERT_TRUE(raw->Exec("CREATE TRIGGER refuse BEFORE INSERT ON UserInfo "
-                              "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        ASSERT_TRUE(
+            raw->Exec("CREATE TRIGGER refuse BEFORE INSERT ON UserInfo "
+                      "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
         raw->Close();
     }
     gDB->CloseConnect();
