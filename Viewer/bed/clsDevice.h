@@ -119,8 +119,9 @@ public:
     // empty once a save succeeds (and while none has failed).
     [[nodiscard]] const QString& SaveFault() const { return m_sSaveFault; }
     [[nodiscard]] bool HasSaveFault() const { return m_bSaveFault; }
-    // The files of this bed that could not be read at its last load, nor any copy of them, and
-    // where they were kept (aside, for a bed that saves); empty when all read.
+    // The files of this bed that could not be read at its last load (texts 964: nor any copy of
+    // them; 969: a copy was read in their place) and where they were kept (aside, for a bed that
+    // saves); empty when all read.
     [[nodiscard]] const QString& LoadFault() const { return m_sLoadFault; }
     // The automatic archive of this bed fails (kFullStore: and the recording has stopped for it).
     enum class ArchiveFault { kNone, kUnlinked, kFullStore };
@@ -228,9 +229,10 @@ private:
     void GenerateDemoData();
 
     void LoadFiles();
-    // A file of this bed that neither it nor a copy of it loads: logged, kept aside for a bed that
-    // saves, and named in LoadFault.
-    void KeepUnreadable(const QString& sFile);
+    // A file of this bed that does not load (sReadFrom: the copy read in its place, or empty when
+    // none read): logged and kept aside for a bed that saves. Where it is now, or an empty text
+    // for a missing or empty file.
+    QString KeepUnreadable(const QString& sFile, const QString& sReadFrom);
     bool DeleteFiles();
     bool SaveTempFile();
     // Keeps the outcome of a save of the bed's trace: a live bed's first failure is logged and

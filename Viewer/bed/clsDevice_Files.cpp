@@ -41,11 +41,29 @@ bool clsDevice::SaveToFile(const QString& sNewFileName) {
 void clsDevice::LoadFiles() {
     // A file a crash left unreadable is read from its newest readable copy, and a copy newer than
     // the file (a save killed before its rename) is taken over it; the next periodic save then
-    // writes the file whole again.
+    // writes the file whole again. A file that does not read is never written over: a bed that
+    // saves keeps it aside first, and tells the user once.
     m_sLoadFault.clear();
-    const QString sTrcFrom = MyTrc.LoadNewest();
+    QStringList lost;      // neither the file nor a copy read
+    QStringList replaced;  // the file did not read, a copy did
+    const auto settle = [&](const QString& sFile, const QString& sFrom, bool bRefused) {
+        if (sFrom.isEmpty()) {
+            if (const QString k = KeepUnreadable(sFile, QString()); !k.isEmpty()) lost << k;
+            return;
+        }
+        if (sFrom == sFile) return;
+        if (bRefused)
+            if (const QString k = KeepUnreadable(sFile, sFrom); !k.isEmpty()) replaced << k;
+        // The save's own first step takes away whatever stands under its temporary name: a copy
+        // read from there becomes the file now, where no save removes it before it is replaced.
+        if (bWritable && sFrom == recording::TempName(sFile) && !(bRefused && QFileInfo::exists(sFile)))
+            (void)recording::TakeTempFile(sFile, QStringLiteral("clsDevice.LoadFiles"));
+    };
+    bool bRefused = false;
+    // A live bed's trace is only ever written by this program, with its head.
+    const QString sTrcFrom = MyTrc.LoadNewest(nDataType == kLive, &bRefused);
+    settle(MyTrc.sFileName, sTrcFrom, bRefused);
     if (sTrcFrom.isEmpty()) {
-        KeepUnreadable(MyTrc.sFileName);
         CTG.Reset();
         EventList.Reset();
         ExamInfo.Reset(true);
@@ -56,19 +74,27 @@ void clsDevice::LoadFiles() {
         sName = ExamInfo.sDevName;
         if (sTrcFrom != MyTrc.sFileName) CTG.bSaveFlag = true;
     }
-    const QString sTrendFrom = MVSTrend.LoadNewest();
-    if (sTrendFrom.isEmpty()) KeepUnreadable(MVSTrend.sFileName);
+    const QString sTrendFrom = MVSTrend.LoadNewest(&bRefused);
+    settle(MVSTrend.sFileName, sTrendFrom, bRefused);
     if (sTrendFrom != MVSTrend.sFileName) MVSTrend.bSaveFlag = MVSTrend.Count() > 0;
-    const QString sNIBPFrom = NIBPList.LoadNewest();
-    if (sNIBPFrom.isEmpty()) KeepUnreadable(NIBPList.sFileName);
+    const QString sNIBPFrom = NIBPList.LoadNewest(&bRefused);
+    settle(NIBPList.sFileName, sNIBPFrom, bRefused);
     if (sNIBPFrom != NIBPList.sFileName) NIBPList.bSaveFlag = NIBPList.Count() > 0;
     bHaveData = CTG.Count() > 0 || NIBPList.Count() > 0 || MVSTrend.Count() > 0;
+    // Told once, in the bed's visible line, until the bed is emptied.
+    const auto tell = [this](const QString& sText, const QStringList& files) {
+        if (files.isEmpty()) return;
+        if (!m_sLoadFault.isEmpty()) m_sLoadFault += QStringLiteral("\r\n");
+        m_sLoadFault += sText + QStringLiteral("\r\n") + files.join(QStringLiteral("\r\n"));
+    };
+    tell(LangStr(964), lost);
+    tell(LangStr(969), replaced);
 }
 
-void clsDevice::KeepUnreadable(const QString& sFile) {
+QString clsDevice::KeepUnreadable(const QString& sFile, const QString& sReadFrom) {
     // A missing or empty file holds nothing to keep.
     const QFileInfo fi(sFile);
-    if (!fi.isFile() || fi.size() == 0) return;
+    if (!fi.isFile() || fi.size() == 0) return QString();
     const QString sSource = QStringLiteral("clsDevice.LoadFiles");
     // Only a bed that saves would write over it; a file opened for viewing stays where it is.
     QString sKept = sFile;
@@ -78,9 +104,10 @@ void clsDevice::KeepUnreadable(const QString& sFile) {
     }
     mdlFunLib::LogError(
         sSource, sFile + QStringLiteral(" : read fail!"), 0,
-        {0, QStringLiteral("neither the file nor a copy of it can be read; kept as ") + sKept});
-    // Told once, in the bed's visible line, until the bed is emptied.
-    m_sLoadFault += (m_sLoadFault.isEmpty() ? LangStr(964) : QString()) + QStringLiteral("\r\n") + sKept;
+        {0, (sReadFrom.isEmpty() ? QStringLiteral("neither the file nor a copy of it can be read")
+                                 : QStringLiteral("the recording was read from ") + sReadFrom) +
+                QStringLiteral("; kept as ") + sKept});
+    return sKept;
 }
 
 bool clsDevice::SaveTempFile() {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "Viewer/database/ArchiveFiles.h"
 #include "Viewer/database/clsDB.h"
 #include "common/funlib/OwnerOnly.h"
 #include "common/mdlDefine.h"
@@ -68,10 +69,9 @@ void BackupRun::CopyDatabaseThrough(clsDB& d) {
     m_sDatabaseFile = QFileInfo(d.EmbeddedFile()).canonicalFilePath();
 }
 
-bool BackupRun::IsBackupFolder(const QString& sFolder) const {
-    if (sFolder == m_sDest) return true;
-    const QString real = QFileInfo(m_sDest).canonicalFilePath();
-    return !real.isEmpty() && QFileInfo(sFolder).canonicalFilePath() == real;
+bool BackupRun::InsideArchive(const QString& sSource, const QString& sDest) {
+    const QString sFolder = ResolvedPath(sSource);
+    return db::InsideArchive(sDest, sSource) || (!sFolder.isEmpty() && ResolvedPath(sDest) == sFolder);
 }
 
 int64_t BackupRun::CountIn(const QString& sFolder) const {
@@ -79,7 +79,7 @@ int64_t BackupRun::CountIn(const QString& sFolder) const {
     auto n = static_cast<int64_t>(dir.entryList(kFiles, QDir::NoSort).size());
     for (const QFileInfo& fi :
          dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::NoSort))
-        if (!IsBackupFolder(fi.absoluteFilePath())) n += CountIn(fi.absoluteFilePath());
+        n += CountIn(fi.absoluteFilePath());
     return n;
 }
 
@@ -93,6 +93,10 @@ BackupRun::Outcome BackupRun::Run() {
     m_nCopied = 0;
     m_nFailed = 0;
     m_sFirstFailure.clear();
+    if (InsideArchive(m_sSource, m_sDest)) {
+        m_nTotal = 0;
+        return Outcome::kRefused;
+    }
     if (!QFileInfo(m_sSource).isDir() || !mdlFunLib::MakeDirEx(m_sDest)) {
         m_nTotal = 0;
         Failed(m_sSource + QStringLiteral(" -> ") + m_sDest, LangStr(845));
@@ -162,8 +166,6 @@ void BackupRun::SearchFiles(const QString& sFolder) {
     for (const QFileInfo& fi :
          dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::NoSort)) {
         const QString sub = fi.absoluteFilePath();
-        // A backup folder inside the archive folder is not backed up into itself.
-        if (IsBackupFolder(sub)) continue;
         const QString counterpart = Counterpart(sub);
         if (const QString sWhy = MakeFolderCopy(sub, counterpart); !sWhy.isEmpty()) {
             // Its files cannot go anywhere; the other folders still can.

@@ -10,9 +10,10 @@
 // made with the mode of the archive's folder; a link standing in the backup folder where a file or
 // folder goes is replaced, never written through or entered.
 // Hidden files and folders (a leading ".") are counted for the progress but not copied; links and
-// special files (FIFOs, sockets, devices) are neither opened nor counted; a backup folder inside the
-// archive folder is left out of the walk and the count. A file that cannot be copied is logged and
-// counted, and the run goes on with the others.
+// special files (FIFOs, sockets, devices) are neither opened nor counted. A backup folder that is the
+// archive folder or lies inside it (links resolved) is refused before anything is made: a copy
+// inside what it saves is no backup, and the rebuild would meet the archive's exams twice. A file
+// that cannot be copied is logged and counted, and the run goes on with the others.
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -23,8 +24,12 @@ namespace db {
 
 class BackupRun {
 public:
-    // kDone: every file is in the backup; kFailed: the walk ended, some files are not.
-    enum class Outcome { kDone, kStopped, kFailed };
+    // kDone: every file is in the backup; kFailed: the walk ended, some files are not; kRefused:
+    // the backup folder lies inside the archive folder, nothing was done.
+    enum class Outcome { kDone, kStopped, kFailed, kRefused };
+
+    // Whether sDest is the archive folder sSource or lies inside it (links and ".." resolved).
+    [[nodiscard]] static bool InsideArchive(const QString& sSource, const QString& sDest);
 
     BackupRun(QString sSourceRoot, QString sDestRoot);
 
@@ -60,7 +65,6 @@ public:
 private:
     void SearchFiles(const QString& sFolder);
     [[nodiscard]] int64_t CountIn(const QString& sFolder) const;
-    [[nodiscard]] bool IsBackupFolder(const QString& sFolder) const;
     [[nodiscard]] QString Counterpart(const QString& sPath) const;
     // Counts a file or folder that could not be copied or made and logs it (sLogText, or sWhat).
     void Failed(const QString& sWhat, const QString& sWhy,
@@ -70,7 +74,6 @@ private:
 
     QString m_sSource;
     QString m_sDest;
-    QString m_sDestReal;  // the backup folder with its links resolved, once it exists
     clsDB* m_database = nullptr;
     QString m_sDatabaseFile;
     bool m_bStop = false;

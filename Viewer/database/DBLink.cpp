@@ -37,6 +37,17 @@ QString DriverOfKind(int nKind) {
     }
 }
 
+// SQL Server's names for the server on this PC ("(local)", ".", also before "\\<instance>"), which
+// the driver would look up as host names and not find, given as the loopback address it reaches;
+// MySQL's client takes "localhost" for them (its socket when one is set).
+QString ServerOnThisPC(const QString& sHost, const QString& sLoopback) {
+    const qsizetype slash = sHost.indexOf(u'\\');
+    const QString name = slash < 0 ? sHost : sHost.left(slash);
+    if (name.compare(QLatin1String("(local)"), Qt::CaseInsensitive) != 0 && name != QLatin1String("."))
+        return sHost;
+    return sLoopback + (slash < 0 ? QString() : sHost.mid(slash));
+}
+
 class QtLink final : public DBLink {
 public:
     explicit QtLink(int nKind) : m_nKind(nKind) {
@@ -109,7 +120,7 @@ public:
             options << QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(nTimeoutSec * 1000);
             if (m_bUri) options << QStringLiteral("QSQLITE_OPEN_URI");
         } else if (p.sDriver == QLatin1String("QMYSQL")) {
-            db.setHostName(p.sHost);
+            db.setHostName(ServerOnThisPC(p.sHost, QStringLiteral("localhost")));
             db.setDatabaseName(p.sDatabase);
             db.setUserName(p.sUser);
             db.setPassword(p.sPassword);
@@ -119,7 +130,8 @@ public:
         } else {
             // The driver manager takes one string; the password goes in it and nowhere else.
             QStringList parts = p.odbcExtra;
-            if (!p.sHost.isEmpty()) parts << QStringLiteral("Server=") + p.sHost;
+            if (!p.sHost.isEmpty())
+                parts << QStringLiteral("Server=") + ServerOnThisPC(p.sHost, QStringLiteral("127.0.0.1"));
             if (p.nPort > 0) parts << QStringLiteral("Port=%1").arg(p.nPort);
             if (!p.sDatabase.isEmpty()) parts << QStringLiteral("Database=") + p.sDatabase;
             if (!p.sUser.isEmpty()) parts << QStringLiteral("UID=") + p.sUser;

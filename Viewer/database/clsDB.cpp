@@ -87,13 +87,14 @@ clsDB::clsDB(const db::Progress& lblMsg) {
                      QStringLiteral("Custom")};
 
     // The archive folder: a Windows-style setting ("d:\fmfiles") lands under the data root.
-    sDBPath = mdlFunLib::MyGetSetting(attr::App(), QStringLiteral("Database"), QStringLiteral("sDBPath"), "");
-    if (sDBPath.isEmpty()) {
-        sDBPath = platform::MapWindowsPath(QStringLiteral("d:\\fmfiles"));
-        mdlFunLib::MySaveSetting(attr::App(), QStringLiteral("Database"), QStringLiteral("sDBPath"), sDBPath);
-    } else {
-        sDBPath = platform::MapWindowsPath(sDBPath);
+    m_sDBPathText =
+        mdlFunLib::MyGetSetting(attr::App(), QStringLiteral("Database"), QStringLiteral("sDBPath"), "");
+    if (m_sDBPathText.isEmpty()) {
+        m_sDBPathText = platform::MapWindowsPath(QStringLiteral("d:\\fmfiles"));
+        mdlFunLib::MySaveSetting(attr::App(), QStringLiteral("Database"), QStringLiteral("sDBPath"),
+                                 m_sDBPathText);
     }
+    sDBPath = platform::MapWindowsPath(m_sDBPathText);
     while (sDBPath.size() > 1 && sDBPath.endsWith(u'/')) sDBPath.chop(1);
 
     m_sUserFile = sDBPath + QStringLiteral("/Users.100");
@@ -166,7 +167,7 @@ clsDB::~clsDB() {
 std::span<const attr::Key<clsDB>> clsDB::Keys() {
     using C = clsDB;
     static const attr::Key<C> keys[] = {
-        {"Database", "sDBPath", "", &C::sDBPath, {}, attr::kNoLoad},
+        {"Database", "sDBPath", "", &C::m_sDBPathText, {}, attr::kNoLoad},
         {"Database", "nQueryOption", "0", &C::nQueryOption},
         {"Database", "sQueryItem", "sBaseID", &C::sQueryItem},
         {"Database", "nAutoCreateID", "0", &C::nAutoCreateID},
@@ -180,6 +181,7 @@ std::span<const attr::Key<clsDB>> clsDB::Keys() {
 void clsDB::DefaultAttr() {
     attr::Settings<clsDB>::DefaultAttr();
     sDBPath.clear();
+    m_sDBPathText.clear();
 }
 
 QString clsDB::DBTypeStr(int32_t nKind) const {
@@ -372,6 +374,8 @@ bool clsDB::SetDBSource(const QString& sNewDBSource) {
 bool clsDB::SetDBPath(const QString& sNewDBPath) {
     // The connection belongs to the old folder's file and string.
     CloseConnect();
+    // Only another folder changes the setting's text.
+    if (sNewDBPath != sDBPath) m_sDBPathText = platform::FolderSettingText(m_sDBPathText, sNewDBPath);
     sDBPath = sNewDBPath;
     m_sEmbeddedFile = platform::JoinPath(sNewDBPath, EmbeddedFileName());
     if (nDBType != 0) return false;
@@ -415,16 +419,6 @@ bool clsDB::ChangeDBType(int32_t nNewDBType, const db::Progress& lblMsg) {
         m_sConnectString = ReadCfg(nDBType, QStringLiteral("Init"));
     }
     return ok;
-}
-
-QString clsDB::BackupFolder() {
-    const QString sPath =
-        gAppAttr ? gAppAttr->sBackupPath
-                 : mdlFunLib::MyGetSetting(attr::App(), QStringLiteral("AppAttr"),
-                                           QStringLiteral("sBackupPath"), QStringLiteral("D:\\fmBackup"));
-    return sPath.trimmed().isEmpty()
-               ? QString()
-               : QFileInfo(platform::MapWindowsPath(sPath.trimmed())).canonicalFilePath();
 }
 
 bool clsDB::CopyEmbeddedTo(const QString& sFile, QString* sWhy) {

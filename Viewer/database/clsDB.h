@@ -6,6 +6,7 @@
 // after any failure (the next operation opens it afresh) and before a rebuild, a change of kind, a
 // new archive folder and a backup copy of the archive folder. Every value reaches a statement as a
 // bound parameter.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -69,8 +70,6 @@ public:
     // that does not exist yet or is empty): every exam written before the copy began, none after.
     // False with the reason in *sWhy (may be null); nothing is shown.
     bool CopyEmbeddedTo(const QString& sFile, QString* sWhy);
-    // The backup folder of the settings, links resolved, when it exists; the rebuild leaves it out.
-    [[nodiscard]] static QString BackupFolder();
 
     // While quiet, failures are neither shown nor logged: the caller reports them once, taking
     // the text of the last one from QuietFailure() (the automatic archive's retries).
@@ -230,10 +229,16 @@ private:
     [[nodiscard]] bool ArchiveHoldsData() const;
     // Hashes any clear password an older table still holds.
     void HashClearPasswords();
-    bool SearchTrcFiles(const QString& sFolder, int32_t& nCount, const db::Progress& lblMsg);
+    // The traces the rebuild takes, in the order of the scan (a folder's files, then its folders).
+    bool SearchTrcFiles(const QString& sFolder, QStringList& traces) const;
+    // sPath is a copy of the exam of another trace (by its archive path's ending and its head).
+    [[nodiscard]] bool CopyOfAnotherTrace(const QString& sPath, const QHash<QString, QString>& byPath) const;
     // The embedded file holds no table at all (an empty file left by an opening that made it).
     [[nodiscard]] bool EmbeddedFileIsBlank(const QString& sFile) const;
 
+    // The archive folder as the setting holds it ("d:\\fmfiles"): written back as it was while the
+    // folder is not changed, so a Windows text never turns into the mapped path.
+    QString m_sDBPathText;
     QString m_sDBCfgFile;
     QString m_sDBSource;
     QString m_sConnectString;
@@ -244,9 +249,6 @@ private:
     std::unique_ptr<db::DBLink> m_link;
     // InitDB made the database just now (it did not exist).
     bool m_bMadeNew = false;
-    // The backup folder (links resolved), which the rebuild's scan leaves out with every other
-    // folder inside the archive that holds an archive's own files (a copy of an archive).
-    QString m_sSkipFolder;
     bool m_bQuiet = false;
     mutable QString m_sQuietFailure;
     // db.cfg was usable at construction, so a failed preparation may be tried again; when the last

@@ -2,7 +2,9 @@
 // archive folder, numbered 1..n in order of their start.
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlRecord>
+#include <optional>
 
 #include "Viewer/database/clsDB.h"
 #include "Viewer/recording/clsExamInfo.h"
@@ -29,24 +31,27 @@ constexpr int kFilePathWidth = 100;
 // Hidden files and folders are left out by the listing itself; links are not followed.
 constexpr QDir::Filters kListed = QDir::NoDotAndDotDot | QDir::NoSymLinks;
 
-// A folder inside the archive whose traces are copies, not exams of this archive: the backup
-// folder of the settings, or any folder that holds an archive's own files (an earlier backup
-// folder, a copied archive).
-bool IsArchiveCopy(const QFileInfo& folder, const QString& sBackupReal) {
-    if (!sBackupReal.isEmpty() && folder.canonicalFilePath() == sBackupReal) return true;
-    const QDir dir(folder.absoluteFilePath());
-    return QFileInfo::exists(dir.filePath(QStringLiteral("Users.100"))) ||
-           QFileInfo::exists(dir.filePath(clsDB::EmbeddedFileName()));
-}
-
 // Whether the folder tree holds a trace the rebuild would take.
-bool HoldsTraces(const QString& sFolder, const QString& sBackupReal) {
+bool HoldsTraces(const QString& sFolder) {
     const QDir dir(sFolder);
     if (!dir.entryList({QStringLiteral("*.trc"), QStringLiteral("*.TRC")}, QDir::Files | kListed).isEmpty())
         return true;
     for (const QFileInfo& fi : dir.entryInfoList(QDir::Dirs | kListed))
-        if (!IsArchiveCopy(fi, sBackupReal) && HoldsTraces(fi.absoluteFilePath(), sBackupReal)) return true;
+        if (HoldsTraces(fi.absoluteFilePath())) return true;
     return false;
+}
+
+// The monitoring a trace's head names: a bed of a station starts one recording in a second. Texts a
+// user may edit later (the patient's) are left out, so an edited exam still meets its old copy.
+bool SameExam(const clsExamInfo& a, const clsExamInfo& b) {
+    return a.tStart == b.tStart && a.nDevNo == b.nDevNo && a.sStation == b.sStation;
+}
+
+bool ReadHead(const QString& sPath, clsExamInfo& e) {
+    clsTrc trc;
+    trc.SetExamInfo(e);
+    trc.SetFileName(sPath);
+    return trc.LoadFileHeadInfo();
 }
 
 }  // namespace
@@ -65,10 +70,23 @@ bool clsDB::RebuildDB(const db::Progress& lblMsg) {
     // One transaction: the scanned rows (IDs 0, -1, -2, ...) and their renumbering land together.
     int32_t nCount = 0;
     db::Rows rows;
-    // The backup's copies of the traces are no second set of exams.
-    m_sSkipFolder = BackupFolder();
-    bool ok = Run(BeginText(nDBType)) && SearchTrcFiles(sDBPath, nCount, lblMsg) &&
-              Run(QStringLiteral("Select * From Exam Order By tStart, nExamID Desc"), {}, &rows);
+    QStringList traces;
+    bool ok = Run(BeginText(nDBType)) && SearchTrcFiles(sDBPath, traces);
+    // A trace whose path ends in another trace's archive path ("copy/2024/03/a.trc" beside
+    // "2024/03/a.trc") and whose head names the same exam is a copy of that exam, made by hand or by
+    // an older backup inside the archive: the exam counts once, from its own folder. Whatever else
+    // stands beside it (Users.100, a database file) takes no exam out of the count.
+    QHash<QString, QString> byPath;
+    for (const QString& p : traces) byPath.insert(p.mid(sDBPath.size() + 1).toLower(), p);
+    for (const QString& p : traces) {
+        if (!ok) break;
+        if (CopyOfAnotherTrace(p, byPath)) continue;
+        if (Trc2Exam(p, nCount)) {
+            ++nCount;
+            show(QStringLiteral("Exam : Get Files = %1, %2").arg(nCount).arg(p));
+        }
+    }
+    ok = ok && Run(QStringLiteral("Select * From Exam Order By tStart, nExamID Desc"), {}, &rows);
     for (size_t i = 0; ok && i < rows.size(); ++i) {
         clsExamInfo e;
         ok = Record2ExamInfo(rows[i], e);
@@ -93,7 +111,7 @@ bool clsDB::RebuildDB(const db::Progress& lblMsg) {
     return true;
 }
 
-bool clsDB::SearchTrcFiles(const QString& sFolder, int32_t& nCount, const db::Progress& lblMsg) {
+bool clsDB::SearchTrcFiles(const QString& sFolder, QStringList& traces) const {
     const QDir dir(sFolder);
     if (!dir.exists()) return false;
     for (const QFileInfo& fi : dir.entryInfoList(QDir::Files | kListed, QDir::Name)) {
@@ -106,28 +124,37 @@ bool clsDB::SearchTrcFiles(const QString& sFolder, int32_t& nCount, const db::Pr
         if (p.contains(QStringLiteral("realtime"), Qt::CaseInsensitive)) continue;
         // The row keeps the path relative to the archive folder: it must fit its column.
         if (p.size() - sDBPath.size() - 1 - 4 > kFilePathWidth) continue;
-        if (Trc2Exam(p, nCount)) {
-            ++nCount;
-            if (lblMsg) lblMsg(QStringLiteral("Exam : Get Files = %1, %2").arg(nCount).arg(p));
-        }
+        traces << p;
     }
-    for (const QFileInfo& fi : dir.entryInfoList(QDir::Dirs | kListed, QDir::Name)) {
-        if (IsArchiveCopy(fi, m_sSkipFolder)) continue;
-        if (!SearchTrcFiles(fi.absoluteFilePath(), nCount, lblMsg)) return false;
-    }
+    for (const QFileInfo& fi : dir.entryInfoList(QDir::Dirs | kListed, QDir::Name))
+        if (!SearchTrcFiles(fi.absoluteFilePath(), traces)) return false;
     return true;
 }
 
+bool clsDB::CopyOfAnotherTrace(const QString& sPath, const QHash<QString, QString>& byPath) const {
+    const QString rel = sPath.mid(sDBPath.size() + 1).toLower();
+    std::optional<clsExamInfo> own;
+    // The shortest ending first: the exam's own folder, then copies nearer to it.
+    for (qsizetype at = rel.lastIndexOf(u'/'); at > 0; at = rel.lastIndexOf(u'/', at - 1)) {
+        const auto other = byPath.constFind(rel.mid(at + 1));
+        if (other == byPath.constEnd()) continue;
+        if (!own) {
+            own.emplace();
+            if (!ReadHead(sPath, *own)) return false;
+        }
+        clsExamInfo e;
+        if (ReadHead(other.value(), e) && SameExam(*own, e)) return true;
+    }
+    return false;
+}
+
 bool clsDB::ArchiveHoldsData() const {
-    return QFileInfo(m_sUserFile).size() > 0 || HoldsTraces(sDBPath, BackupFolder());
+    return QFileInfo(m_sUserFile).size() > 0 || HoldsTraces(sDBPath);
 }
 
 bool clsDB::Trc2Exam(const QString& sPath, int32_t nCount) {
     clsExamInfo e;
-    clsTrc trc;
-    trc.SetExamInfo(e);
-    trc.SetFileName(sPath);
-    if (!trc.LoadFileHeadInfo()) return false;
+    if (!ReadHead(sPath, e)) return false;
     e.nExamID = -nCount;
     e.sFilePath = sPath.mid(sDBPath.size() + 1).chopped(4);
     if (!ExamInsert(e)) {

@@ -219,7 +219,7 @@ bool ListStore<K>::LoadFile(bool bCheckFile) {
 }
 
 template <int K>
-QString ListStore<K>::LoadNewest() {
+QString ListStore<K>::LoadNewest(bool* pFileRefused) {
     const QString own = sFileName;
     const QString from = recording::LoadNewestReadable(
         own,
@@ -227,7 +227,7 @@ QString ListStore<K>::LoadNewest() {
             sFileName = p;
             return LoadFile(false);
         },
-        Source("LoadFile"));
+        Source("LoadFile"), pFileRefused);
     sFileName = own;
     if (from.isEmpty()) Reset();
     return from;

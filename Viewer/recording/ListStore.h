@@ -53,9 +53,9 @@ public:
     // changes only when the whole file was read.
     bool LoadFile(bool bCheckFile);
     // LoadFile(false) of sFileName, or, when it cannot be read, of the newest readable copy beside
-    // it (recording::LoadNewestReadable); sFileName stays. The path read, or an empty text when
-    // nothing could be read (the list is then empty).
-    QString LoadNewest();
+    // it (recording::LoadNewestReadable, which sets *pFileRefused); sFileName stays. The path read,
+    // or an empty text when nothing could be read (the list is then empty).
+    QString LoadNewest(bool* pFileRefused = nullptr);
 
 protected:
     // sClass names the store in the error log ("clsMVSTrend", "clsNIBPList").

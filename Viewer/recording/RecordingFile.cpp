@@ -1,5 +1,6 @@
 #include "Viewer/recording/RecordingFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -7,11 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "common/funlib/ErrorLog.h"
 #include "common/funlib/Tick.h"
@@ -108,15 +109,37 @@ bool DeleteRecordingFile(const QString& sFile, const QString& sSource) {
 QStringList SpareCopies(const QString& sFile) {
     if (sFile.isEmpty()) return {};
     const QFileInfo fi(sFile);
-    const QString name = fi.fileName();
-    // Matched literally: a name may hold characters a pattern would take for wildcards.
-    const QRegularExpression backup(QStringLiteral("^") + QRegularExpression::escape(name) +
-                                    QStringLiteral("\\.[0-2][0-9]-[0-5][0-9]-[0-5][0-9]$"));
+    const QString sFolder = fi.absolutePath();
+    // Compared as the system's bytes: a name may hold characters a pattern would take for wildcards.
+    const QByteArray prefix = QFile::encodeName(fi.fileName() + u'.');
+    const QByteArray temp = QFile::encodeName(TempName(fi.fileName()));
+    // "hh-mm-ss" after the prefix: a backup copy's time of day.
+    const auto isBackup = [&prefix](const char* name, size_t n) {
+        if (n != static_cast<size_t>(prefix.size()) + 8) return false;
+        const char* t = name + prefix.size();
+        const auto in = [](char c, char lo, char hi) { return c >= lo && c <= hi; };
+        return in(t[0], '0', '2') && in(t[1], '0', '9') && t[2] == '-' && in(t[3], '0', '5') &&
+               in(t[4], '0', '9') && t[5] == '-' && in(t[6], '0', '5') && in(t[7], '0', '9');
+    };
     QFileInfoList found;
-    for (const QFileInfo& c : fi.dir().entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
-        if (c.fileName() == TempName(name) || backup.match(c.fileName()).hasMatch()) found << c;
+    DIR* dir = ::opendir(QFile::encodeName(sFolder).constData());
+    if (dir == nullptr) return {};
+    while (const dirent* e = ::readdir(dir)) {
+        const size_t n = std::strlen(e->d_name);
+        if (n < static_cast<size_t>(prefix.size()) ||
+            std::memcmp(e->d_name, prefix.constData(), static_cast<size_t>(prefix.size())) != 0)
+            continue;
+        if (!(n == static_cast<size_t>(temp.size()) && std::memcmp(e->d_name, temp.constData(), n) == 0) &&
+            !isBackup(e->d_name, n))
+            continue;
+        // A plain file (or a link to one), as the folder listing took it.
+        const QFileInfo c(sFolder + u'/' + QFile::decodeName(e->d_name));
+        if (c.isFile()) found << c;
+    }
+    ::closedir(dir);
     std::stable_sort(found.begin(), found.end(), [](const QFileInfo& a, const QFileInfo& b) {
-        return a.lastModified() > b.lastModified();
+        if (a.lastModified() != b.lastModified()) return a.lastModified() > b.lastModified();
+        return a.fileName() < b.fileName();
     });
     QStringList out;
     for (const QFileInfo& c : found) out << c.absoluteFilePath();
@@ -131,7 +154,7 @@ void DeleteSpareCopies(const QString& sFile) {
 }
 
 QString LoadNewestReadable(const QString& sFile, const std::function<bool(const QString&)>& load,
-                           const QString& sSource) {
+                           const QString& sSource, bool* pFileRefused) {
     // An empty file is what a save cut short by an older program leaves: nothing to read there.
     const auto present = [](const QString& f) { return IsPlainFile(f) && QFileInfo(f).size() > 0; };
     // A save killed after its temporary file was complete but before the rename leaves that file
@@ -150,18 +173,45 @@ QString LoadNewestReadable(const QString& sFile, const std::function<bool(const 
     };
     std::stable_partition(candidates.begin(), candidates.end(), newer);
     const auto at = static_cast<qsizetype>(std::count_if(candidates.begin(), candidates.end(), newer));
+    // Whether the file itself reads is asked before a newer copy is taken, so the caller knows
+    // whether it may go (it is only older) or must be kept (it does not read). Only after a killed
+    // save, so a load reads its file once in every other case.
+    const bool bPresent = present(sFile);
+    std::optional<bool> fileLoads;
+    if (at > 0 && bPresent) fileLoads = load(sFile);
     candidates.insert(at, sFile);
+    QString from;
     for (const QString& c : candidates) {
+        if (c == sFile) {
+            if (!bPresent) continue;
+            // A file read before the newer copies were tried is read again: they left the store empty.
+            if (!fileLoads || *fileLoads) fileLoads = load(sFile);
+            if (!*fileLoads) continue;
+            from = c;
+            break;
+        }
         if (!present(c) || !load(c)) continue;
-        if (c == sFile) return c;
         const bool bNewer = candidates.indexOf(c) < at;
         mdlFunLib::LogError(
             sSource,
             sFile + (bNewer ? QStringLiteral(" : older than its copy") : QStringLiteral(" : read fail!")), 0,
             {0, QStringLiteral("the recording was read from ") + c});
-        return c;
+        from = c;
+        break;
     }
-    return QString();
+    if (pFileRefused) *pFileRefused = bPresent && fileLoads.has_value() && !*fileLoads;
+    return from;
+}
+
+bool TakeTempFile(const QString& sFile, const QString& sSource) {
+    const QString sTemp = TempName(sFile);
+    if (std::rename(QFile::encodeName(sTemp).constData(), QFile::encodeName(sFile).constData()) == 0) {
+        SyncFolder(QFileInfo(sFile).absolutePath());
+        return true;
+    }
+    mdlFunLib::LogError(sSource, sTemp + QStringLiteral(" cannot be renamed to ") + sFile, 0,
+                        {0, SystemReason(errno)});
+    return false;
 }
 
 }  // namespace recording

@@ -42,7 +42,8 @@ namespace recording {
 bool DeleteRecordingFile(const QString& sFile, const QString& sSource);
 
 // The copies of sFile a load may fall back to, newest first: the temporary file of a save that
-// did not finish and the backup copies "<file>.hh-mm-ss".
+// did not finish and the backup copies "<file>.hh-mm-ss". Only names that begin with sFile's own
+// name are looked at: a folder of many recordings costs one listing of names, no status of each.
 [[nodiscard]] QStringList SpareCopies(const QString& sFile);
 // Deletes those copies (the file's recording is gone, so are its spares).
 void DeleteSpareCopies(const QString& sFile);
@@ -51,8 +52,16 @@ void DeleteSpareCopies(const QString& sFile);
 // the file (a save killed before its rename) or, when the file does not load (a missing file
 // included), the newest copy that does. The file wins a tie. Taking a copy is logged (source
 // sSource). Returns the path that was loaded, or an empty text when none loaded. load must leave
-// its store empty when it refuses a file.
+// its store empty when it refuses a file. *pFileRefused (when given) tells whether sFile stands
+// (not empty) and does not load, also when a newer copy was taken: what the caller must not
+// write over.
 QString LoadNewestReadable(const QString& sFile, const std::function<bool(const QString&)>& load,
-                           const QString& sSource);
+                           const QString& sSource, bool* pFileRefused = nullptr);
+
+// Makes the complete temporary file of sFile, which a load took, sFile itself: the rename of the
+// save that was killed before it. The next save removes whatever stands under the temporary name
+// before it writes, so the only readable copy must not stay there. False (logged under sSource)
+// when the rename failed.
+bool TakeTempFile(const QString& sFile, const QString& sSource);
 
 }  // namespace recording

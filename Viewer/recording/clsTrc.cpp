@@ -295,15 +295,20 @@ bool clsTrc::IsCutHead(const QString& sFile) {
     return recording::ReadPrefix(sFile, 4, &head, &length) && head == "trc " && length < trc::kHeadLen;
 }
 
-QString clsTrc::LoadNewest() {
+QString clsTrc::LoadNewest(bool bOwnFile, bool* pFileRefused) {
     const QString own = sFileName;
     const QString from = recording::LoadNewestReadable(
         own,
-        [this](const QString& p) {
+        [this, bOwnFile](const QString& p) {
             sFileName = p;
-            return !IsCutHead(p) && LoadFile(false);
+            if (IsCutHead(p) || (bOwnFile && GetFileVer() != 30)) {
+                ResetInfo();
+                ClearStores();
+                return false;
+            }
+            return LoadFile(false);
         },
-        QStringLiteral("clsTrc.LoadFile"));
+        QStringLiteral("clsTrc.LoadFile"), pFileRefused);
     sFileName = own;
     if (from.isEmpty()) {
         ResetInfo();

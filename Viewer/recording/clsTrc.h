@@ -49,9 +49,12 @@ public:
     // bCheckFile the file is first checked with messages to the user.
     bool LoadFile(bool bCheckFile);
     // LoadFile(false) of sFileName, or, when it cannot be read, of the newest readable copy beside
-    // it (recording::LoadNewestReadable); sFileName stays. The path read, or an empty text when
-    // nothing could be read (the stores are then empty).
-    QString LoadNewest();
+    // it (recording::LoadNewestReadable, which sets *pFileRefused); sFileName stays. The path read,
+    // or an empty text when nothing could be read (the stores are then empty). With bOwnFile (a
+    // live bed's own trace, which this program writes as version 3.0 only) a file reads only as a
+    // whole version 3.0 file: bytes that would read as a headerless recording are a damaged file,
+    // never a recording.
+    QString LoadNewest(bool bOwnFile = false, bool* pFileRefused = nullptr);
     // Reads only the head of sFileName into the bound exam record (files of version 2.3 and
     // files without the magic are refused).
     bool LoadFileHeadInfo();

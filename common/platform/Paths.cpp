@@ -67,6 +67,14 @@ QString MapWindowsPath(const QString& path) {
     return p;
 }
 
+QString FolderSettingText(const QString& sStored, const QString& sShown) {
+    const auto bare = [](QString s) {
+        while (s.size() > 1 && s.endsWith(u'/')) s.chop(1);
+        return s;
+    };
+    return bare(sShown) == bare(MapWindowsPath(sStored)) ? sStored : sShown;
+}
+
 QString JoinPath(const QString& dir, const QString& name) {
     if (dir.isEmpty()) return name;
     if (name.isEmpty()) return dir;

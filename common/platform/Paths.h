@@ -21,6 +21,11 @@ void SetExeName(const QString& name);
 // Letter case is kept.
 [[nodiscard]] QString MapWindowsPath(const QString& path);
 
+// What a setting holding the folder sStored keeps after a dialog that showed it mapped
+// (MapWindowsPath) and ends with sShown: its own text while the folder is the one it names (the
+// Windows text stays), else sShown.
+[[nodiscard]] QString FolderSettingText(const QString& sStored, const QString& sShown);
+
 // Joins a folder and a name with one "/".
 [[nodiscard]] QString JoinPath(const QString& dir, const QString& name);
 

@@ -46,6 +46,12 @@ PROBE_COMMAND("backup", 2, "PROGDIR TARGET", .nProgDirArg = 0, .bRealStore = tru
     auto d = OpenDatabase(args[0]);
     const QString sDest = platform::MapWindowsPath(args[1]);
     QJsonObject out{{QStringLiteral("target"), sDest}};
+    if (db::BackupRun::InsideArchive(d->sDBPath, sDest)) {
+        out.insert(QStringLiteral("outcome"), QStringLiteral("refused"));
+        out.insert(QStringLiteral("message"), sDest + QStringLiteral("\r\n") + LangStr(968));
+        out.insert(QStringLiteral("lastBackup"), settings.attr.BackupTime());
+        return out;
+    }
     if (!mdlFunLib::FolderWritable(sDest)) {
         out.insert(QStringLiteral("outcome"), QStringLiteral("not writable"));
         out.insert(QStringLiteral("message"), sDest + QStringLiteral("\r\n") + LangStr(846));
@@ -79,8 +85,7 @@ PROBE_COMMAND("rebuild", 1, "PROGDIR", .nProgDirArg = 0) {
     const bool ok = d->RebuildDB({});
     return QJsonObject{{QStringLiteral("rebuilt"), ok},
                        {QStringLiteral("rowsBefore"), nBefore},
-                       {QStringLiteral("rowsAfter"), ExamRows(*d)},
-                       {QStringLiteral("skipped"), clsDB::BackupFolder()}};
+                       {QStringLiteral("rowsAfter"), ExamRows(*d)}};
 }
 
 PROBE_COMMAND("folder-check", 1, "DIR") {

@@ -122,9 +122,10 @@ TEST_F(ProbeDatabase, ArchivesARecordingWithItsAnalysis) {
     EXPECT_NE(missing.exitCode, 0);
 }
 
-// The archive's care from outside: a backup into a folder inside the archive and a rebuild after
-// it give each exam once; a backup that cannot copy a file says so and keeps the stored time; the
-// folder check leaves the target of a link planted in the folder as it was.
+// The archive's care from outside: a backup into a folder inside the archive is refused with its
+// message; a rebuild gives each exam once also with a copy of the archive standing inside it; a
+// backup that cannot copy a file says so and keeps the stored time; the folder check leaves the
+// target of a link planted in the folder as it was.
 TEST_F(ProbeDatabase, BackupRebuildAndFolderCheckAnswerFromOutside) {
     const testsupport::RealCtg ctg = monitorsim::SyntheticCtg();
     const QString stem = env.Root() + QStringLiteral("/rec/train01");
@@ -138,15 +139,25 @@ TEST_F(ProbeDatabase, BackupRebuildAndFolderCheckAnswerFromOutside) {
     const QString archive = env.DataDir() + QStringLiteral("/fmfiles");
     const QString inside = archive + QStringLiteral("/Backup");
 
-    const auto backup = Run({"backup", env.ProgramDir(), inside});
+    const auto refused = Run({"backup", env.ProgramDir(), inside});
+    ASSERT_EQ(refused.exitCode, 0) << refused.err.toStdString();
+    EXPECT_EQ(refused.Json().value("outcome").toString(), "refused");
+    const QString message = refused.Json().value("message").toString();
+    EXPECT_TRUE(message.startsWith(inside + "\r\n")) << message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(inside));
+
+    const QString outside = env.Root() + QStringLiteral("/Backup");
+    const auto backup = Run({"backup", env.ProgramDir(), outside});
     ASSERT_EQ(backup.exitCode, 0) << backup.err.toStdString();
     EXPECT_EQ(backup.Json().value("outcome").toString(), "done");
     EXPECT_EQ(backup.Json().value("failed").toInt(), 0);
     EXPECT_GE(backup.Json().value("copied").toInt(), 4);  // two traces, the database, the users
     const QString stored = backup.Json().value("lastBackup").toString();
     EXPECT_FALSE(stored.isEmpty());
-    EXPECT_EQ(QFileInfo(inside + QStringLiteral("/exam.sqlite")).permissions().toInt() & 0x0077, 0);
+    EXPECT_EQ(QFileInfo(outside + QStringLiteral("/exam.sqlite")).permissions().toInt() & 0x0077, 0);
 
+    // The backup moved into the archive by hand: its traces are copies of the archive's own.
+    ASSERT_TRUE(QDir().rename(outside, inside));
     const auto rebuild = Run({"rebuild", env.ProgramDir()});
     ASSERT_EQ(rebuild.exitCode, 0) << rebuild.err.toStdString();
     EXPECT_TRUE(rebuild.Json().value("rebuilt").toBool());

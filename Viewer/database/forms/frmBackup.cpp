@@ -100,7 +100,8 @@ void frmBackup::ShowBackupSettings() {
 
 void frmBackup::ApplyBackupSettings() {
     if (!gAppAttr) return;
-    gAppAttr->sBackupPath = mdlFunLib::TrimEx(txtBackupPath->text());
+    gAppAttr->sBackupPath =
+        platform::FolderSettingText(gAppAttr->sBackupPath, mdlFunLib::TrimEx(txtBackupPath->text()));
     // A stored period that matches no entry left the list without a selection: it is kept.
     if (cboBackupRemind->currentIndex() >= 0)
         gAppAttr->nBackupRemind = cboBackupRemind->currentData().toInt();
@@ -129,6 +130,11 @@ void frmBackup::StopBackup() {
 void frmBackup::StartBackup() {
     if (!gDB) return;
     const QString sDest = mdlFunLib::TrimEx(txtBackupPath->text());
+    // Refused before the write test, which would make the folder.
+    if (db::BackupRun::InsideArchive(gDB->sDBPath, sDest)) {
+        mdlFunLib::MyMsgBox(sDest + QStringLiteral("\r\n") + LangStr(968), msgbox::kExclamation);
+        return;
+    }
     if (!mdlFunLib::FolderWritable(sDest)) {
         mdlFunLib::MyMsgBox(sDest + QStringLiteral("\r\n") + LangStr(846), msgbox::kExclamation);
         return;

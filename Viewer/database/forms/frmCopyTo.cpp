@@ -90,7 +90,7 @@ void frmCopyTo::cmdOK_Click() {
     }
     sFilePath = sFolder;
     if (gAppAttr) {
-        gAppAttr->sCopyTo = sFilePath;
+        gAppAttr->sCopyTo = platform::FolderSettingText(gAppAttr->sCopyTo, sFilePath);
         gAppAttr->SaveAttr();
     }
     bOK = true;

@@ -138,7 +138,7 @@ void frmExport::cmdOK_Click() {
         return;
     }
     if (gAppAttr) {
-        gAppAttr->sExportPath = sFolder;
+        gAppAttr->sExportPath = platform::FolderSettingText(gAppAttr->sExportPath, sFolder);
         // No entry chosen (a stored format that matches none) keeps the stored format.
         if (cboFormat->currentIndex() >= 0) gAppAttr->nExportFormat = cboFormat->currentData().toInt();
         gAppAttr->SaveAttr();

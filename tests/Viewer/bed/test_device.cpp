@@ -567,6 +567,10 @@ int32_t DotsInFile(const QString& sFile);
 
 class BedFilesTest : public BedTest {
 protected:
+    static QByteArray FileBytes(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
     void Touch(const QString& path, const QByteArray& content = "x") {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -727,6 +731,91 @@ TEST_F(BedFilesTest, AnUnreadableTraceIsKeptAsideLoggedAndTold) {
     auto reader = LiveBed(1, false);
     EXPECT_EQ(content(trc), damaged);
     EXPECT_TRUE(reader->LoadFault().contains(trc));
+}
+
+// A live bed's trace damaged on disk, with or without a copy beside it. The bed writes its traces
+// only with a head, so a file that reads only as a headerless recording (its first bytes zeroed,
+// as a power cut can leave them) or as nothing is no recording: the newest copy that reads whole
+// is loaded, the damaged file is kept aside unchanged and told, and a readable copy is never
+// deleted before the file that replaces it is whole. Each case with the copy older, as old and
+// newer than the file.
+TEST_F(BedFilesTest, ADamagedTraceNeverCostsAReadableCopyAndIsNeverWrittenOver) {
+    const QString trc = stem + ".trc";
+    const QByteArray good5 = [&] {
+        auto bed = LiveBed();
+        bed->bForceRecord = true;
+        Seconds(*bed, 5, [](int) { return Input{150, 255, 20}; });
+        EXPECT_TRUE(bed->SaveFile());
+        Seconds(*bed, 60, [](int) { return Input{140, 255, 30}; });
+        const QByteArray bytes = FileBytes(trc);
+        EXPECT_TRUE(bed->SaveFile());
+        return bytes;
+    }();
+    const QByteArray good65 = FileBytes(trc);
+    ASSERT_EQ(DotsInFile(trc), 65);
+    QByteArray zeroHead = good65;
+    zeroHead.replace(0, 16, QByteArray(16, '\0'));
+    QByteArray garbage(4000, '\0');
+    for (int i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>(37 + (i * 7919) % 200);
+    const QByteArray cut = good65.left(good65.size() - 100);
+    Touch(stem + "-older.trc", good5);
+    const int32_t n5 = DotsInFile(stem + "-older.trc");
+    ASSERT_GT(n5, 0);
+    ASSERT_LT(n5, 65);
+    struct Case {
+        const char* what;
+        QByteArray file;
+        const char* copyName;  // beside the trace, or nothing
+        QByteArray copy;
+        int32_t nLoaded;
+    };
+    const Case cases[] = {
+        {"zeroed head alone", zeroHead, "", {}, 0},
+        {"zeroed head, older readable copy", zeroHead, ".10-20-30", good5, n5},
+        {"garbage, complete temporary file", garbage, ".saving", good65, 65},
+        {"cut, garbage temporary file", cut, ".saving", garbage, 0},
+    };
+    for (const Case& c : cases) {
+        for (const int nCopyAge : {-60, 0, 60}) {
+            const std::string at = std::string(c.what) + ", copy " + std::to_string(nCopyAge) + " s";
+            for (const QString& f : QDir(env.ProgramDir()).entryList({"dev255.trc*"}, QDir::Files))
+                ASSERT_TRUE(QFile::remove(env.ProgramDir() + u'/' + f));
+            Touch(trc, c.file);
+            const QString copy = trc + QString::fromLatin1(c.copyName);
+            if (!c.copy.isEmpty()) {
+                Touch(copy, c.copy);
+                QFile f(copy);
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(f.setFileTime(QFileInfo(trc).lastModified().addSecs(nCopyAge),
+                                          QFileDevice::FileModificationTime));
+            }
+            auto bed = LiveBed();
+            EXPECT_EQ(bed->CTG.Count(), c.nLoaded) << at;
+            // The damaged file, unchanged under a name no load, save or rebuild takes.
+            const QStringList aside =
+                QDir(env.ProgramDir()).entryList({"dev255.trc.unreadable-*"}, QDir::Files);
+            EXPECT_EQ(aside.size(), 1) << at;
+            if (aside.size() != 1) continue;
+            const QString kept = env.ProgramDir() + u'/' + aside.front();
+            EXPECT_EQ(FileBytes(kept), c.file) << at;
+            EXPECT_TRUE(bed->LoadFault().contains(kept)) << at;
+            EXPECT_TRUE(bed->LoadFault().startsWith(c.nLoaded > 0 ? LangStr(969) : LangStr(964))) << at;
+            // A readable copy stands where no save removes it before its replacement is whole.
+            if (c.nLoaded > 0 && QString::fromLatin1(c.copyName) == ".saving") {
+                EXPECT_EQ(FileBytes(trc), c.copy) << at;
+                EXPECT_FALSE(QFileInfo::exists(copy)) << at;
+            } else if (c.nLoaded > 0) {
+                EXPECT_EQ(FileBytes(copy), c.copy) << at;
+            }
+            bed->bForceRecord = true;
+            Seconds(*bed, 5, [](int) { return Input{150, 255, 20}; });
+            ASSERT_TRUE(bed->SaveFile()) << at;
+            EXPECT_GT(DotsInFile(trc), c.nLoaded) << at;
+            EXPECT_EQ(FileBytes(kept), c.file) << at;
+            if (c.nLoaded > 0 && QString::fromLatin1(c.copyName) != ".saving")
+                EXPECT_EQ(FileBytes(copy), c.copy) << at;
+        }
+    }
 }
 
 TEST_F(BedFilesTest, ClosingAReadOnlyBedWritesNothing) {

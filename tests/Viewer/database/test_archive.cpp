@@ -268,9 +268,12 @@ TEST_P(ArchiveTest, AnUnwritableDatabaseIsToldOnceWhileTheAutomaticArchiveRetrie
     EXPECT_EQ(env.msgBox.shown.size(), 1U);
 }
 
-// The backup folder inside the archive folder: a rebuild takes each archived exam once, not the
-// backup's copies as a second set, and the backup counts each file once.
-TEST_P(ArchiveTest, ARebuildWithTheBackupInsideTheArchiveGivesEachExamOnce) {
+// A backup folder inside the archive folder is refused, the archive itself and an exam folder's
+// parent among them, before anything is made there. A copy of the archive standing inside it
+// (moved in by hand, or left by an older backup) gives no second set of exams, with or without the
+// archive's own Users.100 and database file at its root, and a trace of another exam that a user
+// put beside such files is no copy: every exam counts once, from its own folder.
+TEST_P(ArchiveTest, ABackupInsideTheArchiveIsRefusedAndARebuildGivesEveryExamOnce) {
     for (const char* name : {"Anna", "Berta", "Clara"}) {
         auto bed = LiveBedWithRecording(300, QString::fromLatin1(name));
         ASSERT_TRUE(bed->LockDevice(0));
@@ -279,29 +282,52 @@ TEST_P(ArchiveTest, ARebuildWithTheBackupInsideTheArchiveGivesEachExamOnce) {
         ASSERT_TRUE(bed->UnlockDevice());
     }
     ASSERT_EQ(Rows(), 3);
-    const QString inside = Archive(QStringLiteral("Backup"));
-    mdlFunLib::MySaveSetting(QStringLiteral("Calvora"), QStringLiteral("AppAttr"),
-                             QStringLiteral("sBackupPath"), inside);
-    db::BackupRun first(gdb->sDBPath, inside);
-    ASSERT_EQ(first.Run(), db::BackupRun::Outcome::kDone);
-    ASSERT_TRUE(QFileInfo::exists(inside + QStringLiteral("/2024/04")));
-    db::BackupRun second(gdb->sDBPath, inside);
-    ASSERT_EQ(second.Run(), db::BackupRun::Outcome::kDone);
-    EXPECT_EQ(second.FilesTotal(), first.FilesTotal());
-
+    const QStringList own = QDir(Archive("2024/04")).entryList({"*.trc"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(own.size(), 3);
+    for (const QString& target : {gdb->sDBPath, gdb->sDBPath + u'/', Archive("2024"), Archive("2024/04"),
+                                  Archive("Backup"), Archive("2024/../Backup")}) {
+        db::BackupRun run(gdb->sDBPath, target);
+        EXPECT_EQ(run.Run(), db::BackupRun::Outcome::kRefused) << target.toStdString();
+        EXPECT_EQ(run.FilesCopied(), 0) << target.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(Archive("Backup")));
+    EXPECT_FALSE(QFileInfo::exists(Archive("2024/Users.100")));
     ASSERT_TRUE(gdb->RebuildDB({}));
     EXPECT_EQ(Rows(), 3);
-    for (int32_t id = 1; id <= 3; ++id) {
+
+    // Copies of the exam folder: one with the archive's own files at its root, one without.
+    const auto copyTree = [](const QString& from, const QString& to) {
+        ASSERT_TRUE(QDir().mkpath(to));
+        for (const QString& f : QDir(from).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(from + u'/' + f, to + u'/' + f)) << f.toStdString();
+    };
+    copyTree(Archive("2024/04"), Archive("2024/old/2024/04"));
+    ASSERT_TRUE(QFile::copy(Archive("Users.100"), Archive("2024/old/Users.100")));
+    Write(Archive("2024/old/") + clsDB::EmbeddedFileName(), "a copied database");
+    copyTree(Archive("2024/04"), Archive("Copy/2024/04"));
+    // Another bed's exam beside a Users.100 that a user put there.
+    ASSERT_TRUE(QDir().mkpath(Archive("Loose")));
+    {
+        clsDevice other;
+        other.Init(254, 0, clsDevice::kFile, true, Archive("Loose/other"), QString());
+        bedtest::FillRecording(other, 120, tStart + 1.0);
+        other.GetExamInfo(QStringLiteral("test"));
+        ASSERT_TRUE(other.SaveToFile(Archive("Loose/other")));
+    }
+    ASSERT_TRUE(QFile::copy(Archive("Users.100"), Archive("Loose/Users.100")));
+    ASSERT_TRUE(gdb->RebuildDB({}));
+    EXPECT_EQ(Rows(), 4);
+    QStringList paths;
+    for (int32_t id = 1; id <= 4; ++id) {
         clsExamInfo row;
         ASSERT_TRUE(gdb->Exam_GetOne(id, row));
-        EXPECT_FALSE(row.sFilePath.startsWith(QStringLiteral("Backup"))) << row.sFilePath.toStdString();
+        paths << row.sFilePath;
     }
-    // An earlier backup folder, no longer the one of the settings, is a copy of the archive all
-    // the same (it holds the archive's own files).
-    mdlFunLib::MySaveSetting(QStringLiteral("Calvora"), QStringLiteral("AppAttr"),
-                             QStringLiteral("sBackupPath"), env.Root() + QStringLiteral("/elsewhere"));
-    ASSERT_TRUE(gdb->RebuildDB({}));
-    EXPECT_EQ(Rows(), 3);
+    paths.sort();
+    QStringList expected{"Loose/other"};
+    for (const QString& f : own) expected << "2024/04/" + f.chopped(4);
+    expected.sort();
+    EXPECT_EQ(paths, expected);
 }
 
 // The archive folder may be written by others: a year folder that is a link planted there (to a

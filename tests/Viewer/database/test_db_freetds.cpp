@@ -42,4 +42,27 @@ TEST(FreeTDSDriver, TheShippedConnectionReachesTheDriverWhichReportsTheClosedPor
     link->Close();
 }
 
+// The shipped string names the server on this PC "(local)", as SQL Server does: the program must
+// hand the driver something it reaches, so a listener on this PC's loopback address at the string's
+// port sees the driver connect. Only the port is changed, to one of the test's own.
+TEST(FreeTDSDriver, TheShippedLocalServerIsReachedOnThisPC) {
+    const QString shipped = testsupport::SourceDir() + QStringLiteral("/data/db.cfg");
+    QString sConnect =
+        mdlFunLib::ReadIni(shipped, QStringLiteral("SQLServer"), QStringLiteral("Init"), QString());
+    ASSERT_TRUE(sConnect.contains(QStringLiteral("Data Source=(local)"))) << sConnect.toStdString();
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+    sConnect.replace(QStringLiteral("Port=1433"), QStringLiteral("Port=%1").arg(listener.serverPort()));
+    ASSERT_TRUE(sConnect.contains(QStringLiteral("Port=%1").arg(listener.serverPort())));
+
+    // The listener never answers the driver's login: the open fails by its time-out, after the
+    // connection was made (the system accepts it into the listener's queue meanwhile).
+    std::unique_ptr<db::DBLink> link = db::MakeQtLink(1);
+    EXPECT_FALSE(link->Open(sConnect, 2));
+    const QString error = link->LastError();
+    EXPECT_FALSE(error.contains(QStringLiteral("Unknown host"))) << error.toStdString();
+    EXPECT_TRUE(listener.waitForNewConnection(2000)) << error.toStdString();
+    link->Close();
+}
+
 }  // namespace

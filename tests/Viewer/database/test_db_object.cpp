@@ -52,7 +52,24 @@ protected:
     testsupport::FakeClock clock{QDateTime(QDate(2024, 6, 2), QTime(10, 0, 0))};
 };
 
+// The SQL Server kind without a server: its connection never opens. The shipped "(local)" is this
+// PC, which a real connection would try at its port: no socket in a unit test.
+class NoServer final : public db::DBLink {
+public:
+    bool Open(const QString&, int) override { return false; }
+    bool OpenFile(const QString&, int) override { return false; }
+    [[nodiscard]] bool IsOpen() const override { return false; }
+    void Close() override {}
+    bool Exec(const QString&, const QVariantList&, db::Rows*, int) override { return false; }
+    [[nodiscard]] QStringList Tables() const override { return {}; }
+    [[nodiscard]] QString LastError() const override { return QStringLiteral("no server"); }
+};
+
 TEST_F(DbObject, SettingsAreLimitedWhenRead) {
+    db::SetLinkFactory([](int nKind) -> std::unique_ptr<db::DBLink> {
+        if (nKind == 1) return std::make_unique<NoServer>();
+        return db::MakeQtLink(nKind);
+    });
     const struct {
         const char* key;
         const char* stored;
@@ -75,6 +92,7 @@ TEST_F(DbObject, SettingsAreLimitedWhenRead) {
         EXPECT_EQ(d.*c.member, c.expected) << c.key << "=" << c.stored;
         mdlFunLib::MyDeleteSetting("Calvora", "Database", QLatin1String(c.key));
     }
+    db::SetLinkFactory({});
 }
 
 TEST_F(DbObject, FirstStartMakesTheArchiveFolderAndTheEmbeddedDatabase) {

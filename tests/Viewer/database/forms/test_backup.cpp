@@ -32,7 +32,9 @@
 #include "Viewer/database/forms/frmBackup.h"
 #include "Viewer/recording/clsExamInfo.h"
 #include "common/forms/frmMsgBox.h"
+#include "common/platform/Paths.h"
 #include "tests/Viewer/database/forms/DbFormsWorld.h"
+#include "tests/support/QStringPrint.h"
 
 namespace {
 
@@ -119,18 +121,57 @@ TEST_F(Backup, AChangedTimeEitherWayCopiesAgainAndDeletedFilesStay) {
     EXPECT_TRUE(QFile::exists(dest + "/Users.100"));
 }
 
-TEST_F(Backup, ABackupFolderInsideTheArchiveIsNotCopiedIntoItself) {
-    const QString inside = Archive() + "/mirror";
-    ASSERT_TRUE(QDir().mkpath(inside));
-    db::BackupRun run(Archive(), inside);
-    EXPECT_EQ(run.Run(), db::BackupRun::Outcome::kDone);
-    EXPECT_FALSE(QFileInfo::exists(inside + "/mirror"));
-    EXPECT_TRUE(QFile::exists(inside + "/2024/06/Eva-2.trc"));
-    // The next run counts each file of the archive once, not its copies too.
-    db::BackupRun again(Archive(), inside + "/");
-    EXPECT_EQ(again.Run(), db::BackupRun::Outcome::kDone);
-    EXPECT_EQ(again.FilesTotal(), run.FilesTotal());
-    EXPECT_EQ(again.FilesTotal(), 8);
+// A backup inside what it saves is no backup: a folder that is the archive folder or lies inside it
+// (also through a link or "..") is refused, nothing is made or copied there, and the window says
+// so once; the folder beside the archive that shares its name's start is a folder like any other.
+TEST_F(Backup, ABackupFolderInsideTheArchiveIsRefused) {
+    ASSERT_TRUE(QFile::link(Archive() + "/2024", env.Root() + "/into-archive"));
+    const QStringList inside{Archive(),
+                             Archive() + "/",
+                             Archive() + "/2024",
+                             Archive() + "/2024/05",
+                             Archive() + "/mirror/new",
+                             Archive() + "/2024/../mirror",
+                             env.Root() + "/into-archive/sub"};
+    for (const QString& target : inside) {
+        db::BackupRun run(Archive(), target);
+        EXPECT_EQ(run.Run(), db::BackupRun::Outcome::kRefused) << target.toStdString();
+        EXPECT_EQ(run.FilesCopied(), 0) << target.toStdString();
+        env.msgBox.shown.clear();
+        gAppAttr->sBackupPath = target;
+        frmBackup form;
+        form.show();
+        form.cmdBackup->click();
+        ASSERT_EQ(env.msgBox.shown.size(), 1U) << target.toStdString();
+        EXPECT_EQ(LastPrompt(), target + "\r\n" + LangStr(968));
+        EXPECT_EQ(form.lblBackupTime->text(), QString());
+    }
+    EXPECT_FALSE(QFileInfo::exists(Archive() + "/mirror"));
+    EXPECT_FALSE(QFileInfo::exists(Archive() + "/2024/Users.100"));
+    EXPECT_FALSE(QFileInfo::exists(Archive() + "/2024/05/2024"));
+    db::BackupRun beside(Archive(), Archive() + "-copy");
+    EXPECT_EQ(beside.Run(), db::BackupRun::Outcome::kDone);
+    EXPECT_TRUE(QFile::exists(Archive() + "-copy/2024/06/Eva-2.trc"));
+}
+
+// The folder shows where it lies on this machine, but a setting the user did not change keeps the
+// text it holds (a Windows path stays one); a folder chosen anew is stored as chosen.
+TEST_F(Backup, AnUnchangedFolderKeepsTheSettingsOwnText) {
+    for (const QString& stored : {QStringLiteral("D:\\fmBackup"), QStringLiteral("e:\\Ward\\Copies\\")}) {
+        gAppAttr->sBackupPath = stored;
+        frmBackup form;
+        form.show();
+        EXPECT_EQ(form.txtBackupPath->text(), platform::MapWindowsPath(stored));
+        form.close();
+        EXPECT_EQ(clsAppAttr().sBackupPath, stored);
+    }
+    gAppAttr->sBackupPath = QStringLiteral("D:\\fmBackup");
+    frmBackup form;
+    form.show();
+    picked = dest;
+    form.cmdBrowseBackupPath_Click();
+    form.close();
+    EXPECT_EQ(clsAppAttr().sBackupPath, dest);
 }
 
 TEST_F(Backup, TheWindowRunsStoresItsSettingsAndRefusesToCloseWhileRunning) {

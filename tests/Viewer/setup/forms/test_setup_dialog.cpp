@@ -29,9 +29,11 @@
 #include "common/clsAppEx.h"
 #include "common/funlib/Settings.h"
 #include "common/mdlDefine.h"
+#include "common/platform/Paths.h"
 #include "tests/Viewer/setup/forms/SetupObjects.h"
 #include "tests/support/ChartSettings.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/QStringPrint.h"
 #include "tests/support/ScopedLang.h"
 #include "tests/support/TestEnv.h"
 
@@ -284,6 +286,36 @@ TEST_F(Setup, ArchiveFolderIsComparedWithItsLetterCase) {
         EXPECT_EQ(gDB->sDBPath, nToBeDone ? typed.trimmed() : sBase);
         EXPECT_EQ(env.msgBox.shown.size(), nToBeDone ? 1U : 0U);
     }
+}
+
+// The dialog shows the archive folder where it lies on this machine; OK and the rebuild command
+// with the folder left as it was keep the setting's own text (a Windows path stays one), and only
+// a folder the user changed is stored as typed. (The program's SaveAllAttr stores the database's
+// settings with SaveAttr.)
+TEST_F(Setup, AnUnchangedArchiveFolderKeepsTheSettingsOwnText) {
+    const auto stored = [] { return mdlFunLib::MyGetSetting("Calvora", "Database", "sDBPath", ""); };
+    const QString sWindows = "d:\\fmfiles";
+    mdlFunLib::MySaveSetting("Calvora", "Database", "sDBPath", sWindows);
+    database = std::make_unique<clsDB>();
+    gDB = database.get();
+    ASSERT_EQ(gDB->sDBPath, platform::MapWindowsPath(sWindows));
+    for (const bool bRebuild : {false, true}) {
+        Open(3);
+        EXPECT_EQ(dlg->txtDBPath->text(), platform::MapWindowsPath(sWindows));
+        if (bRebuild)
+            dlg->cmdReBuildDB_Click();
+        else
+            dlg->cmdOK_Click();
+        gDB->SaveAttr();
+        EXPECT_EQ(stored(), sWindows) << bRebuild;
+    }
+    const QString sNew = env.Root() + "/Ward3";
+    ASSERT_TRUE(QDir().mkpath(sNew));
+    Open(3);
+    dlg->txtDBPath->setText(sNew);
+    dlg->cmdOK_Click();
+    gDB->SaveAttr();
+    EXPECT_EQ(stored(), sNew);
 }
 
 TEST_F(Setup, PrintTextsAreTrimmedAndLimited) {

@@ -10,8 +10,10 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "Viewer/database/DBLink.h"
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsAppAttr.h"
+#include "Viewer/setup/SignaturePicture.h"
 #include "Viewer/setup/forms/UserPage.h"
 #include "Viewer/setup/forms/frmUserEdit.h"
 #include "common/forms/FormHelpers.h"
@@ -259,6 +261,35 @@ TEST_F(Page, SignaturesChangeOnlyWithTheirAccount) {
     page.cmdUserDel_Click();
     EXPECT_EQ(Rows(), (QStringList{"Anne", "Carla"}));
     EXPECT_FALSE(QFileInfo::exists(users->GetSignatureFile("Bert")));
+}
+
+// The user table itself may refuse an account the page's rows do not show (added meanwhile by
+// another station, or a table that takes no insert): the page then stores no picture under that
+// name, so an existing account's signature is never replaced by one chosen for a refused account.
+TEST_F(Page, ASignatureIsStoredOnlyForAnAccountTheTableTook) {
+    page.InitUserInfo();
+    ASSERT_EQ(users->AddEx(User("Dora", "d")), 1);
+    ASSERT_TRUE(
+        signature::Store(QImage(Picture("dora.bmp", Qt::darkBlue)), users->GetSignatureFile("Dora"), "test"));
+    const QByteArray dora = Signature("Dora");
+    ASSERT_FALSE(dora.isEmpty());
+    {
+        std::unique_ptr<db::DBLink> raw = db::MakeQtLink(0);
+        ASSERT_TRUE(raw->OpenFile(gDB->EmbeddedFile(), 5));
+        ASSERT_TRUE(
+            raw->Exec("CREATE TRIGGER refuse BEFORE INSERT ON UserInfo "
+                      "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        raw->Close();
+    }
+    gDB->CloseConnect();
+    for (const char* name : {"Dora", "Emil"}) {
+        next = User(name, "x");
+        nextPicture = Picture("intruder.bmp", Qt::red);
+        page.cmdUserAdd_Click();
+        EXPECT_TRUE(Rows().isEmpty()) << name;
+    }
+    EXPECT_EQ(Signature("Dora"), dora);
+    EXPECT_FALSE(QFileInfo::exists(users->GetSignatureFile("Emil")));
 }
 
 TEST_F(Page, WithLoginOffThePageHides) {
