@@ -72,7 +72,8 @@ QByteArray EncodeHead(const JobHead& head) {
 }
 
 bool OpenOwnFile(const QString& sPath, QFile& f, QString* sError) {
-    const int fd = ::open(QFile::encodeName(sPath).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(sPath).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return Fail(sError, QStringLiteral("it cannot be opened (a link, or missing)"));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
@@ -112,7 +113,8 @@ void MakeKey(const QString& sDir, const QString& sPath) {
     if (fd < 0) return;
     quint32 words[kKeyBytes / 4];
     QRandomGenerator::system()->fillRange(words);
-    const bool bWritten = ::write(fd, words, sizeof words) == static_cast<ssize_t>(sizeof words) && ::fsync(fd) == 0;
+    const bool bWritten =
+        ::write(fd, words, sizeof words) == static_cast<ssize_t>(sizeof words) && ::fsync(fd) == 0;
     ::close(fd);
     if (bWritten) (void)::link(temp.constData(), QFile::encodeName(sPath).constData());
     (void)::unlink(temp.constData());
@@ -140,8 +142,7 @@ QByteArray Sealer::Finish(const JobHead& head) {
 }
 
 bool CheckSeal(QIODevice& pdf, const JobHead& head, const QByteArray& key, QString* sError) {
-    if (key.size() != kKeyBytes)
-        return Fail(sError, QStringLiteral("the user's spool key cannot be read"));
+    if (key.size() != kKeyBytes) return Fail(sError, QStringLiteral("the user's spool key cannot be read"));
     if (head.seal.size() != kSealBytes || !pdf.seek(0))
         return Fail(sError, QStringLiteral("the job is not sealed"));
     Sealer sealer(key);
@@ -156,9 +157,9 @@ bool CheckSeal(QIODevice& pdf, const JobHead& head, const QByteArray& key, QStri
     const QByteArray seal = sealer.Finish(head);
     // The comparison takes the same time whatever the first differing byte.
     unsigned char diff = 0;
-    for (qsizetype i = 0; i < kSealBytes; ++i)
-        diff |= static_cast<unsigned char>(seal[i] ^ head.seal[i]);
-    if (diff != 0) return Fail(sError, QStringLiteral("the job's seal does not match: it is not this user's print job"));
+    for (qsizetype i = 0; i < kSealBytes; ++i) diff |= static_cast<unsigned char>(seal[i] ^ head.seal[i]);
+    if (diff != 0)
+        return Fail(sError, QStringLiteral("the job's seal does not match: it is not this user's print job"));
     return true;
 }
 
@@ -354,7 +355,8 @@ private:
         constexpr qint64 kBlock = 4096;
         for (qint64 first = 0; first < m_nObjects; first += kBlock) {
             const qint64 n = std::min(kBlock, m_nObjects - first);
-            const QByteArray block = ReadAt(m_pdf, m_entriesAt + first * kXrefEntryBytes, n * kXrefEntryBytes);
+            const QByteArray block =
+                ReadAt(m_pdf, m_entriesAt + first * kXrefEntryBytes, n * kXrefEntryBytes);
             if (block.size() != n * kXrefEntryBytes) return BadTable();
             for (qint64 i = 0; i < n; ++i) {
                 const QByteArray e = block.mid(i * kXrefEntryBytes, kXrefEntryBytes);
@@ -377,7 +379,9 @@ private:
         return true;
     }
 
-    bool BadTable() { return Fail(m_sError, QStringLiteral("the job's PDF's cross-reference table is damaged")); }
+    bool BadTable() {
+        return Fail(m_sError, QStringLiteral("the job's PDF's cross-reference table is damaged"));
+    }
 
     QIODevice& m_pdf;
     QString* m_sError;

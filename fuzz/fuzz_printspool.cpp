@@ -1,6 +1,7 @@
 // A print job in the export printer's spool, read as Tessaro reads it: the head, the seal and the
 // page tree, then the PDF by Qt's PDF reader with its page count held against the head and each
-// page's paper against the limits, and the first page drawn small. A head that reads is written again and reads the same.
+// page's paper against the limits, and the first page drawn small. A head that reads is written again and
+// reads the same.
 #include <QBuffer>
 #include <cmath>
 

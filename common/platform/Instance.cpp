@@ -49,8 +49,7 @@ QString LockFilePath(const QString& sProgram) {
 }
 
 InstanceLock::InstanceLock(const QString& sProgram)
-    : m_sFile(LockFilePath(sProgram)),
-      m_lock(std::make_unique<QLockFile>(m_sFile)) {
+    : m_sFile(LockFilePath(sProgram)), m_lock(std::make_unique<QLockFile>(m_sFile)) {
     // A running program holds its lock for hours: only a lock whose process has gone is stale.
     m_lock->setStaleLockTime(0);
 }

@@ -71,9 +71,8 @@ int g_counter = 0;
 TitledWindow::TitledWindow(const QString& sTitle, QObject* parent) : QObject(parent), m_sTitle(sTitle) {
     const QString sRuntime = RuntimeFolder();
     if (sRuntime.isEmpty()) return;  // no folder of this user's own: the window cannot be found
-    const QString name =
-        JoinPath(sRuntime, kPrefix + QString::number(QCoreApplication::applicationPid()) + u'-' +
-                               QString::number(++g_counter));
+    const QString name = JoinPath(sRuntime, kPrefix + QString::number(QCoreApplication::applicationPid()) +
+                                                u'-' + QString::number(++g_counter));
     QLocalServer::removeServer(name);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);

@@ -65,16 +65,18 @@ TEST(RuntimeFolder, OnlyTheUsersOwnOwnerOnlyFolderIsUsed) {
         const char* what;
         std::function<bool(const QString&)> make;
     } cases[] = {
-        {"open to the group", [](const QString& s) { return QDir().mkpath(s) && ::chmod(QFile::encodeName(s), 0750) == 0; }},
-        {"open to everyone", [](const QString& s) { return QDir().mkpath(s) && ::chmod(QFile::encodeName(s), 0777) == 0; }},
+        {"open to the group",
+         [](const QString& s) { return QDir().mkpath(s) && ::chmod(QFile::encodeName(s), 0750) == 0; }},
+        {"open to everyone",
+         [](const QString& s) { return QDir().mkpath(s) && ::chmod(QFile::encodeName(s), 0777) == 0; }},
         {"another user's",
          [](const QString& s) {
              return QDir().mkpath(s) && ::chmod(QFile::encodeName(s), 0700) == 0 &&
                     ::chown(QFile::encodeName(s), ::geteuid() + 1, static_cast<gid_t>(-1)) == 0;
          }},
-        {"a link to an owner-only folder",
-         [&](const QString& s) { return QFile::link(sMissing, s); }},
-        {"a file", [](const QString& s) {
+        {"a link to an owner-only folder", [&](const QString& s) { return QFile::link(sMissing, s); }},
+        {"a file",
+         [](const QString& s) {
              QFile f(s);
              return f.open(QIODevice::WriteOnly);
          }},
@@ -107,7 +109,8 @@ TEST(RuntimeFolder, OnlyARegularFileOfTheUsersOwnOpensAndAFifoNeverHoldsTheReade
     testsupport::TestEnv env;
     QTemporaryDir dir;
     const QString sFile = dir.filePath(QStringLiteral("job")), sFifo = dir.filePath(QStringLiteral("fifo")),
-                  sLink = dir.filePath(QStringLiteral("link")), sToFifo = dir.filePath(QStringLiteral("tofifo"));
+                  sLink = dir.filePath(QStringLiteral("link")),
+                  sToFifo = dir.filePath(QStringLiteral("tofifo"));
     {
         QFile f(sFile);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -1,12 +1,12 @@
 // Tessaro as its own process against a viewer played by the test: the handshake values in the
 // settings store, a job spooled to the virtual printer, and the close by title.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
-#include <sys/stat.h>
 
 #include "common/PrintSpool.h"
 #include "common/funlib/Settings.h"
@@ -208,7 +208,8 @@ TEST_F(TessaroProgram, ADamagedJobALoopingPageTreeAndAFifoAreRefusedWithinSecond
         Set("Info", QStringLiteral("Go"));
         EXPECT_TRUE(WaitFor([] { return Get("Info") == u"Fail"; }, 10000))
             << c.what << ": " << Get("Info").toStdString();
-        EXPECT_TRUE(Get("Error").startsWith(QLatin1String(c.error))) << c.what << ": " << Get("Error").toStdString();
+        EXPECT_TRUE(Get("Error").startsWith(QLatin1String(c.error)))
+            << c.what << ": " << Get("Error").toStdString();
         platform::CloseWindowByTitle(QStringLiteral("Tessaro"));
         EXPECT_TRUE(t.Ended(10000)) << c.what << ": Tessaro does not end";
         QFile::remove(sFirst);

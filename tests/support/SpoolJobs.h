@@ -86,7 +86,8 @@ inline QByteArray ReplaceObject(const QByteArray& pdf, int n, const QByteArray& 
 // The object number of the page node and of its first kid.
 inline std::pair<int, int> PageNodeAndFirstKid(const QByteArray& pdf) {
     const auto node = QRegularExpression(QStringLiteral("/Pages (\\d+) 0 R")).match(QString::fromLatin1(pdf));
-    const auto kid = QRegularExpression(QStringLiteral("/Kids\\s*\\[\\s*(\\d+) 0 R")).match(QString::fromLatin1(pdf));
+    const auto kid =
+        QRegularExpression(QStringLiteral("/Kids\\s*\\[\\s*(\\d+) 0 R")).match(QString::fromLatin1(pdf));
     return {node.captured(1).toInt(), kid.captured(1).toInt()};
 }
 
@@ -107,8 +108,8 @@ inline QByteArray PdfWithLoopingPageTree(const QByteArray& pdf) {
     const auto [node, kid] = PageNodeAndFirstKid(pdf);
     if (node <= 0 || kid <= 0) return {};
     const QByteArray ref = QByteArray::number(node) + " 0 R";
-    return ReplaceObject(pdf, kid,
-                         "<< /X << /Type /Page >> /Type /Pages /Kids [" + ref + "] /Count 2 /Parent " + ref + " >>");
+    return ReplaceObject(
+        pdf, kid, "<< /X << /Type /Page >> /Type /Pages /Kids [" + ref + "] /Count 2 /Parent " + ref + " >>");
 }
 
 // A job written into the spool folder as the export printer writes it; its path, empty on failure.
