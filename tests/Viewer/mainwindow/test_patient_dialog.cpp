@@ -260,6 +260,8 @@ TEST_F(PatientDialog, EveryCaptionIsShownWhole) {
         EXPECT_TRUE(std::any_of(d.lbls.begin(), d.lbls.end(), [](const QLabel* l) {
             return l->text() == QStringLiteral("Expected date of delivery");
         }));
+        EXPECT_TRUE(d.grab().save(qEnvironmentVariable("CALVORA_RENDER_DIR", QDir::tempPath()) +
+                                  QStringLiteral("/patient_shipped%1.png").arg(nMemo)));
     }
 }
 

@@ -86,6 +86,9 @@ TEST_F(Dialogs, ExportShowsAndGivesTheNameAsItWillBeWritten) {
         dlg.Prepare(QString::fromLatin1(c.typed));
         dlg.show();
         EXPECT_EQ(dlg.lblFilePath->text(), env.Root() + "/exports/" + c.written + ".pdf") << c.typed;
+        if (c.typed[0] == '.')
+            EXPECT_TRUE(dlg.grab().save(qEnvironmentVariable("CALVORA_RENDER_DIR", QDir::tempPath()) +
+                                        "/frmExport" + c.written + ".png"));
         dlg.cmdOK_Click();
         ASSERT_TRUE(dlg.bOK) << c.typed << " " << LastPrompt().toStdString();
         EXPECT_EQ(dlg.sFileName, QString::fromLatin1(c.written));
