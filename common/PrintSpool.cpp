@@ -95,10 +95,9 @@ namespace {
 QByteArray ReadKey(const QString& sPath) {
     QFile f;
     if (!OpenOwnFile(sPath, f)) return {};
-    if ((f.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther)) ||
-        f.size() != kKeyBytes)
-        return {};
+    // The file that was opened, not whatever its name leads to now: no one but this user may read it.
+    struct stat st {};
+    if (::fstat(f.handle(), &st) != 0 || (st.st_mode & 077) != 0 || st.st_size != kKeyBytes) return {};
     const QByteArray key = f.read(kKeyBytes);
     return key.size() == kKeyBytes ? key : QByteArray();
 }

@@ -59,7 +59,15 @@ TEST(RuntimeFolder, OnlyTheUsersOwnOwnerOnlyFolderIsUsed) {
         RuntimeDirSet set(sMissing);
         ASSERT_EQ(platform::RuntimeFolder(), sMissing);
         EXPECT_EQ(QFileInfo(sMissing).permissions() & 0x0077, 0);  // group and others: nothing
-        EXPECT_FALSE(spool::JobKey().isEmpty());
+        // The key is made once, owner-only, and read back the same; one others may read is not used.
+        const QByteArray key = spool::JobKey();
+        EXPECT_EQ(key.size(), 32);
+        EXPECT_EQ(spool::JobKey(), key);
+        const QByteArray keyFile = QFile::encodeName(sMissing + "/spool.key");
+        ASSERT_EQ(::chmod(keyFile, 0640), 0);
+        EXPECT_TRUE(spool::JobKey().isEmpty());
+        ASSERT_EQ(::chmod(keyFile, 0600), 0);
+        EXPECT_EQ(spool::JobKey(), key);
     }
     struct Case {
         const char* what;
