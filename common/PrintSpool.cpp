@@ -1,9 +1,15 @@
 #include "common/PrintSpool.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
@@ -16,7 +22,12 @@ namespace spool {
 
 namespace {
 
-constexpr char kMagic[] = "CVSPOOL2";
+constexpr char kMagic[] = "CVSPOOL3";
+// The counts of the head, which the seal covers after the PDF.
+constexpr qsizetype kCountedHead = 24;
+constexpr char kKeyFile[] = "spool.key";
+constexpr qint64 kKeyBytes = 32;
+constexpr qint64 kSealPiece = 64 * 1024;
 constexpr qsizetype kMagicLen = 8;
 constexpr char kSuffix[] = ".cvspool";
 // A PDF begins with its version line and ends with its end-of-file marker, perhaps followed by a
@@ -55,7 +66,121 @@ QByteArray EncodeHead(const JobHead& head) {
     PutU32(out, head.nPages);
     PutU32(out, 0);
     PutU64(out, static_cast<quint64>(head.nPdfBytes));
+    out.append(head.seal.left(kSealBytes));
+    out.append(kSealBytes - std::min<qsizetype>(head.seal.size(), kSealBytes), '\0');
     return out;
+}
+
+bool OpenOwnFile(const QString& sPath, QFile& f, QString* sError) {
+    const int fd =
+        ::open(QFile::encodeName(sPath).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return Fail(sError, QStringLiteral("it cannot be opened (a link, or missing)"));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        return Fail(sError, QStringLiteral("it is not a file of this user"));
+    }
+    // Reads of a regular file never wait; the flag only kept open() from waiting.
+    (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    f.setFileName(sPath);
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return Fail(sError, QStringLiteral("it cannot be read"));
+    }
+    return true;
+}
+
+namespace {
+
+QByteArray ReadKey(const QString& sPath) {
+    QFile f;
+    if (!OpenOwnFile(sPath, f)) return {};
+    // The file that was opened, not whatever its name leads to now: no one but this user may read it.
+    struct stat st {};
+    if (::fstat(f.handle(), &st) != 0 || (st.st_mode & 077) != 0 || st.st_size != kKeyBytes) return {};
+    const QByteArray key = f.read(kKeyBytes);
+    return key.size() == kKeyBytes ? key : QByteArray();
+}
+
+// Makes the key file whole under a name of its own and links it into place, so a reader never
+// meets half a key and two programs starting at once agree on one.
+void MakeKey(const QString& sDir, const QString& sPath) {
+    const QString sTemp = sDir + QStringLiteral("/.spool.key.%1").arg(QCoreApplication::applicationPid());
+    const QByteArray temp = QFile::encodeName(sTemp);
+    (void)::unlink(temp.constData());
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    quint32 words[kKeyBytes / 4];
+    QRandomGenerator::system()->fillRange(words);
+    const bool bWritten =
+        ::write(fd, words, sizeof words) == static_cast<ssize_t>(sizeof words) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (bWritten) (void)::link(temp.constData(), QFile::encodeName(sPath).constData());
+    (void)::unlink(temp.constData());
+}
+
+}  // namespace
+
+QByteArray JobKey() {
+    const QString sDir = platform::RuntimeFolder();
+    if (sDir.isEmpty()) return {};
+    const QString sPath = sDir + u'/' + QLatin1String(kKeyFile);
+    QByteArray key = ReadKey(sPath);
+    if (key.isEmpty() && !QFileInfo(sPath).isSymLink() && !QFileInfo::exists(sPath)) {
+        MakeKey(sDir, sPath);
+        key = ReadKey(sPath);
+    }
+    return key;
+}
+
+Sealer::Sealer(const QByteArray& key) : m_mac(QCryptographicHash::Sha256, key) {}
+
+QByteArray Sealer::Finish(const JobHead& head) {
+    m_mac.addData(EncodeHead(head).left(kCountedHead));
+    return m_mac.result();
+}
+
+bool CheckSeal(QIODevice& pdf, const JobHead& head, const QByteArray& key, QString* sError) {
+    if (key.size() != kKeyBytes) return Fail(sError, QStringLiteral("the user's spool key cannot be read"));
+    if (head.seal.size() != kSealBytes || !pdf.seek(0))
+        return Fail(sError, QStringLiteral("the job is not sealed"));
+    Sealer sealer(key);
+    qint64 nRead = 0;
+    while (nRead < head.nPdfBytes) {
+        const QByteArray piece = pdf.read(std::min(kSealPiece, head.nPdfBytes - nRead));
+        if (piece.isEmpty()) return Fail(sError, QStringLiteral("the job's PDF cannot be read"));
+        sealer.Add(piece);
+        nRead += piece.size();
+    }
+    (void)pdf.seek(0);
+    const QByteArray seal = sealer.Finish(head);
+    // The comparison takes the same time whatever the first differing byte.
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < kSealBytes; ++i) diff |= static_cast<unsigned char>(seal[i] ^ head.seal[i]);
+    if (diff != 0)
+        return Fail(sError, QStringLiteral("the job's seal does not match: it is not this user's print job"));
+    return true;
+}
+
+void SealingDevice::Start(const QByteArray& key) {
+    m_sealer.emplace(key);
+    if (isOpen()) close();
+    (void)open(QIODevice::WriteOnly);
+}
+
+QByteArray SealingDevice::Finish(const JobHead& head) {
+    if (isOpen()) close();
+    if (!m_sealer) return {};
+    const QByteArray seal = m_sealer->Finish(head);
+    m_sealer.reset();
+    return seal;
+}
+
+qint64 SealingDevice::writeData(const char* data, qint64 maxSize) {
+    if (!m_sealer || !m_file.isOpen()) return -1;
+    const qint64 n = m_file.write(data, maxSize);
+    if (n > 0) m_sealer->Add(data, n);
+    return n;
 }
 
 std::optional<JobHead> ReadHead(QIODevice& job, QString* sError) {
@@ -86,6 +211,7 @@ std::optional<JobHead> ReadHead(QIODevice& job, QString* sError) {
         return std::nullopt;
     }
     h.nPdfBytes = static_cast<qint64>(nPdf);
+    h.seal = head.mid(kCountedHead, kSealBytes);
     const qint64 nRest = nSize - kHeadBytes;
     if (nRest < h.nPdfBytes) {
         Fail(sError, QStringLiteral("the job's PDF is cut short"));
@@ -142,19 +268,28 @@ std::optional<qint64> RefAt(const QByteArray& s, qsizetype& pos) {
     return n;
 }
 
+// The one place of key in an object; nothing when it is missing or there twice (a nested
+// dictionary could say otherwise than the object: "<< /X << /Type /Page >> /Type /Pages ...").
+std::optional<qsizetype> OnlyKey(const QByteArray& s, const char* key) {
+    const qsizetype pos = s.indexOf(key);
+    if (pos < 0 || s.indexOf(key, pos + 1) >= 0) return std::nullopt;
+    return pos + qstrlen(key);
+}
+
 std::optional<qint64> RefAfter(const QByteArray& s, const char* key) {
-    qsizetype pos = s.indexOf(key);
-    if (pos < 0) return std::nullopt;
-    pos += qstrlen(key);
+    const auto at = OnlyKey(s, key);
+    if (!at) return std::nullopt;
+    qsizetype pos = *at;
     return RefAt(s, pos);
 }
 
-// "/Type /Page" and not "/Type /Pages".
+// "/Type /Page" and not "/Type /Pages", the object's only type and no dictionary inside it.
 bool HasType(const QByteArray& s, const char* type) {
-    const QByteArray key = QByteArray("/Type /") + type;
-    const qsizetype pos = s.indexOf(key);
-    if (pos < 0) return false;
-    const qsizetype end = pos + key.size();
+    if (s.count("<<") != 1) return false;
+    auto pos = OnlyKey(s, "/Type");
+    const QByteArray value = QByteArray(" /") + type;
+    if (!pos || s.mid(*pos, value.size()) != value) return false;
+    const qsizetype end = *pos + value.size();
     return end >= s.size() || !std::isalpha(static_cast<unsigned char>(s[end]));
 }
 
@@ -188,6 +323,7 @@ public:
         m_entriesAt = *xref + at + 1;
         if (m_entriesAt + m_nObjects * kXrefEntryBytes > nSize)
             return Fail(m_sError, QStringLiteral("the job's PDF's cross-reference table is cut short"));
+        if (!CheckEntries(*xref)) return false;
         const QByteArray trailer = ReadAt(m_pdf, m_entriesAt + m_nObjects * kXrefEntryBytes, 512);
         if (!trailer.startsWith("trailer") || !(m_root = RefAfter(trailer, "/Root")))
             return Fail(m_sError, QStringLiteral("the job's PDF names no catalog"));
@@ -212,6 +348,40 @@ public:
     }
 
 private:
+    // Every entry of the table has its form, the first is free and every other one in use starts
+    // its own object before the table; a reader that trusts the table meets no surprise there.
+    bool CheckEntries(qint64 nTableAt) {
+        constexpr qint64 kBlock = 4096;
+        for (qint64 first = 0; first < m_nObjects; first += kBlock) {
+            const qint64 n = std::min(kBlock, m_nObjects - first);
+            const QByteArray block =
+                ReadAt(m_pdf, m_entriesAt + first * kXrefEntryBytes, n * kXrefEntryBytes);
+            if (block.size() != n * kXrefEntryBytes) return BadTable();
+            for (qint64 i = 0; i < n; ++i) {
+                const QByteArray e = block.mid(i * kXrefEntryBytes, kXrefEntryBytes);
+                qsizetype pos = 0;
+                const auto offset = NumberAt(e, pos);
+                const auto gen = NumberAt(e, pos);
+                const bool bEnd = (e[18] == ' ' || e[18] == '\r') && (e[19] == '\n' || e[19] == '\r');
+                if (!offset || !gen || pos != 16 || e[10] != ' ' || e[16] != ' ' || !bEnd) return BadTable();
+                const qint64 nObject = first + i;
+                if (nObject == 0) {
+                    if (e.left(18) != "0000000000 65535 f") return BadTable();
+                    continue;
+                }
+                if (e[17] == 'f') continue;
+                if (e[17] != 'n' || *gen != 0 || *offset >= nTableAt) return BadTable();
+                const QByteArray start = QByteArray::number(nObject) + " 0 obj";
+                if (ReadAt(m_pdf, *offset, start.size()) != start) return BadTable();
+            }
+        }
+        return true;
+    }
+
+    bool BadTable() {
+        return Fail(m_sError, QStringLiteral("the job's PDF's cross-reference table is damaged"));
+    }
+
     QIODevice& m_pdf;
     QString* m_sError;
     qint64 m_nObjects = 0;
@@ -229,17 +399,17 @@ bool CheckPageTree(QIODevice& pdf, quint32 nPages, QString* sError) {
     const auto node = nodeNo ? objects.Object(*nodeNo) : std::nullopt;
     if (!node || !HasType(*node, "Pages"))
         return Fail(sError, QStringLiteral("the job's PDF has no page tree"));
-    qsizetype pos = node->indexOf("/Count");
-    if (pos < 0) return Fail(sError, QStringLiteral("the job's PDF does not count its pages"));
-    pos += 6;
+    const auto countAt = OnlyKey(*node, "/Count");
+    if (!countAt) return Fail(sError, QStringLiteral("the job's PDF does not count its pages"));
+    qsizetype pos = *countAt;
     const auto nCount = NumberAt(*node, pos);
     if (!nCount || *nCount != nPages)
         return Fail(sError, QStringLiteral("the job's PDF counts %1 pages, its head %2")
                                 .arg(nCount.value_or(-1))
                                 .arg(nPages));
-    pos = node->indexOf("/Kids");
-    if (pos < 0) return Fail(sError, QStringLiteral("the job's PDF lists no pages"));
-    pos += 5;
+    const auto kidsAt = OnlyKey(*node, "/Kids");
+    if (!kidsAt) return Fail(sError, QStringLiteral("the job's PDF lists no pages"));
+    pos = *kidsAt;
     while (pos < node->size() && IsSpace((*node)[pos])) ++pos;
     if (pos >= node->size() || (*node)[pos] != '[')
         return Fail(sError, QStringLiteral("the job's PDF lists no pages"));
@@ -285,19 +455,24 @@ bool JobFile::Begin() {
                               .arg(QCoreApplication::applicationPid(), 0, 10)
                               .arg(nSerial++, 4, 10, QLatin1Char('0'))
                               .arg(QLatin1String(kSuffix));
-    m_file.setFileName(Folder() + u'/' + sName);
+    const QString sFolder = Folder();
+    const QByteArray key = JobKey();
+    if (sFolder.isEmpty() || key.isEmpty()) return false;
+    m_file.setFileName(sFolder + u'/' + sName);
     if (!m_file.open(QIODevice::WriteOnly)) return false;
     // The head's room: its values are known only at the end.
     if (m_file.write(EncodeHead({})) != kHeadBytes) {
         Discard();
         return false;
     }
+    m_sealing.Start(key);
     return true;
 }
 
 QString JobFile::Commit(quint32 nPages) {
     if (!m_file.isOpen()) return {};
-    const JobHead head{nPages, m_file.size() - kHeadBytes};
+    JobHead head{nPages, m_file.size() - kHeadBytes, {}};
+    head.seal = m_sealing.Finish(head);
     const QByteArray bytes = EncodeHead(head);
     if (nPages == 0 || head.nPdfBytes <= 0 || !m_file.seek(0) || m_file.write(bytes) != bytes.size() ||
         !m_file.commit()) {
@@ -308,22 +483,29 @@ QString JobFile::Commit(quint32 nPages) {
 }
 
 void JobFile::Discard() {
+    (void)m_sealing.Finish({});
     if (m_file.isOpen()) m_file.cancelWriting();
     if (m_file.isOpen()) m_file.commit();  // a cancelled file is thrown away, not renamed
 }
 
 QString Folder() {
-    const QString sDir = platform::RuntimeFolder() + QStringLiteral("/pdfspool");
+    const QString sRuntime = platform::RuntimeFolder();
+    if (sRuntime.isEmpty()) return {};
+    const QString sDir = sRuntime + QStringLiteral("/pdfspool");
     QDir().mkpath(sDir);
     QFile::setPermissions(sDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return sDir;
 }
 
 QStringList Jobs() {
-    const QDir dir(Folder());
+    const QString sFolder = Folder();
+    if (sFolder.isEmpty()) return {};
+    const QDir dir(sFolder);
     QStringList out;
-    for (const QString& s :
-         dir.entryList({QStringLiteral("*") + QLatin1String(kSuffix)}, QDir::Files, QDir::Name))
+    // Whatever lies there under a job's name, a FIFO or a link too: the reader refuses (and so
+    // clears) what is not a regular file, rather than passing it over for ever.
+    for (const QString& s : dir.entryList({QStringLiteral("*") + QLatin1String(kSuffix)},
+                                          QDir::Files | QDir::System, QDir::Name))
         out << dir.filePath(s);
     return out;
 }

@@ -4,9 +4,18 @@
 // as drawn (lines and text), a PDF written page by page, so neither side ever holds more than a
 // page. A job file appears whole (written aside, then renamed), so a reader never meets half a job.
 //
-// Layout, little-endian: "CVSPOOL2", the page count (u32), four bytes of zero, the PDF's length in
-// bytes (u64), then the PDF.
+// Layout, little-endian: "CVSPOOL3", the page count (u32), four bytes of zero, the PDF's length in
+// bytes (u64), the seal (32 bytes), then the PDF.
+//
+// The seal is an HMAC-SHA256 of the PDF and then the head's first 24 bytes under the user's spool
+// key, a secret in an owner-only file of the owner-only runtime folder. Qt's PDF reader is not
+// hardened against hostile files (a damaged cross-reference entry crashed it, a crafted page tree
+// kept it busy for ever), so Tessaro hands it only a PDF this user's viewer wrote: another local
+// user who drops a job into the spool cannot seal it, and a job damaged after writing no longer
+// matches its seal. The page-tree check stays behind the seal as a second fence.
+#include <QFile>
 #include <QIODevice>
+#include <QMessageAuthenticationCode>
 #include <QSaveFile>
 #include <QString>
 #include <QStringList>
@@ -27,14 +36,38 @@ inline constexpr int kDpi = 200;
 inline constexpr quint32 kMaxPages = 1000;
 inline constexpr qint64 kMaxPdfBytes = qint64{1} << 30;
 inline constexpr double kMaxPaperMm = 450;
-inline constexpr qint64 kHeadBytes = 24;
+inline constexpr qint64 kSealBytes = 32;
+inline constexpr qint64 kHeadBytes = 24 + kSealBytes;
 
 struct JobHead {
     quint32 nPages = 0;
     qint64 nPdfBytes = 0;
+    QByteArray seal;  // kSealBytes, or empty (written as zeros)
 };
 
 [[nodiscard]] QByteArray EncodeHead(const JobHead& head);
+
+// The user's spool key from the runtime folder, made there (owner-only) when missing; empty when
+// the runtime folder is refused or the key file is not this user's own owner-only regular file.
+[[nodiscard]] QByteArray JobKey();
+// The seal of a job, built as its PDF goes by.
+class Sealer {
+public:
+    explicit Sealer(const QByteArray& key);
+    void Add(const char* data, qint64 n) { m_mac.addData(data, n); }
+    void Add(const QByteArray& bytes) { m_mac.addData(bytes); }
+    // The seal of a PDF that ended with what was added, for the head's counts.
+    [[nodiscard]] QByteArray Finish(const JobHead& head);
+
+private:
+    QMessageAuthenticationCode m_mac;
+};
+// The PDF of a job read whole, a piece at a time, matches the seal in its head under key.
+[[nodiscard]] bool CheckSeal(QIODevice& pdf, const JobHead& head, const QByteArray& key,
+                             QString* sError = nullptr);
+// Opens sPath for reading into f only when it is a regular file of this user, without following
+// a link and without waiting (a FIFO would hold the reader in open() for ever).
+[[nodiscard]] bool OpenOwnFile(const QString& sPath, QFile& f, QString* sError = nullptr);
 // The head of the job on an open random-access device, after checking that a whole PDF of the
 // length it gives follows and nothing after it. Nothing, with the reason in sError, when the bytes
 // are not a whole job. Reads the head and a few bytes at each end of the PDF, whatever the sizes.
@@ -63,8 +96,26 @@ private:
     qint64 m_nBytes;
 };
 
+// The PDF's way into a job file: everything written goes on to the file and into the seal.
+class SealingDevice final : public QIODevice {
+public:
+    explicit SealingDevice(QIODevice& file) : m_file(file) {}
+    void Start(const QByteArray& key);
+    [[nodiscard]] QByteArray Finish(const JobHead& head);
+    [[nodiscard]] bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 maxSize) override;
+
+private:
+    QIODevice& m_file;
+    std::optional<Sealer> m_sealer;
+};
+
 // A job being written: Begin opens a new file aside in the spool folder and leaves room for the
-// head, the PDF is written into Device(), and Commit puts the head in and makes the file a job.
+// head, the PDF is written into Device(), and Commit puts the head and its seal in and makes the
+// file a job.
 class JobFile {
 public:
     JobFile() = default;
@@ -72,7 +123,7 @@ public:
     JobFile(const JobFile&) = delete;
     JobFile& operator=(const JobFile&) = delete;
     // The device the PDF goes to: the same object for every job of this writer.
-    [[nodiscard]] QIODevice* Device() { return &m_file; }
+    [[nodiscard]] QIODevice* Device() { return &m_sealing; }
     bool Begin();
     // The path of the finished job of nPages pages; empty when it could not be written (the file
     // is then discarded).
@@ -82,11 +133,13 @@ public:
 
 private:
     QSaveFile m_file;
+    SealingDevice m_sealing{m_file};
 };
 
-// The spool folder in the runtime folder (created owner-only when missing).
+// The spool folder in the runtime folder (created owner-only when missing); empty when the runtime
+// folder is refused.
 [[nodiscard]] QString Folder();
-// The finished jobs in the spool folder, oldest first.
+// The finished jobs in the spool folder, oldest first: every entry but a folder named as a job.
 [[nodiscard]] QStringList Jobs();
 
 // An export file name without folder and extension made safe to use: path separators, "..", the

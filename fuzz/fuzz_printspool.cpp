@@ -1,12 +1,14 @@
-// A print job in the export printer's spool, read as Tessaro reads it: the head, then the PDF by
-// Qt's PDF reader with its page count held against the head and each page's paper against the
-// limits, and the first page drawn small. A head that reads is written again and reads the same.
+// A print job in the export printer's spool, read as Tessaro reads it: the head, the seal and the
+// page tree, then the PDF by Qt's PDF reader with its page count held against the head and each
+// page's paper against the limits, and the first page drawn small. A head that reads is written again and
+// reads the same.
 #include <QBuffer>
 #include <cmath>
 
 #include "common/PrintSpool.h"
 #include "fuzz/FuzzEnv.h"
 #include "pdfexport/SpooledJob.h"
+#include "tests/support/SpoolJobs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes = fuzz::Bytes(data, size);
@@ -23,8 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto back = spool::ReadHead(again);
     FUZZ_CHECK(back && back->nPages == head->nPages && back->nPdfBytes == head->nPdfBytes);
 
+    // The page-tree check on every PDF, whatever its seal: it must end, and never crash.
+    {
+        spool::PdfPart pdf(buf, *head);
+        (void)spool::CheckPageTree(pdf, head->nPages);
+    }
+    // Qt's reader sees only what is sealed under the key (the seeds are).
     tessaro::SpooledJob job;
-    if (!job.Open(buf)) return 0;
+    if (!job.Open(buf, testsupport::SeedKey())) return 0;
     FUZZ_CHECK(job.Pages() == static_cast<int>(head->nPages));
     constexpr int kDpi = 10;
     const QImage page = job.Picture(0, kDpi);

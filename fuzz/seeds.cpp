@@ -58,8 +58,18 @@ TrcContent Content(std::array<int32_t, 6> flags, int dots, int marks, int dotPer
 void TraceSeeds() {
     {
         const QByteArray pdf = SpoolPdf({{Qt::red}, {Qt::blue, true}}, false);
-        Seed("fuzz_printspool", "two_pages", SpoolJobBytes(pdf, 2));
-        Seed("fuzz_printspool", "head_says_one", SpoolJobBytes(pdf, 1));
+        const QByteArray key = SeedKey();
+        Seed("fuzz_printspool", "two_pages", SpoolJobBytes(pdf, 2, key));
+        Seed("fuzz_printspool", "head_says_one", SpoolJobBytes(pdf, 1, key));
+        // Jobs that once crashed or held Qt's reader, sealed so that only the page-tree check
+        // stands between them and it, and one whose seal its damage broke.
+        const QByteArray damaged = PdfWithDamagedTable(pdf), loop = PdfWithLoopingPageTree(pdf);
+        if (damaged.isEmpty() || loop.isEmpty()) ++g_failed;
+        Seed("fuzz_printspool", "damaged_table", SpoolJobBytes(damaged, 2, key));
+        Seed("fuzz_printspool", "looping_page_tree", SpoolJobBytes(loop, 2, key));
+        QByteArray broken = SpoolJobBytes(pdf, 2, key);
+        broken.replace(spool::kHeadBytes, pdf.size(), damaged);
+        Seed("fuzz_printspool", "damaged_after_sealing", broken);
     }
     Seed("fuzz_devtable", "two", QByteArray(" 5 ,Delivery room 1\r\n 12 ,B\r\n"));
     Seed("fuzz_devtable", "odd", QByteArray("7\n120,Far\n0,Zero,spare\n  9.6 ,Nine\r\n-3 ,\xe9t\xe9"));

@@ -27,12 +27,20 @@ SpooledJob::~SpooledJob() {
 }
 
 bool SpooledJob::Open(QIODevice& job, QString* sError) {
+    return Open(job, spool::JobKey(), sError);
+}
+
+bool SpooledJob::Open(QIODevice& job, const QByteArray& key, QString* sError) {
     m_doc.reset();
     m_pdf.reset();
     m_head = spool::ReadHead(job, sError);
     if (!m_head) return false;
     m_pdf = std::make_unique<spool::PdfPart>(job, *m_head);
-    if (!spool::CheckPageTree(*m_pdf, m_head->nPages, sError)) return false;
+    if (!spool::CheckSeal(*m_pdf, *m_head, key, sError) ||
+        !spool::CheckPageTree(*m_pdf, m_head->nPages, sError)) {
+        m_pdf.reset();
+        return false;
+    }
     m_doc = std::make_unique<QPdfDocument>();
     m_doc->load(m_pdf.get());
     if (m_doc->status() != QPdfDocument::Status::Ready) {

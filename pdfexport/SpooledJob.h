@@ -21,7 +21,10 @@ public:
     SpooledJob& operator=(const SpooledJob&) = delete;
 
     // Reads the job on an open random-access device, which must outlive this object; false, with
-    // the reason in sError, when it is not a whole job.
+    // the reason in sError, when it is not a whole job sealed under key. Nothing of the PDF reaches
+    // Qt's reader before the seal and the page tree are checked.
+    bool Open(QIODevice& job, const QByteArray& key, QString* sError = nullptr);
+    // The same under the user's spool key.
     bool Open(QIODevice& job, QString* sError = nullptr);
     [[nodiscard]] int Pages() const;
     [[nodiscard]] QSizeF PaperMm(int nPage) const;

@@ -69,12 +69,14 @@ void clsPDFCreator::Convert() {
     {
         // The job is read where it lies, a page at a time; its size and page count are checked
         // before anything of it is trusted.
-        QFile f(sJob);
-        if (f.open(QIODevice::ReadOnly))
+        // Only a regular file of this user, never through a link, and never waiting on a FIFO.
+        QFile f;
+        QString sWhy;
+        if (spool::OpenOwnFile(sJob, f, &sWhy))
             res = WriteExport(f, m_options.AutosaveDirectory, m_options.AutosaveFilename,
                               m_options.AutosaveFormat);
         else
-            res = {kNoJob, QStringLiteral("The print job \"%1\" cannot be opened.").arg(sJob), {}};
+            res = {kNoJob, QStringLiteral("The print job \"%1\" cannot be opened: %2.").arg(sJob, sWhy), {}};
     }
     QFile::remove(sJob);
     if (res.nError == kOk) {

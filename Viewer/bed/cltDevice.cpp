@@ -158,18 +158,23 @@ std::vector<cltDevice::DevTableLine> cltDevice::ParseDevTable(const QByteArray& 
     return lines;
 }
 
-void cltDevice::LoadDevTable(const QString& sDevTableFile, int32_t nAreaIndex, bool bWritable) {
+std::optional<std::vector<cltDevice::DevTableLine>> cltDevice::ReadDevTable(const QString& sDevTableFile) {
     QFile f(platform::MapWindowsPath(sDevTableFile));
-    if (!f.open(QIODevice::ReadOnly)) {
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    // A device table is a short list of beds; more than this is not one.
+    return ParseDevTable(f.read(1 << 20));
+}
+
+void cltDevice::LoadDevTable(const QString& sDevTableFile, int32_t nAreaIndex, bool bWritable) {
+    const auto lines = ReadDevTable(sDevTableFile);
+    if (!lines) {
         mdlFunLib::LogError(QStringLiteral("cltDevice.LoadDevTable"),
                             sDevTableFile + QStringLiteral("\r\n") + LangStr(450), 2);
         return;
     }
-    // A device table is a short list of beds; more than this is not one.
-    const QByteArray bytes = f.read(1 << 20);
     // Nothing sets a folder for these beds: their stems lie in the program folder like the live bed's.
     const QString sDir = sDeviceDir.isEmpty() ? platform::ProgramFolder() : sDeviceDir;
-    for (const DevTableLine& line : ParseDevTable(bytes)) {
+    for (const DevTableLine& line : *lines) {
         if (Count() >= conMaxDeviceCount) {
             (void)mdlFunLib::MyMsgBox(LangStr(622), msgbox::kCritical);
             break;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "Viewer/bed/clsDevice.h"
@@ -65,6 +66,9 @@ public:
     };
     // The lines of a device table file's bytes (text in the ANSI code page).
     [[nodiscard]] static std::vector<DevTableLine> ParseDevTable(const QByteArray& bytes);
+    // The lines of the device table file (a stored Windows path is mapped); nothing when it cannot
+    // be read.
+    [[nodiscard]] static std::optional<std::vector<DevTableLine>> ReadDevTable(const QString& sDevTableFile);
     // The caption of one line: between its first and second comma, trimmed, at most 20 characters.
     [[nodiscard]] static QString ParseCaption(const QString& sLine);
     // One written line: blank or minus, the number, a blank, a comma, the caption.

@@ -39,6 +39,7 @@ clsDownFlow::clsDownFlow(downlink::Ports ports, DownView& view) : m_ports(std::m
     tmrDecode = m_ports.makeTimer();
     tmrTimeout = m_ports.makeTimer();
     tmrCommTask = m_ports.makeTimer();
+    tmrFrameWait = m_ports.makeTimer();
     tmrInit->onTimeout = [this] {
         tmrInit->Stop();
         StartSession();
@@ -53,6 +54,10 @@ clsDownFlow::clsDownFlow(downlink::Ports ports, DownView& view) : m_ports(std::m
         NoteFlow();
     };
     tmrCommTask->onTimeout = [this] { tmrCommTask_Timer(); };
+    tmrFrameWait->onTimeout = [this] {
+        tmrFrameWait_Timer();
+        NoteFlow();
+    };
     m_ports.serial->onReadyRead = [this] { SerialArrived(); };
     m_ports.tcp->onConnectionRequest = [this] { TcpConnectionRequest(); };
     m_ports.tcp->onReadyRead = [this] { TcpArrived(); };
@@ -97,6 +102,7 @@ void clsDownFlow::Load(std::optional<uint16_t> nTcpPort) {
     tmrTimeout->Stop();
     tmrCommTask->Stop();
     tmrDecode->Stop();
+    tmrFrameWait->Stop();
     tmrInit->Start(kDecodeDelay);
     NoteFlow();
 }
@@ -365,6 +371,7 @@ void clsDownFlow::StopTimers() {
     m_view.SetBusy(false);
     tmrTimeout->Stop();
     tmrDecode->Stop();
+    tmrFrameWait->Stop();
 }
 
 void clsDownFlow::tmrTimeout_Timer() {
@@ -392,12 +399,27 @@ void clsDownFlow::tmrDecode_Timer() {
             nRThreshold = 0;
             CommTask_Stop();
         }
+        if (r.nLink == clsDownSession::kTcp) {
+            // The wait runs from a reply's first bytes to its last.
+            if (a.kind != Kind::Waiting || !session.Partial(clsDownSession::kTcp))
+                tmrFrameWait->Stop();
+            else if (!tmrFrameWait->Active())
+                tmrFrameWait->Start(kFrameWait);
+        }
         if (Monitor_Decode(a)) {
             // What was read before an order cannot be its answer.
             m_reads.clear();
             return;
         }
     }
+}
+
+void clsDownFlow::tmrFrameWait_Timer() {
+    // Reads that came in just now belong to the reply still.
+    if (!m_reads.empty()) tmrDecode_Timer();
+    tmrFrameWait->Stop();
+    if (!session.Partial(clsDownSession::kTcp) || session.nLinkType == clsDownSession::kSerial) return;
+    if (Monitor_Decode(session.CutShort(clsDownSession::kTcp))) m_reads.clear();
 }
 
 bool clsDownFlow::Monitor_Decode(const clsDownSession::Answer& a) {

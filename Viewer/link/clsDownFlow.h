@@ -58,6 +58,11 @@ public:
     // Sent once: the list request (its answer comes in frames without a repeat) and the leave
     // order.
     static constexpr Repeat kSendOnce{0, 0};
+    // How long a reply begun on the TCP link may take to come whole. A monitor sends a frame in
+    // one write, whose pieces follow each other within milliseconds; a frame still short then has
+    // lost its rest and is answered as the short frame it is (the re-send order), where a serial
+    // link would repeat its order. Well inside the reply time-out, which a re-send does not re-arm.
+    static constexpr int32_t kFrameWait = 1000;
 
     clsDownFlow(downlink::Ports ports, DownView& view);
     ~clsDownFlow();
@@ -134,6 +139,7 @@ private:
     void StopTimers();
     void tmrTimeout_Timer();
     void tmrDecode_Timer();
+    void tmrFrameWait_Timer();
     // Acts on one answer; true when an order went out (reads queued before it are then stale).
     bool Monitor_Decode(const clsDownSession::Answer& a);
     void FileDone();
@@ -155,7 +161,7 @@ private:
     clsDownSession session;
     downlink::Ports m_ports;
     DownView& m_view;
-    std::unique_ptr<downlink::Timer> tmrInit, tmrDecode, tmrTimeout, tmrCommTask;
+    std::unique_ptr<downlink::Timer> tmrInit, tmrDecode, tmrTimeout, tmrCommTask, tmrFrameWait;
     std::vector<Read> m_reads;
     std::vector<Row> m_rows;
     std::vector<bool> m_skipped;  // per FileList position: could not be requested

@@ -102,6 +102,19 @@ void clsDownSession::NewReply() {
     for (QByteArray& b : m_pending) b.clear();
 }
 
+bool clsDownSession::Partial(Link nLink) const {
+    return !m_pending[Slot(nLink)].isEmpty();
+}
+
+clsDownSession::Answer clsDownSession::CutShort(Link nLink) {
+    if (!Partial(nLink) || ExpectedLen() == 0) return {};
+    const QByteArray reply = m_pending[Slot(nLink)];
+    NewReply();
+    Answer a = Decode(nLink, vb::AsSpan(reply));
+    Log(a.sLog);
+    return a;
+}
+
 clsDownSession::Answer clsDownSession::Feed(Link nLink, vb::ByteSpan read) {
     const int32_t nExpected = ExpectedLen();
     if (nExpected == 0) {
@@ -113,8 +126,7 @@ clsDownSession::Answer clsDownSession::Feed(Link nLink, vb::ByteSpan read) {
         Log(a.sLog);
         return a;
     }
-    const auto nIndex = static_cast<size_t>(std::clamp<int32_t>(nLink, kNoLink, kTcp));
-    QByteArray& pending = m_pending[nIndex];
+    QByteArray& pending = m_pending[Slot(nLink)];
     // Only what the reply still lacks is kept: a link that floods cannot grow the buffer.
     const auto nMissing = static_cast<size_t>(nExpected - pending.size());
     pending.append(reinterpret_cast<const char*>(read.data()),

@@ -8,9 +8,11 @@
 // TCP and serial links have no message boundaries: a reply may come in several reads, so the bytes
 // of each link are collected until the expected reply is whole. An order sent starts a new reply:
 // what was collected before it is dropped, and bytes beyond a whole reply (which the monitor sends
-// only when repeating itself) too.
+// only when repeating itself) too. A reply that stays short (the rest lost) is checked as it is
+// when the dialog's frame wait ends (CutShort).
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -67,6 +69,11 @@ public:
     // Drops what was collected of a reply on every link (the line's input was emptied before an
     // order went out again).
     void NewReply();
+    // Part of a reply has come on the link, not all of it.
+    [[nodiscard]] bool Partial(Link nLink) const;
+    // The part of a reply that came on the link, checked as the whole reply (which it is not: it
+    // fails the length check and gets its re-send order); Waiting when nothing came.
+    Answer CutShort(Link nLink);
 
     // The received file at nCurFile, cut to its size.
     [[nodiscard]] QByteArray FileBytes() const;
@@ -87,6 +94,9 @@ public:
 
 private:
     [[nodiscard]] int32_t ExpectedLen() const;
+    [[nodiscard]] static size_t Slot(Link nLink) {
+        return static_cast<size_t>(std::clamp<int32_t>(nLink, kNoLink, kTcp));
+    }
     Answer Decode(Link nLink, vb::ByteSpan reply);
     Answer DecodeInit(Link nLink, vb::ByteSpan reply);
     Answer DecodeList(vb::ByteSpan reply);

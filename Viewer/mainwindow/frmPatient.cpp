@@ -33,6 +33,10 @@ using mdlFunLib::TwipsToPixels;
 
 enum class Kind { kText, kNumber, kDate };
 
+// A row's caption takes the frame's inner width (the frame is 3015 twips, the caption starts at
+// 240): the longer captions ("Expected date of delivery") are wider than the box below them.
+constexpr int kCaptionWidth = 3015 - 240 - 120;
+
 struct Row {
     const char* key;  // the exam field
     Kind kind;
@@ -204,7 +208,7 @@ void frmPatient::InitInputs() {
         if (i == 0) {
             // The name row stands in the frame's first line.
             lbls.push_back(new QLabel(sCaption, fraPatientInfo));
-            lbls.back()->setGeometry(TwipsRect(240, 360, 2055, 240));
+            lbls.back()->setGeometry(TwipsRect(240, 360, kCaptionWidth, 240));
             txts.push_back(new QLineEdit(fraPatientInfo));
             txts.back()->setGeometry(TwipsRect(240, 600, 2055, 315));
         } else {
@@ -229,7 +233,7 @@ void frmPatient::InitInputs() {
 void frmPatient::AddInputRow(const QString& sCaption, int& nTop, bool bVisible, bool bPair) {
     auto* lbl = new QLabel(sCaption, fraPatientInfo);
     auto* box = new QLineEdit(fraPatientInfo);
-    lbl->setGeometry(TwipsRect(240, nTop, 2055, 240));
+    lbl->setGeometry(TwipsRect(240, nTop, kCaptionWidth, 240));
     box->setGeometry(TwipsRect(240, nTop + 240, 2055, 315));
     lbl->setVisible(bVisible);
     box->setVisible(bVisible);

@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsAppAttr.h"
@@ -109,10 +110,27 @@ float MatInfoOverrun(float width, float fReserved, const clsExamInfo& ExamInfo) 
     return h - fReserved;
 }
 
+QStringList FirstLines(const QStringList& lines, qsizetype nMax, float width) {
+    if (nMax <= 0) return {};
+    if (lines.size() <= nMax) return lines;
+    QStringList out = lines.mid(0, nMax);
+    const double limit = static_cast<double>(width) * gPrnRpt->fRatio;
+    QString& last = out.last();
+    while (!last.isEmpty() && gPrnRpt->GetTextWidth(last + kCutMark) > limit) last.chop(1);
+    last += kCutMark;
+    return out;
+}
+
 void PrnDiagnoses(const PrnRect& box, const clsExamInfo& ExamInfo) {
     SetBodyFont(false);
     gPrnRpt->PrintText(LangStr(327), box.left, box.top, 0, 0);
-    gPrnRpt->PrintTextEx(WrapWords(ExamInfo.sDiagnose, box.width - 70), kLineFeed, box.left, box.top + 5, 0,
+    // The text's lines below the caption, as many as the box holds to its foot.
+    const float fWidth = box.width - 70;
+    const QStringList lines = WrapWords(ExamInfo.sDiagnose, fWidth).split(kLineFeed);
+    const float fLine = gPrnRpt->GetLineHeight(lines.last());
+    const qsizetype nFit =
+        fLine > 0 ? static_cast<qsizetype>(std::floor((box.height - 5) / fLine + 1e-3F)) : lines.size();
+    gPrnRpt->PrintTextEx(FirstLines(lines, nFit, fWidth).join(kLineFeed), kLineFeed, box.left, box.top + 5, 0,
                          0);
     const float right = box.left + box.width;
     if (!SignatureColumn(box, right - 50, LangStr(249), ExamInfo.sDoctor, ExamInfo.ShowDoctorSignatureTime()))

@@ -3,6 +3,7 @@
 // patient's data, the diagnosis box with names and signature pictures, the two wrapping rules and
 // the page footer. All draw on gPrnRpt in millimetres; each block makes its own font.
 #include <QString>
+#include <QStringList>
 
 class clsExamInfo;
 
@@ -31,8 +32,15 @@ float PrnMatInfo(const PrnRect& box, const clsExamInfo& ExamInfo);
 // block down by as much, so that nothing is printed over the block's last line.
 [[nodiscard]] float MatInfoOverrun(float width, float fReserved, const clsExamInfo& ExamInfo);
 // The diagnosis with the doctor's and the technologist's names or signature pictures and times.
-// A signature file that cannot be read is told once and stops the box there.
+// A signature file that cannot be read is told once and stops the box there. A diagnosis longer
+// than the box holds (a trace file's field takes 800 characters, the dialog 60) is cut to the
+// lines that fit, the last ending in kCutMark, never printed past the box.
 void PrnDiagnoses(const PrnRect& box, const clsExamInfo& ExamInfo);
+// The mark at the end of a text cut to its room.
+inline const QString kCutMark = QStringLiteral("\u2026");
+// The first nMax lines (none below 0); when lines were left out the last one kept ends in kCutMark
+// within width mm (characters dropped from its end to make room). Measured in the current font.
+[[nodiscard]] QStringList FirstLines(const QStringList& lines, qsizetype nMax, float width);
 // Breaks a list of fields, each ending in separator, into lines (line feeds) at separators so
 // that a line reaches width mm only when one field alone does. Measured at the current zoom.
 [[nodiscard]] QString WrapText(const QString& text, float width, const QString& separator);

@@ -1,6 +1,7 @@
 #include "Viewer/printing/clsPrnRpt1.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Viewer/analysis/clsCTGExpert.h"
 #include "Viewer/framework/Globals.h"
@@ -69,10 +70,14 @@ QStringList WrapWithin(const QString& text, float width) {
 }
 
 // "caption : value" from (x, y), the value wrapped within width mm and its further lines
-// kResultLine apart. Returns the top of the last line.
-float WrappedLine(const QString& sCaption, const QString& sValue, float x, float y, float width) {
-    const QStringList lines = WrapWithin(sCaption + QStringLiteral(" : ") + sValue, width);
-    for (const QString& s : lines) {
+// kResultLine apart, as many as end above fBottom (the last then marked as cut). Returns the top
+// of the last line.
+float WrappedLine(const QString& sCaption, const QString& sValue, float x, float y, float width,
+                  float fBottom) {
+    const QStringList all = WrapWithin(sCaption + QStringLiteral(" : ") + sValue, width);
+    const float fLine = gPrnRpt->GetLineHeight(all.last());
+    const auto nFit = static_cast<qsizetype>(std::floor((fBottom - y - fLine) / kResultLine + 1e-3F)) + 1;
+    for (const QString& s : mdlApp::FirstLines(all, nFit, width)) {
         gPrnRpt->PrintText(s, x, y, 0, 0);
         y += kResultLine;
     }
@@ -240,7 +245,8 @@ void clsPrnRpt1::PrnResultInfo(const PrnRect& r, const clsExamInfo& ExamInfo) {
         // The diagnosis is free text of any length: it wraps at the print area's right edge.
         if (gRpt1Attr == nullptr || gRpt1Attr->nAutoFillDiagnose != -1)
             y = WrappedLine(LangStr(327), ExamInfo.sDiagnose, x, y + 7,
-                            static_cast<float>(gPrnRpt->nPrintLeft + gPrnRpt->nPrintWidth) - x);
+                            static_cast<float>(gPrnRpt->nPrintLeft + gPrnRpt->nPrintWidth) - x,
+                            r.top + r.height);
 
         const float xr = x + 0.6F * r.width;
         y = r.top;

@@ -128,11 +128,13 @@ void DrawPartogram(QPainter& p, const QRect& picture, const cltPTG& list, const 
     for (int k = 0; k < kHours; k += 2)
         TextAt(p, r.left() + k * g.HourWidth(), r.bottom(), QString::number(k) + QStringLiteral(":00"),
                HAlign::kLeft, VAlign::kTop);
-    // The bottom line (0 cm, station -5) has no label.
+    // The bottom line (0 cm, station -5) has no label. The first record's marks stand centred on
+    // the grid's left edge (one at hour 24 on its right edge): the labels keep clear of half a mark.
+    const double fGap = 4 + QFontMetricsF(p.font()).horizontalAdvance(QStringLiteral("O")) / 2;
     for (int v = kRows; v >= 1; --v) {
         const double y = g.DilatationToY(v);
-        TextAt(p, r.left() - 4, y, QString::number(v), HAlign::kRight, VAlign::kMiddle);
-        TextAt(p, r.right() + 4, y, QString::number(v - 5), HAlign::kLeft, VAlign::kMiddle);
+        TextAt(p, r.left() - fGap, y, QString::number(v), HAlign::kRight, VAlign::kMiddle);
+        TextAt(p, r.right() + fGap, y, QString::number(v - 5), HAlign::kLeft, VAlign::kMiddle);
     }
     const double yLegend = picture.top() + kMargin / 2.0;
     p.setPen(kDilatation);

@@ -121,6 +121,15 @@ int ScreenHeightTwips() {
     return screen ? PixelsToTwips(screen->geometry().height()) : 0;
 }
 
+void SetReadOnlyBox(QLineEdit* box) {
+    if (!box) return;
+    box->setReadOnly(true);
+    QPalette pal = box->palette();
+    const QColor face(0xd4, 0xd0, 0xc8);
+    pal.setColor(QPalette::Base, face);
+    box->setPalette(pal);
+}
+
 void SetFormFont(QWidget* frm, int nCharset) {
     static_cast<void>(nCharset);
     if (!frm) return;

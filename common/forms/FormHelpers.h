@@ -8,6 +8,7 @@
 #include <functional>
 
 class QComboBox;
+class QLineEdit;
 class QListWidget;
 class QTreeWidget;
 class QWidget;
@@ -38,6 +39,11 @@ inline constexpr int kTwipsPerPixel = 15;
 // the character set of the chosen language; Qt draws every script from Unicode with font fallback, so there
 // is nothing to select with it and it is accepted only so callers can pass what they hold.
 void SetFormFont(QWidget* frm, int nCharset = 0);
+
+// A text box the user reads but does not type into (a folder or file chosen with a browse button):
+// read-only on the grey of a button face. The style paints a box's base colour, not its background
+// role, so the base colour is what is set.
+void SetReadOnlyBox(QLineEdit* box);
 
 // 0-based index of the first entry whose item data (bByItemData, Qt::UserRole) or text equals
 // vValue; -1 when none. Numbers compare by value, texts exactly (letter case included).

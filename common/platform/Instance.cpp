@@ -1,5 +1,8 @@
 #include "common/platform/Instance.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -25,14 +28,28 @@ QString RuntimeFolder() {
         const QByteArray hash = QCryptographicHash::hash(store, QCryptographicHash::Sha1).toHex().left(12);
         dir = JoinPath(base, QStringLiteral("calvora-") + QString::fromLatin1(hash));
     }
-    if (!QFileInfo::exists(dir) && QDir().mkpath(dir))
-        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Made owner-only from the start; an existing one is used only when it is this user's own
+    // folder (not a link) that no one else can enter: locks, window servers and print jobs lie
+    // there, and Tessaro trusts the spool key in it.
+    const QByteArray path = QFile::encodeName(dir);
+    if (!QFileInfo::exists(dir)) {
+        QDir().mkpath(QFileInfo(dir).absolutePath());
+        (void)::mkdir(path.constData(), 0700);
+    }
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & 077) != 0)
+        return {};
     return dir;
 }
 
+QString LockFilePath(const QString& sProgram) {
+    const QString sDir = RuntimeFolder();
+    return sDir.isEmpty() ? QString() : JoinPath(sDir, sProgram + QStringLiteral(".lock"));
+}
+
 InstanceLock::InstanceLock(const QString& sProgram)
-    : m_sFile(JoinPath(RuntimeFolder(), sProgram + QStringLiteral(".lock"))),
-      m_lock(std::make_unique<QLockFile>(m_sFile)) {
+    : m_sFile(LockFilePath(sProgram)), m_lock(std::make_unique<QLockFile>(m_sFile)) {
     // A running program holds its lock for hours: only a lock whose process has gone is stale.
     m_lock->setStaleLockTime(0);
 }
@@ -40,6 +57,7 @@ InstanceLock::InstanceLock(const QString& sProgram)
 InstanceLock::~InstanceLock() = default;
 
 InstanceLock::Result InstanceLock::TryLock() {
+    if (m_sFile.isEmpty()) return Result::Unavailable;
     if (m_lock->isLocked()) return Result::Acquired;
     if (m_lock->tryLock(0)) return Result::Acquired;
     return m_lock->error() == QLockFile::LockFailedError ? Result::HeldByOther : Result::Unavailable;

@@ -12,8 +12,12 @@ namespace platform {
 
 // $CALVORA_RUNTIME_DIR; else, with a settings folder given by $CALVORA_CONFIG_DIR, its subfolder
 // .runtime; else a folder named after the settings folder inside the user's runtime folder
-// ($XDG_RUNTIME_DIR). Created (owner-only) when missing.
+// ($XDG_RUNTIME_DIR). Created (owner-only) when missing; empty when the folder there is not this
+// user's own owner-only folder (a link, another user's, or open to others), which is then not used.
 [[nodiscard]] QString RuntimeFolder();
+
+// The path of a program's lock in the runtime folder ("<name>.lock"); empty without a runtime folder.
+[[nodiscard]] QString LockFilePath(const QString& sProgram);
 
 // The lock of one program in the runtime folder ("<name>.lock").
 class InstanceLock {

@@ -37,7 +37,9 @@ struct Registered {
 // program that ended without removing them are cleared on the way.
 template <typename Match>
 WindowHandle FindFirst(Match match) {
-    const QDir dir(RuntimeFolder());
+    const QString sRuntime = RuntimeFolder();
+    if (sRuntime.isEmpty()) return {};
+    const QDir dir(sRuntime);
     const QStringList files =
         dir.entryList({kPrefix + QStringLiteral("*") + kTitleExt}, QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& file : files) {
@@ -67,9 +69,10 @@ int g_counter = 0;
 }  // namespace
 
 TitledWindow::TitledWindow(const QString& sTitle, QObject* parent) : QObject(parent), m_sTitle(sTitle) {
-    const QString name =
-        JoinPath(RuntimeFolder(), kPrefix + QString::number(QCoreApplication::applicationPid()) + u'-' +
-                                      QString::number(++g_counter));
+    const QString sRuntime = RuntimeFolder();
+    if (sRuntime.isEmpty()) return;  // no folder of this user's own: the window cannot be found
+    const QString name = JoinPath(sRuntime, kPrefix + QString::number(QCoreApplication::applicationPid()) +
+                                                u'-' + QString::number(++g_counter));
     QLocalServer::removeServer(name);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -127,7 +130,9 @@ WindowHandle FindProgramWindow(qint64 nPid, const QString& sProgram) {
     if (nPid <= 0 || sProgram.isEmpty()) return {};
     // The instance lock names the process that runs the program now; an id left from an earlier
     // run, or one that now belongs to another process, does not match it.
-    QLockFile lock(JoinPath(RuntimeFolder(), sProgram + QStringLiteral(".lock")));
+    const QString sLock = LockFilePath(sProgram);
+    if (sLock.isEmpty()) return {};
+    QLockFile lock(sLock);
     qint64 nHolder = 0;
     QString sHost, sApp;
     if (!lock.getLockInfo(&nHolder, &sHost, &sApp) || nHolder != nPid) return {};

@@ -18,30 +18,16 @@ namespace apptest {
 
 class AppTestEnv {
 public:
-    explicit AppTestEnv(bool withData = true) : env(withData) {
-        m_oldRuntime = qgetenv("CALVORA_RUNTIME_DIR");
-        QDir().mkpath(RuntimeDir());
-        qputenv("CALVORA_RUNTIME_DIR", RuntimeDir().toLocal8Bit());
-        mdlDefine::LoadConst();
-    }
-    ~AppTestEnv() {
-        platform::SetExeName(QString());
-        if (m_oldRuntime.isNull())
-            qunsetenv("CALVORA_RUNTIME_DIR");
-        else
-            qputenv("CALVORA_RUNTIME_DIR", m_oldRuntime);
-    }
+    explicit AppTestEnv(bool withData = true) : env(withData) { mdlDefine::LoadConst(); }
+    ~AppTestEnv() { platform::SetExeName(QString()); }
     AppTestEnv(const AppTestEnv&) = delete;
     AppTestEnv& operator=(const AppTestEnv&) = delete;
 
-    [[nodiscard]] QString RuntimeDir() const { return env.Root() + QStringLiteral("/run"); }
+    [[nodiscard]] QString RuntimeDir() const { return env.RuntimeDir(); }
     [[nodiscard]] QString OemDir() const { return env.ProgramDir() + QStringLiteral("/oeminfo"); }
 
     testsupport::TestEnv env;
     testsupport::FakePower power;
-
-private:
-    QByteArray m_oldRuntime;
 };
 
 // Counts a signal's emissions; Wait runs the event loop until enough have come (the bound only keeps

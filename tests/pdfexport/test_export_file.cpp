@@ -33,6 +33,7 @@ const QSize kA4Dots(1653, 2339);  // the PDF gives A4 as 595 x 842 points
 }  // namespace
 
 TEST(PrintSpool, AJobReadsBackAndDamageIsRefusedWithItsReason) {
+    testsupport::TestEnv env;
     const QByteArray pdf = testsupport::SpoolPdf(kThree);
     ASSERT_TRUE(pdf.startsWith("%PDF-"));
     const QByteArray job = testsupport::SpoolJobBytes(pdf, 3);
@@ -74,6 +75,16 @@ TEST(PrintSpool, AJobReadsBackAndDamageIsRefusedWithItsReason) {
         p.end();
         return testsupport::SpoolJobBytes(b, 1);
     }();
+    // Real jobs of two pages that crashed Qt's reader (a damaged cross-reference entry) or kept it
+    // busy for ever (a page tree looping through a second node): sealed, as if the viewer had
+    // written them, the page-tree check refuses them; changed after sealing, the seal does.
+    const QByteArray two = testsupport::SpoolPdf({{Qt::red}, {Qt::blue}}, false);
+    const QByteArray damaged = testsupport::PdfWithDamagedTable(two);
+    const QByteArray looping = testsupport::PdfWithLoopingPageTree(two);
+    ASSERT_FALSE(damaged.isEmpty());
+    ASSERT_FALSE(looping.isEmpty());
+    QByteArray damagedAfter = testsupport::SpoolJobBytes(two, 2);
+    damagedAfter.replace(spool::kHeadBytes, two.size(), damaged);
     struct Case {
         const char* what;
         QByteArray bytes;
@@ -81,10 +92,11 @@ TEST(PrintSpool, AJobReadsBackAndDamageIsRefusedWithItsReason) {
     } cases[] = {
         {"empty", {}, "not a spooled print job"},
         {"the picture jobs of before", QByteArray("CVSPOOL1") + job.mid(8), "not a spooled print job"},
+        {"the unsealed jobs of before", QByteArray("CVSPOOL2") + job.mid(8), "not a spooled print job"},
         {"reserved bytes set", reserved, "not a spooled print job"},
         {"no pages", testsupport::SpoolJobBytes(pdf, 0), "the job holds 0 pages"},
         {"too many pages", testsupport::SpoolJobBytes(pdf, 1001), "the job holds 1001 pages"},
-        {"a PDF larger than a job may be", spool::EncodeHead({3, spool::kMaxPdfBytes + 1}) + pdf,
+        {"a PDF larger than a job may be", spool::EncodeHead({3, spool::kMaxPdfBytes + 1, {}}) + pdf,
          "larger than"},
         {"cut in the PDF", job.left(job.size() - 200), "cut short"},
         {"cut in the head", job.left(20), "not a spooled print job"},
@@ -96,6 +108,14 @@ TEST(PrintSpool, AJobReadsBackAndDamageIsRefusedWithItsReason) {
         {"a page tree holding itself", testsupport::SpoolJobBytes(loop, 3),
          "page 1 of the job's PDF is not a page"},
         {"paper of two metres", huge, "page 1 has no usable paper size"},
+        {"a damaged cross-reference entry", testsupport::SpoolJobBytes(damaged, 2),
+         "cross-reference table is damaged"},
+        {"a page tree looping through a second node", testsupport::SpoolJobBytes(looping, 2),
+         "page 1 of the job's PDF is not a page"},
+        {"damaged after sealing", damagedAfter, "seal does not match"},
+        {"looping, sealed under another key",
+         testsupport::SpoolJobBytes(looping, 2, QByteArray(spool::kSealBytes, 'x')), "seal does not match"},
+        {"not sealed", spool::EncodeHead({3, pdf.size(), {}}) + pdf, "seal does not match"},
     };
     for (const Case& c : cases) {
         QBuffer buf;
@@ -161,6 +181,7 @@ TEST(PrintSpool, ExportNamesLoseWhatCouldLeaveTheFolder) {
 }
 
 TEST(ExportFile, EachFormatWritesOneFileOfTheJobsPages) {
+    testsupport::TestEnv env;
     QTemporaryDir dir;
     const QByteArray pdf = testsupport::SpoolPdf(kThree);
     QBuffer three;
@@ -222,6 +243,7 @@ TEST(ExportFile, ALinkPlantedAtTheExportsNameIsReplaced) {
 }
 
 TEST(ExportFile, RefusedExportsWriteNothingAndSayWhy) {
+    testsupport::TestEnv env;
     QTemporaryDir dir;
     const QByteArray one = testsupport::SpoolJobBytes(testsupport::SpoolPdf({{Qt::red}}, false), 1);
     const QByteArray two =

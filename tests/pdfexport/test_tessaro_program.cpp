@@ -1,10 +1,12 @@
 // Tessaro as its own process against a viewer played by the test: the handshake values in the
 // settings store, a job spooled to the virtual printer, and the close by title.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "common/PrintSpool.h"
 #include "common/funlib/Settings.h"
@@ -170,4 +172,47 @@ TEST_F(TessaroProgram, APdfKeepsTheDrawnTextAndADamagedJobIsRefusedWithItsReason
     EXPECT_TRUE(spool::Jobs().isEmpty());
     platform::CloseWindowByTitle(QStringLiteral("Tessaro"));
     ASSERT_TRUE(t.Ended());
+}
+
+TEST_F(TessaroProgram, ADamagedJobALoopingPageTreeAndAFifoAreRefusedWithinSeconds) {
+    const QByteArray two = testsupport::SpoolPdf({{Qt::red}, {Qt::blue}}, false);
+    QByteArray damaged = testsupport::SpoolJobBytes(two, 2);
+    damaged.replace(spool::kHeadBytes, two.size(), testsupport::PdfWithDamagedTable(two));
+    const QByteArray looping = testsupport::SpoolJobBytes(testsupport::PdfWithLoopingPageTree(two), 2);
+    ASSERT_EQ(damaged.size(), spool::kHeadBytes + two.size());
+    // Named to come before every job the printer writes.
+    const QString sFirst = spool::Folder() + QStringLiteral("/job-000000000000000-0-0000.cvspool");
+    QTemporaryDir elsewhere;
+    struct Case {
+        const char* what;
+        std::function<bool()> spool;
+        const char* error;
+    } cases[] = {
+        {"a job damaged after it was sealed",
+         [&] { return !testsupport::SpoolJobOfBytes(damaged).isEmpty(); }, "Error[6]: "},
+        {"a page tree looping through a second node",
+         [&] { return !testsupport::SpoolJobOfBytes(looping).isEmpty(); }, "Error[6]: "},
+        {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(sFirst), 0600) == 0; }, "Error[7]: "},
+        {"a link to a FIFO",
+         [&] {
+             const QString sFifo = elsewhere.filePath(QStringLiteral("fifo"));
+             return ::mkfifo(QFile::encodeName(sFifo), 0600) == 0 && QFile::link(sFifo, sFirst);
+         },
+         "Error[7]: "},
+    };
+    for (const Case& c : cases) {
+        Set("sFileName", QString::fromLatin1(c.what).replace(u' ', u'_'));
+        Tessaro t;
+        ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Ready"; }, 20000)) << c.what;
+        ASSERT_TRUE(c.spool()) << c.what;
+        Set("Info", QStringLiteral("Go"));
+        EXPECT_TRUE(WaitFor([] { return Get("Info") == u"Fail"; }, 10000))
+            << c.what << ": " << Get("Info").toStdString();
+        EXPECT_TRUE(Get("Error").startsWith(QLatin1String(c.error)))
+            << c.what << ": " << Get("Error").toStdString();
+        platform::CloseWindowByTitle(QStringLiteral("Tessaro"));
+        EXPECT_TRUE(t.Ended(10000)) << c.what << ": Tessaro does not end";
+        QFile::remove(sFirst);
+    }
+    EXPECT_TRUE(Written().isEmpty());
 }

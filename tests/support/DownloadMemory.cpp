@@ -36,6 +36,15 @@ QByteArray DownloadMemory::DataFrame(int nIndex) const {
     return testsupport::DownDataFrame(nIndex, b.mid(static_cast<qsizetype>(nIndex - 1) * 1024, 1024));
 }
 
+QByteArray DownloadMemory::SendData(int nIndex) {
+    QByteArray frame = DataFrame(nIndex);
+    if (nCutFrame != 0 && nIndex == nCutFrame && !frame.isEmpty()) {
+        nCutFrame = 0;
+        frame.truncate(nCutBytes);
+    }
+    return frame;
+}
+
 QByteArray DownloadMemory::Answer(const Order& o) {
     if (!IsDownloadOrder(o)) return {};
     switch (o.nCode) {
@@ -50,7 +59,7 @@ QByteArray DownloadMemory::Answer(const Order& o) {
         case kOrderSend: {
             if (!m_bMode) return {};
             m_nFile = o.nArg;
-            if (o.nArg != 0) return DataFrame(1);
+            if (o.nArg != 0) return SendData(1);
             std::vector<testsupport::DownEntry> entries;
             for (size_t i = 0; i < m_files.size() && i < 255; ++i) {
                 const StoredFile& f = m_files[i];
@@ -72,10 +81,10 @@ QByteArray DownloadMemory::Answer(const Order& o) {
                 if (o.nArg == DataFrames()) m_sent.push_back(m_nFile);
                 return {};
             }
-            return DataFrame(o.nArg + 1);
+            return SendData(o.nArg + 1);
         case kOrderReSend:
             if (!m_bMode) return {};
-            return m_nFile == 0 ? ListFrame(o.nArg) : DataFrame(o.nArg);
+            return m_nFile == 0 ? ListFrame(o.nArg) : SendData(o.nArg);
         default:
             return {};
     }

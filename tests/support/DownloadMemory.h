@@ -50,6 +50,10 @@ public:
     // The next so many enter orders are refused (an init reply without the ready flag), as a
     // monitor busy with something else answers; the station repeats its order.
     int nRefuseEnter = 0;
+    // The data frame of this index (of whichever file) is sent once cut to its first nCutBytes
+    // bytes, as a link that loses the rest of a frame; its re-send comes whole. 0: none.
+    int nCutFrame = 0;
+    int nCutBytes = 500;
     // Leave orders received.
     [[nodiscard]] int LeaveOrders() const { return m_nLeave; }
     // Whole files sent (their last frame acknowledged), in order of their numbers.
@@ -58,6 +62,8 @@ public:
 private:
     [[nodiscard]] QByteArray ListFrame(int nIndex) const;
     [[nodiscard]] QByteArray DataFrame(int nIndex) const;
+    // A data frame as sent: cut when it is the one to cut.
+    [[nodiscard]] QByteArray SendData(int nIndex);
     [[nodiscard]] int DataFrames() const;
 
     std::vector<StoredFile> m_files;

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
+#include <utility>
 #include <vector>
 
 #include "common/PrintSpool.h"
@@ -48,9 +50,66 @@ inline QByteArray SpoolPdf(const std::vector<SpoolPage>& pages, bool bText = tru
     return DrawSpoolPages(buf, pages, bText) ? bytes : QByteArray();
 }
 
-// A job's bytes: the head for nPages pages and the PDF.
+// A fixed spool key for jobs read without a runtime folder (the fuzz harness and its seeds).
+inline QByteArray SeedKey() {
+    return QByteArray(spool::kSealBytes, '\x5a');
+}
+
+// A job's bytes: the head for nPages pages, sealed under key, and the PDF.
+inline QByteArray SpoolJobBytes(const QByteArray& pdf, quint32 nPages, const QByteArray& key) {
+    spool::JobHead head{nPages, pdf.size(), {}};
+    spool::Sealer sealer(key);
+    sealer.Add(pdf);
+    head.seal = sealer.Finish(head);
+    return spool::EncodeHead(head) + pdf;
+}
+// The same under the user's spool key (in the test's runtime folder).
 inline QByteArray SpoolJobBytes(const QByteArray& pdf, quint32 nPages) {
-    return spool::EncodeHead({nPages, pdf.size()}) + pdf;
+    return SpoolJobBytes(pdf, nPages, spool::JobKey());
+}
+
+// The PDF with the dictionary of object n replaced by dict, padded with blanks to the old length so
+// that the cross-reference table still holds; empty when dict does not fit.
+inline QByteArray ReplaceObject(const QByteArray& pdf, int n, const QByteArray& dict) {
+    const QByteArray start = "\n" + QByteArray::number(n) + " 0 obj";
+    const qsizetype at = pdf.indexOf(start);
+    const qsizetype end = at < 0 ? -1 : pdf.indexOf("endobj", at);
+    if (end < 0) return {};
+    const qsizetype from = at + start.size(), room = end - from;
+    const QByteArray text = "\n" + dict;
+    if (text.size() + 1 > room) return {};
+    QByteArray out = pdf;
+    out.replace(from, room, text + QByteArray(room - text.size() - 1, ' ') + "\n");
+    return out;
+}
+
+// The object number of the page node and of its first kid.
+inline std::pair<int, int> PageNodeAndFirstKid(const QByteArray& pdf) {
+    const auto node = QRegularExpression(QStringLiteral("/Pages (\\d+) 0 R")).match(QString::fromLatin1(pdf));
+    const auto kid =
+        QRegularExpression(QStringLiteral("/Kids\\s*\\[\\s*(\\d+) 0 R")).match(QString::fromLatin1(pdf));
+    return {node.captured(1).toInt(), kid.captured(1).toInt()};
+}
+
+// The damaged jobs that once crashed or hung Qt's PDF reader, as real jobs of two pages: their PDF,
+// to be sealed by the caller.
+// The first entry of the cross-reference table with five bytes damaged.
+inline QByteArray PdfWithDamagedTable(const QByteArray& pdf) {
+    const qsizetype at = pdf.lastIndexOf("\nxref\n");
+    const qsizetype entry = at < 0 ? -1 : pdf.indexOf('\n', at + 6) + 1;
+    if (entry <= 0) return {};
+    QByteArray out = pdf;
+    out.replace(entry + 3, 5, "7 R\n ");
+    return out;
+}
+// The first page made a page node of its own whose only kid is the tree's node, with a nested
+// dictionary saying "/Type /Page" ahead of its real type: a reader walking the tree never ends.
+inline QByteArray PdfWithLoopingPageTree(const QByteArray& pdf) {
+    const auto [node, kid] = PageNodeAndFirstKid(pdf);
+    if (node <= 0 || kid <= 0) return {};
+    const QByteArray ref = QByteArray::number(node) + " 0 R";
+    return ReplaceObject(
+        pdf, kid, "<< /X << /Type /Page >> /Type /Pages /Kids [" + ref + "] /Count 2 /Parent " + ref + " >>");
 }
 
 // A job written into the spool folder as the export printer writes it; its path, empty on failure.

@@ -26,6 +26,14 @@ void CopyTree(const QString& from, const QString& to) {
     }
 }
 
+// A variable that was not set before is not left set, even empty.
+void Restore(const char* sName, const QByteArray& old) {
+    if (old.isNull())
+        qunsetenv(sName);
+    else
+        qputenv(sName, old);
+}
+
 }  // namespace
 
 TestEnv::TestEnv(bool withData) {
@@ -34,8 +42,10 @@ TestEnv::TestEnv(bool withData) {
     QDir().mkpath(DataDir());
     m_oldConfig = qgetenv("CALVORA_CONFIG_DIR");
     m_oldData = qgetenv("CALVORA_DATA_DIR");
+    m_oldRuntime = qgetenv("CALVORA_RUNTIME_DIR");
     qputenv("CALVORA_CONFIG_DIR", ConfigDir().toLocal8Bit());
     qputenv("CALVORA_DATA_DIR", DataDir().toLocal8Bit());
+    qputenv("CALVORA_RUNTIME_DIR", RuntimeDir().toLocal8Bit());
     platform::SetProgramFolder(ProgramDir());
     platform::SetMsgBoxPort(&msgBox);
     platform::SetAppPort(&app);
@@ -46,8 +56,9 @@ TestEnv::~TestEnv() {
     platform::SetMsgBoxPort(nullptr);
     platform::SetAppPort(nullptr);
     platform::SetProgramFolder(QString());
-    qputenv("CALVORA_CONFIG_DIR", m_oldConfig);
-    qputenv("CALVORA_DATA_DIR", m_oldData);
+    Restore("CALVORA_CONFIG_DIR", m_oldConfig);
+    Restore("CALVORA_DATA_DIR", m_oldData);
+    Restore("CALVORA_RUNTIME_DIR", m_oldRuntime);
 }
 
 QString TestEnv::WriteProgramFile(const QString& name, const QByteArray& content) const {

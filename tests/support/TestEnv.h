@@ -1,5 +1,6 @@
 #pragma once
-// A test's own world: a temporary program folder, settings folder and data root, and fakes for the
+// A test's own world: a temporary program folder, settings folder, data root and runtime folder,
+// and fakes for the
 // message box and the application object. Everything is restored when the object goes.
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,8 @@ public:
     [[nodiscard]] QString ProgramDir() const { return m_root.path() + QStringLiteral("/prog"); }
     [[nodiscard]] QString ConfigDir() const { return m_root.path() + QStringLiteral("/config"); }
     [[nodiscard]] QString DataDir() const { return m_root.path() + QStringLiteral("/data"); }
+    // The runtime folder (locks, window servers, the print spool); made owner-only on first use.
+    [[nodiscard]] QString RuntimeDir() const { return m_root.path() + QStringLiteral("/runtime"); }
     [[nodiscard]] QString Root() const { return m_root.path(); }
 
     // Writes a text file (Latin-1) under the program folder and returns its path.
@@ -59,7 +62,7 @@ public:
 
 private:
     QTemporaryDir m_root;
-    QByteArray m_oldConfig, m_oldData;
+    QByteArray m_oldConfig, m_oldData, m_oldRuntime;
 };
 
 // The source tree's folder, and the folder of the shared real recordings.

@@ -8,7 +8,8 @@
 //   options: --protocol 0x10|0x11|0x12|pm (0x11), --modules ap,ip,ecg,spo2,nibp (ap,ecg,spo2,nibp),
 //            --start SECOND (0), --seconds N (0: until stopped), --interval MS (1000),
 //            --download-file FILE (repeatable: recordings kept in the monitor for the station's
-//            download, over Ethernet or the single serial port), --refuse-enter N (0: the first N
+//            download, over Ethernet or the single serial port), --cut-frame N (data frame N sent once
+//            cut short), --refuse-enter N (0: the first N
 //            enter orders are refused)
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -78,7 +79,11 @@ int main(int argc, char** argv) {
     const QCommandLineOption refuse(QStringLiteral("refuse-enter"),
                                     QStringLiteral("Refuse the first N enter-download-mode orders."),
                                     QStringLiteral("N"), QStringLiteral("0"));
-    cl.addOptions({eth, bus, serial, csv, proto, mods, addr, start, count, interval, keep, refuse});
+    const QCommandLineOption cut(QStringLiteral("cut-frame"),
+                                 QStringLiteral("Send data frame N of the download once cut to its first 500 "
+                                                "bytes (0: none)."),
+                                 QStringLiteral("N"), QStringLiteral("0"));
+    cl.addOptions({eth, bus, serial, csv, proto, mods, addr, start, count, interval, keep, refuse, cut});
     cl.process(app);
 
     const int nLinks = int(cl.isSet(eth)) + int(cl.isSet(bus)) + int(cl.isSet(serial));
@@ -100,6 +105,8 @@ int main(int argc, char** argv) {
     if (!ok || nInterval <= 0) return Fail(QStringLiteral("--interval must be above 0"));
     const int nRefuse = cl.value(refuse).toInt(&ok);
     if (!ok || nRefuse < 0) return Fail(QStringLiteral("--refuse-enter must be 0 or more"));
+    const int nCut = cl.value(cut).toInt(&ok);
+    if (!ok || nCut < 0 || nCut > 255) return Fail(QStringLiteral("--cut-frame must be 0..255"));
 
     const QString sSource = cl.isSet(csv) ? cl.value(csv) : QStringLiteral("the synthetic recording");
     const testsupport::RealCtg ctg =
@@ -136,6 +143,7 @@ int main(int argc, char** argv) {
         link->memory.Add(std::move(*f));
     }
     link->memory.nRefuseEnter = nRefuse;
+    link->memory.nCutFrame = nCut;
     if (!link->memory.Empty()) {
         std::printf("monitorsim: %d recordings kept for download\n", static_cast<int>(link->memory.Count()));
     }

@@ -124,7 +124,10 @@ TEST_F(DownloadRoad, ThreeRecordingsOverTheGatewaysEthernetSide) {
     Set("CommPorts", "COM1", env.ProgramDir() + "/no-such-port");
     ASSERT_TRUE(gateway.Start());
     const QStringList offered{Recording(1200, 1), Recording(300, 2), Recording(4000, 3)};
-    StartMonitor({"--ethernet", QStringLiteral("127.0.0.1:%1").arg(nPort), "--address", "7"}, offered);
+    // One data frame comes cut short, as on a link that loses its rest: it is asked for again.
+    StartMonitor(
+        {"--ethernet", QStringLiteral("127.0.0.1:%1").arg(nPort), "--address", "7", "--cut-frame", "3"},
+        offered);
     // The gateway sends the enter order to a monitor it holds: wait until its frames come through.
     ASSERT_TRUE(gateway.WaitConnected(30000));
     ASSERT_TRUE(gatewayrun::WaitFor(

@@ -13,6 +13,7 @@
 #include "Viewer/framework/forms/ValidateOnLeave.h"
 #include "Viewer/framework/forms/clsVarCtrl.h"
 #include "Viewer/framework/mdlApp.h"
+#include "common/PrintSpool.h"
 #include "common/forms/FormHelpers.h"
 #include "common/mdlDefine.h"
 #include "common/mdlFunLib.h"
@@ -111,13 +112,21 @@ void frmExport::Form_ShowEx(const QString& sProposedName) {
 }
 
 void frmExport::ShowFilePath() {
-    lblFilePath->setText(
-        platform::JoinPath(txtFilePath->text(), txtFilename->text() + cboFormat->currentText()));
+    // The name as the file will carry it (leading dots and what could leave the folder taken out).
+    lblFilePath->setText(platform::JoinPath(
+        txtFilePath->text(), spool::SafeExportName(txtFilename->text()) + cboFormat->currentText()));
 }
 
 bool frmExport::txtFilename_Validate() {
-    const bool ok = CheckBoxText(txtFilename, *m_name, true,
-                                 [](const QString& s) { return mdlApp::CheckDisabledChar(s); });
+    const bool ok = CheckBoxText(txtFilename, *m_name, true, [](const QString& s) {
+        if (!mdlApp::CheckDisabledChar(s)) return false;
+        // Dots alone name no file: nothing of such a name would be left to write.
+        if (!s.isEmpty() && spool::SafeExportName(s).isEmpty()) {
+            (void)mdlFunLib::MyMsgBox(LangStr(20), msgbox::kExclamation);
+            return false;
+        }
+        return true;
+    });
     if (ok) ShowFilePath();
     return ok;
 }
@@ -143,7 +152,7 @@ void frmExport::cmdOK_Click() {
         if (cboFormat->currentIndex() >= 0) gAppAttr->nExportFormat = cboFormat->currentData().toInt();
         gAppAttr->SaveAttr();
     }
-    sFileName = txtFilename->text();
+    sFileName = spool::SafeExportName(txtFilename->text());
     bOK = true;
     accept();
 }

@@ -78,9 +78,7 @@ void frmCalvoraSetup::BuildGroups() {
     txtDBPath = new QLineEdit(fraDatabase);
     txtDBPath->setObjectName(QStringLiteral("txtDBPath"));
     txtDBPath->setGeometry(TwipsRect(240, 720, 8280, 315));
-    txtDBPath->setReadOnly(true);
-    txtDBPath->setBackgroundRole(QPalette::Button);
-    txtDBPath->setAutoFillBackground(true);
+    mdlFunLib::SetReadOnlyBox(txtDBPath);
     cmdBrowseDBPath = new QPushButton(fraDatabase);
     cmdBrowseDBPath->setObjectName(QStringLiteral("cmdBrowseDBPath"));
     cmdBrowseDBPath->setGeometry(TwipsRect(8640, 720, 480, 315));

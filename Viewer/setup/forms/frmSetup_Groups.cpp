@@ -503,10 +503,17 @@ void frmSetup::InitSystem() {
 void frmSetup::ShowSystem() {
     lsvDevice->clear();
     if (gDeviceList != nullptr) {
-        for (int i = 1; i <= gDeviceList->Count(); ++i) {
-            const clsDevice* d = gDeviceList->Item(i);
-            if (d == nullptr || d->nDataType != clsDevice::kLive) continue;
-            new QTreeWidgetItem(lsvDevice, {setupdlg::DeviceNoText(d->nDeviceNo), d->sCaption});
+        // The rows the file holds, each one, whether or not this station has a bed for it (OK
+        // writes the table from this list); the live beds only when there is no file yet.
+        if (const auto lines = cltDevice::ReadDevTable(gDeviceList->sDeviceListFile)) {
+            for (const cltDevice::DevTableLine& line : *lines)
+                new QTreeWidgetItem(lsvDevice, {setupdlg::DeviceNoText(line.nDeviceNo), line.sCaption});
+        } else {
+            for (int i = 1; i <= gDeviceList->Count(); ++i) {
+                const clsDevice* d = gDeviceList->Item(i);
+                if (d == nullptr || d->nDataType != clsDevice::kLive) continue;
+                new QTreeWidgetItem(lsvDevice, {setupdlg::DeviceNoText(d->nDeviceNo), d->sCaption});
+            }
         }
         // The file where the table really is, not the stored Windows form.
         txtDeviceListFile->setText(platform::MapWindowsPath(gDeviceList->sDeviceListFile));

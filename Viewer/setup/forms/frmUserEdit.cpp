@@ -105,9 +105,7 @@ frmUserEdit::frmUserEdit(QWidget* parent, Ports ports)
     txtPassword->setEchoMode(QLineEdit::Password);
     cboProfession->setEditable(false);
     cboClass->setEditable(false);
-    txtSignatureFile->setReadOnly(true);
-    txtSignatureFile->setBackgroundRole(QPalette::Button);
-    txtSignatureFile->setAutoFillBackground(true);
+    mdlFunLib::SetReadOnlyBox(txtSignatureFile);
     txtSignatureFile->installEventFilter(this);
     picSignature->setFrameShape(QFrame::Box);
     picSignature->setLineWidth(kBorder);

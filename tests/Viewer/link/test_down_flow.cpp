@@ -276,6 +276,45 @@ TEST_F(DownFlow, AFileOf3000BytesShowsItsProgressAndIsSavedWhole) {
     EXPECT_EQ(memory.FilesSent(), (std::vector<int>{1, 2}));
 }
 
+// A data frame cut short on TCP (its rest lost) is asked for again when the frame wait ends, and
+// the file is saved whole, then the next one: the first, a middle and the last frame of a file,
+// cut after its head or inside its payload.
+TEST_F(DownFlow, ACutDataFrameOnTcpIsAskedForAgainAndTheFileIsSavedWhole) {
+    const struct { int nFrame, nBytes; } cases[] = {{1, 500}, {3, 7}, {5, 500}, {5, 1030}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("frame %1 cut to %2 bytes").arg(c.nFrame).arg(c.nBytes).toStdString());
+        memory = monitorsim::DownloadMemory();
+        env.msgBox.shown.clear();
+        Offer({4500, 1000}, 2);
+        memory.nCutFrame = c.nFrame;
+        memory.nCutBytes = c.nBytes;
+        ListOverTcp();
+        ASSERT_EQ(flow->nDownloadFlow(), clsDownSession::kListShown);
+        flow->cmdDownload_Click();
+        timeline.Run(clsDownFlow::kFrameWait + 2000);
+        ASSERT_EQ(flow->nDownloadFlow(), clsDownSession::kEnded);
+        EXPECT_EQ(memory.nCutFrame, 0);  // the cut frame went out
+        EXPECT_EQ(Shown("The monitor does not answer."), 0);
+        EXPECT_EQ(Shown("The download is finished."), 1);
+        const QStringList names = flow->GetDownFiles();
+        ASSERT_EQ(names.size(), 2);
+        QFile f(names[0]);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), monitorsim::DownloadMemory::FromFile(names[0])->bytes);
+        EXPECT_EQ(QFileInfo(names[0]).size(), 4500);
+        EXPECT_EQ(QFileInfo(names[1]).size(), 1000);
+        // The re-send order of that frame follows the cut frame.
+        const QByteArray reSend =
+            QByteArray::fromHex("FFFFF4") + char(c.nFrame) + char((0xF2 + c.nFrame) & 0xFF);
+        int nReSent = 0;
+        for (const auto& w : tcp->end.sent) nReSent += w.bytes == reSend ? 1 : 0;
+        EXPECT_EQ(nReSent, 1);
+        EXPECT_EQ(memory.FilesSent(), (std::vector<int>{1, 2}));
+        EXPECT_TRUE(flow->QueryUnload());
+        flow.reset();
+    }
+}
+
 // Files that fill their last frame exactly take no further frame: each frame once, the bytes whole.
 TEST_F(DownFlow, FilesOfWholeFramesTakeNoFrameMore) {
     Offer({2048, 1024}, 2);

@@ -18,6 +18,7 @@
 #include "common/vb/Format.h"
 #include "tests/Viewer/mainwindow/ViewWorld.h"
 #include "tests/support/QStringPrint.h"
+#include "tests/support/ScopedLang.h"
 
 namespace {
 
@@ -239,6 +240,29 @@ TEST_F(PatientDialog, ReadOnlyBoxesAndEscape) {
     EXPECT_FALSE(dlg->isVisible());
     ASSERT_EQ(env.msgBox.shown.size(), 1U);  // asked, since the name was typed
     EXPECT_EQ(e.sName, "");
+}
+
+// Every caption is shown whole in the shipped language ("Expected date of delivery" is the widest).
+TEST_F(PatientDialog, EveryCaptionIsShownWhole) {
+    const testsupport::ScopedLang shipped{testsupport::ScopedLang::Shipped{}};
+    for (int32_t nMemo : {0, -1}) {
+        gExamInfoAttr->nMemo = nMemo;
+        clsExamInfo e;
+        frmPatient& d = Open(e, clsDevice::kLive);
+        int nShown = 0;
+        for (const QLabel* lbl : d.lbls) {
+            if (!lbl->isVisibleTo(&d) || lbl->text().isEmpty()) continue;
+            ++nShown;
+            EXPECT_LE(lbl->fontMetrics().horizontalAdvance(lbl->text()), lbl->contentsRect().width())
+                << lbl->text().toStdString();
+        }
+        EXPECT_GE(nShown, 8);
+        EXPECT_TRUE(std::any_of(d.lbls.begin(), d.lbls.end(), [](const QLabel* l) {
+            return l->text() == QStringLiteral("Expected date of delivery");
+        }));
+        EXPECT_TRUE(d.grab().save(qEnvironmentVariable("CALVORA_RENDER_DIR", QDir::tempPath()) +
+                                  QStringLiteral("/patient_shipped%1.png").arg(nMemo)));
+    }
 }
 
 TEST_F(PatientDialog, RendersForTheEye) {

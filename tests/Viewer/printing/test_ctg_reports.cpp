@@ -208,6 +208,50 @@ TEST_F(Reports, CtgReportPages) {
     }
 }
 
+// A diagnosis of 600 characters (a trace file holds 800; the dialog takes 60) stays in its box on
+// portrait and landscape pages: its lines end above the box's foot and the footer, the last one
+// marked as cut; one that fits is printed whole.
+TEST_F(Reports, ALongDiagnosisStaysInItsBox) {
+    AddDots(1300);
+    prnAttr->nPrnDiagnose = 3;
+    rpt0.nSelectLen = 1200;
+    QString sLong;
+    for (int32_t i = 0; sLong.size() < 600; ++i) sLong += QStringLiteral("finding%1 ").arg(i);
+    sLong = sLong.left(600);
+    for (const int32_t nDirection : {0, 1}) {
+        for (const QString& sDiag : {sLong, QStringLiteral("Reactive trace")}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2 characters").arg(nDirection).arg(sDiag.size()).toStdString());
+            prnAttr->nCTGDirection = nDirection;
+            exam.sDiagnose = sDiag;
+            (void)Pages(QStringLiteral("Rpt0"));
+            PrintPage(1);
+            const auto* caption = FindText(LangStr(327));
+            ASSERT_NE(caption, nullptr);
+            const double fTop = caption->args[1], fFoot = FooterY();
+            EXPECT_NEAR(fFoot, fTop + 20, 1e-3);
+            QString sPrinted;
+            int nLines = 0;
+            for (const auto& p : rec.Of("text")) {
+                if (std::abs(p.args[0] - caption->args[0]) > 1e-3 || p.args[1] <= fTop) continue;
+                ++nLines;
+                EXPECT_LE(p.args[1] + gPrnRpt->GetLineHeight(p.sText), fTop + 20 + 1e-3)
+                    << p.sText.toStdString();
+                EXPECT_LE(gPrnRpt->GetTextWidth(p.sText) / gPrnRpt->fRatio,
+                          chart.nCTGWidthPerSect - 70 + 1e-3);
+                sPrinted += p.sText;
+            }
+            EXPECT_GE(nLines, 1);
+            if (sDiag.size() < 100) {
+                EXPECT_EQ(sPrinted, sDiag);
+            } else {
+                ASSERT_TRUE(sPrinted.endsWith(mdlApp::kCutMark));
+                sPrinted.chop(mdlApp::kCutMark.size());
+                EXPECT_TRUE(QString(sDiag).remove(u' ').startsWith(sPrinted.remove(u' ')));
+            }
+        }
+    }
+}
+
 // A head and one section taller than the print area: logged once per page, title at the top.
 TEST_F(Reports, CtgReportOverfullPage) {
     AddDots(1000);
@@ -645,6 +689,30 @@ TEST_F(AnalysisReport, LongDiagnosisStaysOnThePage) {
         // Only blanks at the breaks are dropped.
         EXPECT_EQ(sAll.remove(u' '), QString(sCaption + sDiag).remove(u' '));
     }
+}
+
+// A diagnosis of 600 characters on the analysis report ends above the chart, its last line
+// marked as cut; nothing of it is printed into the chart.
+TEST_F(AnalysisReport, ADiagnosisOf600CharactersEndsAboveTheChart) {
+    expert->SetGradeStandard(0);
+    QString sDiag;
+    for (int32_t i = 0; sDiag.size() < 600; ++i) sDiag += QStringLiteral("finding%1 ").arg(i);
+    exam.sDiagnose = sDiag.left(600);
+    Print();
+    const auto* doctor = FindText(LangStr(249) + " : Dr. Lind");
+    ASSERT_NE(doctor, nullptr);
+    const std::vector<double> rows = TableRows();
+    ASSERT_FALSE(rows.empty());
+    const double fChartTop = rows.back();
+    std::vector<prn::RecordingTarget::Prim> found;
+    for (const auto& p : rec.Of("text"))
+        if (std::abs(p.args[0] - doctor->args[0]) < 1e-3 && p.args[1] > doctor->args[1] + 1)
+            found.push_back(p);
+    ASSERT_GE(found.size(), 2U);
+    for (const auto& p : found)
+        EXPECT_LE(p.args[1] + gPrnRpt->GetLineHeight(p.sText), fChartTop + 1e-3) << p.sText.toStdString();
+    EXPECT_TRUE(found.front().sText.startsWith(LangStr(327) + " : "));
+    EXPECT_TRUE(found.back().sText.endsWith(mdlApp::kCutMark)) << found.back().sText.toStdString();
 }
 
 }  // namespace

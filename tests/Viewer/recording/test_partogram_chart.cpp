@@ -2,6 +2,8 @@
 // which record the lines start from and when there are none.
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <vector>
@@ -144,6 +146,61 @@ TEST(PartogramDraw, CurvesAndLinesFallWhereTheGridPutsThem) {
     const auto lines = partogram::AlertActionLines(list, g);
     ASSERT_TRUE(lines);
     EXPECT_TRUE(Near(img, lines->action.center(), QColor(Qt::black)));
+}
+
+// The first record's marks stand on the grid's left edge and a record at hour 24 on its right one:
+// at any font size the scale labels there keep clear of them (their ink never shares a column).
+TEST(PartogramDraw, MarksOnTheGridsEdgesKeepClearOfTheScaleLabels) {
+    cltPTG list;
+    Fill(list, {{0, 4.0F}, {24 * 60, 6.0F}});
+    list.Item(1)->fStation = 3.0F;   // the row of 8 cm
+    list.Item(2)->fStation = -1.0F;  // the row of 4 cm
+    const auto red = [](const QColor& c) { return c.red() > c.green() + 60 && c.red() > c.blue() + 60; };
+    const auto blue = [](const QColor& c) { return c.blue() > c.red() + 60 && c.blue() > c.green() + 60; };
+    const auto ink = [](const QColor& c) {
+        return c.red() < 128 && std::abs(c.red() - c.green()) < 30 && std::abs(c.red() - c.blue()) < 30;
+    };
+    for (const int nPoints : {8, 11, 16}) {
+        SCOPED_TRACE(nPoints);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSize(nPoints);
+        const auto draw = [&](const cltPTG& l) {
+            QImage img(1000, 700, QImage::Format_RGB32);
+            QPainter p(&img);
+            p.setFont(font);
+            partogram::DrawPartogram(p, img.rect(), l, QStringLiteral("D"), QStringLiteral("S"), Qt::white);
+            return img;
+        };
+        const QImage marks = draw(list), labels = draw(cltPTG());
+        const ChartGrid g = partogram::WindowGrid(marks.rect(), list);
+        const int half = QFontMetrics(font).height() / 2;
+        struct Edge {
+            double x, fDilatation;
+            bool bLeft;
+        } edges[] = {{g.rect.left(), 4, true},
+                     {g.rect.left(), 8, true},
+                     {g.rect.right(), 6, false},
+                     {g.rect.right(), 4, false}};
+        for (const Edge& e : edges) {
+            const int y = static_cast<int>(g.DilatationToY(e.fDilatation));
+            int nLabelEdge = e.bLeft ? -1 : 100000, nMarkEdge = e.bLeft ? 100000 : -1;
+            for (int x = static_cast<int>(e.x) - 31; x <= static_cast<int>(e.x) + 31; ++x)
+                for (int yy = y - half; yy <= y + half; ++yy) {
+                    const bool bOutside = e.bLeft ? x < e.x : x > e.x;
+                    if (bOutside && ink(labels.pixelColor(x, yy)))
+                        nLabelEdge = e.bLeft ? std::max(nLabelEdge, x) : std::min(nLabelEdge, x);
+                    const QColor c = marks.pixelColor(x, yy);
+                    if (red(c) || blue(c))
+                        nMarkEdge = e.bLeft ? std::min(nMarkEdge, x) : std::max(nMarkEdge, x);
+                }
+            ASSERT_NE(nLabelEdge, e.bLeft ? -1 : 100000) << e.fDilatation;
+            ASSERT_NE(nMarkEdge, e.bLeft ? 100000 : -1) << e.fDilatation;
+            if (e.bLeft)
+                EXPECT_LT(nLabelEdge, nMarkEdge) << "left, row " << e.fDilatation;
+            else
+                EXPECT_GT(nLabelEdge, nMarkEdge) << "right, row " << e.fDilatation;
+        }
+    }
 }
 
 }  // namespace

@@ -49,6 +49,10 @@ TEST_F(Dialogs, ExportNamesAreOneToAHundredCharactersWithoutDisabledOnes) {
         {"50%", "Names may not contain these characters:"},
         {QString(100, u'n'), ""},
         {"  Anna  ", ""},
+        // Dots alone leave no name to write.
+        {"..", "No file name was given."},
+        {".", "No file name was given."},
+        {". . .", "No file name was given."},
     };
     gAppAttr->sExportPath = env.Root() + "/exports";
     for (const Case& c : cases) {
@@ -65,6 +69,29 @@ TEST_F(Dialogs, ExportNamesAreOneToAHundredCharactersWithoutDisabledOnes) {
             EXPECT_TRUE(LastPrompt().startsWith(c.prompt)) << LastPrompt().toStdString();
             EXPECT_EQ(dlg.txtFilename->selectedText(), dlg.txtFilename->text());
         }
+    }
+}
+
+// The path box shows the name the file will be written under, and that name is the one handed on.
+TEST_F(Dialogs, ExportShowsAndGivesTheNameAsItWillBeWritten) {
+    gAppAttr->sExportPath = env.Root() + "/exports";
+    gAppAttr->nExportFormat = 0;
+    const struct {
+        const char* typed;
+        const char* written;
+    } cases[] = {{".hidden", "hidden"}, {"..report", "report"}, {"a..b", "a.b"}, {"Anna#P1", "Anna#P1"}};
+    for (const auto& c : cases) {
+        env.msgBox.shown.clear();
+        frmExport dlg;
+        dlg.Prepare(QString::fromLatin1(c.typed));
+        dlg.show();
+        EXPECT_EQ(dlg.lblFilePath->text(), env.Root() + "/exports/" + c.written + ".pdf") << c.typed;
+        if (c.typed[0] == '.')
+            EXPECT_TRUE(dlg.grab().save(qEnvironmentVariable("CALVORA_RENDER_DIR", QDir::tempPath()) +
+                                        "/frmExport" + c.written + ".png"));
+        dlg.cmdOK_Click();
+        ASSERT_TRUE(dlg.bOK) << c.typed << " " << LastPrompt().toStdString();
+        EXPECT_EQ(dlg.sFileName, QString::fromLatin1(c.written));
     }
 }
 

@@ -401,6 +401,33 @@ TEST_F(FullSetup, DeviceTableRowsAndTheirFile) {
     EXPECT_EQ(cltDevice::ParseDevTable(f.readAll()).size(), 3U);
 }
 
+// The rows of the device table file are shown as the file holds them, also those this station has
+// no bed for (here it has only its gateway bed); adding one keeps every other row in the file.
+TEST_F(FullSetup, EveryRowOfTheDeviceTableFileIsKeptThroughAnAdd) {
+    const QString sFile = env.Root() + "/devtable.txt";
+    gDeviceList->sDeviceListFile = sFile;
+    {
+        QFile f(sFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(" 5 ,Delivery 1\r\n 120 ,Far away\r\n 7 ,Labour\r\n");
+    }
+    Open(3);
+    EXPECT_EQ(DeviceRows(), (QStringList{"  5", "  7", "120"}));
+    entry = std::pair{12, QString("Twelve")};
+    dlg->cmdDeviceAdd_Click();
+    dlg->cmdOK_Click();
+    QFile f(sFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const auto lines = cltDevice::ParseDevTable(f.readAll());
+    std::vector<std::pair<int32_t, QString>> got;
+    for (const auto& l : lines) got.emplace_back(l.nDeviceNo, l.sCaption);
+    EXPECT_EQ(got, (std::vector<std::pair<int32_t, QString>>{
+                       {5, "Delivery 1"}, {7, "Labour"}, {12, "Twelve"}, {120, "Far away"}}));
+    // Shown again as the file now holds them.
+    Open(3);
+    EXPECT_EQ(DeviceRows(), (QStringList{"  5", "  7", " 12", "120"}));
+}
+
 // A device table stored in the Windows form is shown where it really is; OK without a change keeps
 // the stored text as it is.
 TEST_F(FullSetup, AWindowsFormDeviceTableIsShownWhereItIs) {

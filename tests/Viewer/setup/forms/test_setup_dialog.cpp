@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -393,6 +394,20 @@ TEST_F(Setup, BrowseTakesAChosenFolderAndDemoStartsOnce) {
     EXPECT_EQ(demos, 1);
     EXPECT_EQ(gAppEx->nRunMode, 1);
     EXPECT_FALSE(dlg->cmdDemo->isVisible());
+}
+
+// The archive folder is chosen with its browse button only: its box is read-only and shows so,
+// grey as a button face, not white as a box to type into.
+TEST_F(Setup, TheReadOnlyArchiveFolderBoxIsGrey) {
+    Open(3);
+    for (int t = 0; t < dlg->tabMain->count() && !dlg->txtDBPath->isVisible(); ++t)
+        dlg->tabMain->setCurrentIndex(t);
+    ASSERT_TRUE(dlg->txtDBPath->isVisible());
+    EXPECT_TRUE(dlg->txtDBPath->isReadOnly());
+    dlg->txtDBPath->setText("x");
+    const QImage shot = dlg->txtDBPath->grab().toImage();
+    const QColor inside = shot.pixelColor(shot.width() - 8, shot.height() / 2);
+    EXPECT_EQ(inside, QColor(0xd4, 0xd0, 0xc8)) << inside.name().toStdString();
 }
 
 TEST_F(Setup, EveryPageLooksRight) {
