@@ -4,6 +4,11 @@
 # measured over the same seconds (CPU time from /proc). Not part of the tests.
 #
 #   scripts/measure_gateway_idle.sh BUILD_DIR [SECONDS]
+#
+# Environment: FIXED_DEVICE, the fixed port's device (default one that is not there; a real port
+# without a monitor, such as /dev/ttyS0, compares the search with a gateway that holds that port
+# open); SEARCH_COM1, a device for COM1 of the searching gateway (a missing path leaves it no
+# present port on a machine whose /dev/ttyS0 is real).
 set -euo pipefail
 build=$(realpath "${1:?usage: $0 BUILD_DIR [SECONDS]}")
 secs=${2:-30}
@@ -32,7 +37,11 @@ start() {
     echo "[AppAttr]"
     echo "nCommPort=$2"
     echo "nTCPPort=$4"
-    [ "$2" != 0 ] && printf '[CommPorts]\nCOM%s=%s\n' "$2" "$d/no-port"
+    if [ "$2" != 0 ]; then
+      printf '[CommPorts]\nCOM%s=%s\n' "$2" "${FIXED_DEVICE:-$d/no-port}"
+    elif [ -n "${SEARCH_COM1:-}" ]; then
+      printf '[CommPorts]\nCOM1=%s\n' "$SEARCH_COM1"
+    fi
   } >"$d/config/Calvora.ini"
   CALVORA_CONFIG_DIR="$d/config" CALVORA_DATA_DIR="$d/data" CALVORA_RUNTIME_DIR="$d/runtime" \
     "$d/prog/vade.vuz" >"$d/out" 2>"$d/err" &
