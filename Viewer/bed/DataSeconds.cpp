@@ -87,10 +87,13 @@ int32_t DataSeconds::Place() {
     }
     // The newest stands where its arrival puts it once two regular arrivals in a row came, or it
     // waited long enough; until then it and the seconds counted back from it wait.
+    // A regular arrival two slots after the second before is either held up (the next one then
+    // comes hard on its heels) or a monitor clock running slow across a slot: it waits as well.
     const Received& newest = m_seconds.back();
     const auto last = static_cast<size_t>(n - 1);
-    const bool bCertain =
-        newest.bSettled || SignedDiff(m_nTaskTick, newest.nTick) >= kSettleMs || slot[last] > nat[last];
+    const int64_t nBefore = n >= 2 ? slot[last - 1] : m_nLastDataSlot;
+    const bool bCertain = (newest.bSettled && nat[last] <= nBefore + 1) ||
+                          SignedDiff(m_nTaskTick, newest.nTick) >= kSettleMs || slot[last] > nat[last];
     if (bCertain) return n;
     int32_t nCertain = n - 1;
     while (nCertain > 0) {

@@ -106,13 +106,17 @@ inline bool MayBeLost(int nRow) {
 }
 
 // A row after a stall that unlinked the bed may be lost: the first that reaches the bed again
-// identifies the monitor, and the recording starts again with the third valid second.
-inline bool LostToARelink(const std::vector<Hold>* holds, int nRow) {
+// identifies the monitor, and the recording starts again with the third valid second. So may a row
+// sent a second or more late: the gateway's single serial port takes the first frame after two
+// seconds of silence to identify the monitor again.
+inline bool LostToAHold(const std::vector<Hold>* holds, int nRow) {
     if (holds == nullptr) return false;
-    for (const Hold& h : *holds)
+    for (const Hold& h : *holds) {
+        if (h.kind == Hold::kLate && h.nMs >= 1000 && nRow == h.nRow) return true;
         if (h.kind != Hold::kLate && h.nMs >= kUnlinkingStallMs && nRow >= h.nRow &&
             nRow <= h.nRow + h.nMs / 1000 + 3)
             return true;
+    }
     return false;
 }
 
@@ -308,7 +312,10 @@ protected:
                                        [pid = nVidoPid] { ::kill(static_cast<pid_t>(pid), SIGCONT); });
             }
             PlayRow();
-            if (h != nullptr && h->kind == Hold::kViewer) StallViewer(h->nMs);
+            if (h != nullptr && h->kind == Hold::kViewer) {
+                monitor->Flush();  // the row before the stall leaves on time
+                StallViewer(h->nMs);
+            }
         }
         ScheduleStep();
     }
@@ -395,8 +402,13 @@ protected:
         const testsupport::DotAlignment a =
             testsupport::AlignDots(recording, nEarliest, nLastRowSent, dots, nFrom, nCount);
         EXPECT_TRUE(a.bMatched) << a.sWhy.toStdString();
-        EXPECT_LE(a.nRepeats + a.nSkips, kStraySeconds)
-            << a.nRepeats << " seconds recorded twice, " << a.nSkips << " seconds lost";
+        // A monitor clock slower than the viewer's sends fewer seconds than the viewer's tasks: the
+        // dot of each second it falls behind holds no second of its own (what the dot before holds),
+        // or the dots after it would stand before their seconds.
+        const int nPeriod = GetParam().nPeriodMs;
+        const int nBehind = nPeriod > 1000 ? (GetParam().nRows * (nPeriod - 1000) + 999) / 1000 : 0;
+        EXPECT_LE(a.nSkips, kStraySeconds) << a.nSkips << " seconds lost";
+        EXPECT_LE(a.nRepeats, kStraySeconds + nBehind) << a.nRepeats << " seconds recorded twice";
         ExpectLastRow(a);
         std::printf("dots %d..%d hold rows %d..%d; rows %d..%d sent\n", nFrom, nFrom + nCount - 1,
                     a.FirstRow(), a.LastRow(), nFirstRowSent, nLastRowSent);
@@ -449,7 +461,7 @@ protected:
                 const int prev = a.rows[static_cast<size_t>(i) - 1];
                 for (int lost = prev + 1; lost < r; ++lost)
                     EXPECT_TRUE((GetParam().bFaults && MayBeLost(lost - nFirstRowSent)) ||
-                                LostToARelink(GetParam().holds, lost - nFirstRowSent))
+                                LostToAHold(GetParam().holds, lost - nFirstRowSent))
                         << "row " << lost << " was lost";
                 if (r == prev) continue;
             }
