@@ -455,6 +455,10 @@ protected:
         ASSERT_TRUE(a.bMatched) << a.sWhy.toStdString();
         ExpectLastRow(a);
         int64_t nMin = 1 << 30, nMax = -(1 << 30);
+        // Late rows and stalls: never before the row's moment, at most 1.25 s after it. Damaged,
+        // cut and dropped rows alone: within a second of it (plus the main timer's tick).
+        const bool bHolds = GetParam().holds != nullptr;
+        const int64_t nEarliest = bHolds ? -kGridMs : -1000, nLatest = bHolds ? kLatestMs : 1000 + kTickMs;
         for (int i = 0; i < nCount; ++i) {
             const int r = a.rows[static_cast<size_t>(i)];
             if (i > 0) {
@@ -471,8 +475,8 @@ protected:
                 sent->second.msecsTo(vb::ToQDateTime(saved.DotTime(index[static_cast<size_t>(i)])));
             nMin = std::min(nMin, nOff);
             nMax = std::max(nMax, nOff);
-            EXPECT_GE(nOff, -kGridMs) << "dot " << i << " of row " << r << " stands before its second";
-            EXPECT_LE(nOff, kLatestMs) << "dot " << i << " of row " << r << " stands after its second";
+            EXPECT_GE(nOff, nEarliest) << "dot " << i << " of row " << r << " stands before its second";
+            EXPECT_LE(nOff, nLatest) << "dot " << i << " of row " << r << " stands after its second";
         }
         std::printf(
             "%d dots hold rows %d..%d with %d repeats and %d rows left out; dot time minus send "
@@ -485,6 +489,7 @@ protected:
     // few milliseconds by which the main loop's grid may miss the wall clock's second.
     static constexpr int kLatestMs = 1250;
     static constexpr int kGridMs = 20;
+    static constexpr int kTickMs = 100;
 
     // Archives the live bed into the embedded database and its archive folder and checks the row
     // and the files against the recording.
