@@ -447,6 +447,9 @@ struct FaultCase {
     int nPhaseMs;   // the first second's send time after a task
     int nPeriodMs;  // the monitor's second on the bed's clock
     bool bTimes;    // each dot's time is checked (a monitor clock that gains cannot keep it)
+    int nJitterMs = 0;    // every second reaches the bed up to this much later (a loaded machine)
+    int nTaskLateMs = 0;  // every task runs up to this much after its scheduled tick
+    unsigned nSeed = 1;
 };
 
 std::ostream& operator<<(std::ostream& os, const FaultCase& c) {
@@ -492,12 +495,18 @@ TEST_P(SecondsThatNeverCome, LeaveNoDotEarlyAndEveryReceivedSecondOnce) {
     std::deque<std::pair<int64_t, int>> onTheWay;  // when each second reaches the bed
     int next = 0, nUnlinks = 0;
     int64_t nextTaskMs = t0;
+    unsigned nRand = c.nSeed;
+    const auto rnd = [&](int nMax) -> int64_t {
+        nRand = nRand * 1103515245U + 12345U;
+        return nMax <= 0 ? 0 : static_cast<int64_t>((nRand >> 8) % static_cast<unsigned>(nMax + 1));
+    };
+    int64_t nTaskLate = rnd(c.nTaskLateMs);
     bool bWasLinked = false;
     for (int64_t ms = 0; ms <= t0 + 1000LL * (nSeconds + 4); ms += 10) {
         if (next < nSeconds && ms >= secondMs(next)) {
             sentMs[static_cast<size_t>(next)] = secondMs(next);
             if (fate(next) != kLost) {
-                int64_t at = ms + lateMs(next);
+                int64_t at = ms + lateMs(next) + rnd(c.nJitterMs);
                 if (const int64_t end = within(gateway, at); end >= 0) at = end;
                 if (!onTheWay.empty()) at = std::max(at, onTheWay.back().first);
                 onTheWay.emplace_back(at, next);
@@ -521,10 +530,11 @@ TEST_P(SecondsThatNeverCome, LeaveNoDotEarlyAndEveryReceivedSecondOnce) {
             if (ms % 100 == 0) {
                 bed->CheckSupply(mdlFunLib::TickCount());
                 // The main loop's grid: one task a tick until it has caught up.
-                if (ms >= nextTaskMs) {
+                if (ms >= nextTaskMs + nTaskLate) {
                     bed->TaskRun(
                         mdlFunLib::TickAdd(mdlFunLib::TickCount(), static_cast<int32_t>(nextTaskMs - ms)));
                     nextTaskMs += 1000;
+                    nTaskLate = rnd(c.nTaskLateMs);
                 }
             }
         }
@@ -548,7 +558,9 @@ TEST_P(SecondsThatNeverCome, LeaveNoDotEarlyAndEveryReceivedSecondOnce) {
         const QDateTime sent = clockStart.addMSecs(sentMs[static_cast<size_t>(v)]);
         const qint64 nOff = sent.msecsTo(vb::ToQDateTime(bed->DotTime(i)));
         EXPECT_GE(nOff, 0) << "the dot of second " << v << " stands " << -nOff << " ms before it was sent";
-        EXPECT_LE(nOff, 1000) << "the dot of second " << v << " stands " << nOff << " ms after it was sent";
+        // A second held up on the way cannot be told from one sent that much later.
+        EXPECT_LE(nOff, 1000 + c.nJitterMs)
+            << "the dot of second " << v << " stands " << nOff << " ms after it was sent";
     }
     const auto text = [](const std::vector<int>& v) {
         QStringList l;
@@ -573,15 +585,21 @@ TEST_P(SecondsThatNeverCome, LeaveNoDotEarlyAndEveryReceivedSecondOnce) {
     EXPECT_EQ(nMarks, 8);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bed, SecondsThatNeverCome,
-                         ::testing::Values(FaultCase{"JustAfterTheTask", 10, 1000, true},
-                                           FaultCase{"AThirdAfter", 333, 1000, true},
-                                           FaultCase{"TwoThirdsAfter", 667, 1000, true},
-                                           FaultCase{"FourFifthsAfter", 800, 1000, true},
-                                           FaultCase{"JustBeforeTheTask", 990, 1000, true},
-                                           FaultCase{"ASlowClock", 0, 1011, true},
-                                           FaultCase{"AFastClock", 990, 989, false}),
-                         [](const auto& tp) { return std::string(tp.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Bed, SecondsThatNeverCome,
+    ::testing::Values(FaultCase{"JustAfterTheTask", 10, 1000, true},
+                      FaultCase{"AThirdAfter", 333, 1000, true}, FaultCase{"TwoThirdsAfter", 667, 1000, true},
+                      FaultCase{"FourFifthsAfter", 800, 1000, true},
+                      FaultCase{"JustBeforeTheTask", 990, 1000, true}, FaultCase{"ASlowClock", 0, 1011, true},
+                      FaultCase{"AFastClock", 990, 989, false},
+                      // A busy machine: every second held up on the way by up to
+                      // 250 ms, every task run up to 500 ms after its tick.
+                      FaultCase{"BusyLateInTheSecond", 900, 1000, true, 250, 0, 4},
+                      FaultCase{"BusyLateTasks", 10, 1000, true, 0, 500, 5},
+                      FaultCase{"BusyAThirdAfter", 333, 1000, true, 250, 500, 10},
+                      FaultCase{"BusyFourFifthsAfter", 800, 1000, true, 250, 500, 12},
+                      FaultCase{"BusySlowClock", 0, 1011, true, 250, 500, 13}),
+    [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST_F(BedTest, ASecondOlderThanTheQueuesDepthIsDroppedWithANote) {
     auto bed = LiveBed();
