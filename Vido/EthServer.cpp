@@ -157,6 +157,7 @@ void EthServer::sckServerEth_DataArrival(int32_t Index) {
 }
 
 void EthServer::sckServerEth_Close(int32_t Index) {
+    ForwardRest(Index);
     Drop(Index);
     if (clsDevice* d = m_list.Item(cltEthDev::Key(Index))) {
         d->SetLinked(false);
@@ -178,8 +179,20 @@ void EthServer::sckServerEth_Error(int32_t Index, QAbstractSocket::SocketError N
                 .arg(sock->errorString(), vb::Hex(static_cast<int>(Number)),
                      AddressText(sock->peerAddress())),
             0);
+    ForwardRest(Index);
     Drop(Index);
     if (clsDevice* d = m_list.Item(cltEthDev::Key(Index))) d->SetLinked(false);
+}
+
+void EthServer::ForwardRest(int32_t Index) {
+    clsDevice* d = m_list.Item(cltEthDev::Key(Index));
+    if (!d || !d->bLinked) return;
+    // Bytes that came with the close are still in the socket; the unlink empties the buffers.
+    if (QTcpSocket* sock = Socket(Index)) {
+        const QByteArray data = sock->readAll();
+        if (!data.isEmpty()) m_list.CacheData(Index, vb::AsSpan(data), static_cast<int32_t>(data.size()));
+    }
+    m_list.DecodeRest(*d);
 }
 
 TovraLink::SockState EthServer::SocketState(int32_t nSockIndex) const {

@@ -46,6 +46,8 @@ private:
     void Accept(int32_t nIndex, QTcpSocket* socket);
     // Closes a slot's socket without reporting it as the monitor's close.
     void Drop(int32_t nIndex);
+    // What a linked monitor sent before its connection went, forwarded before the unlink.
+    void ForwardRest(int32_t Index);
     [[nodiscard]] QTcpSocket* Socket(int32_t nIndex) const;
 
     cltEthDev& m_list;

@@ -225,6 +225,14 @@ void cltEthDev::Gather(clsDevice& Device, const QByteArray& inner, int32_t nLen)
     Device.AddSendBuf(vb::AsSpan(inner), nLen);
 }
 
+void cltEthDev::DecodeRest(clsDevice& Device) {
+    // Each pass forwards one second; a pass that takes nothing more from the buffer ends it (what
+    // is left is a frame cut short by the close).
+    for (int32_t nBefore = Device.nReceiveLen; nBefore > 0; nBefore = Device.nReceiveLen)
+        if (!Decode(Device) || Device.nReceiveLen >= nBefore) break;
+    Flush(Device);
+}
+
 void cltEthDev::Flush(clsDevice& Device) {
     QByteArray buf;
     int32_t n = 0;

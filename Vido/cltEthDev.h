@@ -53,6 +53,9 @@ public:
     void Timer();
     bool CacheData(int32_t nDevNo, vb::ByteSpan NewBuf, int32_t nNewCount);
     bool Decode(clsDevice& Device);
+    // The monitor's connection closes: the whole seconds it sent before are forwarded now, not
+    // left for passes that its unlink stops.
+    void DecodeRest(clsDevice& Device);
     bool EthDecode_FM485(clsDevice& Device, vb::ByteSpan Buf, int32_t nFrom, int32_t nLen);
     bool EthDecode_PM(clsDevice& Device, vb::ByteSpan Buf, int32_t nFrom, int32_t nLen);
     void AddMsg(const QString& sMsg) { EthMsg.Add(QStringLiteral("cltEthDev"), sMsg); }

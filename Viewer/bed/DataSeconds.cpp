@@ -6,50 +6,28 @@
 
 namespace bed {
 
-TaskPlan DataSeconds::Plan(int32_t nWaiting, int32_t nLag, int32_t nMissedBefore) {
-    nWaiting = std::max(nWaiting, 0);
-    nLag = std::clamp(nLag, 0, kMaxLag);
-    if (nWaiting == 0) {
-        // A second just late is still on its way: wait for it, up to the limit; beyond that the
-        // second has no data.
-        if (nLag < kMaxLag) return {0, false, nLag + 1};
-        return {0, true, nLag};
-    }
-    // Dots held back for seconds that will never come are the seconds without data: without them
-    // every later dot would stand a second early. A dot already recorded without data at the
-    // limit has taken one of them, so only the dots still held back count.
-    const int32_t nMissed = std::min(std::max(nMissedBefore, 0), nLag);
-    nLag -= nMissed;
-    // This task's own dot, and the held-back ones whose seconds have arrived meanwhile.
-    const int32_t nCatchUp = std::min(nLag, nWaiting - 1);
-    int32_t nTake = 1 + nCatchUp;
-    if (nWaiting - nTake > kBacklog) ++nTake;
-    return {nTake, false, nLag - nCatchUp, nMissed};
+namespace {
+
+// nNow - nThen on the 16-bit tick, either way round (within half the tick's range).
+int32_t SignedDiff(int32_t nNow, int32_t nThen) {
+    const int32_t d = mdlFunLib::TickDiff(nNow, nThen);
+    return d >= 32768 ? d - 65536 : d;
 }
 
-int32_t DataSeconds::MissedBefore(int32_t nSinceLastMs) {
-    if (nSinceLastMs < kMissedAfterMs) return 0;
-    return std::min((nSinceLastMs - kMissedAfterMs) / 1000 + 1, kDepth);
+// a / b rounded down, for either sign of a (b > 0).
+int64_t FloorDiv(int64_t a, int64_t b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
+
+}  // namespace
 
 bool DataSeconds::Push(const DataSecond& s, int32_t nTick) {
-    Received r{s, 0, 0};
-    if (m_bHaveTick) {
-        r.nSinceMs = mdlFunLib::TickDiff(nTick, m_nLastTick);
-        r.nMissedBefore = MissedBefore(r.nSinceMs);
-        // Seconds hard on the heels of one that followed a gap came late with it, held up
-        // together: one second fewer went missing before the first of them.
-        if (r.nSinceMs < kLateBeforeMs)
-            for (auto it = m_seconds.rbegin(); it != m_seconds.rend(); ++it) {
-                if (it->nMissedBefore > 0) {
-                    --it->nMissedBefore;
-                    break;
-                }
-                if (it->nSinceMs >= kLateBeforeMs) break;
-            }
-    }
-    m_bHaveTick = true;
-    m_nLastTick = nTick;
+    const int32_t nSince = m_bHaveArrival ? SignedDiff(nTick, m_nLastArrival) : 0;
+    const bool bRegular = m_bHaveArrival && nSince >= kRegularMs && nSince < kMissedAfterMs;
+    Received r{s, nTick, bRegular && m_bLastRegular};
+    m_bHaveArrival = true;
+    m_nLastArrival = nTick;
+    m_bLastRegular = bRegular;
     bool bKept = true;
     if (static_cast<int32_t>(m_seconds.size()) >= kDepth) {
         m_seconds.pop_front();
@@ -59,23 +37,157 @@ bool DataSeconds::Push(const DataSecond& s, int32_t nTick) {
     return bKept;
 }
 
-TaskPlan DataSeconds::PlanTask() {
-    const TaskPlan p = Plan(Waiting(), m_nLag, m_seconds.empty() ? 0 : m_seconds.front().nMissedBefore);
-    m_nLag = p.nLagAfter;
-    return p;
+void DataSeconds::Advance(int32_t nTaskTick) {
+    if (m_bHaveTask) {
+        // Each task is a slot; a task that comes seconds after the one before (a stalled loop that
+        // lost its own catch-up) moves the grid by as many.
+        // and one after a longer pause (of a bed that did not record, beyond what the 16-bit tick
+        // tells) leaves every slot before out of reach.
+        // No task ran in the slots between: none of them expected a second.
+        const int32_t d = SignedDiff(nTaskTick, m_nTaskTick);
+        const int64_t nSteps =
+            d < 0 || d > kDepth * 1000 ? kDepth + 1 : std::max<int64_t>(1, FloorDiv(d + 500, 1000));
+        m_nTaskSlot += nSteps;
+        if (nSteps > 1) m_nIdleSlot = m_nTaskSlot - 1;
+    } else {
+        m_bHaveTask = true;
+        m_nLastSlot = m_nLastDataSlot = m_nTaskSlot - 1;
+    }
+    m_nTaskTick = nTaskTick;
+    // Slots further back than a late second may reach stay as recorded.
+    const int64_t nOldest = m_nTaskSlot - kDepth;
+    m_nLastSlot = std::max(m_nLastSlot, nOldest);
+    m_nLastDataSlot = std::max(m_nLastDataSlot, nOldest);
+    while (!m_placed.empty() && m_placed.front().nSlot <= nOldest) m_placed.pop_front();
 }
 
-DataSecond DataSeconds::Take() {
-    if (m_seconds.empty()) return {};
-    m_last = m_seconds.front().s;
-    m_seconds.pop_front();
-    return m_last;
+int64_t DataSeconds::NaturalSlot(int32_t nTick) const {
+    return m_nTaskSlot - FloorDiv(SignedDiff(m_nTaskTick, nTick), 1000);
+}
+
+int32_t DataSeconds::Place() {
+    const auto n = static_cast<int32_t>(m_seconds.size());
+    if (n == 0) return 0;
+    std::vector<int64_t> nat(static_cast<size_t>(n));
+    for (int32_t j = 0; j < n; ++j)
+        nat[static_cast<size_t>(j)] = NaturalSlot(m_seconds[static_cast<size_t>(j)].nTick);
+    std::vector<int64_t> slot(nat);
+    // Counted back from the newest: one second a second.
+    for (int32_t j = n - 2; j >= 0; --j) {
+        const auto i = static_cast<size_t>(j);
+        slot[i] = std::min(nat[i], slot[i + 1] - 1);
+    }
+    // Never before a slot that holds a received second, nor beyond what can still be filled.
+    int64_t nLow = std::max(m_nLastDataSlot + 1, m_nTaskSlot - kDepth + 1);
+    for (int32_t j = 0; j < n; ++j) {
+        const auto i = static_cast<size_t>(j);
+        slot[i] = std::max(slot[i], nLow);
+        nLow = slot[i] + 1;
+        m_seconds[i].nSlot = slot[i];
+    }
+    // The newest stands where its arrival puts it once two regular arrivals in a row came, or it
+    // waited long enough; until then it and the seconds counted back from it wait.
+    // A regular arrival two slots after the second before is either held up (the next one then
+    // comes hard on its heels) or a monitor clock running slow across a slot: it waits as well.
+    const Received& newest = m_seconds.back();
+    const auto last = static_cast<size_t>(n - 1);
+    const int64_t nBefore = n >= 2 ? slot[last - 1] : m_nLastDataSlot;
+    const bool bCertain = (newest.bSettled && nat[last] <= nBefore + 1) ||
+                          SignedDiff(m_nTaskTick, newest.nTick) >= kSettleMs || slot[last] > nat[last];
+    if (bCertain) return n;
+    int32_t nCertain = n - 1;
+    while (nCertain > 0) {
+        const auto i = static_cast<size_t>(nCertain - 1);
+        if (slot[i] != slot[i + 1] - 1 || slot[i] >= nat[i]) break;
+        --nCertain;
+    }
+    return nCertain;
+}
+
+void DataSeconds::NoteSlot(int64_t nSlot, bool bData) {
+    m_placed.push_back({nSlot, -1, bData});
+    m_nLastSlot = nSlot;
+    if (bData) m_nLastDataSlot = nSlot;
+}
+
+std::vector<DotStep> DataSeconds::PlanTask(int32_t nTaskTick) {
+    Advance(nTaskTick);
+    int32_t nCertain = Place();
+    // A backlog of seconds pushed past where their arrivals put them into slots still to come (a
+    // burst that a loop catching up will reach is none): the grid moves on a slot.
+    const auto ahead = [&] {
+        int32_t c = 0;
+        for (int32_t j = 0; j < nCertain; ++j) {
+            const Received& r = m_seconds[static_cast<size_t>(j)];
+            if (r.nSlot > m_nTaskSlot && r.nSlot > NaturalSlot(r.nTick)) ++c;
+        }
+        return c;
+    };
+    if (ahead() > kBacklog) {
+        ++m_nTaskSlot;
+        nCertain = Place();
+    }
+    std::vector<DotStep> steps;
+    const auto step = [&](int64_t nSlot, bool bData, int32_t nFillDot, const DataSecond& s) {
+        steps.push_back({nSlot, static_cast<int32_t>(nSlot - m_nTaskSlot), bData, nFillDot, s, false});
+    };
+    while (nCertain > 0 && m_seconds.front().nSlot <= m_nTaskSlot) {
+        const Received r = m_seconds.front();
+        m_seconds.pop_front();
+        --nCertain;
+        if (r.nSlot <= m_nLastSlot) {
+            // Its slot was recorded without data while it was on its way: it fills that dot.
+            const auto it = std::find_if(m_placed.begin(), m_placed.end(),
+                                         [&](const Placed& p) { return p.nSlot == r.nSlot; });
+            if (it != m_placed.end() && !it->bData) {
+                it->bData = true;
+                if (it->nDot >= 0) step(r.nSlot, true, it->nDot, r.s);
+            }
+            m_nLastDataSlot = std::max(m_nLastDataSlot, r.nSlot);
+            continue;
+        }
+        // The slots before it that no second claims lost theirs: what the dot before holds.
+        for (int64_t nSlot = m_nLastSlot + 1; nSlot < r.nSlot; ++nSlot) {
+            if (nSlot > m_nIdleSlot) step(nSlot, false, -1, m_last);
+            NoteSlot(nSlot, false);
+        }
+        step(r.nSlot, true, -1, r.s);
+        NoteSlot(r.nSlot, true);
+        m_last = r.s;
+    }
+    // Slots held back long enough: seconds without data. With none waiting the bed's own values
+    // (which time out), else what the dot before holds; a late second may still fill them.
+    while (m_nLastSlot < m_nTaskSlot - kMaxLag) {
+        const int64_t nSlot = m_nLastSlot + 1;
+        // A slot in which nothing was expected stays open for the seconds still waiting.
+        if (nSlot <= m_nIdleSlot && !m_seconds.empty()) break;
+        if (nSlot > m_nIdleSlot) {
+            step(nSlot, false, -1, m_last);
+            steps.back().bHeld = m_seconds.empty();
+        }
+        NoteSlot(nSlot, false);
+    }
+    return steps;
+}
+
+void DataSeconds::Recorded(int64_t nSlot, int32_t nDot) {
+    for (auto it = m_placed.rbegin(); it != m_placed.rend(); ++it)
+        if (it->nSlot == nSlot) {
+            it->nDot = nDot;
+            return;
+        }
+}
+
+void DataSeconds::Idle(int32_t nTaskTick) {
+    Advance(nTaskTick);
+    m_seconds.clear();
+    m_nIdleSlot = m_nTaskSlot;
 }
 
 void DataSeconds::Clear() {
     m_seconds.clear();
-    m_nLag = 0;
-    m_bHaveTick = false;
+    m_bHaveArrival = false;
+    m_bLastRegular = false;
     m_last = {};
 }
 

@@ -1,21 +1,28 @@
 #pragma once
-// The data seconds a live bed received and has not yet recorded. The monitor's seconds reach the
-// bed at the monitor's own phase, the bed records once a second on the wall clock's grid; where
-// the two meet within a few milliseconds, jitter would decide whether the newest values are taken
-// twice or one second is overwritten before its dot. So each received second waits here, in order,
-// until a per-second task records it, and a task that finds none waiting holds its dot back a
-// second or two (a second only just late arrives meanwhile) before it records the values the bed
-// holds, as for any second without data.
-// A second that never arrives (a damaged frame, a short drop) must not leave its dot held back for
-// good, or every later dot would stand a second early: each received second notes how many of the
-// monitor's seconds went missing before it (from the time since the one before), and the task
-// that takes it first gives those seconds' held-back dots the values the bed held then.
+// The data seconds a live bed received and has not yet recorded, and the dots they go to. The
+// monitor's seconds carry no time of their own: they reach the bed at the monitor's phase, through
+// the gateway's passes, late now and then, and after a stall (of the gateway, of the viewer) as a
+// burst. The bed records once a second on the main loop's grid of scheduled ticks, one dot per
+// second of the grid (a slot). Which slot a second belongs to is read from the arrivals:
+// - a second belongs at the latest to the first slot whose tick is not before its arrival (its
+//   natural slot): its dot never stands before the moment it was sent;
+// - the monitor sends one second a second, so a second belongs at the latest to the slot before
+//   the one of the second after it: seconds that arrive together (a late one with its successor,
+//   a burst after a stall) are counted back from the newest;
+// - so a second whose arrival may have been held up (it came after a gap, or with others, or right
+//   after such a one) waits until two regular arrivals in a row have shown where the seconds stand,
+//   or until it has waited long enough that none is on its way;
+// - a slot that no second claims is a second without data (lost on the way): it is recorded with
+//   the values the bed held, at once when a later second is placed after it, else held back for up
+//   to kMaxLag tasks. A late second that then turns out to belong to it fills that dot: every
+//   received second has one dot, no slot two.
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 namespace bed {
 
-// The values one dot records.
+// The values one dot records, and the monitor's event bits that came with them.
 struct DataSecond {
     uint8_t nFHR1 = 255;
     uint8_t nFHR2 = 255;
@@ -23,69 +30,91 @@ struct DataSecond {
     uint8_t nAFM = 255;
     int32_t nHR = 255;
     int32_t nSpO2 = 255;
+    uint8_t nEvent = 0;
     friend bool operator==(const DataSecond&, const DataSecond&) = default;
 };
 
-// What one per-second task records: nMissed held-back dots of seconds that never arrived, then
-// nFromQueue waiting seconds, oldest first; or (bNoData) one second of the values the bed holds.
-// nLagAfter is the dots held back after it.
-struct TaskPlan {
-    int32_t nFromQueue = 0;
-    bool bNoData = false;
-    int32_t nLagAfter = 0;
-    int32_t nMissed = 0;
-    friend bool operator==(const TaskPlan&, const TaskPlan&) = default;
+// One dot of a task: a new dot at nOffset seconds from the task's own second (0 or before), with a
+// received second (bData) or without data (s: what the dot before holds; bHeld: the values the bed
+// holds); or (nFillDot >= 0) that earlier dot, recorded without data, takes the received second
+// that turned out to belong to it.
+struct DotStep {
+    int64_t nSlot = 0;
+    int32_t nOffset = 0;
+    bool bData = false;
+    int32_t nFillDot = -1;
+    DataSecond s;
+    bool bHeld = false;
 };
 
 class DataSeconds {
 public:
-    // Seconds kept waiting; an older one is dropped when a new one arrives.
-    static constexpr int32_t kDepth = 8;
-    // Dots a task holds back, at most, while no second is waiting.
+    // Seconds kept waiting (an older one is dropped when a new one arrives), and the recorded slots
+    // that a late second can still fill.
+    static constexpr int32_t kDepth = 12;
+    // Slots a task holds back, at most, while no second claims them.
     static constexpr int32_t kMaxLag = 2;
-    // More than this many still waiting after a task: the next task records one more (a monitor
-    // whose clock runs fast sends a second more now and then).
-    static constexpr int32_t kBacklog = kDepth / 2;
-
-    // A second this long or longer after the one before it (in ms) follows a missing one; a
-    // second's jitter stays well below it.
+    // More than this many placed in slots still to come: the grid moves a slot on (a monitor whose
+    // clock runs fast sends a second more now and then).
+    static constexpr int32_t kBacklog = 4;
+    // A second arriving this long or longer, and less than kMissedAfterMs, after the one before
+    // arrived regularly.
+    static constexpr int32_t kRegularMs = 750;
     static constexpr int32_t kMissedAfterMs = 1750;
-    // A second this soon after one that followed a gap shows that one came late: one second
-    // fewer went missing before it.
-    static constexpr int32_t kLateBeforeMs = 500;
-
-    // The plan of a task that finds nWaiting seconds while nLag dots are held back, the oldest of
-    // them arriving after nMissedBefore seconds that never came.
-    [[nodiscard]] static TaskPlan Plan(int32_t nWaiting, int32_t nLag, int32_t nMissedBefore = 0);
-    // The monitor's seconds missing before a second that arrives nSinceLastMs after the one before.
-    [[nodiscard]] static int32_t MissedBefore(int32_t nSinceLastMs);
+    // A second waiting this long after its arrival stands at its natural slot.
+    static constexpr int32_t kSettleMs = 1250;
 
     // A second received at the 16-bit tick nTick; false when the oldest waiting one had to go to
     // make room.
     bool Push(const DataSecond& s, int32_t nTick);
-    // The plan of this task for these seconds (the lag moves on); the caller then records
-    // plan.nMissed dots of Missed() and takes plan.nFromQueue seconds with Take.
-    TaskPlan PlanTask();
-    [[nodiscard]] DataSecond Take();
+    // The task of the scheduled tick nTaskTick: the dots it records or fills, in order. The caller
+    // tells each new dot's index with Recorded (-1 when the recording rules stored none).
+    [[nodiscard]] std::vector<DotStep> PlanTask(int32_t nTaskTick);
+    void Recorded(int64_t nSlot, int32_t nDot);
+    // A task of a bed that records nothing from the link (unlinked, monitoring off): the grid moves
+    // on, nothing waits, the slots since the last dot stay open for seconds that turn out to
+    // belong to them.
+    void Idle(int32_t nTaskTick);
     // What the bed held while a second was missing: what the dot before holds.
     [[nodiscard]] const DataSecond& Missed() const { return m_last; }
     // A second without data was recorded with these values (the ones the bed held).
     void RecordedWithout(const DataSecond& s) { m_last = s; }
     [[nodiscard]] int32_t Waiting() const { return static_cast<int32_t>(m_seconds.size()); }
-    [[nodiscard]] int32_t Lag() const { return m_nLag; }
-    // The link went: nothing waits, nothing is held back.
+    // The link went: nothing waits; the recorded slots stay.
     void Clear();
 
 private:
     struct Received {
         DataSecond s;
-        int32_t nMissedBefore = 0;
-        int32_t nSinceMs = 0;  // after the second before it
+        int32_t nTick = 0;
+        bool bSettled = false;  // the second of two regular arrivals in a row
+        int64_t nSlot = 0;      // where this task places it
     };
+    struct Placed {
+        int64_t nSlot = 0;
+        int32_t nDot = -1;
+        bool bData = false;
+    };
+    // Moves the grid to the task of nTaskTick.
+    void Advance(int32_t nTaskTick);
+    // The slots of the waiting seconds, and how many of them (oldest first) are certain.
+    int32_t Place();
+    [[nodiscard]] int64_t NaturalSlot(int32_t nTick) const;
+    void NoteSlot(int64_t nSlot, bool bData);
+
     std::deque<Received> m_seconds;
-    int32_t m_nLag = 0;
-    bool m_bHaveTick = false;
-    int32_t m_nLastTick = 0;
+    std::deque<Placed> m_placed;  // the recorded slots that may still be filled
+    bool m_bHaveTask = false;
+    int32_t m_nTaskTick = 0;
+    int64_t m_nTaskSlot = 0;
+    int64_t m_nLastSlot = -1;      // the newest slot recorded
+    int64_t m_nLastDataSlot = -1;  // the newest slot holding a received second
+    // The newest slot of a task that recorded nothing from the link: no second was expected in
+    // it, so none is missing; a second that belongs to it is still recorded there.
+    int64_t m_nIdleSlot = -1;
+    bool m_bHaveArrival = false;
+    int32_t m_nLastArrival = 0;
+    bool m_bLastRegular = false;
     DataSecond m_last;
 };
 

@@ -12,6 +12,7 @@
 #include "common/funlib/Reentry.h"
 #include "common/funlib/Settings.h"
 #include "common/funlib/Tick.h"
+#include "common/platform/Clock.h"
 #include "common/platform/Ports.h"
 #include "common/vb/Convert.h"
 
@@ -76,7 +77,11 @@ int32_t MainLoopClock::TaskStart(const std::function<void()>& pump) {
         else
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
-    return mdlFunLib::TickCount();
+    // The grid stands on the wall clock's second, also when a busy machine lets the loop notice it
+    // late: each task stamps its dots with its tick's second, so a grid anchored later in the second
+    // would put every dot up to a second before the moment its data was sent.
+    const int32_t nTick = mdlFunLib::TickCount();
+    return mdlFunLib::TickAdd(nTick, -platform::clock().Now().time().msec());
 }
 
 }  // namespace bed

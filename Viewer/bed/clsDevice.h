@@ -189,12 +189,18 @@ private:
     bed::DecodeResult Decode_PM(vb::ByteSpan ReceiveBuf, int32_t nFrom, int32_t nLen);
     void ResetStatus();
     void ClearEvent() { nEvent = 0; }
-    void CheckEvent();
-    void AddEvent(int32_t nID, vb::Date tTime, const QString& sText);
+    // The marks of a second's event bits, at its dot (while recording; bits 4 to 7 are dropped).
+    void AddMarks(uint8_t nBits, vb::Date tTime, int32_t nDot);
+    // A mark at dot nDot (-1: the dot the next recorded one takes), while recording.
+    void AddEvent(int32_t nID, vb::Date tTime, const QString& sText, int32_t nDot = -1);
 
     void RealtimeTask(int32_t nNow);
-    // The recording rules for this task's dots: the waiting seconds, or the values the bed holds.
-    void Record(vb::Date tNow);
+    // The recording rules for the dots of this task (its scheduled tick): the seconds that
+    // arrived, each at the second it belongs to, and the seconds without data.
+    void Record(int32_t nNow);
+    // The wall-clock second of a scheduled tick.
+    [[nodiscard]] static vb::Date TaskSecond(int32_t nNow);
+    void FillDot(int32_t nDot, vb::Date tTime, const bed::DataSecond& s);
     void RecordSecond(vb::Date tNow, const bed::DataSecond& s);
     [[nodiscard]] bed::DataSecond HeldSecond() const;
     void RecordWhileOn(vb::Date tNow, const bed::DataSecond& s);

@@ -120,12 +120,16 @@ void clsDevice::CheckData(bool bOK) {
     }
     if (bOK && bMonitoring) {
         RTNum.CheckData();
-        CheckEvent();
+        // The monitor's event bits go with their second: its marks belong to its dot, which the
+        // per-second task places.
+        bed::DataSecond second = HeldSecond();
+        second.nEvent = nEvent;
+        ClearEvent();
         ECGWave.AddBuf(true);
         RespWave.AddBuf(true);
         PlethWave.AddBuf(true);
         // The second waits for its dot; one that waited past the queue's depth is gone for good.
-        if (!m_Seconds.Push(HeldSecond(), mdlFunLib::TickCount()))
+        if (!m_Seconds.Push(second, mdlFunLib::TickCount()))
             DevMsg.Add(QStringLiteral("CheckData"),
                        QStringLiteral("Second dropped : waiting=%1").arg(m_Seconds.Waiting()));
     }
@@ -147,8 +151,8 @@ void clsDevice::SetLinked(bool bNewLinked) {
     if (platform::Debugging()) DevInfo.Clear();
 }
 
-void clsDevice::CheckEvent() {
-    const vb::Date t = mdlFunLib::Now();
+void clsDevice::AddMarks(uint8_t nBits, vb::Date tTime, int32_t nDot) {
+    if (nBits == 0) return;
     struct Bit {
         uint8_t nMask;
         int32_t nID;
@@ -159,10 +163,9 @@ void clsDevice::CheckEvent() {
                          {4, clsEventList::kMarkFetalMovement, LangStr(322)},
                          {8, clsEventList::kMarkEvent, LangStr(340)}};
     for (const Bit& b : kBits)
-        if ((nEvent & b.nMask) != 0) AddEvent(b.nID, t, b.sText);
-    ClearEvent();
+        if ((nBits & b.nMask) != 0) AddEvent(b.nID, tTime, b.sText, nDot);
 }
 
-void clsDevice::AddEvent(int32_t nID, vb::Date tTime, const QString& sText) {
-    if (bRecord) EventList.AddData(nID, tTime, CTG.Count(), sText);
+void clsDevice::AddEvent(int32_t nID, vb::Date tTime, const QString& sText, int32_t nDot) {
+    if (bRecord) EventList.AddData(nID, tTime, nDot >= 0 ? nDot : CTG.Count(), sText);
 }

@@ -9,6 +9,7 @@
 #include "common/funlib/Files.h"
 #include "common/funlib/Tick.h"
 #include "common/mdlDefine.h"
+#include "common/platform/Clock.h"
 #include "common/vb/Format.h"
 
 namespace {
@@ -25,7 +26,6 @@ void clsDevice::TaskRun(int32_t nNow) {
 }
 
 void clsDevice::RealtimeTask(int32_t nNow) {
-    const vb::Date tNow = mdlFunLib::Now();
     ++nTaskCount;
     if (nWorkMode == 1) {
         GenerateDemoData();
@@ -42,33 +42,55 @@ void clsDevice::RealtimeTask(int32_t nNow) {
     AlarmList.TaskRun();
     LED.nLevel = AlarmList.nTopLevel;
     UpdateInfoMsg();
-    Record(tNow);
+    Record(nNow);
     CheckAutoArchive();
     PeriodicSave();
     Reload();
 }
 
-// Each dot is recorded under the second it stands for: a dot held back for a late second belongs
-// to the task that held it, so its marks, its start mark and the stop after it carry that second.
-void clsDevice::Record(vb::Date tNow) {
+// Each dot is recorded under the second it stands for, which the arrivals decide (DataSeconds): a
+// dot held back for a late second, or recorded by a task that runs late, carries its own second,
+// and so do its marks, a start mark and the stop after it.
+void clsDevice::Record(int32_t nNow) {
+    const vb::Date tTask = TaskSecond(nNow);
     if (!bLinked || !bMonitoring) {
-        m_Seconds.Clear();
-        RecordSecond(tNow, HeldSecond());
+        m_Seconds.Idle(nNow);
+        RecordSecond(tTask, HeldSecond());
         return;
     }
-    const int32_t nHeld = m_Seconds.Lag();
-    const bed::TaskPlan plan = m_Seconds.PlanTask();
-    int32_t nSlot = -nHeld;  // seconds from this task's to the next dot's
-    const auto next = [&] { return vb::AddSeconds(tNow, nSlot++); };
-    for (int32_t i = 0; i < plan.nMissed; ++i) RecordSecond(next(), m_Seconds.Missed());
-    if (plan.bNoData) {
-        m_Seconds.RecordedWithout(HeldSecond());
-        RecordSecond(next(), m_Seconds.Missed());
+    for (const bed::DotStep& step : m_Seconds.PlanTask(nNow)) {
+        const vb::Date t = vb::AddSeconds(tTask, step.nOffset);
+        if (step.nFillDot >= 0) {
+            FillDot(step.nFillDot, t, step.s);
+            continue;
+        }
+        bed::DataSecond s = step.s;
+        if (step.bHeld) {
+            s = HeldSecond();
+            m_Seconds.RecordedWithout(s);
+        }
+        if (!step.bData) s.nEvent = 0;  // a repeat of the dot before is no new mark
+        const int32_t nBefore = CTG.Count();
+        RecordSecond(t, s);
+        m_Seconds.Recorded(step.nSlot, CTG.Count() > nBefore ? CTG.Count() - 1 : -1);
     }
-    for (int32_t i = 0; i < plan.nFromQueue; ++i) {
-        const vb::Date t = next();
-        RecordSecond(t, m_Seconds.Take());
-    }
+}
+
+vb::Date clsDevice::TaskSecond(int32_t nNow) {
+    // The wall-clock second of the scheduled tick: a task that runs late (a loop catching up after
+    // a stall) stamps the second it stands for, not the one it runs in.
+    const int32_t nLate = mdlFunLib::TickDiff(mdlFunLib::TickCount(), nNow);
+    return mdlFunLib::WholeSecond(platform::clock().Now().addMSecs(-(nLate < 32768 ? nLate : 0)));
+}
+
+// A dot recorded without data whose second arrived late takes its values and the marks that came
+// with it.
+void clsDevice::FillDot(int32_t nDot, vb::Date tTime, const bed::DataSecond& s) {
+    if (nDot >= CTG.Count()) return;
+    const uint8_t v[] = {
+        s.nFHR1, s.nFHR2, s.nUA, s.nAFM, static_cast<uint8_t>(s.nHR), static_cast<uint8_t>(s.nSpO2)};
+    if (CTG.SetBuf(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], 1, nDot) == 1) CTG.bSaveFlag = true;
+    AddMarks(s.nEvent, tTime, nDot);
 }
 
 void clsDevice::RecordSecond(vb::Date tNow, const bed::DataSecond& s) {
@@ -99,6 +121,7 @@ void clsDevice::RecordWhileOn(vb::Date tNow, const bed::DataSecond& s) {
     if (s.nFHR1 != 255 || s.nFHR2 != 255) nRecordDelay = 60;
     if (bForceRecord) nRecordDelay = 60;
     if (nRecordDelay <= 0) return;
+    AddMarks(s.nEvent, tNow, CTG.Count());
     AddCTGData(tNow, s);
     tLastDot = tNow;
     --nRecordDelay;
@@ -116,6 +139,7 @@ void clsDevice::RecordWhileOff(vb::Date tNow, const bed::DataSecond& s) {
     if (!StoreFull() && bLinked && bMonitoring &&
         (bForceRecord || nCounter[1] >= 3 || nCounter[2] >= 3)) {
         SetRecord(true, tNow);
+        AddMarks(s.nEvent, tNow, CTG.Count());
         AddCTGData(tNow, s);
     }
 }

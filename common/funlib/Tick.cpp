@@ -30,9 +30,12 @@ void Delay(int32_t nMs, bool bDoEvents) {
 vb::Date Now() {
     // The current second, its fraction dropped: rounding would stamp 23:59:59.6 on the last day of a
     // month with the next month and put every stamp up to half a second ahead of the clock.
-    const QDateTime now = platform::clock().Now();
-    const QTime t = now.time();
-    return vb::FromQDateTime(QDateTime(now.date(), QTime(t.hour(), t.minute(), t.second())));
+    return WholeSecond(platform::clock().Now());
+}
+
+vb::Date WholeSecond(const QDateTime& t) {
+    const QTime c = t.time();
+    return vb::FromQDateTime(QDateTime(t.date(), QTime(c.hour(), c.minute(), c.second())));
 }
 
 vb::Date SecToDate(int32_t nSecs) {

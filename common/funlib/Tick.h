@@ -1,5 +1,6 @@
 #pragma once
 // The 16-bit millisecond tick, waiting, and the fixed date texts of internal stamps.
+#include <QDateTime>
 #include <QString>
 #include <cstdint>
 
@@ -20,6 +21,8 @@ void Delay(int32_t nMs, bool bDoEvents);
 
 // The current local date-time from the clock in use, at its whole second (the fraction dropped).
 [[nodiscard]] vb::Date Now();
+// The second of a clock time, its fraction dropped, as Now gives it.
+[[nodiscard]] vb::Date WholeSecond(const QDateTime& t);
 
 [[nodiscard]] vb::Date SecToDate(int32_t nSecs);
 [[nodiscard]] int32_t DateToSec(vb::Date tDate);

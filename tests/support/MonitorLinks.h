@@ -42,6 +42,8 @@ public:
     // Plays the next second now.
     virtual void Step() = 0;
     [[nodiscard]] virtual QString State() const = 0;
+    // Hands what was written to the system now, for a caller whose event loop does not run.
+    virtual void Flush() {}
 
     // Milliseconds per second played; 0 stops the clock (Step() then plays).
     void SetInterval(int ms);
@@ -76,6 +78,7 @@ public:
     bool Start(QString* sError) override;
     void Step() override;
     [[nodiscard]] QString State() const override;
+    void Flush() override { m_sock.flush(); }
     [[nodiscard]] bool Connected() const { return m_sock.state() == QAbstractSocket::ConnectedState; }
 
     [[nodiscard]] bool Downloading() const { return m_down.state() != QAbstractSocket::UnconnectedState; }
@@ -101,6 +104,7 @@ public:
     bool Start(QString* sError) override;
     void Step() override;
     [[nodiscard]] QString State() const override;
+    void Flush() override { m_port.flush(); }
 
 private:
     void Orders();

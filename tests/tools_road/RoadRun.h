@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <csignal>
@@ -34,6 +35,17 @@ namespace road {
 
 enum class Link { Ethernet, Serial, Bus };
 
+// A fault of the road's timing, when the row counted from the first one sent is due: the row sent
+// nMs late (the rows after it wait their turn), or a stall of nMs of the gateway (its process
+// stopped, as a busy or swapping machine holds it) or of the viewer (its event loop blocked; the
+// monitor goes on sending). A row's time is the moment it was due.
+struct Hold {
+    enum Kind { kLate, kGateway, kViewer };
+    int nRow;
+    Kind kind;
+    int nMs;
+};
+
 struct Case {
     const char* name;
     Link link;
@@ -46,7 +58,22 @@ struct Case {
     int nPeriodMs = 1000;
     // The monitor's link damages, cuts and drops seconds on the way (FaultAt).
     bool bFaults = false;
+    // Late rows and stalls, in the order of their rows; the check is ExpectOnTime.
+    const std::vector<Hold>* holds = nullptr;
+    // The rows of the recording played.
+    int nRows = 90;
 };
+
+// A stall this long unlinks the bed (three seconds counted missing from three on).
+constexpr int kUnlinkingStallMs = 5000;
+
+// Late rows (350, 850, 1500 ms) and stalls of the gateway and of the viewer (3, 6, 8 s), each
+// after the road has settled from the one before, and the rows a case with them plays.
+inline const std::vector<Hold> kHolds = {
+    {15, Hold::kLate, 350},     {22, Hold::kLate, 850},     {29, Hold::kLate, 1500},
+    {36, Hold::kGateway, 3000}, {44, Hold::kViewer, 3000},  {52, Hold::kGateway, 6000},
+    {64, Hold::kViewer, 6000},  {74, Hold::kGateway, 8000}, {90, Hold::kViewer, 8000}};
+constexpr int kHoldRows = 106;
 
 // The faults a faulty link plays, by the row counted from the first one the monitor sends: a
 // garbage frame, a cut frame, drops of one and two seconds, and faults a second apart.
@@ -78,6 +105,21 @@ inline bool MayBeLost(int nRow) {
            FaultAt(nRow - 1) == LinkFault::kDrop;
 }
 
+// A row after a stall that unlinked the bed may be lost: the first that reaches the bed again
+// identifies the monitor, and the recording starts again with the third valid second. So may a row
+// sent a second or more late: the gateway's single serial port takes the first frame after two
+// seconds of silence to identify the monitor again.
+inline bool LostToAHold(const std::vector<Hold>* holds, int nRow) {
+    if (holds == nullptr) return false;
+    for (const Hold& h : *holds) {
+        if (h.kind == Hold::kLate && h.nMs >= 1000 && nRow == h.nRow) return true;
+        if (h.kind != Hold::kLate && h.nMs >= kUnlinkingStallMs && nRow >= h.nRow &&
+            nRow <= h.nRow + h.nMs / 1000 + 3)
+            return true;
+    }
+    return false;
+}
+
 inline std::ostream& operator<<(std::ostream& os, const Case& c) {
     return os << c.name;
 }
@@ -89,8 +131,6 @@ inline std::string CaseName(const ::testing::TestParamInfo<Case>& i) {
 constexpr uint8_t kAP = fetalproto::kFMAP, kECG = fetalproto::kECG, kSpO2 = fetalproto::kSpO2,
                   kNIBP = fetalproto::kNIBP;
 
-// The seconds of the recording played in each check.
-constexpr int kSecondsPlayed = 90;
 // The bus monitor's address.
 constexpr uint8_t kBusAddress = 3;
 
@@ -136,6 +176,7 @@ protected:
     }
     ~RoadTest() override {
         m_step.stop();
+        if (Alive(nVidoPid)) ::kill(static_cast<pid_t>(nVidoPid), SIGCONT);
         monitor.reset();
         viewer.reset();
         // Only ever the gateway this test started, by its own id.
@@ -257,10 +298,54 @@ protected:
     void StepMonitor() {
         if (!monitor || !viewer || !bPlaying) return;
         while (viewer->Elapsed() >= StepDue(m_nStepsDone)) {
-            monitor->Step();
-            ++m_nStepsDone;
+            const Hold* h = HoldAt(static_cast<int>(m_nStepsDone));
+            if (h != nullptr && h->kind == Hold::kLate &&
+                viewer->Elapsed() < StepDue(m_nStepsDone) + h->nMs) {
+                m_step.start(static_cast<int>(StepDue(m_nStepsDone) + h->nMs - viewer->Elapsed()));
+                return;
+            }
+            if (h != nullptr && h->kind == Hold::kGateway && m_nStalled < m_nStepsDone) {
+                m_nStalled = m_nStepsDone;
+                // Only ever the gateway this test started, by its own id.
+                if (::kill(static_cast<pid_t>(nVidoPid), SIGSTOP) == 0)
+                    QTimer::singleShot(h->nMs, Qt::PreciseTimer,
+                                       [pid = nVidoPid] { ::kill(static_cast<pid_t>(pid), SIGCONT); });
+            }
+            PlayRow();
+            if (h != nullptr && h->kind == Hold::kViewer) {
+                monitor->Flush();  // the row before the stall leaves on time
+                StallViewer(h->nMs);
+            }
         }
         ScheduleStep();
+    }
+    // The monitor's next row now, timed at the moment it was due.
+    void PlayRow() {
+        const int nRow = monitor->NextSecond();
+        const int64_t nLate = viewer->Elapsed() - StepDue(m_nStepsDone);
+        monitor->Step();
+        sentAt[nRow] = QDateTime::currentDateTime().addMSecs(-nLate);
+        ++m_nStepsDone;
+    }
+    // The viewer's loop blocked for ms: nothing of it runs, the monitor sends on time.
+    void StallViewer(int ms) {
+        const int64_t nUntil = viewer->Elapsed() + ms;
+        for (int64_t now = viewer->Elapsed(); now < nUntil; now = viewer->Elapsed()) {
+            if (now >= StepDue(m_nStepsDone)) {
+                PlayRow();
+                monitor->Flush();
+                continue;
+            }
+            QThread::msleep(
+                static_cast<unsigned long>(std::min<int64_t>({StepDue(m_nStepsDone), nUntil}) - now));
+        }
+    }
+    [[nodiscard]] const Hold* HoldAt(int nStep) const {
+        const std::vector<Hold>* holds = GetParam().holds;
+        if (holds == nullptr) return nullptr;
+        for (const Hold& h : *holds)
+            if (h.nRow == nStep) return &h;
+        return nullptr;
     }
 
     bool WaitVidoPid(int ms) {
@@ -279,10 +364,13 @@ protected:
     // The monitor goes silent; the viewer runs on until a task has recorded every second that
     // reached the bed, and no further: the bed holds back its dots for two tasks once no second
     // waits, then records its last values again as a second without data.
+    // A monitor on Ethernet closes its connection right after its last row, as one switched off
+    // does: the gateway forwards what it holds for its next pass.
     void StopMonitorAndSettle() {
         bPlaying = false;
         m_step.stop();
-        if (GetParam().link == Link::Bus) monitor.reset();
+        if (GetParam().link != Link::Serial) monitor.reset();
+        viewer->Run(1200);
         const int32_t nTasks = viewer->SecondsRun();
         viewer->Run(3000, [&] {
             return viewer->SecondsRun() > nTasks && viewer->LiveBed().WaitingSeconds().Waiting() == 0;
@@ -314,13 +402,26 @@ protected:
         const testsupport::DotAlignment a =
             testsupport::AlignDots(recording, nEarliest, nLastRowSent, dots, nFrom, nCount);
         EXPECT_TRUE(a.bMatched) << a.sWhy.toStdString();
-        EXPECT_LE(a.nRepeats + a.nSkips, kStraySeconds)
-            << a.nRepeats << " seconds recorded twice, " << a.nSkips << " seconds lost";
-        // The last second sent reached the bed, unless it was still on its way through the gateway.
-        EXPECT_GE(a.LastRow(), nLastRowSent - 1);
+        // A monitor clock slower than the viewer's sends fewer seconds than the viewer's tasks: the
+        // dot of each second it falls behind holds no second of its own (what the dot before holds),
+        // or the dots after it would stand before their seconds.
+        const int nPeriod = GetParam().nPeriodMs;
+        const int nBehind = nPeriod > 1000 ? (GetParam().nRows * (nPeriod - 1000) + 999) / 1000 : 0;
+        EXPECT_LE(a.nSkips, kStraySeconds) << a.nSkips << " seconds lost";
+        EXPECT_LE(a.nRepeats, kStraySeconds + nBehind) << a.nRepeats << " seconds recorded twice";
+        ExpectLastRow(a);
         std::printf("dots %d..%d hold rows %d..%d; rows %d..%d sent\n", nFrom, nFrom + nCount - 1,
                     a.FirstRow(), a.LastRow(), nFirstRowSent, nLastRowSent);
         return a;
+    }
+
+    // The last row sent reached the bed: on Ethernet also the one the gateway held for its next
+    // pass when the monitor closed; on the bus the gateway may not have asked for it yet.
+    void ExpectLastRow(const testsupport::DotAlignment& a) const {
+        if (GetParam().link == Link::Bus)
+            EXPECT_GE(a.LastRow(), nLastRowSent - 1);
+        else
+            EXPECT_EQ(a.LastRow(), nLastRowSent) << "the last row sent is not recorded";
     }
 
     // The dots of a recording whose link lost seconds on the way: every row that reached the bed
@@ -342,18 +443,30 @@ protected:
             index.push_back(i);
         }
         const int nCount = static_cast<int>(dots.fhr1.size());
-        EXPECT_GE(nCount + 8, static_cast<int>(all.fhr1.size())) << "dots without a value";
+        // A stall that unlinks the bed leaves the seconds of its restart without a value.
+        int nWithout = 8;
+        if (const std::vector<Hold>* holds = GetParam().holds)
+            for (const Hold& h : *holds)
+                if (h.kind != Hold::kLate && h.nMs >= kUnlinkingStallMs) nWithout += 4;
+        EXPECT_GE(nCount + nWithout, static_cast<int>(all.fhr1.size())) << "dots without a value";
         const testsupport::DotAlignment a =
-            testsupport::AlignDots(recording, nFirstRowSent + 3, nLastRowSent, dots, 0, nCount, 3);
+            testsupport::AlignDots(recording, nFirstRowSent + 3, nLastRowSent, dots, 0, nCount,
+                                   GetParam().holds != nullptr ? 12 : 3);
         ASSERT_TRUE(a.bMatched) << a.sWhy.toStdString();
-        EXPECT_GE(a.LastRow(), nLastRowSent - 1);
+        ExpectLastRow(a);
         int64_t nMin = 1 << 30, nMax = -(1 << 30);
+        // Late rows and stalls: never before the row's moment, at most 1.25 s after it. Damaged,
+        // cut and dropped rows alone: within a second of it (plus the main timer's tick).
+        const bool bHolds = GetParam().holds != nullptr;
+        const int64_t nEarliest = bHolds ? -kGridMs : -1000, nLatest = bHolds ? kLatestMs : 1000 + kTickMs;
         for (int i = 0; i < nCount; ++i) {
             const int r = a.rows[static_cast<size_t>(i)];
             if (i > 0) {
                 const int prev = a.rows[static_cast<size_t>(i) - 1];
                 for (int lost = prev + 1; lost < r; ++lost)
-                    EXPECT_TRUE(MayBeLost(lost - nFirstRowSent)) << "row " << lost << " was lost";
+                    EXPECT_TRUE((GetParam().bFaults && MayBeLost(lost - nFirstRowSent)) ||
+                                LostToAHold(GetParam().holds, lost - nFirstRowSent))
+                        << "row " << lost << " was lost";
                 if (r == prev) continue;
             }
             const auto sent = sentAt.find(r);
@@ -362,8 +475,8 @@ protected:
                 sent->second.msecsTo(vb::ToQDateTime(saved.DotTime(index[static_cast<size_t>(i)])));
             nMin = std::min(nMin, nOff);
             nMax = std::max(nMax, nOff);
-            EXPECT_GE(nOff, -1000) << "dot " << i << " of row " << r << " stands before its second";
-            EXPECT_LE(nOff, 1000 + kTickMs) << "dot " << i << " of row " << r << " stands after its second";
+            EXPECT_GE(nOff, nEarliest) << "dot " << i << " of row " << r << " stands before its second";
+            EXPECT_LE(nOff, nLatest) << "dot " << i << " of row " << r << " stands after its second";
         }
         std::printf(
             "%d dots hold rows %d..%d with %d repeats and %d rows left out; dot time minus send "
@@ -371,6 +484,11 @@ protected:
             nCount, a.FirstRow(), a.LastRow(), a.nRepeats, a.nSkips, static_cast<long long>(nMin),
             static_cast<long long>(nMax));
     }
+    // A dot stands at most a second after the moment its row was sent, plus the gateway's pass
+    // (every 500 ms, a quarter second after the monitor's chunk); never before it, but for the
+    // few milliseconds by which the main loop's grid may miss the wall clock's second.
+    static constexpr int kLatestMs = 1250;
+    static constexpr int kGridMs = 20;
     static constexpr int kTickMs = 100;
 
     // Archives the live bed into the embedded database and its archive folder and checks the row
@@ -421,7 +539,8 @@ protected:
         }
         StartRoad();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(PlayUntilRow(kSecondsPlayed - 1, (kSecondsPlayed + 60) * 1000))
+        const int nRows = GetParam().nRows;
+        ASSERT_TRUE(PlayUntilRow(nFirstRowSent + nRows - 1, (nRows + 60) * 1000))
             << "the monitor played up to row " << nLastRowSent;
         StopMonitorAndSettle();
         EXPECT_TRUE(viewer->LiveBed().bLinked);
@@ -432,8 +551,8 @@ protected:
 
         const std::unique_ptr<clsDevice> saved = SavedTrace();
         const testsupport::RealCtg dots = Dots(*saved);
-        ASSERT_GE(dots.fhr1.size(), kSecondsPlayed - 10);
-        if (GetParam().bFaults)
+        ASSERT_GE(dots.fhr1.size(), nRows - 10);
+        if (GetParam().bFaults || GetParam().holds != nullptr)
             ExpectOnTime(*saved, dots);
         else
             (void)ExpectRun(dots, 0, static_cast<int>(dots.fhr1.size()), nFirstRowSent);
@@ -457,6 +576,7 @@ protected:
     bool bPlaying = true;  // the monitor's clock runs
     QTimer m_step;         // the monitor's clock
     int64_t m_nStepOrigin = 0, m_nStepsDone = 0;
+    int64_t m_nStalled = -1;  // the last step at which the gateway was stopped
     std::unique_ptr<liverun::HeadlessViewer> viewer;
     std::unique_ptr<monitorsim::MonitorLink> monitor;
 };

@@ -48,4 +48,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SerialFaultsSlowClock", Link::Serial, Protocol::V11, road::kAP, 0, 1011, true}),
     road::CaseName);
 
+// Late rows and stalls of the gateway and of the viewer on the single serial port, the monitor
+// late in the viewer's second: every row once, each dot at most 1.25 s after its row was sent.
+INSTANTIATE_TEST_SUITE_P(Holds, RoadSerial,
+                         ::testing::Values(Case{"SerialHoldsLateInTheSecond", Link::Serial, Protocol::V11,
+                                                road::kAP, 800, 1000, false, &road::kHolds, road::kHoldRows}),
+                         road::CaseName);
+
 }  // namespace

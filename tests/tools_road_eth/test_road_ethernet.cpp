@@ -121,4 +121,19 @@ INSTANTIATE_TEST_SUITE_P(EthernetV11, RoadEthernetFaults,
                                                       monitorsim::Protocol::V11, road::kAP, 333, 1000, true}),
                          road::CaseName);
 
+// Late rows (350, 850, 1500 ms) and stalls of the gateway and of the viewer (3, 6, 8 s): every
+// row that reached the bed once, each dot at most 1.25 s after the moment its row was sent, none
+// before it; only the rows of a restart after a stall that unlinked the bed may be lost.
+using RoadEthernetHolds = road::RoadTest;
+
+TEST_P(RoadEthernetHolds, LateRowsAndStallsMoveNoDot) {
+    PlayThrough();
+}
+
+INSTANTIATE_TEST_SUITE_P(EthernetV11, RoadEthernetHolds,
+                         ::testing::Values(road::Case{"EthernetV11Holds", road::Link::Ethernet,
+                                                      monitorsim::Protocol::V11, road::kAP, 100, 1000, false,
+                                                      &road::kHolds, road::kHoldRows}),
+                         road::CaseName);
+
 }  // namespace

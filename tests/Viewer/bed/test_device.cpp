@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdlib>
+#include <deque>
 #include <functional>
+#include <map>
 
 #include "Viewer/bed/BedPorts.h"
 #include "Viewer/bed/clsDevice.h"
@@ -151,11 +153,13 @@ TEST_P(Restart, FillsTheBreak) {
     bed->TaskRun(mdlFunLib::TickCount());  // second 10: no dot, the recording stops here
     ASSERT_FALSE(bed->bRecord);
     clock.AdvanceMs(static_cast<uint32_t>(c.nPause) * 1000U);
-    Second(*bed, Input{150, 255, 20});  // relinked and valid again: the recording goes on at once
+    // Relinked and valid again: the recording goes on at the first second after the break, once
+    // the seconds after it show that it came on time.
+    Seconds(*bed, 3, [](int) { return Input{150, 255, 20}; });
     ASSERT_TRUE(bed->bRecord);
     const int r = 10 + c.nPause;
     const std::vector<uint8_t> fhr = Channel(*bed, clsCTG::FHR1);
-    ASSERT_EQ(static_cast<int>(fhr.size()), 8 + c.nNull + 1);
+    ASSERT_EQ(static_cast<int>(fhr.size()), 8 + c.nNull + 3);
     for (int i = 8; i < 8 + c.nNull; ++i) EXPECT_EQ(fhr[static_cast<size_t>(i)], 255) << i;
     std::vector<int32_t> ids;
     const auto marks = Marks(*bed);
@@ -272,7 +276,8 @@ TEST_F(BedTest, FirstDotCarriesTheVitalSignSnapshot) {
 TEST_F(BedTest, SnapshotPastSixtyCharactersGoesOnInANewMark) {
     auto bed = LiveBed();
     bed->bForceRecord = true;
-    Second(*bed, Input{});
+    Seconds(*bed, 3, [](int) { return Input{}; });
+    ASSERT_TRUE(bed->bRecord);
     const int32_t nBefore = bed->EventList.Count();
     QString sText(58, u'x');
     bed->AppendEventText(sText, QStringLiteral("ab"), mdlFunLib::Now());
@@ -302,7 +307,7 @@ TEST_F(BedTest, WorkingTraceIsSavedAtSecondFifteenOnly) {
     int saves = 0;
     for (int i = 0; i < 120; ++i) {
         Second(*bed, Input{});
-        if (!bed->CTG.bSaveFlag) {
+        if (bed->CTG.Count() > 0 && !bed->CTG.bSaveFlag) {
             ++saves;
             EXPECT_EQ(vb::Second(vb::FromQDateTime(clock.Now().addSecs(-1))), 15);
         }
@@ -379,8 +384,10 @@ TEST_F(BedTest, ActiveAlarmLightsTheBedsIndicator) {
 
 // The seconds that reach the bed between two of its tasks: one each, none (a second just late, or
 // the monitor gone) or several (the late one with its successor, or a burst after a stall). Every
-// received second is recorded once and in order; a task that finds none waiting holds its dot back
-// for up to two seconds, then records the values the bed holds as the recording rules say.
+// received second is recorded once and in order, at the second it belongs to: seconds that arrive
+// together are counted back from the newest once regular arrivals show where they stand; a second
+// that no arrival claims is held back for up to two tasks, then recorded with the values the bed
+// holds as the recording rules say (a late second that turns out to belong to it fills it).
 struct ArrivalCase {
     const char* name;
     std::vector<int> arrivals;  // seconds arriving before each task
@@ -411,10 +418,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ArrivalCase{"OneBeforeEachTask", {1, 1, 1, 1}, {0, 1, 2, 3}},
         // The monitor's phase on the task's: its seconds fall before or after it.
-        ArrivalCase{"JitterAroundTheTask", {1, 0, 2, 1, 0, 2, 1, 1, 0, 2}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        // A second two seconds after the one before follows one that never came:
-        // that one's dot holds what the bed held, and no dot stays behind its second.
-        ArrivalCase{"LateFromThenOn", {1, 0, 1, 1, 1, 2, 0, 1}, {0, 0, 1, 2, 3, 4, 5, 6}},
+        ArrivalCase{
+            "JitterAroundTheTask", {1, 0, 2, 1, 0, 2, 1, 1, 0, 2, 0, 0}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        // A second two seconds after the one before, and regular ones after it, follows one that
+        // never came: that one's dot holds what the bed held, and no dot stays behind its second.
+        ArrivalCase{"LateFromThenOn", {1, 0, 1, 1, 1, 2, 0, 1, 0, 0}, {0, 0, 1, 2, 3, 4, 5, 6}},
         ArrivalCase{"TwoLateInARow", {1, 0, 0, 3, 1, 1}, {0, 1, 2, 3, 4, 5}},
         // Held up together (the viewer or the gateway stalled): none is lost.
         ArrivalCase{"BurstAfterAStall", {1, 0, 0, 5, 1, 1, 1}, {0, 1, 2, 3, 4, 5, 6}},
@@ -428,15 +436,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& tp) { return std::string(tp.param.name); });
 
 // A monitor on a clock of its own sends a second each period at its phase after the bed's task;
-// some seconds are damaged on the way (counted bad, like a garbage or a cut frame) or never come
-// (a short drop, and one long enough to unlink the bed). Every second that arrives is recorded
-// once, in order, and every dot stands within one second of the moment its second was sent: a
-// second that never came leaves a dot of the values the bed held, not a dot early ever after.
+// some seconds are damaged on the way (counted bad, like a garbage or a cut frame), never come (a
+// short drop, and one long enough to unlink the bed), come late (350, 850, 1500 ms), or are held
+// up by a stall of the gateway (they come as a burst when it goes on; 6 s unlink the bed) or of
+// the viewer (nothing runs, then the seconds come at once and the tasks catch up one per 100 ms
+// tick). Every second that arrives is recorded once, in order, its dot never before the moment it
+// was sent and at most one second after it; the marks of a second stand at its dot.
 struct FaultCase {
     const char* name;
     int nPhaseMs;   // the first second's send time after a task
     int nPeriodMs;  // the monitor's second on the bed's clock
     bool bTimes;    // each dot's time is checked (a monitor clock that gains cannot keep it)
+    int nJitterMs = 0;    // every second reaches the bed up to this much later (a loaded machine)
+    int nTaskLateMs = 0;  // every task runs up to this much after its scheduled tick
+    unsigned nSeed = 1;
 };
 
 std::ostream& operator<<(std::ostream& os, const FaultCase& c) {
@@ -450,49 +463,104 @@ TEST_P(SecondsThatNeverCome, LeaveNoDotEarlyAndEveryReceivedSecondOnce) {
     auto bed = LiveBed();
     bed->bForceRecord = true;
     enum Fate { kArrives, kDamaged, kLost };
-    // Seconds 0..99 (each carrying its number as UA): a garbage frame, a cut frame, seconds lost
-    // alone and a second apart, drops of 2 and 5 seconds (the latter unlinks the bed).
+    // Seconds 0..169 (each carrying its number: UA the last two digits, FHR2 100 and the first): a garbage
+    // frame, a cut frame, seconds lost alone and a second apart, drops of 2 and 5 seconds (the latter unlinks
+    // the bed); then late seconds and stalls.
     const auto fate = [](int n) {
         if (n == 20 || n == 41) return kDamaged;
         if (n == 30 || n == 56 || n == 58 || (n >= 60 && n < 62) || (n >= 70 && n < 75) || n == 90 || n == 92)
             return kLost;
         return kArrives;
     };
-    const int nSeconds = 100;
+    const auto lateMs = [](int n) { return n == 105 ? 350 : n == 110 ? 850 : n == 115 ? 1500 : 0; };
+    const int64_t t0 = 1000;  // the first task after the clock's start
+    const auto secondMs = [&](int n) { return t0 + c.nPhaseMs + static_cast<int64_t>(n) * c.nPeriodMs; };
+    // Stalls [from, to) in ms: the gateway's hold the seconds sent meanwhile, the viewer's hold it all.
+    const std::pair<int64_t, int64_t> gateway[] = {{secondMs(120) - 200, secondMs(120) + 2800},
+                                                   {secondMs(155) - 200, secondMs(155) + 5800}};
+    const std::pair<int64_t, int64_t> viewer[] = {{secondMs(130) - 300, secondMs(130) + 2700},
+                                                  {secondMs(140) - 300, secondMs(140) + 7700}};
+    const auto within = [](const auto& stalls, int64_t ms) -> int64_t {
+        for (const auto& [from, to] : stalls)
+            if (ms >= from && ms < to) return to;
+        return -1;
+    };
+    // The seconds that carry an event bit: right after a lost second, a drop, a late one, in bursts.
+    const auto marked = [](int n) {
+        return n == 31 || n == 57 || n == 62 || n == 75 || n == 111 || n == 116 || n == 121 || n == 141;
+    };
+    const int nSeconds = 170;
     std::vector<int64_t> sentMs(nSeconds, -1);
     std::vector<int> received;
-    const int64_t t0 = 1000;  // the first task after the clock's start
+    std::deque<std::pair<int64_t, int>> onTheWay;  // when each second reaches the bed
     int next = 0, nUnlinks = 0;
+    int64_t nextTaskMs = t0;
+    unsigned nRand = c.nSeed;
+    const auto rnd = [&](int nMax) -> int64_t {
+        nRand = nRand * 1103515245U + 12345U;
+        return nMax <= 0 ? 0 : static_cast<int64_t>((nRand >> 8) % static_cast<unsigned>(nMax + 1));
+    };
+    int64_t nTaskLate = rnd(c.nTaskLateMs);
     bool bWasLinked = false;
-    for (int64_t ms = 0; ms <= t0 + 1000LL * (nSeconds + 3); ms += 10) {
-        if (next < nSeconds && ms >= t0 + c.nPhaseMs + static_cast<int64_t>(next) * c.nPeriodMs) {
-            sentMs[static_cast<size_t>(next)] = ms;
-            // A chunk that arrives counts on the supply clock, good or not; a lost one does not.
-            if (fate(next) != kLost) bed->CountSupplied(mdlFunLib::TickCount());
-            if (fate(next) == kArrives) {
-                Arrive(*bed, Input{140, 255, next});
-                received.push_back(next);
-            } else if (fate(next) == kDamaged) {
-                bed->CheckData(false);
+    for (int64_t ms = 0; ms <= t0 + 1000LL * (nSeconds + 4); ms += 10) {
+        if (next < nSeconds && ms >= secondMs(next)) {
+            sentMs[static_cast<size_t>(next)] = secondMs(next);
+            if (fate(next) != kLost) {
+                int64_t at = ms + lateMs(next) + rnd(c.nJitterMs);
+                if (const int64_t end = within(gateway, at); end >= 0) at = end;
+                if (!onTheWay.empty()) at = std::max(at, onTheWay.back().first);
+                onTheWay.emplace_back(at, next);
             }
             ++next;
         }
-        if (ms % 100 == 0) bed->CheckSupply(mdlFunLib::TickCount());
+        if (within(viewer, ms) < 0) {
+            while (!onTheWay.empty() && onTheWay.front().first <= ms) {
+                const int n = onTheWay.front().second;
+                onTheWay.pop_front();
+                // A chunk that arrives counts on the supply clock, good or not; a lost one does not.
+                bed->CountSupplied(mdlFunLib::TickCount());
+                if (fate(n) == kDamaged) {
+                    bed->CheckData(false);
+                    continue;
+                }
+                if (marked(n)) bed->nEvent = 1;
+                Arrive(*bed, Input{140, 100 + n / 100, n % 100});
+                received.push_back(n);
+            }
+            if (ms % 100 == 0) {
+                bed->CheckSupply(mdlFunLib::TickCount());
+                // The main loop's grid: one task a tick until it has caught up.
+                if (ms >= nextTaskMs + nTaskLate) {
+                    bed->TaskRun(
+                        mdlFunLib::TickAdd(mdlFunLib::TickCount(), static_cast<int32_t>(nextTaskMs - ms)));
+                    nextTaskMs += 1000;
+                    nTaskLate = rnd(c.nTaskLateMs);
+                }
+            }
+        }
         if (bWasLinked && !bed->bLinked && next < nSeconds) ++nUnlinks;
         bWasLinked = bed->bLinked;
-        if (ms % 1000 == 0) bed->TaskRun(mdlFunLib::TickCount());
         clock.AdvanceMs(10);
     }
-    const std::vector<uint8_t> ua = Channel(*bed, clsCTG::UA);
+    const std::vector<uint8_t> ua = Channel(*bed, clsCTG::UA), fhr2 = Channel(*bed, clsCTG::FHR2);
+    const auto secondAt = [&](int32_t i) {
+        const auto k = static_cast<size_t>(i);
+        return ua[k] == 255 ? -1 : (fhr2[k] - 100) * 100 + ua[k];
+    };
     std::vector<int> recorded;  // each second's first dot; later dots of it hold what the bed held
+    std::map<int, int32_t> dotOf;
     for (int32_t i = 0; i < static_cast<int32_t>(ua.size()); ++i) {
-        const int v = ua[static_cast<size_t>(i)];
-        if (v == 255 || (!recorded.empty() && recorded.back() == v)) continue;
+        const int v = secondAt(i);
+        if (v < 0 || (!recorded.empty() && recorded.back() == v)) continue;
         recorded.push_back(v);
+        dotOf[v] = i;
         if (!c.bTimes) continue;
         const QDateTime sent = clockStart.addMSecs(sentMs[static_cast<size_t>(v)]);
         const qint64 nOff = sent.msecsTo(vb::ToQDateTime(bed->DotTime(i)));
-        EXPECT_LE(std::abs(nOff), 1000) << "the dot of second " << v << " is " << nOff << " ms off";
+        EXPECT_GE(nOff, 0) << "the dot of second " << v << " stands " << -nOff << " ms before it was sent";
+        // A second held up on the way cannot be told from one sent that much later.
+        EXPECT_LE(nOff, 1000 + c.nJitterMs)
+            << "the dot of second " << v << " stands " << nOff << " ms after it was sent";
     }
     const auto text = [](const std::vector<int>& v) {
         QStringList l;
@@ -500,18 +568,38 @@ TEST_P(SecondsThatNeverCome, LeaveNoDotEarlyAndEveryReceivedSecondOnce) {
         return l.join(u' ').toStdString();
     };
     EXPECT_EQ(recorded, received) << "recorded " << text(recorded) << "\nreceived " << text(received);
-    // Only the drop of five seconds unlinks the bed: lost seconds do not add up on its supply clock.
-    EXPECT_EQ(nUnlinks, 1);
+    // The drop of five seconds and the gateway's stall of six unlink the bed: lost seconds do not
+    // add up on its supply clock, nor do the viewer's stalls.
+    EXPECT_EQ(nUnlinks, 2);
+    // Each mark at the dot of its own second.
+    int nMarks = 0;
+    for (const Mark& m : Marks(*bed)) {
+        if (m.nID != clsEventList::kMarkMonitor) continue;
+        ++nMarks;
+        ASSERT_LT(m.nDot, static_cast<int32_t>(ua.size()));
+        const int v = secondAt(m.nDot);
+        EXPECT_TRUE(marked(v)) << "a mark at dot " << m.nDot << " of second " << v;
+        EXPECT_EQ(dotOf.count(v) == 1 ? dotOf[v] : -1, m.nDot) << "the mark of second " << v;
+        EXPECT_EQ(m.tTime, bed->DotTime(m.nDot)) << "the mark of second " << v;
+    }
+    EXPECT_EQ(nMarks, 8);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bed, SecondsThatNeverCome,
-                         ::testing::Values(FaultCase{"JustAfterTheTask", 10, 1000, true},
-                                           FaultCase{"AThirdAfter", 333, 1000, true},
-                                           FaultCase{"TwoThirdsAfter", 667, 1000, true},
-                                           FaultCase{"JustBeforeTheTask", 990, 1000, true},
-                                           FaultCase{"ASlowClock", 0, 1011, true},
-                                           FaultCase{"AFastClock", 990, 989, false}),
-                         [](const auto& tp) { return std::string(tp.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Bed, SecondsThatNeverCome,
+    ::testing::Values(FaultCase{"JustAfterTheTask", 10, 1000, true},
+                      FaultCase{"AThirdAfter", 333, 1000, true}, FaultCase{"TwoThirdsAfter", 667, 1000, true},
+                      FaultCase{"FourFifthsAfter", 800, 1000, true},
+                      FaultCase{"JustBeforeTheTask", 990, 1000, true}, FaultCase{"ASlowClock", 0, 1011, true},
+                      FaultCase{"AFastClock", 990, 989, false},
+                      // A busy machine: every second held up on the way by up to
+                      // 250 ms, every task run up to 500 ms after its tick.
+                      FaultCase{"BusyLateInTheSecond", 900, 1000, true, 250, 0, 4},
+                      FaultCase{"BusyLateTasks", 10, 1000, true, 0, 500, 5},
+                      FaultCase{"BusyAThirdAfter", 333, 1000, true, 250, 500, 10},
+                      FaultCase{"BusyFourFifthsAfter", 800, 1000, true, 250, 500, 12},
+                      FaultCase{"BusySlowClock", 0, 1011, true, 250, 500, 13}),
+    [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST_F(BedTest, ASecondOlderThanTheQueuesDepthIsDroppedWithANote) {
     auto bed = LiveBed();
@@ -525,41 +613,6 @@ TEST_F(BedTest, ASecondOlderThanTheQueuesDepthIsDroppedWithANote) {
     const std::vector<uint8_t> ua = Channel(*bed, clsCTG::UA);
     ASSERT_EQ(static_cast<int>(ua.size()), bed::DataSeconds::kDepth);
     for (int i = 0; i < bed::DataSeconds::kDepth; ++i) EXPECT_EQ(ua[static_cast<size_t>(i)], i + 2) << i;
-}
-
-TEST(DataSecondsPlan, TakesWaitingSecondsHoldsBackAndCatchesUp) {
-    struct Row {
-        int32_t nWaiting, nLag;
-        bed::TaskPlan plan;
-    };
-    const Row rows[] = {
-        {0, 0, {0, false, 1}},                        // hold the dot: the second may only be late
-        {0, 1, {0, false, 2}}, {0, 2, {0, true, 2}},  // held long enough: a second without data
-        {1, 0, {1, false, 0}}, {1, 2, {1, false, 2}}, {2, 1, {2, false, 0}},  // the late second and this one
-        {2, 2, {2, false, 1}}, {3, 2, {3, false, 0}}, {5, 0, {1, false, 0}},
-        {6, 0, {2, false, 0}},  // a backlog goes down by one more a task
-        {8, 2, {4, false, 0}},
-    };
-    for (const Row& r : rows)
-        EXPECT_EQ(bed::DataSeconds::Plan(r.nWaiting, r.nLag), r.plan)
-            << r.nWaiting << " waiting, lag " << r.nLag;
-    // The oldest waiting second came after seconds that never did: the dots held back for them
-    // are recorded as seconds without data first, never more than are held back.
-    const struct {
-        int32_t nWaiting, nLag, nMissed;
-        bed::TaskPlan plan;
-    } missed[] = {
-        {1, 1, 1, {1, false, 0, 1}},  // the lost second's dot, then this one's
-        {1, 2, 1, {1, false, 1, 1}}, {1, 2, 2, {1, false, 0, 2}},
-        {1, 2, 3, {1, false, 0, 2}},                               // one already recorded at the limit
-        {2, 1, 1, {1, false, 0, 1}}, {1, 0, 2, {1, false, 0, 0}},  // nothing held back: it only came late
-    };
-    for (const auto& r : missed)
-        EXPECT_EQ(bed::DataSeconds::Plan(r.nWaiting, r.nLag, r.nMissed), r.plan)
-            << r.nWaiting << " waiting, lag " << r.nLag << ", " << r.nMissed << " missed";
-    // The seconds missing before one, from the time since the one before it.
-    const int32_t since[][2] = {{1000, 0}, {1749, 0}, {1750, 1}, {2749, 1}, {2750, 2}, {60000, 8}};
-    for (const auto& r : since) EXPECT_EQ(bed::DataSeconds::MissedBefore(r[0]), r[1]) << r[0];
 }
 
 // The dots of a trace file as a bed would load them; -1 when it does not load.

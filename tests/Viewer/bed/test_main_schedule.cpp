@@ -287,17 +287,23 @@ TEST_F(MainScheduleTest, DebugSwitchIsReadAgainEachSecond) {
     }
 }
 
-// The start waits for the wall clock to enter its next second, pumping events meanwhile.
+// The start waits for the wall clock to enter its next second, pumping events meanwhile; its grid
+// stands on that second's start, also when the loop notices it late (a busy machine).
 TEST_F(MainScheduleTest, TaskStartWaitsForTheNextWallClockSecond) {
-    clock.SetNow(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9, 300)));
-    int pumps = 0;
-    const int32_t nTick = bed::MainLoopClock::TaskStart([&] {
-        ++pumps;
-        clock.AdvanceMs(100);
-    });
-    EXPECT_EQ(pumps, 7);
-    EXPECT_EQ(nTick, mdlFunLib::TickCount());
-    EXPECT_EQ(clock.Now().time(), QTime(7, 8, 10));
+    const struct {
+        int nFromMs, nPumpMs, nPumps, nLateMs;
+    } cases[] = {{300, 100, 7, 0}, {300, 250, 3, 50}, {900, 700, 1, 600}, {100, 950, 1, 50}};
+    for (const auto& c : cases) {
+        clock.SetNow(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9, c.nFromMs)));
+        int pumps = 0;
+        const int32_t nTick = bed::MainLoopClock::TaskStart([&] {
+            ++pumps;
+            clock.AdvanceMs(static_cast<uint32_t>(c.nPumpMs));
+        });
+        EXPECT_EQ(pumps, c.nPumps) << c.nPumpMs;
+        EXPECT_EQ(mdlFunLib::TickDiff(mdlFunLib::TickCount(), nTick), c.nLateMs) << c.nPumpMs;
+        EXPECT_EQ(clock.Now().time(), QTime(7, 8, 10, c.nLateMs));
+    }
 }
 
 }  // namespace
