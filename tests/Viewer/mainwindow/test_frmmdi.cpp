@@ -58,10 +58,11 @@ TEST_F(MainWindow, InitShowsTheLiveViewAndStartsTheTimerOnASecond) {
     EXPECT_TRUE(mdi->SubWindowOf(view)->isMaximized());
     EXPECT_EQ(mdi->picStatus->CurAreaIndex(), 0);
     EXPECT_TRUE(mdi->TimerRunning());
-    // The wait ended on its first pass in the next second.
+    // The wait ended on its first pass in the next second, 50 ms into it; the grid stands on the
+    // second itself.
     EXPECT_EQ(clock.Now().time(), QTime(9, 0, 1, 50));
     EXPECT_EQ(view->ViewBed(), 2);  // maximised: the full view
-    EXPECT_EQ(mdi->StartTime(), mdlFunLib::TickCount());
+    EXPECT_EQ(mdi->StartTime(), mdlFunLib::TickAdd(mdlFunLib::TickCount(), -50));
     EXPECT_EQ(Live()->nReceiveData, mdlFunLib::TickDiff(mdi->StartTime(), 1000));
     EXPECT_EQ(mdi->MDIs_FindView("Dev254"), nullptr);
     EXPECT_EQ(mdi->MDIs_FindView("dev255"), nullptr);
