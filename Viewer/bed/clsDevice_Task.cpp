@@ -78,9 +78,13 @@ void clsDevice::Record(int32_t nNow) {
 
 vb::Date clsDevice::TaskSecond(int32_t nNow) {
     // The wall-clock second of the scheduled tick: a task that runs late (a loop catching up after
-    // a stall) stamps the second it stands for, not the one it runs in.
+    // a stall) stamps the second it stands for, not the one it runs in. The grid stands on the
+    // wall clock's second, but its tick and the wall clock are read apart, and a busy machine can
+    // stop the loop between the two readings: the grid then stands a few milliseconds before the
+    // second, and cutting the fraction would stamp every dot a second early. The nearest second is
+    // the one the tick stands for.
     const int32_t nLate = mdlFunLib::TickDiff(mdlFunLib::TickCount(), nNow);
-    return mdlFunLib::WholeSecond(platform::clock().Now().addMSecs(-(nLate < 32768 ? nLate : 0)));
+    return mdlFunLib::WholeSecond(platform::clock().Now().addMSecs(500 - (nLate < 32768 ? nLate : 0)));
 }
 
 // A dot recorded without data whose second arrived late takes its values and the marks that came
@@ -240,7 +244,8 @@ void clsDevice::UpdateInfoMsg() {
 
 void clsDevice::CheckAutoArchive() {
     const bed::DatabasePort* db = bed::GetDatabasePort();
-    if (db == nullptr || !db->bInitOK() || db->nAutoArchiveTimer() == 0 || !bHaveData || bLinked) return;
+    // The cheap checks first: the database check may try a database that was away again.
+    if (db == nullptr || bLinked || !bHaveData || db->nAutoArchiveTimer() == 0 || !db->bInitOK()) return;
     if (mdlFunLib::DateToSec(mdlFunLib::Now() - tChanged) > db->nAutoArchiveTimer() * 60) AutoArchive();
 }
 

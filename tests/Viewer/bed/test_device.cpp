@@ -226,6 +226,37 @@ TEST_F(BedTest, EveryDotSitsAtItsOwnSecond) {
     }
 }
 
+// The grid's tick and the wall clock are read apart: on a busy machine the grid stands a few
+// milliseconds before (or after) the wall clock's second. Each dot still carries the second its
+// task stands for, on time or catching up after a stall.
+TEST_F(BedTest, ADotCarriesItsTasksSecondWhenTheGridStandsBesideIt) {
+    for (const int nOffMs : {-400, -40, -3, -1, 0, 1, 3, 40, 400}) {
+        for (const int nLateMs : {0, 350, 2700}) {
+            // Task s stands for the wall clock's second s (its tick nOffMs beside it) and runs
+            // nLateMs after its tick, right after second s arrived: that second's dot is the first
+            // task's whose tick is not before its arrival.
+            clock.SetNow(clockStart.addMSecs(nOffMs + nLateMs));
+            stem = env.ProgramDir() + QStringLiteral("/grid%1_%2").arg(nOffMs + 1000).arg(nLateMs);
+            auto bed = LiveBed();
+            bed->bForceRecord = true;
+            for (int s = 0; s < 6; ++s) {
+                Arrive(*bed, Input{140, 255, s});
+                bed->TaskRun(mdlFunLib::TickAdd(mdlFunLib::TickCount(), -nLateMs));
+                clock.AdvanceMs(1000);
+            }
+            const std::vector<uint8_t> ua = Channel(*bed, clsCTG::UA);
+            const auto first = std::find(ua.begin(), ua.end(), 0);
+            ASSERT_NE(first, ua.end()) << nOffMs << " " << nLateMs;
+            // Dots without data (a slot before the first second) stand at their own seconds too.
+            const int nFirst = static_cast<int>(first - ua.begin());
+            for (int32_t i = 0; i < static_cast<int32_t>(ua.size()); ++i)
+                EXPECT_EQ(vb::ToQDateTime(bed->DotTime(i)).toString(u"hh:mm:ss.zzz"),
+                          vb::ToQDateTime(At(i - nFirst + (nLateMs + 999) / 1000)).toString(u"hh:mm:ss.zzz"))
+                    << "grid " << nOffMs << " ms beside the second, tasks " << nLateMs << " ms late, dot " << i;
+        }
+    }
+}
+
 TEST_F(BedTest, ForcedRecordingNeedsNoHeartRate) {
     auto bed = LiveBed();
     bed->bForceRecord = true;
@@ -1017,3 +1048,4 @@ TEST_F(BedTest, AFullStoreWhoseArchiveFailsIsToldAndRetried) {
 }
 
 }  // namespace
+
