@@ -244,8 +244,7 @@ void clsDevice::UpdateInfoMsg() {
 
 void clsDevice::CheckAutoArchive() {
     const bed::DatabasePort* db = bed::GetDatabasePort();
-    // The cheap checks first: the database check may try a database that was away again.
-    if (db == nullptr || bLinked || !bHaveData || db->nAutoArchiveTimer() == 0 || !db->bInitOK()) return;
+    if (db == nullptr || !db->bInitOK() || db->nAutoArchiveTimer() == 0 || !bHaveData || bLinked) return;
     if (mdlFunLib::DateToSec(mdlFunLib::Now() - tChanged) > db->nAutoArchiveTimer() * 60) AutoArchive();
 }
 
