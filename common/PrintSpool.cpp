@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cctype>
 
+#include "common/funlib/Files.h"
 #include "common/platform/Instance.h"
 
 namespace spool {
@@ -126,7 +127,7 @@ QByteArray JobKey() {
     if (sDir.isEmpty()) return {};
     const QString sPath = sDir + u'/' + QLatin1String(kKeyFile);
     QByteArray key = ReadKey(sPath);
-    if (key.isEmpty() && !QFileInfo(sPath).isSymLink() && !QFileInfo::exists(sPath)) {
+    if (key.isEmpty() && !mdlFunLib::EntryExists(sPath)) {
         MakeKey(sDir, sPath);
         key = ReadKey(sPath);
     }

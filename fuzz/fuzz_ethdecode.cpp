@@ -48,6 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(d->nReceiveLen >= 0 && d->nReceiveLen < vido::clsDevice::kBufLimit);
         FUZZ_CHECK(d->nSendLen() >= 0 && d->nSendLen() <= conMaxFrameLen - 4);
     }
+    // The monitor closes: what it left is decoded to the end.
+    list.DecodeRest(*d);
+    FUZZ_CHECK(d->nReceiveLen >= 0 && d->nReceiveLen < vido::clsDevice::kBufLimit);
+    FUZZ_CHECK(d->nSendLen() >= 0 && d->nSendLen() <= conMaxFrameLen - 4);
     fuzz::Env::Get().ClearLog();
     return 0;
 }

@@ -29,7 +29,9 @@ export QT_QPA_PLATFORM=offscreen CALVORA_MSGBOX_STDERR=1
 # start NAME COMMPORT LISTENPORT TCPPORT
 start() {
   local d="$run/$1"
-  mkdir -p "$d/prog" "$d/config" "$d/data" "$d/runtime"
+  mkdir -p "$d/prog" "$d/config" "$d/data"
+  # The program uses a runtime folder only when no one else can enter it.
+  mkdir -m 700 "$d/runtime"
   cp -r "$build/bin/." "$d/prog"
   {
     echo "[Ethernet]"
@@ -59,7 +61,9 @@ hz=$(getconf CLK_TCK)
 a0=$(cpu "${pids[0]}") b0=$(cpu "${pids[1]}") s0=$(date +%s.%N)
 sleep "$secs"
 a1=$(cpu "${pids[0]}") b1=$(cpu "${pids[1]}") s1=$(date +%s.%N)
-search=$(echo "scale=3; 100*($a1-$a0)/$hz/($s1-$s0)" | bc)
-fixed=$(echo "scale=3; 100*($b1-$b0)/$hz/($s1-$s0)" | bc)
-echo "idle gateway over $secs s: searching the ports $search %, fixed port $fixed % of a core"
-[ "$(echo "$fixed > 0" | bc)" = 1 ] && echo "ratio: $(echo "scale=2; $search/$fixed" | bc)"
+LC_ALL=C awk -v a="$((a1 - a0))" -v b="$((b1 - b0))" -v hz="$hz" -v s0="$s0" -v s1="$s1" -v secs="$secs" 'BEGIN {
+  search = 100 * a / hz / (s1 - s0); fixed = 100 * b / hz / (s1 - s0)
+  printf "idle gateway over %s s: searching the ports %.3f %%, fixed port %.3f %% of a core\n", secs, search, fixed
+  if (fixed > 0) printf "ratio: %.2f\n", search / fixed
+}'
+

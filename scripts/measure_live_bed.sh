@@ -70,7 +70,7 @@ cpu_percent() {
   sleep "$secs"
   t1=$(awk '{print $14+$15}' "/proc/$pid/stat")
   s1=$(date +%s.%N)
-  echo "scale=2; 100*($t1-$t0)/$hz/($s1-$s0)" | bc
+  LC_ALL=C awk -v t="$((t1 - t0))" -v hz="$hz" -v s0="$s0" -v s1="$s1" 'BEGIN { printf "%.2f\n", 100 * t / hz / (s1 - s0) }'
 }
 
 # Both programs over the same $1 seconds.

@@ -23,8 +23,12 @@ public:
 class DatabasePort {
 public:
     virtual ~DatabasePort() = default;
-    // The database connection was set up at start.
+    // The database connection is set up (at start, or by a later try).
     [[nodiscard]] virtual bool bInitOK() const = 0;
+    // A database that was out of reach is tried again (at most once a minute): true when it is set
+    // up now. It can take a while (a server's connection, a rebuild), so only a bed that is due to
+    // be archived asks.
+    virtual bool PrepareAgain() { return bInitOK(); }
     // Minutes an unlinked live bed with data waits before it is archived; 0 switches it off.
     [[nodiscard]] virtual int32_t nAutoArchiveTimer() const = 0;
     // The archive folder; archived traces lie below it under the exam's sFilePath.

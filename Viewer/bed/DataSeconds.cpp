@@ -39,11 +39,10 @@ bool DataSeconds::Push(const DataSecond& s, int32_t nTick) {
 
 void DataSeconds::Advance(int32_t nTaskTick) {
     if (m_bHaveTask) {
-        // Each task is a slot; a task that comes seconds after the one before (a stalled loop that
-        // lost its own catch-up) moves the grid by as many.
-        // and one after a longer pause (of a bed that did not record, beyond what the 16-bit tick
-        // tells) leaves every slot before out of reach.
-        // No task ran in the slots between: none of them expected a second.
+        // Each task is a slot. A task that comes seconds after the one before (a stalled loop that
+        // lost its own catch-up) moves the grid by as many, and no second was expected in the
+        // slots between; one after a longer pause (of a bed that did not record, beyond what the
+        // 16-bit tick tells) leaves every slot before out of reach.
         const int32_t d = SignedDiff(nTaskTick, m_nTaskTick);
         const int64_t nSteps =
             d < 0 || d > kDepth * 1000 ? kDepth + 1 : std::max<int64_t>(1, FloorDiv(d + 500, 1000));

@@ -75,8 +75,6 @@ public:
     // on, nothing waits, the slots since the last dot stay open for seconds that turn out to
     // belong to them.
     void Idle(int32_t nTaskTick);
-    // What the bed held while a second was missing: what the dot before holds.
-    [[nodiscard]] const DataSecond& Missed() const { return m_last; }
     // A second without data was recorded with these values (the ones the bed held).
     void RecordedWithout(const DataSecond& s) { m_last = s; }
     [[nodiscard]] int32_t Waiting() const { return static_cast<int32_t>(m_seconds.size()); }

@@ -60,7 +60,11 @@ bool clsDevice::ArchiveRecording(clsDevice& Source, bool bWithAnalysis, ArchiveF
     if (db == nullptr) return fail(ArchiveFailure::kDatabase);
     const QString sBase = db->sDBPath();
     clsExamInfo& e = Source.ExamInfo;
-    if (!mdlFunLib::MakeDirEx(sBase + u'/' + e.sFilePath)) return fail(ArchiveFailure::kFolder);
+    // The archive folder may be written by others: no folder is made and no file goes through a
+    // folder link planted there (the exam's file lies in the folder checked here).
+    const QString sFolder = sBase + u'/' + e.sFilePath;
+    if (mdlFunLib::LinkOnTheWay(sBase, sFolder + QStringLiteral("/x")) || !mdlFunLib::MakeDirEx(sFolder))
+        return fail(ArchiveFailure::kFolder);
     const int32_t nOldID = e.nExamID;
     const QString sOldPath = e.sFilePath;
     if (db->Exam_Add(e, true) != 1) {
@@ -76,9 +80,8 @@ bool clsDevice::ArchiveRecording(clsDevice& Source, bool bWithAnalysis, ArchiveF
         if (ok) written << t + QLatin1String(ext);
         return ok;
     };
-    // The archive folder may be written by others: no file goes through a folder link planted there.
     bool ok =
-        !mdlFunLib::LinkOnTheWay(sBase, t) && put(".trc", Source.SaveToFile(t)) &&
+        put(".trc", Source.SaveToFile(t)) &&
         (Source.MVSTrend.Count() == 0 ||
          put(".mvs", Source.MVSTrend.SaveToFile(t + QStringLiteral(".mvs")))) &&
         (Source.NIBPList.Count() == 0 || put(".nbp", Source.NIBPList.SaveToFile(t + QStringLiteral(".nbp"))));

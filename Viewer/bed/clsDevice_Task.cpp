@@ -243,9 +243,14 @@ void clsDevice::UpdateInfoMsg() {
 }
 
 void clsDevice::CheckAutoArchive() {
-    const bed::DatabasePort* db = bed::GetDatabasePort();
-    if (db == nullptr || !db->bInitOK() || db->nAutoArchiveTimer() == 0 || !bHaveData || bLinked) return;
-    if (mdlFunLib::DateToSec(mdlFunLib::Now() - tChanged) > db->nAutoArchiveTimer() * 60) AutoArchive();
+    bed::DatabasePort* db = bed::GetDatabasePort();
+    if (db == nullptr) return;
+    const bool bReady = db->bInitOK();
+    if (db->nAutoArchiveTimer() == 0 || !bHaveData || bLinked) return;
+    if (mdlFunLib::DateToSec(mdlFunLib::Now() - tChanged) <= db->nAutoArchiveTimer() * 60) return;
+    // A database away since the start is tried again only for a bed that waits for it, not from
+    // every bed's second.
+    if (bReady || db->PrepareAgain()) AutoArchive();
 }
 
 bool clsDevice::StoreFull() const {

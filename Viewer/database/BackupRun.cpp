@@ -70,8 +70,12 @@ void BackupRun::CopyDatabaseThrough(clsDB& d) {
 }
 
 bool BackupRun::InsideArchive(const QString& sSource, const QString& sDest) {
+    const QString sTarget = ResolvedPath(sDest);
+    // A target that cannot be resolved (".." after a folder that is missing) may lie anywhere, the
+    // archive included: making it could make folders there.
+    if (sTarget.isEmpty()) return true;
     const QString sFolder = ResolvedPath(sSource);
-    return db::InsideArchive(sDest, sSource) || (!sFolder.isEmpty() && ResolvedPath(sDest) == sFolder);
+    return db::InsideArchive(sDest, sSource) || (!sFolder.isEmpty() && sTarget == sFolder);
 }
 
 int64_t BackupRun::CountIn(const QString& sFolder) const {

@@ -28,7 +28,8 @@ public:
     // the backup folder lies inside the archive folder, nothing was done.
     enum class Outcome { kDone, kStopped, kFailed, kRefused };
 
-    // Whether sDest is the archive folder sSource or lies inside it (links and ".." resolved).
+    // Whether sDest is the archive folder sSource or lies inside it (links and ".." resolved), or
+    // cannot be resolved and so might.
     [[nodiscard]] static bool InsideArchive(const QString& sSource, const QString& sDest);
 
     BackupRun(QString sSourceRoot, QString sDestRoot);

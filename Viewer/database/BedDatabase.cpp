@@ -5,8 +5,11 @@
 namespace db {
 
 bool BedDatabase::bInitOK() const {
-    // A database that was out of reach at start is tried again (at most once a minute), so
-    // automatic archiving resumes once the archive folder or the server is back.
+    return m_db.bInitOK;
+}
+
+bool BedDatabase::PrepareAgain() {
+    // Automatic archiving resumes once the archive folder or the server is back.
     return m_db.PrepareAgain();
 }
 

@@ -12,6 +12,7 @@ public:
     explicit BedDatabase(clsDB& database) : m_db(database) {}
 
     [[nodiscard]] bool bInitOK() const override;
+    bool PrepareAgain() override;
     [[nodiscard]] int32_t nAutoArchiveTimer() const override;
     [[nodiscard]] QString sDBPath() const override;
     int32_t Exam_Add(clsExamInfo& ExamInfo, bool bNewExamID) override;

@@ -151,7 +151,11 @@ bool clsDB::PrepareAgain() {
         mdlFunLib::MakeDirEx(sSignatureFolder))
         (void)mdlFunLib::OwnerOnlyFolder(sSignatureFolder);
     const bool ok = Prepare({});
-    if (!m_sQuietFailure.isEmpty()) mdlFunLib::LogError(QStringLiteral("clsDB.PrepareAgain"), m_sQuietFailure, 0);
+    // Each reason once: a share or server away for a day would otherwise fill the log a minute at
+    // a time.
+    if (!m_sQuietFailure.isEmpty() && m_sQuietFailure != m_sLastRetryFailure)
+        mdlFunLib::LogError(QStringLiteral("clsDB.PrepareAgain"), m_sQuietFailure, 0);
+    m_sLastRetryFailure = ok ? QString() : m_sQuietFailure;
     if (ok)
         mdlFunLib::LogError(QStringLiteral("clsDB.PrepareAgain"),
                             QStringLiteral("The database is ready now: ") + DBTypeStr(nDBType), 0);

@@ -174,8 +174,9 @@ private:
     // Steps 8 to 12 of the construction: the database made ready, its version read, rebuilt when
     // it must be, the user mirror written. False when it could not be made ready.
     bool Prepare(const db::Progress& lblMsg);
-    // The mode in which a preparation's failure is reported: shown at start, logged on a retry.
-    [[nodiscard]] int ReportMode() const { return m_bPreparingAgain ? 0 : 1; }
+    // A failure to set the database up: shown and logged, or, while quiet (a retry, the automatic
+    // archive), kept for the caller in QuietFailure.
+    void ReportInit(const QString& sSource, const db::DBLink* link, const QString& sWhat = QString()) const;
     bool ReplaceDBSource(const QString& sKey, const QString& sNewDBSource);
     [[nodiscard]] QString ReadCfg(int32_t nKind, const QString& sKey) const;
     bool WriteCfg(int32_t nKind, const QString& sKey, const QString& sValue) const;
@@ -256,6 +257,7 @@ private:
     bool m_bMayPrepareAgain = false;
     uint32_t m_nLastPrepareMs = 0;
     bool m_bPreparingAgain = false;
+    QString m_sLastRetryFailure;  // logged by the last try that failed
     // A statement failed since the connection opened: it is closed at the operation's end.
     mutable bool m_bLinkFault = false;
     // When the connection was last used (milliseconds of the clock) and which file it opened.

@@ -103,11 +103,16 @@ bool MakeTables(db::DBLink& link, int32_t nKind) {
     return link.Exec(QStringLiteral("Insert Into DBInfo (sVersion) Values (?)"), {kVersion});
 }
 
-void Report(int nMode, const QString& sSource, const db::DBLink* link, const QString& sWhat = QString()) {
-    mdlFunLib::LogError(sSource, QString(), nMode, {0, sWhat.isEmpty() && link ? link->LastError() : sWhat});
-}
-
 }  // namespace
+
+void clsDB::ReportInit(const QString& sSource, const db::DBLink* link, const QString& sWhat) const {
+    const QString sWhy = sWhat.isEmpty() && link ? link->LastError() : sWhat;
+    if (m_bQuiet) {
+        m_sQuietFailure = sSource + QStringLiteral(" : ") + sWhy;
+        return;
+    }
+    mdlFunLib::LogError(sSource, QString(), 1, {0, sWhy});
+}
 
 QString clsDB::ServerDatabaseName(int32_t nKind) const {
     QString name = db::ParseConnect(ReadCfg(nKind, QStringLiteral("Init")), nKind).sDatabase;
@@ -144,7 +149,8 @@ bool clsDB::InitDB_Access(bool bReCreate) {
                             sFile + QStringLiteral(" held no database; a new one is made."), 0);
         CloseConnect();
         if (!QFile::remove(sFile)) {
-            Report(ReportMode(), QStringLiteral("clsDB.InitDB_Access"), nullptr, sFile + QStringLiteral(" : remove fail!"));
+            ReportInit(QStringLiteral("clsDB.InitDB_Access"), nullptr,
+                       sFile + QStringLiteral(" : remove fail!"));
             return false;
         }
     }
@@ -164,7 +170,7 @@ bool clsDB::InitDB_Access(bool bReCreate) {
     mdlFunLib::MakeDirEx(mdlFunLib::GetParentPath(sFile));
     // Made owner-only and empty before the first byte of data goes into it.
     if (!mdlFunLib::OwnerOnlyFile(sFile, true)) {
-        Report(ReportMode(), QStringLiteral("clsDB.InitDB_Access"), nullptr, sFile + QStringLiteral(" : create fail!"));
+        ReportInit(QStringLiteral("clsDB.InitDB_Access"), nullptr, sFile + QStringLiteral(" : create fail!"));
         return false;
     }
     // One transaction: a file whose tables could not all be made is not left behind.
@@ -172,7 +178,7 @@ bool clsDB::InitDB_Access(bool bReCreate) {
     bool ok = link->OpenFile(sFile, kTimeoutSec) && link->Exec(QStringLiteral("BEGIN")) &&
               MakeTables(*link, 0) && link->Exec(QStringLiteral("COMMIT"));
     if (!ok) {
-        Report(ReportMode(), QStringLiteral("clsDB.InitDB_Access"), link.get());
+        ReportInit(QStringLiteral("clsDB.InitDB_Access"), link.get());
         link->Close();
         QFile::remove(sFile);
         return false;
@@ -201,15 +207,16 @@ bool clsDB::InitDB_SQLServer(bool bReCreate) {
     const QString sName = ServerDatabaseName(1);
     // The data file's path is written into the command itself; a quote could end it early.
     if (sFileName.isEmpty() || sBasic.isEmpty() || sName.isEmpty() || sFileName.contains(u'\'')) {
-        Report(ReportMode(), sSource, nullptr,
-               QStringLiteral("BasicInit, FileName or the database name in db.cfg is missing or unusable"));
+        ReportInit(
+            sSource, nullptr,
+            QStringLiteral("BasicInit, FileName or the database name in db.cfg is missing or unusable"));
         return false;
     }
     auto srv = db::MakeLink(1);
     db::Rows rows;
     if (!srv->Open(sBasic, kTimeoutSec) ||
         !srv->Exec(QStringLiteral("Select name From sysdatabases Where name=?"), {sName}, &rows)) {
-        Report(ReportMode(), sSource, srv.get());
+        ReportInit(sSource, srv.get());
         srv->Close();
         return false;
     }
@@ -222,7 +229,7 @@ bool clsDB::InitDB_SQLServer(bool bReCreate) {
             CloseConnect();
             m_link = db::MakeLink(1);
             if (!srv->Exec(QStringLiteral("Drop Database ") + sName)) {
-                Report(ReportMode(), sSource, srv.get());
+                ReportInit(sSource, srv.get());
                 srv->Close();
                 return false;
             }
@@ -235,7 +242,7 @@ bool clsDB::InitDB_SQLServer(bool bReCreate) {
         if (QFileInfo::exists(sFileName)) {
             if (!srv->Exec(QStringLiteral("CREATE DATABASE %1 ON PRIMARY ( FILENAME = '%2' ) FOR ATTACH")
                                .arg(sName, sFileName))) {
-                Report(ReportMode(), sSource, srv.get());
+                ReportInit(sSource, srv.get());
                 srv->Close();
                 return false;
             }
@@ -259,7 +266,7 @@ bool clsDB::CreateDB_SQLServer() {
             QStringLiteral(
                 "CREATE DATABASE %1 ON ( NAME = Exam_DB, FILENAME = '%2', SIZE = 10MB, FILEGROWTH = 10MB )")
                 .arg(sName, sFileName))) {
-        Report(ReportMode(), sSource, srv.get());
+        ReportInit(sSource, srv.get());
         srv->Close();
         return false;
     }
@@ -269,7 +276,7 @@ bool clsDB::CreateDB_SQLServer() {
         m_bMadeNew = true;
         return true;
     }
-    Report(ReportMode(), sSource, srv.get());
+    ReportInit(sSource, srv.get());
     srv->Close();
     // A database made only half-way would be taken as ready at the next start.
     if (srv->Open(sBasic, kTimeoutSec)) (void)srv->Exec(QStringLiteral("Drop Database ") + sName);
@@ -282,14 +289,14 @@ bool clsDB::InitDB_MySQL(bool bReCreate) {
     const QString sName = ServerDatabaseName(2);
     auto srv = db::MakeLink(2);
     if (sName.isEmpty() || !srv->Open(ReadCfg(2, QStringLiteral("BasicInit")), kTimeoutSec)) {
-        Report(ReportMode(), sSource, srv.get(),
-               sName.isEmpty() ? QStringLiteral("The database name in db.cfg is unusable") : QString());
+        ReportInit(sSource, srv.get(),
+                   sName.isEmpty() ? QStringLiteral("The database name in db.cfg is unusable") : QString());
         return false;
     }
     if (bReCreate) {
         CloseConnect();
         if (!srv->Exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(sName))) {
-            Report(ReportMode(), sSource, srv.get());
+            ReportInit(sSource, srv.get());
             srv->Close();
             return false;
         }
@@ -297,7 +304,7 @@ bool clsDB::InitDB_MySQL(bool bReCreate) {
     db::Rows rows;
     if (!srv->Exec(QStringLiteral("Select SCHEMA_NAME From INFORMATION_SCHEMA.SCHEMATA Where SCHEMA_NAME=?"),
                    {sName}, &rows)) {
-        Report(ReportMode(), sSource, srv.get());
+        ReportInit(sSource, srv.get());
         srv->Close();
         return false;
     }
@@ -313,7 +320,7 @@ bool clsDB::CreateDB_MySQL() {
     if (!srv->Open(sBasic, kTimeoutSec) ||
         !srv->Exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(sName)) ||
         !srv->Exec(QStringLiteral("CREATE DATABASE IF NOT EXISTS `%1` CHARACTER SET utf8mb4").arg(sName))) {
-        Report(ReportMode(), sSource, srv.get());
+        ReportInit(sSource, srv.get());
         srv->Close();
         return false;
     }
@@ -323,7 +330,7 @@ bool clsDB::CreateDB_MySQL() {
         m_bMadeNew = true;
         return true;
     }
-    Report(ReportMode(), sSource, srv.get());
+    ReportInit(sSource, srv.get());
     srv->Close();
     if (srv->Open(sBasic, kTimeoutSec))
         (void)srv->Exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(sName));

@@ -16,6 +16,7 @@
 #include "common/funlib/Settings.h"
 #include "common/funlib/Tick.h"
 #include "common/mdlDefine.h"
+#include "common/platform/Paths.h"
 #include "common/vb/Convert.h"
 
 namespace report {
@@ -54,17 +55,18 @@ void ReportDialog::cmdExport_Click() {
         (void)mdlFunLib::MyMsgBox(LangStr(856), msgbox::kCritical);
         return;
     }
-    // The folder comes from the settings store, which anyone of the user can edit.
-    if (!spool::IsSafeExportFolder(gAppAttr->sExportPath)) {
-        (void)mdlFunLib::MyMsgBox(gAppAttr->sExportPath + u'\n' + LangStr(846), msgbox::kExclamation);
+    // The folder comes from the settings store, which anyone of the user can edit; a stored
+    // Windows text (the default) stands for its folder under the data root.
+    const QString sFolder = platform::MapWindowsPath(gAppAttr->sExportPath);
+    if (!spool::IsSafeExportFolder(sFolder)) {
+        (void)mdlFunLib::MyMsgBox(sFolder + u'\n' + LangStr(846), msgbox::kExclamation);
         return;
     }
     // An earlier export of that name is replaced only after a Yes (text 900, as every copy asks).
     const bool bPerPage =
         gPrnAttr->nRange == 1 && gAppAttr->nExportFormat == spool::kJpeg && cboPage.size() > 1;
-    for (const QString& sFile :
-         spool::ExportFiles(gAppAttr->sExportPath, sExportFileName, gAppAttr->nExportFormat, bPerPage,
-                            static_cast<int>(cboPage.size()))) {
+    for (const QString& sFile : spool::ExportFiles(sFolder, sExportFileName, gAppAttr->nExportFormat,
+                                                   bPerPage, static_cast<int>(cboPage.size()))) {
         // A link standing there (also one that points nowhere) is replaced by the export too.
         if (!mdlFunLib::EntryExists(sFile)) continue;
         if (mdlFunLib::MyMsgBox(sFile + QStringLiteral("\r\n") + LangStr(900), msgbox::kYesNoQuestion) !=
@@ -113,7 +115,7 @@ void ReportDialog::Tessaro_Start(const QString& sFileName) {
     Tessaro_SetInfo(QStringLiteral("Info"), QString());
     Tessaro_SetInfo(QStringLiteral("Error"), QString());
     Tessaro_SetInfo(QStringLiteral("sFileName"), sFileName);
-    Tessaro_SetInfo(QStringLiteral("sExportPath"), gAppAttr->sExportPath);
+    Tessaro_SetInfo(QStringLiteral("sExportPath"), platform::MapWindowsPath(gAppAttr->sExportPath));
     Tessaro_SetInfo(QStringLiteral("nExportFormat"), QString::number(gAppAttr->nExportFormat));
     if (m_ports.startTessaro) (void)m_ports.startTessaro();
     tmrTessaroInit = true;

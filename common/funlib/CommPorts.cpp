@@ -37,8 +37,8 @@ QString OverrideDevice(int32_t nPort) {
 }
 
 // Devices of the numbers 1..16 (index 0 unused), the settings read once.
-std::array<QString, kMaxCommPort + 1> DeviceTable() {
-    std::array<QString, kMaxCommPort + 1> t;
+CommDeviceTable DeviceTable() {
+    CommDeviceTable t;
     for (int32_t n = 1; n <= kMaxCommPort; ++n) {
         t[static_cast<size_t>(n)] = OverrideDevice(n);
         if (t[static_cast<size_t>(n)].isEmpty()) t[static_cast<size_t>(n)] = DefaultDevice(n);
@@ -46,7 +46,7 @@ std::array<QString, kMaxCommPort + 1> DeviceTable() {
     return t;
 }
 
-int32_t NumberIn(const std::array<QString, kMaxCommPort + 1>& table, const QString& sDevice) {
+int32_t NumberIn(const CommDeviceTable& table, const QString& sDevice) {
     if (sDevice.isEmpty()) return 0;
     for (int32_t n = 1; n <= kMaxCommPort; ++n)
         if (table[static_cast<size_t>(n)] == sDevice) return n;
@@ -67,9 +67,9 @@ bool BuiltInPortPresent(const QString& sDevice) {
 // list does) cost the idle gateway several times the rest of its work.
 class SystemPorts final : public CommPortSource {
 public:
-    QStringList PresentDevices() override {
+    QStringList PresentDevices(const CommDeviceTable& table) override {
         QStringList out;
-        for (const QString& dev : DeviceTable()) {
+        for (const QString& dev : table) {
             if (dev.isEmpty() || out.contains(dev)) continue;
             const QByteArray path = QFile::encodeName(dev);
             struct stat st {};
@@ -155,7 +155,7 @@ int32_t SerialCommControl::SetPortOpen(bool bOpen) {
 std::vector<int32_t> EnumCommPorts() {
     std::vector<int32_t> ports;
     const auto table = DeviceTable();
-    for (const QString& dev : Source().PresentDevices()) {
+    for (const QString& dev : Source().PresentDevices(table)) {
         const int32_t n = NumberIn(table, dev);
         if (n < 1) continue;
         ports.push_back(n);

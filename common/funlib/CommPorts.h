@@ -9,6 +9,7 @@
 // device path (for instance a /dev/serial/by-id/... name that stays with one adapter).
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,6 +20,8 @@ class QSerialPort;
 namespace mdlFunLib {
 
 inline constexpr int32_t kMaxCommPort = 16;
+// The devices of the port numbers 1..16 (index 0 unused).
+using CommDeviceTable = std::array<QString, kMaxCommPort + 1>;
 // The serial control's error numbers for a port that is already in use and for a port number that
 // names no port, and for any other failure to open.
 inline constexpr int32_t kCommErrPortOpen = 8005;
@@ -35,8 +38,9 @@ inline constexpr int32_t kCommErrOther = 8010;
 class CommPortSource {
 public:
     virtual ~CommPortSource() = default;
-    // Device paths of the serial ports present, in the system's order.
-    [[nodiscard]] virtual QStringList PresentDevices() = 0;
+    // Device paths of the serial ports present, in the system's order; table: the devices the port
+    // numbers stand for (index 0 unused).
+    [[nodiscard]] virtual QStringList PresentDevices(const CommDeviceTable& table) = 0;
 };
 // Installs a source (the caller keeps ownership); nullptr goes back to the system's.
 void SetCommPortSource(CommPortSource* source);

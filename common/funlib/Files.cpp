@@ -72,33 +72,6 @@ bool CopyOne(const QString& sSrc, const QString& sDst) {
     return ReplaceWithCopy(sSrc, sDst, false, nullptr);
 }
 
-QString ErrnoText(int nErr) {
-    return SystemReason(nErr);
-}
-
-// Every byte of in into out; false with the reason.
-bool CopyBytes(int in, int out, QString* sWhy) {
-    char buf[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(in, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            *sWhy = ErrnoText(errno);
-            return false;
-        }
-        if (n == 0) return true;
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(out, buf + done, static_cast<size_t>(n - done));
-            if (w < 0 && errno == EINTR) continue;
-            if (w < 0) {
-                *sWhy = ErrnoText(errno);
-                return false;
-            }
-            done += w;
-        }
-    }
-}
-
 // Closes a descriptor when it goes out of scope.
 struct Fd {
     int fd = -1;
@@ -254,7 +227,7 @@ bool ReplaceWithCopy(const QString& sSrc, const QString& sDst, bool bKeepTime, Q
     Fd in{::open(QFile::encodeName(sSrc).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     struct stat st {};
     if (in.fd < 0 || ::fstat(in.fd, &st) != 0) {
-        why = ErrnoText(errno);
+        why = SystemReason(errno);
         return false;
     }
     if (!S_ISREG(st.st_mode)) {

@@ -42,14 +42,8 @@ bool PrivateCopy(int fd, const QString& sPath, const struct stat& st) {
     if (in.fd < 0) return false;
     WholeFile out(sPath);
     if (!out.Open(kFileMode)) return false;
-    char buf[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(in.fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) break;
-        if (out.Device().write(buf, n) != n) return false;
-    }
+    QString sWhy;
+    if (!CopyBytes(in.fd, out.Handle(), &sWhy)) return false;
     out.KeepTimes(st.st_atim, st.st_mtim);
     return out.Commit();
 }

@@ -54,6 +54,34 @@ QString SystemReason(int nErr) {
     return QString::fromLocal8Bit(std::strerror(nErr));
 }
 
+bool WriteAll(int fd, const char* p, size_t n, QString* sWhy) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            if (sWhy) *sWhy = SystemReason(w < 0 ? errno : ENOSPC);
+            return false;
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+bool CopyBytes(int in, int out, QString* sWhy) {
+    char buf[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            if (sWhy) *sWhy = SystemReason(errno);
+            return false;
+        }
+        if (n == 0) return true;
+        if (!WriteAll(out, buf, static_cast<size_t>(n), sWhy)) return false;
+    }
+}
+
 WholeFile::WholeFile(QString sFile, QString sTempPath)
     : m_sFile(std::move(sFile)), m_sTemp(std::move(sTempPath)), m_bFixedTemp(!m_sTemp.isEmpty()) {}
 
@@ -142,18 +170,7 @@ bool WriteWhole(const QString& sFile, const QByteArray& bytes, QString* sWhy, in
     if (ok) {
         // Written by the system's own call: a write the disk cut short is told by its reason ("No
         // space left on device"), which Qt's writer reports only as "Unknown error".
-        const char* p = bytes.constData();
-        auto left = static_cast<size_t>(bytes.size());
-        while (ok && left > 0) {
-            const ssize_t n = ::write(f.Handle(), p, left);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                if (sWhy) *sWhy = SystemReason(n < 0 ? errno : ENOSPC);
-                return false;
-            }
-            p += n;
-            left -= static_cast<size_t>(n);
-        }
+        if (!WriteAll(f.Handle(), bytes.constData(), static_cast<size_t>(bytes.size()), sWhy)) return false;
         ok = f.Commit();
     }
     if (!ok && sWhy) *sWhy = f.ErrorString();

@@ -78,5 +78,10 @@ void SyncFolder(const QString& sFolder);
 
 // The system's own words for an error number ("No space left on device").
 [[nodiscard]] QString SystemReason(int nErr);
+// Every byte into the open descriptor fd (a write the disk cut short counts as a full disk); false
+// with the reason in *sWhy (may be null).
+bool WriteAll(int fd, const char* p, size_t n, QString* sWhy);
+// Every byte of the open descriptor in into out; false with the reason in *sWhy (may be null).
+bool CopyBytes(int in, int out, QString* sWhy);
 
 }  // namespace mdlFunLib

@@ -45,6 +45,10 @@ TerminationRequests::TerminationRequests(QObject* parent) : QObject(parent) {
     if (g_taken.exchange(true)) return;
     if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         g_taken = false;
+        // Without a way to take the request, the system's default (the program ends) is better
+        // than a request held back for good.
+        const sigset_t set = EndSignals();
+        ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
         return;
     }
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);

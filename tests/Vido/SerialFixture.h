@@ -58,7 +58,7 @@ class PresentPorts final : public mdlFunLib::CommPortSource {
 public:
     explicit PresentPorts(QStringList d) : devices(std::move(d)) { mdlFunLib::SetCommPortSource(this); }
     ~PresentPorts() override { mdlFunLib::SetCommPortSource(nullptr); }
-    QStringList PresentDevices() override { return devices; }
+    QStringList PresentDevices(const mdlFunLib::CommDeviceTable& /*table*/) override { return devices; }
     QStringList devices;
 };
 

@@ -18,7 +18,7 @@ class FakePorts final : public CommPortSource {
 public:
     explicit FakePorts(QStringList devices) : list(std::move(devices)) { SetCommPortSource(this); }
     ~FakePorts() override { SetCommPortSource(nullptr); }
-    QStringList PresentDevices() override { return list; }
+    QStringList PresentDevices(const mdlFunLib::CommDeviceTable& /*table*/) override { return list; }
     QStringList list;
 };
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <string_view>
 
 #include <QDir>
 #include <QFile>
@@ -92,6 +93,8 @@ TEST(RuntimeFolder, OnlyTheUsersOwnOwnerOnlyFolderIsUsed) {
     int n = 0;
     for (const Case& c : cases) {
         const QString s = root.path() + QStringLiteral("/case%1").arg(++n);
+        // Only root can give a folder to another user.
+        if (std::string_view(c.what) == "another user's" && ::geteuid() != 0) continue;
         if (!c.make(s)) {
             ADD_FAILURE() << c.what << ": cannot be made here";
             continue;
@@ -137,6 +140,8 @@ TEST(RuntimeFolder, OnlyARegularFileOfTheUsersOwnOpensAndAFifoNeverHoldsTheReade
         EXPECT_FALSE(spool::OpenOwnFile(s, g, &sWhy)) << s.toStdString();
         EXPECT_FALSE(sWhy.isEmpty());
     }
+    // Only root can give a file to another user.
+    if (::geteuid() != 0) return;
     ASSERT_EQ(::chown(QFile::encodeName(sFile), ::geteuid() + 1, static_cast<gid_t>(-1)), 0);
     EXPECT_FALSE(spool::OpenOwnFile(sFile, f));
 }

@@ -165,6 +165,8 @@ void frmBackup::StartBackup() {
     if (outcome == db::BackupRun::Outcome::kDone) {
         lblBackupTime->setText(sStarted);
         mdlFunLib::MyMsgBox(LangStr(839), msgbox::kInformation);
+    } else if (outcome == db::BackupRun::Outcome::kRefused) {
+        mdlFunLib::MyMsgBox(sDest + QStringLiteral("\r\n") + LangStr(968), msgbox::kExclamation);
     } else if (run.FilesFailed() > 0) {
         mdlFunLib::MyMsgBox(run.FailureText(), msgbox::kExclamation);
     }

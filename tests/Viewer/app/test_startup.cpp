@@ -270,6 +270,18 @@ TEST_F(Startup, AnArchiveFolderAwayAtStartNeitherHoldsTheStartNorKeepsTheDatabas
     ASSERT_NE(gDB, nullptr);
     EXPECT_FALSE(gDB->bInitOK);
 
+    // While the share stays away each minute's retry fails, and the log tells why once.
+    const auto retryEntries = [] {
+        QFile log(mdlFunLib::ErrorLogFile());
+        return log.open(QIODevice::ReadOnly) ? QString::fromLatin1(log.readAll()).count(u"clsDB.PrepareAgain")
+                                             : -1;
+    };
+    for (int i = 0; i < 3; ++i) {
+        clock.AdvanceMs(clsDB::kPrepareAgainMs);
+        EXPECT_FALSE(gDB->PrepareAgain());
+    }
+    EXPECT_EQ(retryEntries(), 1);
+
     // The share comes back.
     ASSERT_TRUE(QFile::remove(sArchive));
     ASSERT_TRUE(QDir().mkpath(sArchive));

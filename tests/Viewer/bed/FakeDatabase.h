@@ -11,7 +11,12 @@
 namespace bedtest {
 
 struct FakeDatabase final : bed::DatabasePort {
-    [[nodiscard]] bool bInitOK() const override { return true; }
+    [[nodiscard]] bool bInitOK() const override { return bReady; }
+    bool PrepareAgain() override {
+        ++nPrepares;
+        bReady = bReadyOnRetry;
+        return bReady;
+    }
     [[nodiscard]] int32_t nAutoArchiveTimer() const override { return nTimer; }
     [[nodiscard]] QString sDBPath() const override { return sArchive; }
     int32_t Exam_Add(clsExamInfo& e, bool bNewExamID) override {
@@ -33,6 +38,9 @@ struct FakeDatabase final : bed::DatabasePort {
     int32_t nTimer = 10;
     QString sArchive;
     bool bFailAdd = false;
+    bool bReady = true;         // set up (at start or by a retry)
+    bool bReadyOnRetry = true;  // what the next retry finds
+    int nPrepares = 0;
     int nAdds = 0;
     int nUpdates = 0;
     int32_t nNext = 1;

@@ -983,6 +983,31 @@ TEST_F(BedTest, AutoArchiveAfterTheMonitorIsGoneForItsTime) {
     bed::SetDatabasePort(nullptr);
 }
 
+// A database away since the start is tried again only once a bed is due to be archived: a retry
+// can take a while, and no bed's second (recording, or waiting out its time) waits for it.
+TEST_F(BedTest, ADatabaseAwayIsTriedAgainOnlyForABedThatIsDue) {
+    bedtest::FakeDatabase db;
+    db.sArchive = env.DataDir() + QStringLiteral("/fmfiles");
+    db.bReady = false;
+    db.bReadyOnRetry = false;
+    bed::SetDatabasePort(&db);
+    auto bed = LiveBed();
+    Seconds(*bed, 5, [](int) { return Input{150, 255, 20}; });
+    bed->SetLinked(false);
+    for (int i = 0; i <= 600; ++i) Task(*bed);  // the bed's ten minutes, not yet more
+    EXPECT_EQ(db.nPrepares, 0) << "tried again from a bed that is not due";
+    Task(*bed);
+    EXPECT_EQ(db.nPrepares, 1);
+    EXPECT_EQ(db.nAdds, 0);
+    EXPECT_TRUE(bed->HaveData());
+    db.bReadyOnRetry = true;
+    Task(*bed);
+    EXPECT_EQ(db.nPrepares, 2);
+    EXPECT_EQ(db.rows.size(), 1U);
+    EXPECT_FALSE(bed->HaveData());
+    bed::SetDatabasePort(nullptr);
+}
+
 // The dots of a trace file as a bed would load them; -1 when it does not load.
 int32_t DotsInFile(const QString& sFile) {
     testsupport::TraceStores t(sFile);

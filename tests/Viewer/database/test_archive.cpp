@@ -338,7 +338,7 @@ TEST_P(ArchiveTest, AFolderLinkPlantedInTheArchiveTakesNoFile) {
     for (const bool bDangling : {false, true}) {
         SCOPED_TRACE(bDangling ? "dangling" : "to a folder");
         ASSERT_TRUE(QDir(outside).removeRecursively());
-        if (!bDangling) ASSERT_TRUE(QDir().mkpath(outside + QStringLiteral("/04")));
+        if (!bDangling) ASSERT_TRUE(QDir().mkpath(outside));
         QFile::remove(Archive(QStringLiteral("2024")));
         ASSERT_TRUE(QFile::link(outside, Archive(QStringLiteral("2024"))));
         EXPECT_FALSE(bed->SaveArchive());
@@ -347,9 +347,9 @@ TEST_P(ArchiveTest, AFolderLinkPlantedInTheArchiveTakesNoFile) {
         if (bDangling)
             EXPECT_FALSE(QFileInfo::exists(outside));
         else
-            EXPECT_EQ(QDir(outside + QStringLiteral("/04"))
-                          .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                      QStringList());
+            EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList())
+                << "a folder made through the link";
     }
 }
 

@@ -276,7 +276,9 @@ public:
     ~PresentPorts() override { mdlFunLib::SetCommPortSource(nullptr); }
     PresentPorts(const PresentPorts&) = delete;
     PresentPorts& operator=(const PresentPorts&) = delete;
-    QStringList PresentDevices() override { return {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"}; }
+    QStringList PresentDevices(const mdlFunLib::CommDeviceTable& /*table*/) override {
+        return {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
+    }
 };
 
 class DownWorld : public linktest::LinkWorld {

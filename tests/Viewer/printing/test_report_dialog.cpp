@@ -367,6 +367,18 @@ TEST_F(ReportDialogTest, TheExportNameLosesWhatWouldLeaveTheFolderAndAStrangeFol
         EXPECT_TRUE(Messages()[0].endsWith(LangStr(846))) << folder;
         EXPECT_EQ(all.CurrentName(), QStringLiteral("Ward Laser")) << folder;
     }
+    // The stored default is a Windows text: it stands for its folder under the data root, where
+    // the export goes and where Tessaro is told to save.
+    env.msgBox.shown.clear();
+    tessaro = FakeTessaro();
+    gAppAttr->sExportPath = QStringLiteral("C:\\fmExport");
+    const QString sMapped = env.DataDir() + QStringLiteral("/fmExport");
+    ASSERT_TRUE(QDir().mkpath(sMapped));
+    d.cmdExport_Click();
+    EXPECT_TRUE(d.bExporting) << Messages().size();
+    UntilIdle();
+    ASSERT_EQ(tessaro.runs.size(), 1U);
+    EXPECT_EQ(tessaro.runs[0].sExportPath, sMapped);
 }
 
 TEST_F(ReportDialogTest, AnExportUnderAnExistingNameAsksBeforeReplacingIt) {

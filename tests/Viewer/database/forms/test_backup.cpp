@@ -132,6 +132,7 @@ TEST_F(Backup, ABackupFolderInsideTheArchiveIsRefused) {
                              Archive() + "/2024/05",
                              Archive() + "/mirror/new",
                              Archive() + "/2024/../mirror",
+                             Archive() + "/missing/../mirror",
                              env.Root() + "/into-archive/sub"};
     for (const QString& target : inside) {
         db::BackupRun run(Archive(), target);
@@ -147,6 +148,7 @@ TEST_F(Backup, ABackupFolderInsideTheArchiveIsRefused) {
         EXPECT_EQ(form.lblBackupTime->text(), QString());
     }
     EXPECT_FALSE(QFileInfo::exists(Archive() + "/mirror"));
+    EXPECT_FALSE(QFileInfo::exists(Archive() + "/missing"));
     EXPECT_FALSE(QFileInfo::exists(Archive() + "/2024/Users.100"));
     EXPECT_FALSE(QFileInfo::exists(Archive() + "/2024/05/2024"));
     db::BackupRun beside(Archive(), Archive() + "-copy");
