@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,13 +20,22 @@ namespace db {
 
 namespace {
 
+using mdlFunLib::FolderEntry;
+using mdlFunLib::PathBytes;
+using mdlFunLib::ReadablePath;
+
 QString Trimmed(QString s) {
     while (s.size() > 1 && s.endsWith(u'/')) s.chop(1);
     return s;
 }
 
-// Regular files only (no links, FIFOs, sockets or devices), hidden ones too.
-constexpr QDir::Filters kFiles = QDir::Files | QDir::Hidden | QDir::NoSymLinks;
+QString Join(const QString& sFolder, const QString& sName) {
+    return sFolder == QStringLiteral("/") ? sFolder + sName : sFolder + u'/' + sName;
+}
+
+std::pair<dev_t, ino_t> Key(const struct stat& st) {
+    return {st.st_dev, st.st_ino};
+}
 
 // The files a live connection of the embedded database keeps beside it: copied apart from the
 // database they would not match it (a journal would be played over the copy when it is opened).
@@ -34,27 +45,38 @@ bool IsDatabaseCompanion(const QString& sName) {
            sName == base + QStringLiteral("-shm");
 }
 
-// The copy at d is up to date: a regular file (not a link standing there) with the original's time.
-bool UpToDate(const QFileInfo& original, const QString& d) {
+// The copy at d is up to date: a regular file (not a link standing there) with the original's
+// modification time, to the millisecond (what every file system the backup may go to keeps).
+bool UpToDate(const struct stat& original, const QString& d) {
     struct stat st {};
-    if (::lstat(QFile::encodeName(d).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    return QFileInfo(d).lastModified() == original.lastModified();
+    if (::lstat(PathBytes(d).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return st.st_mtim.tv_sec == original.st_mtim.tv_sec &&
+           st.st_mtim.tv_nsec / 1000000 == original.st_mtim.tv_nsec / 1000000;
 }
 
-// Makes the folder sCopy for the archive's folder sFolder with its mode, so a folder only its owner
-// may list stays so in the backup. A link standing there is replaced by the folder, never entered.
-QString MakeFolderCopy(const QString& sFolder, const QString& sCopy) {
-    struct stat src {};
+// Makes the folder sCopy for the archive's folder with its mode, so a folder only its owner may
+// list stays so in the backup. A link standing there is replaced by the folder, never entered.
+QString MakeFolderCopy(mode_t mode, const QString& sCopy) {
     struct stat dst {};
-    if (::lstat(QFile::encodeName(sFolder).constData(), &src) != 0) return mdlFunLib::SystemReason(errno);
-    const mode_t mode = src.st_mode & 0777;
-    const QByteArray copy = QFile::encodeName(sCopy);
+    const QByteArray copy = PathBytes(sCopy);
     if (::lstat(copy.constData(), &dst) == 0 && S_ISLNK(dst.st_mode) && ::unlink(copy.constData()) != 0)
         return mdlFunLib::SystemReason(errno);
     // Made private first, then given the original's mode (mkdir's mode is cut by the umask).
     if (::mkdir(copy.constData(), 0700) != 0 && errno != EEXIST) return mdlFunLib::SystemReason(errno);
-    if (!mdlFunLib::SetFolderMode(sCopy, static_cast<int>(mode))) return mdlFunLib::SystemReason(ENOTDIR);
+    if (!mdlFunLib::SetFolderMode(sCopy, static_cast<int>(mode & 0777)))
+        return mdlFunLib::SystemReason(ENOTDIR);
     return {};
+}
+
+// The identities of the existing folders on the way to sPath (a resolved path), sPath's own
+// included when it exists.
+std::vector<mdlFunLib::FolderId> FoldersOnTheWay(const QString& sPath) {
+    std::vector<mdlFunLib::FolderId> ids;
+    for (QString at = sPath;; at = at.left(std::max<qsizetype>(at.lastIndexOf(u'/'), 1))) {
+        if (const auto id = mdlFunLib::IdOf(at, true)) ids.push_back(*id);
+        if (at == QStringLiteral("/") || !at.contains(u'/')) break;
+    }
+    return ids;
 }
 
 }  // namespace
@@ -66,7 +88,14 @@ BackupRun::BackupRun(QString sSourceRoot, QString sDestRoot)
 void BackupRun::CopyDatabaseThrough(clsDB& d) {
     if (d.nDBType != 0 || !d.bInitOK) return;
     m_database = &d;
-    m_sDatabaseFile = QFileInfo(d.EmbeddedFile()).canonicalFilePath();
+    m_databaseFile = mdlFunLib::IdOf(d.EmbeddedFile(), true);
+}
+
+void BackupRun::CollectFolders(const QString& sFolder, Ids& ids) {
+    std::vector<FolderEntry> entries;
+    if (!mdlFunLib::ListFolder(sFolder, entries)) return;
+    for (const FolderEntry& e : entries)
+        if (e.IsFolder() && ids.insert(Key(e.st)).second) CollectFolders(Join(sFolder, e.sName), ids);
 }
 
 bool BackupRun::InsideArchive(const QString& sSource, const QString& sDest) {
@@ -75,20 +104,38 @@ bool BackupRun::InsideArchive(const QString& sSource, const QString& sDest) {
     // archive included: making it could make folders there.
     if (sTarget.isEmpty()) return true;
     const QString sFolder = ResolvedPath(sSource);
-    return db::InsideArchive(sDest, sSource) || (!sFolder.isEmpty() && sTarget == sFolder);
+    if (db::InsideArchive(sDest, sSource) || (!sFolder.isEmpty() && sTarget == sFolder)) return true;
+    struct stat root {};
+    if (sFolder.isEmpty() || ::stat(PathBytes(sFolder).constData(), &root) != 0 || !S_ISDIR(root.st_mode))
+        return false;
+    // Inside: a folder on the target's way is one of the archive's, reached by another path (a
+    // second mount of the share, a bind mount of the archive or of a folder in it).
+    Ids archive{Key(root)};
+    CollectFolders(sFolder, archive);
+    const std::vector<mdlFunLib::FolderId> way = FoldersOnTheWay(sTarget);
+    for (const mdlFunLib::FolderId& id : way)
+        if (archive.count({id.dev, id.ino}) != 0) return true;
+    // Around: the target is a folder above the archive, by whatever path.
+    if (way.empty() || mdlFunLib::IdOf(sTarget, true) != way.front()) return false;
+    for (const mdlFunLib::FolderId& above : FoldersOnTheWay(sFolder))
+        if (above == way.front()) return true;
+    return false;
 }
 
-int64_t BackupRun::CountIn(const QString& sFolder) const {
-    const QDir dir(sFolder);
-    auto n = static_cast<int64_t>(dir.entryList(kFiles, QDir::NoSort).size());
-    for (const QFileInfo& fi :
-         dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::NoSort))
-        n += CountIn(fi.absoluteFilePath());
+int64_t BackupRun::CountIn(const QString& sFolder, Ids& seen) const {
+    std::vector<FolderEntry> entries;
+    (void)mdlFunLib::ListFolder(sFolder, entries);
+    int64_t n = 0;
+    for (const FolderEntry& e : entries) {
+        if (e.IsFile()) ++n;
+        if (e.IsFolder() && seen.insert(Key(e.st)).second) n += CountIn(Join(sFolder, e.sName), seen);
+    }
     return n;
 }
 
 int64_t BackupRun::CountTotal() const {
-    return CountIn(m_sSource);
+    Ids seen;
+    return CountIn(m_sSource, seen);
 }
 
 BackupRun::Outcome BackupRun::Run() {
@@ -97,31 +144,36 @@ BackupRun::Outcome BackupRun::Run() {
     m_nCopied = 0;
     m_nFailed = 0;
     m_sFirstFailure.clear();
-    if (InsideArchive(m_sSource, m_sDest)) {
-        m_nTotal = 0;
-        return Outcome::kRefused;
-    }
-    if (!QFileInfo(m_sSource).isDir() || !mdlFunLib::MakeDirEx(m_sDest)) {
-        m_nTotal = 0;
+    m_nTotal = 0;
+    if (InsideArchive(m_sSource, m_sDest)) return Outcome::kRefused;
+    struct stat root {};
+    if (::stat(PathBytes(m_sSource).constData(), &root) != 0 || !S_ISDIR(root.st_mode) ||
+        !mdlFunLib::MakeDirEx(m_sDest)) {
         Failed(m_sSource + QStringLiteral(" -> ") + m_sDest, LangStr(845));
         return Outcome::kFailed;
     }
+    m_archiveFolders = {Key(root)};
+    CollectFolders(m_sSource, m_archiveFolders);
+    // The backup's top folder is never more open than the archive's: what only its owner may list
+    // stays so in the copy, also when the folder was there before.
+    struct stat top {};
+    const QString sTop = ResolvedPath(m_sDest);
+    if (::stat(PathBytes(sTop).constData(), &top) == 0 && (top.st_mode & 0777 & ~root.st_mode) != 0)
+        (void)mdlFunLib::SetFolderMode(sTop, static_cast<int>(top.st_mode & root.st_mode & 0777));
     m_nTotal = CountTotal();
-    SearchFiles(m_sSource);
+    m_walked = {Key(root)};
+    SearchFiles(m_sSource, m_sDest);
     if (m_bStop) return Outcome::kStopped;
     return m_nFailed > 0 ? Outcome::kFailed : Outcome::kDone;
-}
-
-QString BackupRun::Counterpart(const QString& sPath) const {
-    return m_sDest + sPath.mid(m_sSource.size());
 }
 
 void BackupRun::Failed(const QString& sWhat, const QString& sWhy, const QString& sSource,
                        const QString& sLogText) {
     ++m_nFailed;
-    if (m_sFirstFailure.isEmpty()) m_sFirstFailure = sWhat + QStringLiteral(": ") + sWhy;
+    const QString sShown = ReadablePath(sWhat);
+    if (m_sFirstFailure.isEmpty()) m_sFirstFailure = sShown + QStringLiteral(": ") + sWhy;
     // Each one stays in the error log; the user is told once, when the run ends.
-    mdlFunLib::LogError(sSource, sLogText.isEmpty() ? sWhat : sLogText, 0, {0, sWhy});
+    mdlFunLib::LogError(sSource, sLogText.isEmpty() ? sShown : ReadablePath(sLogText), 0, {0, sWhy});
 }
 
 QString BackupRun::FailureText() const {
@@ -132,30 +184,38 @@ bool BackupRun::CopyWhole(const QString& sSrc, const QString& sDst, QString* sWh
     return mdlFunLib::ReplaceWithCopy(sSrc, sDst, true, sWhy);
 }
 
-bool BackupRun::CopyFile(const QString& s, const QString& d, QString* sWhy) const {
-    if (!m_database || QFileInfo(s).canonicalFilePath() != m_sDatabaseFile) return CopyWhole(s, d, sWhy);
+bool BackupRun::CopyFile(const QString& s, const struct stat& st, const QString& d, QString* sWhy) const {
+    if (!m_database || !m_databaseFile || mdlFunLib::IdOf(st) != *m_databaseFile)
+        return CopyWhole(s, d, sWhy);
     clsDB* database = m_database;
     return mdlFunLib::ReplaceWithCopy(s, d, true, sWhy, [database](const QString& sNew, QString* sFillWhy) {
         return database->CopyEmbeddedTo(sNew, sFillWhy);
     });
 }
 
-void BackupRun::SearchFiles(const QString& sFolder) {
-    const QDir dir(sFolder);
-    if (!dir.isReadable()) {
-        Failed(sFolder, LangStr(845));
+void BackupRun::SearchFiles(const QString& sFolder, const QString& sCopy) {
+    std::vector<FolderEntry> entries;
+    QString sListWhy;
+    if (!mdlFunLib::ListFolder(sFolder, entries, &sListWhy)) {
+        Failed(sFolder, LangStr(845) + QStringLiteral(" ") + sListWhy);
+        return;
+    }
+    // Whatever path led here, a folder of the archive takes no copy: it would be written over.
+    struct stat copy {};
+    if (::stat(PathBytes(sCopy).constData(), &copy) != 0 || m_archiveFolders.count(Key(copy)) != 0) {
+        Failed(sCopy, LangStr(968));
         return;
     }
     // What an earlier run left when it was killed in the middle of a copy.
-    (void)mdlFunLib::RemoveLeftovers(Counterpart(sFolder));
-    for (const QFileInfo& fi : dir.entryInfoList(kFiles, QDir::NoSort)) {
-        const QString name = fi.fileName();
-        if (!name.startsWith(u'.') && !IsDatabaseCompanion(name)) {
-            const QString s = fi.absoluteFilePath();
-            const QString d = Counterpart(s);
-            if (!UpToDate(fi, d)) {
+    (void)mdlFunLib::RemoveLeftovers(sCopy);
+    for (const FolderEntry& e : entries) {
+        if (!e.IsFile()) continue;
+        if (!e.IsHidden() && !IsDatabaseCompanion(e.sName)) {
+            const QString s = Join(sFolder, e.sName);
+            const QString d = Join(sCopy, e.sName);
+            if (!UpToDate(e.st, d)) {
                 QString sWhy;
-                if (CopyFile(s, d, &sWhy)) {
+                if (CopyFile(s, e.st, d, &sWhy)) {
                     ++m_nCopied;
                 } else {
                     Failed(s, sWhy, QStringLiteral("mdlFunLib.CopyFileEx"),
@@ -167,16 +227,18 @@ void BackupRun::SearchFiles(const QString& sFolder) {
         if (progress) progress(m_nDone, m_nTotal);
         if (m_bStop) return;
     }
-    for (const QFileInfo& fi :
-         dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::NoSort)) {
-        const QString sub = fi.absoluteFilePath();
-        const QString counterpart = Counterpart(sub);
-        if (const QString sWhy = MakeFolderCopy(sub, counterpart); !sWhy.isEmpty()) {
+    for (const FolderEntry& e : entries) {
+        // Another mount of a folder already walked (a bind mount inside the archive) is not
+        // walked again: it would copy the archive into itself without end.
+        if (!e.IsFolder() || e.IsHidden() || !m_walked.insert(Key(e.st)).second) continue;
+        const QString sub = Join(sFolder, e.sName);
+        const QString counterpart = Join(sCopy, e.sName);
+        if (const QString sWhy = MakeFolderCopy(e.st.st_mode, counterpart); !sWhy.isEmpty()) {
             // Its files cannot go anywhere; the other folders still can.
             Failed(counterpart, LangStr(845) + QStringLiteral(" ") + sWhy);
             continue;
         }
-        SearchFiles(sub);
+        SearchFiles(sub, counterpart);
         if (m_bStop) return;
     }
 }

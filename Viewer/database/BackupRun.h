@@ -10,13 +10,22 @@
 // made with the mode of the archive's folder; a link standing in the backup folder where a file or
 // folder goes is replaced, never written through or entered.
 // Hidden files and folders (a leading ".") are counted for the progress but not copied; links and
-// special files (FIFOs, sockets, devices) are neither opened nor counted. A backup folder that is the
-// archive folder or lies inside it (links resolved) is refused before anything is made: a copy
-// inside what it saves is no backup, and the rebuild would meet the archive's exams twice. A file
-// that cannot be copied is logged and counted, and the run goes on with the others.
+// special files (FIFOs, sockets, devices) are neither opened nor counted. Every entry is taken
+// whatever bytes its name holds (mdlFunLib::ListFolder); the log names it readably. A backup folder
+// that is the archive folder, lies inside it or holds it is refused before anything is made: a copy
+// inside what it saves is no backup, and a copy around it would map a copy of the archive standing
+// inside it onto the archive's own files. Folders are compared by device and inode, so another
+// mount of the archive (a share mounted twice, a bind mount) is met as the archive; nothing is
+// written into a folder of the archive, and no folder of it is walked twice. A file that cannot be
+// copied is logged and counted, and the run goes on with the others.
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <set>
+#include <utility>
+
+#include "common/funlib/FolderWalk.h"
 
 class clsDB;
 
@@ -28,8 +37,9 @@ public:
     // the backup folder lies inside the archive folder, nothing was done.
     enum class Outcome { kDone, kStopped, kFailed, kRefused };
 
-    // Whether sDest is the archive folder sSource or lies inside it (links and ".." resolved), or
-    // cannot be resolved and so might.
+    // Whether sDest is the archive folder sSource, lies inside it or holds it, compared as folders
+    // (device and inode: the target's existing folders against every folder of the archive, and the
+    // archive's folders above it against the target), or cannot be resolved and so might.
     [[nodiscard]] static bool InsideArchive(const QString& sSource, const QString& sDest);
 
     BackupRun(QString sSourceRoot, QString sDestRoot);
@@ -64,19 +74,23 @@ public:
     static bool CopyWhole(const QString& sSrc, const QString& sDst, QString* sWhy = nullptr);
 
 private:
-    void SearchFiles(const QString& sFolder);
-    [[nodiscard]] int64_t CountIn(const QString& sFolder) const;
-    [[nodiscard]] QString Counterpart(const QString& sPath) const;
+    using Ids = std::set<std::pair<dev_t, ino_t>>;
+    // The folders of the archive's tree (the archive's own included), each once.
+    static void CollectFolders(const QString& sFolder, Ids& ids);
+    void SearchFiles(const QString& sFolder, const QString& sCopy);
+    [[nodiscard]] int64_t CountIn(const QString& sFolder, Ids& seen) const;
     // Counts a file or folder that could not be copied or made and logs it (sLogText, or sWhat).
     void Failed(const QString& sWhat, const QString& sWhy,
                 const QString& sSource = QStringLiteral("frmBackup.SearchFiles"),
                 const QString& sLogText = {});
-    bool CopyFile(const QString& s, const QString& d, QString* sWhy) const;
+    bool CopyFile(const QString& s, const struct stat& st, const QString& d, QString* sWhy) const;
 
     QString m_sSource;
     QString m_sDest;
     clsDB* m_database = nullptr;
-    QString m_sDatabaseFile;
+    std::optional<mdlFunLib::FolderId> m_databaseFile;
+    Ids m_archiveFolders;
+    Ids m_walked;
     bool m_bStop = false;
     int64_t m_nDone = 0;
     int64_t m_nCopied = 0;

@@ -29,6 +29,7 @@ class QSqlRecord;
 namespace db {
 // Progress texts of a rebuild (the splash line or a progress window); may be empty.
 using Progress = std::function<void(const QString&)>;
+struct TraceFound;
 }  // namespace db
 
 class clsDB : public attr::Settings<clsDB> {
@@ -225,15 +226,16 @@ private:
     // The end of an operation: the connection stays open unless a statement of it failed.
     void EndOperation();
 
-    bool Trc2Exam(const QString& sPath, int32_t nCount);
+    // Adds the scanned row of a trace (ID -nCount).
+    bool Trc2Exam(const db::TraceFound& trace, int32_t nCount);
     // Users.100 or trace files lie in the archive folder already.
     [[nodiscard]] bool ArchiveHoldsData() const;
     // Hashes any clear password an older table still holds.
     void HashClearPasswords();
-    // The traces the rebuild takes, in the order of the scan (a folder's files, then its folders).
-    bool SearchTrcFiles(const QString& sFolder, QStringList& traces) const;
-    // sPath is a copy of the exam of another trace (by its archive path's ending and its head).
-    [[nodiscard]] bool CopyOfAnotherTrace(const QString& sPath, const QHash<QString, QString>& byPath) const;
+    // The traces the rebuild may take below sFolder (which is sRel in the archive folder), in the
+    // order of the scan (a folder's files, then its folders). False when a folder cannot be listed.
+    bool SearchTrcFiles(const QString& sFolder, const QString& sRel,
+                        std::vector<db::TraceFound>& traces) const;
     // The embedded file holds no table at all (an empty file left by an opening that made it).
     [[nodiscard]] bool EmbeddedFileIsBlank(const QString& sFile) const;
 

@@ -1,15 +1,28 @@
 // The rebuild: a new database of the current kind, filled from the heads of the trace files in the
 // archive folder, numbered 1..n in order of their start.
-#include <QDir>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFileInfo>
-#include <QHash>
 #include <QSqlRecord>
-#include <optional>
+#include <algorithm>
+#include <map>
+#include <tuple>
+#include <vector>
 
 #include "Viewer/database/clsDB.h"
 #include "Viewer/recording/clsExamInfo.h"
 #include "Viewer/recording/clsTrc.h"
+#include "common/funlib/FolderWalk.h"
 #include "common/mdlFunLib.h"
+#include "common/vb/Format.h"
+
+// A trace the scan met: its path in the archive folder (every byte of its names kept) and its head.
+struct db::TraceFound {
+    QString sRel;
+    clsExamInfo exam;
+};
 
 namespace {
 
@@ -28,30 +41,106 @@ QString RollbackText(int32_t nKind) {
 // The widest archive path a row holds.
 constexpr int kFilePathWidth = 100;
 
-// Hidden files and folders are left out by the listing itself; links are not followed.
-constexpr QDir::Filters kListed = QDir::NoDotAndDotDot | QDir::NoSymLinks;
+bool IsTraceName(const QString& sName) {
+    return sName.endsWith(QStringLiteral(".trc"), Qt::CaseInsensitive);
+}
 
-// Whether the folder tree holds a trace the rebuild would take.
+QString Join(const QString& sFolder, const QString& sName) {
+    return sFolder.isEmpty() ? sName : sFolder + u'/' + sName;
+}
+
+// Whether the folder tree holds a trace the rebuild would take. Hidden entries and links are left
+// out; every other name is met, whatever bytes it holds.
 bool HoldsTraces(const QString& sFolder) {
-    const QDir dir(sFolder);
-    if (!dir.entryList({QStringLiteral("*.trc"), QStringLiteral("*.TRC")}, QDir::Files | kListed).isEmpty())
-        return true;
-    for (const QFileInfo& fi : dir.entryInfoList(QDir::Dirs | kListed))
-        if (HoldsTraces(fi.absoluteFilePath())) return true;
+    std::vector<mdlFunLib::FolderEntry> entries;
+    if (!mdlFunLib::ListFolder(sFolder, entries)) return false;
+    for (const auto& e : entries)
+        if (!e.IsHidden() && e.IsFile() && IsTraceName(e.sName)) return true;
+    for (const auto& e : entries)
+        if (!e.IsHidden() && e.IsFolder() && HoldsTraces(sFolder + u'/' + e.sName)) return true;
     return false;
 }
 
 // The monitoring a trace's head names: a bed of a station starts one recording in a second. Texts a
 // user may edit later (the patient's) are left out, so an edited exam still meets its old copy.
-bool SameExam(const clsExamInfo& a, const clsExamInfo& b) {
-    return a.tStart == b.tStart && a.nDevNo == b.nDevNo && a.sStation == b.sStation;
+using ExamKey = std::tuple<vb::Date, int32_t, QString>;
+ExamKey SameExam(const clsExamInfo& e) {
+    return {e.tStart, e.nDevNo, e.sStation};
 }
 
 bool ReadHead(const QString& sPath, clsExamInfo& e) {
     clsTrc trc;
     trc.SetExamInfo(e);
-    trc.SetFileName(sPath);
-    return trc.LoadFileHeadInfo();
+    // A name Qt's file classes cannot give to the system is opened here (never through a link) and
+    // read through its open descriptor's own name.
+    if (mdlFunLib::ReadablePath(sPath) == sPath) {
+        trc.SetFileName(sPath);
+        return trc.LoadFileHeadInfo();
+    }
+    const int fd =
+        ::open(mdlFunLib::PathBytes(sPath).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok) {
+        trc.SetFileName(QStringLiteral("/proc/self/fd/%1").arg(fd));
+        ok = trc.LoadFileHeadInfo();
+    }
+    ::close(fd);
+    return ok;
+}
+
+// The folder an exam's files are archived in: its start's year and month.
+QString OwnFolder(const clsExamInfo& e) {
+    return vb::FormatDate(e.tStart, QStringLiteral("yyyy")) + u'/' +
+           vb::FormatDate(e.tStart, QStringLiteral("mm"));
+}
+
+// Of two files of one exam, whether a names it better than b: the one in the exam's own year and
+// month folder, then the one nearest the archive's top, then the shorter name (a copy beside it
+// mostly has a longer one), then the first in byte order.
+bool NamesItBetter(const db::TraceFound& a, const db::TraceFound& b, const QString& sOwn) {
+    const auto folder = [](const QString& rel) {
+        return rel.left(std::max<qsizetype>(rel.lastIndexOf(u'/'), 0));
+    };
+    const bool aOwn = folder(a.sRel) == sOwn, bOwn = folder(b.sRel) == sOwn;
+    if (aOwn != bOwn) return aOwn;
+    const qsizetype aDepth = a.sRel.count(u'/'), bDepth = b.sRel.count(u'/');
+    if (aDepth != bDepth) return aDepth < bDepth;
+    if (a.sRel.size() != b.sRel.size()) return a.sRel.size() < b.sRel.size();
+    return mdlFunLib::PathBytes(a.sRel) < mdlFunLib::PathBytes(b.sRel);
+}
+
+// The same record: what the row would show of the exam, beyond the monitoring it names.
+bool SameRecord(const clsExamInfo& a, const clsExamInfo& b) {
+    return a.sName == b.sName && a.sID == b.sID && a.sInHospID == b.sInHospID && a.nTimeLen == b.nTimeLen;
+}
+
+// Of the traces found for one monitoring, the ones that give rows. The files in the exam's own year
+// and month folder are the archive's own: each record there is one exam, named by its best file (a
+// copy beside it under another name holds the same record). Without any there, the monitoring's
+// best file stands for it. Copies elsewhere give no row of their own.
+std::vector<size_t> ExamsOf(const std::vector<db::TraceFound>& traces, const std::vector<size_t>& found) {
+    const QString sOwn = OwnFolder(traces[found.front()].exam);
+    const auto inOwn = [&](size_t i) {
+        const QString& rel = traces[i].sRel;
+        return rel.left(std::max<qsizetype>(rel.lastIndexOf(u'/'), 0)) == sOwn;
+    };
+    std::vector<size_t> picks;
+    for (const size_t i : found) {
+        if (!inOwn(i)) continue;
+        const auto same = std::find_if(picks.begin(), picks.end(),
+                                       [&](size_t p) { return SameRecord(traces[p].exam, traces[i].exam); });
+        if (same == picks.end())
+            picks.push_back(i);
+        else if (NamesItBetter(traces[i], traces[*same], sOwn))
+            *same = i;
+    }
+    if (!picks.empty()) return picks;
+    size_t best = found.front();
+    for (const size_t i : found)
+        if (NamesItBetter(traces[i], traces[best], sOwn)) best = i;
+    return {best};
 }
 
 }  // namespace
@@ -70,20 +159,26 @@ bool clsDB::RebuildDB(const db::Progress& lblMsg) {
     // One transaction: the scanned rows (IDs 0, -1, -2, ...) and their renumbering land together.
     int32_t nCount = 0;
     db::Rows rows;
-    QStringList traces;
-    bool ok = Run(BeginText(nDBType)) && SearchTrcFiles(sDBPath, traces);
-    // A trace whose path ends in another trace's archive path ("copy/2024/03/a.trc" beside
-    // "2024/03/a.trc") and whose head names the same exam is a copy of that exam, made by hand or by
-    // an older backup inside the archive: the exam counts once, from its own folder. Whatever else
-    // stands beside it (Users.100, a database file) takes no exam out of the count.
-    QHash<QString, QString> byPath;
-    for (const QString& p : traces) byPath.insert(p.mid(sDBPath.size() + 1).toLower(), p);
-    for (const QString& p : traces) {
-        if (!ok) break;
-        if (CopyOfAnotherTrace(p, byPath)) continue;
-        if (Trc2Exam(p, nCount)) {
+    std::vector<db::TraceFound> traces;
+    bool ok = Run(BeginText(nDBType)) && SearchTrcFiles(sDBPath, QString(), traces);
+    // An exam is one monitoring, whatever copies of its trace stand in the archive (a month folder
+    // copied under another name, a trace copied beside itself, a stray copy at the top, an older
+    // backup inside the archive): it counts once, from the file in its own year and month folder
+    // when there is one. Whatever else stands beside a copy takes no exam out of the count.
+    std::map<ExamKey, std::vector<size_t>> byExam;
+    for (size_t i = 0; ok && i < traces.size(); ++i)
+        if (ReadHead(Join(sDBPath, traces[i].sRel), traces[i].exam))
+            byExam[SameExam(traces[i].exam)].push_back(i);
+    std::vector<bool> take(traces.size(), false);
+    for (const auto& [key, found] : byExam)
+        for (const size_t i : ExamsOf(traces, found)) take[i] = true;
+    for (size_t i = 0; ok && i < traces.size(); ++i) {
+        if (!take[i]) continue;
+        if (Trc2Exam(traces[i], nCount)) {
             ++nCount;
-            show(QStringLiteral("Exam : Get Files = %1, %2").arg(nCount).arg(p));
+            show(QStringLiteral("Exam : Get Files = %1, %2")
+                     .arg(nCount)
+                     .arg(mdlFunLib::ReadablePath(Join(sDBPath, traces[i].sRel))));
         }
     }
     ok = ok && Run(QStringLiteral("Select * From Exam Order By tStart, nExamID Desc"), {}, &rows);
@@ -111,52 +206,49 @@ bool clsDB::RebuildDB(const db::Progress& lblMsg) {
     return true;
 }
 
-bool clsDB::SearchTrcFiles(const QString& sFolder, QStringList& traces) const {
-    const QDir dir(sFolder);
-    if (!dir.exists()) return false;
-    for (const QFileInfo& fi : dir.entryInfoList(QDir::Files | kListed, QDir::Name)) {
-        const QString p = fi.absoluteFilePath();
-        if (!p.endsWith(QStringLiteral(".trc"), Qt::CaseInsensitive)) continue;
-        const QString stem = p.chopped(3);
-        if (QFileInfo::exists(stem + QStringLiteral("wav")) ||
-            QFileInfo::exists(stem + QStringLiteral("WAV")))
-            continue;
-        if (p.contains(QStringLiteral("realtime"), Qt::CaseInsensitive)) continue;
-        // The row keeps the path relative to the archive folder: it must fit its column.
-        if (p.size() - sDBPath.size() - 1 - 4 > kFilePathWidth) continue;
-        traces << p;
+bool clsDB::SearchTrcFiles(const QString& sFolder, const QString& sRel,
+                           std::vector<db::TraceFound>& traces) const {
+    // Every name is met, whatever bytes it holds; hidden entries and links are left out. The rows'
+    // paths are built from the names the walk met, never cut out of a path text: the archive
+    // setting may be written in many ways ("//server/share", "/./", "x/..").
+    std::vector<mdlFunLib::FolderEntry> entries;
+    QString sWhy;
+    if (!mdlFunLib::ListFolder(sFolder, entries, &sWhy)) {
+        mdlFunLib::LogError(QStringLiteral("clsDB.SearchTrcFiles"), mdlFunLib::ReadablePath(sFolder), 0,
+                            {0, sWhy});
+        return false;
     }
-    for (const QFileInfo& fi : dir.entryInfoList(QDir::Dirs | kListed, QDir::Name))
-        if (!SearchTrcFiles(fi.absoluteFilePath(), traces)) return false;
+    const auto present = [&](const QString& sName) {
+        return std::any_of(entries.cbegin(), entries.cend(),
+                           [&](const mdlFunLib::FolderEntry& e) { return e.sName == sName; });
+    };
+    for (const auto& e : entries) {
+        if (e.IsHidden() || !e.IsFile() || !IsTraceName(e.sName)) continue;
+        const QString stem = e.sName.chopped(3);
+        if (present(stem + QStringLiteral("wav")) || present(stem + QStringLiteral("WAV"))) continue;
+        const QString rel = Join(sRel, e.sName);
+        if (Join(sFolder, e.sName).contains(QStringLiteral("realtime"), Qt::CaseInsensitive)) continue;
+        // The row keeps the path relative to the archive folder, readably: it must fit its column.
+        if (mdlFunLib::ReadablePath(rel).size() - 4 > kFilePathWidth) continue;
+        traces.push_back({rel, {}});
+    }
+    for (const auto& e : entries)
+        if (!e.IsHidden() && e.IsFolder() &&
+            !SearchTrcFiles(sFolder + u'/' + e.sName, Join(sRel, e.sName), traces))
+            return false;
     return true;
-}
-
-bool clsDB::CopyOfAnotherTrace(const QString& sPath, const QHash<QString, QString>& byPath) const {
-    const QString rel = sPath.mid(sDBPath.size() + 1).toLower();
-    std::optional<clsExamInfo> own;
-    // The shortest ending first: the exam's own folder, then copies nearer to it.
-    for (qsizetype at = rel.lastIndexOf(u'/'); at > 0; at = rel.lastIndexOf(u'/', at - 1)) {
-        const auto other = byPath.constFind(rel.mid(at + 1));
-        if (other == byPath.constEnd()) continue;
-        if (!own) {
-            own.emplace();
-            if (!ReadHead(sPath, *own)) return false;
-        }
-        clsExamInfo e;
-        if (ReadHead(other.value(), e) && SameExam(*own, e)) return true;
-    }
-    return false;
 }
 
 bool clsDB::ArchiveHoldsData() const {
     return QFileInfo(m_sUserFile).size() > 0 || HoldsTraces(sDBPath);
 }
 
-bool clsDB::Trc2Exam(const QString& sPath, int32_t nCount) {
+bool clsDB::Trc2Exam(const db::TraceFound& trace, int32_t nCount) {
     clsExamInfo e;
-    if (!ReadHead(sPath, e)) return false;
+    e.Equal(trace.exam);
     e.nExamID = -nCount;
-    e.sFilePath = sPath.mid(sDBPath.size() + 1).chopped(4);
+    // A name that is no text is kept in the row the way a person reads it.
+    e.sFilePath = mdlFunLib::ReadablePath(trace.sRel).chopped(4);
     if (!ExamInsert(e)) {
         Fail(QStringLiteral("clsDB.Trc2Exam"), QString());
         return false;

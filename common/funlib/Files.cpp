@@ -17,6 +17,7 @@
 #include <system_error>
 
 #include "common/funlib/ErrorLog.h"
+#include "common/funlib/FolderWalk.h"
 #include "common/funlib/Text.h"
 #include "common/funlib/Tick.h"
 #include "common/funlib/WholeFile.h"
@@ -55,7 +56,7 @@ QRegularExpression WildcardRegex(const QString& pattern) {
 }
 
 std::filesystem::path FsPath(const QString& s) {
-    return {QFile::encodeName(s).toStdString()};
+    return {PathBytes(s).toStdString()};
 }
 
 QString CopyFailText(const QString& sSrc, const QString& sDst) {
@@ -186,7 +187,7 @@ bool CopyFile(const QString& sSrc, const QString& sDst, bool bLogOnly) {
 
 bool EntryExists(const QString& sPath) {
     struct stat st {};
-    return !sPath.isEmpty() && ::lstat(QFile::encodeName(sPath).constData(), &st) == 0;
+    return !sPath.isEmpty() && ::lstat(PathBytes(sPath).constData(), &st) == 0;
 }
 
 bool LinkOnTheWay(const QString& sRoot, const QString& sPath) {
@@ -198,7 +199,7 @@ bool LinkOnTheWay(const QString& sRoot, const QString& sPath) {
     for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
         at += u'/' + parts[i];
         struct stat st {};
-        if (::lstat(QFile::encodeName(at).constData(), &st) == 0 && S_ISLNK(st.st_mode)) return true;
+        if (::lstat(PathBytes(at).constData(), &st) == 0 && S_ISLNK(st.st_mode)) return true;
     }
     return false;
 }
@@ -224,7 +225,7 @@ bool ReplaceWithCopy(const QString& sSrc, const QString& sDst, bool bKeepTime, Q
     QString& why = sWhy ? *sWhy : sOwnWhy;
     // Opened without waiting, so that a FIFO without a writer cannot hold the caller; anything but a
     // regular file is refused before a byte is read.
-    Fd in{::open(QFile::encodeName(sSrc).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    Fd in{::open(PathBytes(sSrc).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     struct stat st {};
     if (in.fd < 0 || ::fstat(in.fd, &st) != 0) {
         why = SystemReason(errno);
@@ -254,7 +255,7 @@ bool FolderWritable(const QString& sPath) {
     // Made only where nothing stands yet, never through a link: whatever was planted under a
     // name is neither opened nor emptied, and the next name is tried.
     for (int i = 0; i < 100; ++i) {
-        const QByteArray name = QFile::encodeName(i == 0 ? stem : stem + u'-' + QString::number(i));
+        const QByteArray name = PathBytes(i == 0 ? stem : stem + u'-' + QString::number(i));
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return false;
@@ -275,7 +276,9 @@ int64_t CountFiles(const QString& sPath) {
 }
 
 QString GetParentPath(const QString& sPath) {
-    const qsizetype sep = std::max(sPath.lastIndexOf(u'/'), sPath.lastIndexOf(u'\\'));
+    // A path with a "/" is the system's own, where a backslash is a character a name may hold; only a
+    // text written the Windows way (C:\dir\file, no "/") is split at backslashes.
+    const qsizetype sep = sPath.contains(u'/') ? sPath.lastIndexOf(u'/') : sPath.lastIndexOf(u'\\');
     return sep < 0 ? QString() : sPath.left(sep);
 }
 

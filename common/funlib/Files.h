@@ -71,7 +71,8 @@ bool MakeDirEx(const QString& sPath);
 // Files in the folder and, recursively, in all its subfolders (hidden ones included).
 [[nodiscard]] int64_t CountFiles(const QString& sPath);
 
-// The text before the last "/" (or "\" of a path written the Windows way); empty when there is none.
+// The text before the last "/"; a text without any "/" written the Windows way is split at its last
+// "\" instead. Empty when there is none.
 [[nodiscard]] QString GetParentPath(const QString& sPath);
 
 // Full paths of a multiple-choice dialog result (the folder, then names, separated by NUL

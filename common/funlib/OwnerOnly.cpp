@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/funlib/FolderWalk.h"
 #include "common/funlib/WholeFile.h"
 #include "common/platform/Paths.h"
 
@@ -71,14 +72,14 @@ int OpenEntry(int nDirFd, const char* sName) {
 
 // A link standing at the name is not opened (not even one to a folder).
 int OpenFolder(const QString& sFolder) {
-    return ::open(QFile::encodeName(sFolder).constData(), O_PATH | O_NOFOLLOW | O_DIRECTORY | O_CLOEXEC);
+    return ::open(PathBytes(sFolder).constData(), O_PATH | O_NOFOLLOW | O_DIRECTORY | O_CLOEXEC);
 }
 
 }  // namespace
 
 bool OwnerOnlyFile(const QString& sFile, bool bCreate) {
     if (sFile.isEmpty()) return false;
-    const QByteArray path = QFile::encodeName(sFile);
+    const QByteArray path = PathBytes(sFile);
     if (bCreate) {
         // Made only where nothing stands: O_EXCL refuses any link, also a dangling one.
         const int made =
@@ -116,7 +117,7 @@ bool OwnerOnlyFolder(const QString& sFolder) {
             continue;
         }
         if (!S_ISREG(st.st_mode)) continue;  // links and subfolders are left alone
-        ok = MakePrivate(entry.fd, platform::JoinPath(sFolder, QFile::decodeName(e->d_name))) && ok;
+        ok = MakePrivate(entry.fd, platform::JoinPath(sFolder, PathText(e->d_name))) && ok;
     }
     ::closedir(dir);
     return ok;

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <QRegularExpression>
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include <utility>
 
 #include "common/funlib/Files.h"
+#include "common/funlib/FolderWalk.h"
 #include "common/platform/Paths.h"
 
 namespace mdlFunLib {
@@ -44,7 +44,7 @@ int PlainNewMode() {
 }  // namespace
 
 void SyncFolder(const QString& sFolder) {
-    const int fd = ::open(QFile::encodeName(sFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(PathBytes(sFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     (void)::fsync(fd);
     ::close(fd);
@@ -88,7 +88,7 @@ WholeFile::WholeFile(QString sFile, QString sTempPath)
 WholeFile::~WholeFile() {
     if (m_file.isOpen()) m_file.close();
     if (m_fd >= 0) ::close(m_fd);
-    if (m_fd >= 0 && !m_bDone) ::unlink(QFile::encodeName(m_sTemp).constData());
+    if (m_fd >= 0 && !m_bDone) ::unlink(PathBytes(m_sTemp).constData());
 }
 
 bool WholeFile::Fail(int nErr) {
@@ -98,7 +98,7 @@ bool WholeFile::Fail(int nErr) {
 
 bool WholeFile::Open(int nMode) {
     if (m_fd >= 0 || m_sFile.isEmpty()) return Fail(EINVAL);
-    const QByteArray file = QFile::encodeName(m_sFile);
+    const QByteArray file = PathBytes(m_sFile);
     struct stat st {};
     const bool bPresent = ::lstat(file.constData(), &st) == 0;
     if (bPresent && S_ISDIR(st.st_mode)) {
@@ -109,16 +109,16 @@ bool WholeFile::Open(int nMode) {
     m_nMode =
         nMode >= 0 ? nMode : (bPresent && S_ISREG(st.st_mode) ? int(st.st_mode & 0777) : PlainNewMode());
     if (m_bFixedTemp) {
-        const QByteArray temp = QFile::encodeName(m_sTemp);
+        const QByteArray temp = PathBytes(m_sTemp);
         // Whatever stands under the temporary name (a copy left by a killed save, or a link planted
         // there) is taken away as an entry: opening it in place would write through a link.
         if (::unlink(temp.constData()) != 0 && errno != ENOENT) return Fail(errno);
         m_fd = ::open(temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     } else {
-        QByteArray temp = QFile::encodeName(platform::JoinPath(FolderOf(m_sFile), QLatin1String(kTempStem))) +
+        QByteArray temp = PathBytes(platform::JoinPath(FolderOf(m_sFile), QLatin1String(kTempStem))) +
                           "XXXXXX" + kTempSuffix;
         m_fd = ::mkostemps(temp.data(), static_cast<int>(std::strlen(kTempSuffix)), O_CLOEXEC);
-        if (m_fd >= 0) m_sTemp = QFile::decodeName(temp);
+        if (m_fd >= 0) m_sTemp = PathText(temp);
     }
     if (m_fd < 0) return Fail(errno);
     // Held while the file is written, so that the next run's clean-up knows it is not left over.
@@ -150,12 +150,12 @@ bool WholeFile::Commit() {
     // The entry renamed must still be the file written: one swapped in meanwhile is not put in place.
     struct stat mine {};
     struct stat entry {};
-    const QByteArray temp = QFile::encodeName(m_sTemp);
+    const QByteArray temp = PathBytes(m_sTemp);
     if (::fstat(m_fd, &mine) != 0) return Fail(errno);
     if (::lstat(temp.constData(), &entry) != 0) return Fail(errno);
     if (mine.st_dev != entry.st_dev || mine.st_ino != entry.st_ino) return Fail(EEXIST);
     // The rename replaces the entry itself: a link standing there is not followed.
-    if (std::rename(temp.constData(), QFile::encodeName(m_sFile).constData()) != 0) return Fail(errno);
+    if (std::rename(temp.constData(), PathBytes(m_sFile).constData()) != 0) return Fail(errno);
     m_bDone = true;
     ::close(m_fd);
     m_fd = -1;
@@ -179,8 +179,7 @@ bool WriteWhole(const QString& sFile, const QByteArray& bytes, QString* sWhy, in
 
 bool AppendWhole(const QString& sFile, const QByteArray& bytes, QString* sWhy, int nMode) {
     QByteArray all;
-    const int fd =
-        ::open(QFile::encodeName(sFile).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(PathBytes(sFile).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
         struct stat st {};
         QFile old;
@@ -193,7 +192,7 @@ bool AppendWhole(const QString& sFile, const QByteArray& bytes, QString* sWhy, i
 }
 
 bool AppendToLog(const QString& sFile, const QByteArray& bytes, int nMode) {
-    const QByteArray path = QFile::encodeName(sFile);
+    const QByteArray path = PathBytes(sFile);
     const int fd =
         ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                nMode >= 0 ? static_cast<mode_t>(nMode) : 0666);
@@ -235,10 +234,11 @@ bool RemoveIfFree(const QByteArray& path, const QByteArray& holder) {
 
 int RemoveLeftovers(const QString& sFolder) {
     int n = 0;
-    const QDir dir(sFolder);
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
-        if (!IsLeftoverName(name)) continue;
-        const QByteArray path = QFile::encodeName(dir.filePath(name));
+    std::vector<FolderEntry> entries;
+    (void)ListFolder(sFolder, entries);
+    for (const FolderEntry& entry : entries) {
+        if (!IsLeftoverName(entry.sName)) continue;
+        const QByteArray path = PathBytes(platform::JoinPath(sFolder, entry.sName));
         // A journal goes when the file it belongs to is gone or free; a link of that name stays.
         struct stat st {};
         if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;

@@ -240,12 +240,16 @@ TEST(PathTexts, TheProgramFolderIsAlwaysAbsolute) {
 }
 
 TEST(PathTexts, GetParentPath) {
-    const std::pair<const char*, const char*> cases[] = {{"/data/dir/file.trc", "/data/dir"},
-                                                         {"C:\\dir\\file.trc", "C:\\dir"},
-                                                         {"file.trc", ""},
-                                                         {"", ""},
-                                                         {"/file", ""},
-                                                         {"dir/", "dir"}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"/data/dir/file.trc", "/data/dir"},
+        {"C:\\dir\\file.trc", "C:\\dir"},
+        {"file.trc", ""},
+        {"", ""},
+        {"/file", ""},
+        {"dir/", "dir"},
+        // On the system's own paths a backslash is a character.
+        {"/data/dir/a\\b.trc", "/data/dir"},
+        {"/data/we\\ird/file.trc", "/data/we\\ird"}};
     for (const auto& [in, out] : cases) EXPECT_EQ(GetParentPath(in), out) << in;
 }
 

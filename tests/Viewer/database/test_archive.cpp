@@ -6,15 +6,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <filesystem>
+#include <optional>
 
 #include "Viewer/bed/BedPorts.h"
 #include "Viewer/bed/clsDevice.h"
+#include "Viewer/database/ArchiveFiles.h"
 #include "Viewer/database/BackupRun.h"
 #include "Viewer/database/BedDatabase.h"
 #include "common/funlib/Files.h"
+#include "common/funlib/FolderWalk.h"
 #include "common/funlib/Ini.h"
 #include "common/funlib/Settings.h"
 #include "common/funlib/Tick.h"
+#include "common/platform/Paths.h"
 #include "tests/Viewer/bed/RecordingFill.h"
 #include "tests/Viewer/database/DbFixture.h"
 #include "tests/support/QStringPrint.h"
@@ -35,14 +40,20 @@ protected:
     }
     void TearDown() override {
         bed::SetDatabasePort(nullptr);
+        // Qt's own clean-up cannot name the files some of these tests make.
+        if (gdb)
+            for (const char* top : {"2024", "2024-copy", "from-usb"})
+                std::filesystem::remove_all(
+                    mdlFunLib::PathBytes(Archive(QString::fromLatin1(top))).toStdString());
         DbKindTest::TearDown();
     }
     // The live bed as it starts with a recording of nDots seconds on disk from an earlier run.
-    std::unique_ptr<clsDevice> LiveBedWithRecording(int32_t nDots, const QString& sName) {
+    std::unique_ptr<clsDevice> LiveBedWithRecording(int32_t nDots, const QString& sName,
+                                                    std::optional<vb::Date> tFrom = std::nullopt) {
         {
             clsDevice old;
             old.Init(255, 0, clsDevice::kLive, true, stem, QString());
-            bedtest::FillRecording(old, nDots, tStart);
+            bedtest::FillRecording(old, nDots, tFrom.value_or(tStart));
             old.ExamInfo.sName = sName;
             old.GetExamInfo(QStringLiteral("test"));
             EXPECT_TRUE(old.SaveFile());
@@ -55,6 +66,40 @@ protected:
         return bed;
     }
     [[nodiscard]] QString Archive(const QString& rel) const { return gdb->sDBPath + u'/' + rel; }
+    // One archived exam of the bed per name, each started a minute after the one before.
+    void ArchiveExams(const QStringList& names) {
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            auto bed = LiveBedWithRecording(300, names[i], tStart + static_cast<double>(i) / 1440.0);
+            ASSERT_TRUE(bed->LockDevice(0));
+            ASSERT_TRUE(bed->SaveArchive());
+            bed->Clear(true, true);
+            ASSERT_TRUE(bed->UnlockDevice());
+        }
+    }
+    // The rows' archive paths, sorted.
+    QStringList RowPaths() {
+        QStringList paths;
+        for (int32_t id = 1, n = Rows(); id <= n; ++id) {
+            clsExamInfo row;
+            EXPECT_TRUE(gdb->Exam_GetOne(id, row));
+            paths << row.sFilePath;
+        }
+        paths.sort();
+        return paths;
+    }
+    // A copy of a file or a folder tree in the archive, by its names' bytes (as cp -a takes them).
+    void CopyInArchive(const QString& from, const QString& to) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        fs::copy(mdlFunLib::PathBytes(Archive(from)).toStdString(),
+                 mdlFunLib::PathBytes(Archive(to)).toStdString(),
+                 fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+        ASSERT_FALSE(ec) << ec.message();
+    }
+    static QByteArray ReadAll(const QString& sFile) {
+        QFile f(sFile);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
     // Runs one statement on the database under test, beside the database object.
     void OnDatabase(const QString& sql) {
         auto link = db::MakeQtLink(GetParam());
@@ -351,6 +396,100 @@ TEST_P(ArchiveTest, AFolderLinkPlantedInTheArchiveTakesNoFile) {
                       QStringList())
                 << "a folder made through the link";
     }
+}
+
+// A backup folder that holds the archive (its parent, by any path) is refused like one inside it: an
+// old copy of the archive standing inside the archive under the archive's own name would otherwise
+// be mapped onto the live database and users' file.
+TEST_P(ArchiveTest, ABackupFolderAroundTheArchiveLeavesTheLiveFilesAlone) {
+    ArchiveExams({"Anna", "Berta", "Clara"});
+    ASSERT_EQ(Rows(), 3);
+    const QFileInfo archive(gdb->sDBPath);
+    const QString parent = archive.absolutePath(), stray = Archive(archive.fileName());
+    ASSERT_TRUE(QDir().mkpath(stray + "/2023/01"));
+    Write(stray + "/Users.100", "an old users' file.");
+    Write(stray + u'/' + clsDB::EmbeddedFileName(), "an old database file");
+    const QByteArray users = ReadAll(Archive("Users.100")),
+                     database = ReadAll(Archive(clsDB::EmbeddedFileName()));
+    ASSERT_TRUE(QFile::link(parent, env.Root() + "/to-parent"));
+    for (const QString& target : {parent, parent + u'/', env.Root() + "/to-parent", Archive("2024/../..")}) {
+        db::BackupRun run(gdb->sDBPath, target);
+        EXPECT_EQ(run.Run(), db::BackupRun::Outcome::kRefused) << target.toStdString();
+        EXPECT_EQ(run.FilesCopied(), 0) << target.toStdString();
+    }
+    EXPECT_EQ(ReadAll(Archive("Users.100")), users);
+    EXPECT_EQ(ReadAll(Archive(clsDB::EmbeddedFileName())), database);
+    EXPECT_FALSE(QFileInfo::exists(parent + "/2024"));
+    EXPECT_EQ(Rows(), 3);
+}
+
+// An exam is one monitoring: whatever copies of its files stand in the archive under other names (a
+// month or year folder copied beside it, a folder from a stick, a trace copied beside itself or to
+// the top), it gives one row, naming its own file in its year and month folder; and a name in an
+// old station's code page is an exam like any other, kept readably in its row.
+TEST_P(ArchiveTest, EveryExamIsOneRowNamingItsOwnFileWhateverCopiesStandBeside) {
+    ArchiveExams({"Anna", "Berta", "Clara", "Dora"});
+    ASSERT_EQ(Rows(), 4);
+    QStringList own = RowPaths();
+    const QString dora = own.filter("Dora").value(0), anna = own.filter("Anna").value(0);
+    ASSERT_FALSE(dora.isEmpty());
+    const QByteArray latin =
+        "2024/04/7-Ren\xe9"
+        "e M\xfcller-20231105";
+    for (const char* ext : {".trc", ".mvs", ".nbp"})
+        if (QFileInfo::exists(Archive(dora + ext)))
+            ASSERT_EQ(::rename(mdlFunLib::PathBytes(Archive(dora + ext)).constData(),
+                               (mdlFunLib::PathBytes(gdb->sDBPath) + '/' + latin + ext).constData()),
+                      0);
+    own.replace(own.indexOf(dora), QStringLiteral("2024/04/7-Ren\\xE9e M\\xFCller-20231105"));
+    own.sort();
+    ASSERT_TRUE(gdb->RebuildDB({}));
+    EXPECT_EQ(RowPaths(), own);
+
+    const QString annaName = QFileInfo(anna).fileName();
+    const std::pair<QString, QString> copies[] = {{"2024/04", "2024/04-old"},
+                                                  {"2024", "2024-copy"},
+                                                  {"2024/04", "from-usb"},
+                                                  {anna + ".trc", anna + " - Copy.trc"},
+                                                  {anna + ".trc", annaName + ".trc"}};
+    for (const auto& [from, to] : copies) {
+        SCOPED_TRACE((from + " -> " + to).toStdString());
+        CopyInArchive(from, to);
+        ASSERT_TRUE(gdb->RebuildDB({}));
+        EXPECT_EQ(RowPaths(), own);
+        std::filesystem::remove_all(mdlFunLib::PathBytes(Archive(to)).toStdString());
+    }
+    for (const auto& [from, to] : copies) CopyInArchive(from, to);
+    ASSERT_TRUE(gdb->RebuildDB({}));
+    EXPECT_EQ(RowPaths(), own);
+}
+
+// The archive setting as a ward writes it: a share ("\\server\share\fmfiles", which maps to
+// "//server/share/fmfiles"), "/./", "x/..", "//" or a trailing "/". The rows' paths start at the
+// archive folder however it was written, and open.
+TEST_P(ArchiveTest, ARebuildUnderEveryFormOfTheArchiveSettingGivesRowsThatOpen) {
+    ArchiveExams({"Anna", "Berta"});
+    const QStringList own = RowPaths();
+    ASSERT_EQ(own.size(), 2);
+    const QString real = gdb->sDBPath;
+    const QFileInfo archive(real);
+    const QString parent = archive.absolutePath(), name = archive.fileName();
+    ASSERT_TRUE(QDir().mkpath(parent + "/x"));
+    QString share = real;
+    share.replace(u'/', u'\\');
+    for (const QString& form : {platform::MapWindowsPath(u'\\' + share), parent + "/./" + name,
+                                parent + "/x/../" + name, parent + "//" + name, real + u'/'}) {
+        SCOPED_TRACE(form.toStdString());
+        (void)gdb->SetDBPath(form);
+        ASSERT_TRUE(gdb->RebuildDB({}));
+        EXPECT_EQ(RowPaths(), own);
+        for (const QString& p : RowPaths()) {
+            const auto files = db::ExamFilePaths(gdb->sDBPath, p);
+            ASSERT_TRUE(files.has_value()) << p.toStdString();
+            EXPECT_TRUE(QFileInfo(files->first()).isFile()) << files->first().toStdString();
+        }
+    }
+    (void)gdb->SetDBPath(real);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ArchiveTest, ::testing::Values(0, 2), [](const auto& p) {

@@ -80,6 +80,26 @@ TEST_F(BackupLinks, FoldersKeepTheArchivesModes) {
     EXPECT_EQ(FileMode(dest + "/2024/05"), FileMode(Archive() + "/2024/05"));
 }
 
+// The backup's top folder is never more open than the archive folder: a new one takes its mode, an
+// older one more open than it is narrowed, and one closer than it stays so.
+TEST_F(BackupLinks, TheTopFolderIsNeverMoreOpenThanTheArchive) {
+    ASSERT_EQ(::chmod(QFile::encodeName(Archive()).constData(), 0700), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dest).constData(), 0755), 0);  // an older run's
+    const QString fresh = env.Root() + "/fresh", closer = env.Root() + "/closer";
+    ASSERT_TRUE(QDir().mkpath(closer));
+    ASSERT_EQ(::chmod(QFile::encodeName(closer).constData(), 0700), 0);
+    for (const QString& target : {dest, fresh, closer}) {
+        db::BackupRun run(Archive(), target);
+        EXPECT_EQ(run.Run(), db::BackupRun::Outcome::kDone) << target.toStdString();
+        EXPECT_EQ(FileMode(target), 0700) << target.toStdString();
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(Archive()).constData(), 0750), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(closer).constData(), 0700), 0);
+    db::BackupRun again(Archive(), closer);
+    EXPECT_EQ(again.Run(), db::BackupRun::Outcome::kDone);
+    EXPECT_EQ(FileMode(closer), 0700);
+}
+
 // A killed run leaves its temporary files; the next run removes them (only them), and a file whose
 // name has the longest length allowed is backed up, so the run ends done.
 TEST_F(BackupLinks, AKilledRunsLeftoversGoAndALongNameIsBackedUp) {
