@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlRecord>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -116,6 +118,24 @@ bool SameRecord(const clsExamInfo& a, const clsExamInfo& b) {
     return a.sName == b.sName && a.sID == b.sID && a.sInHospID == b.sInHospID && a.nTimeLen == b.nTimeLen;
 }
 
+// The exam number of a file the archive named itself ("<number>-<name>-<yyyymmdd>.trc"); nothing for
+// any other name, such as a copy's ("... - Copy", "... (2)").
+std::optional<QString> ArchiveNumber(const QString& sRel) {
+    static const QRegularExpression rx(QStringLiteral("^(\\d+)-.*-\\d{8}\\.trc$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = rx.match(sRel.mid(sRel.lastIndexOf(u'/') + 1));
+    if (!m.hasMatch()) return std::nullopt;
+    return m.captured(1);
+}
+
+// Two files of one monitoring in its own folder hold one exam when they hold the same record, unless
+// the archive named both itself for two exams (a recording archived twice gives two rows).
+bool OneExam(const db::TraceFound& a, const db::TraceFound& b) {
+    if (!SameRecord(a.exam, b.exam)) return false;
+    const auto na = ArchiveNumber(a.sRel), nb = ArchiveNumber(b.sRel);
+    return !(na && nb && *na != *nb);
+}
+
 // Of the traces found for one monitoring, the ones that give rows. The files in the exam's own year
 // and month folder are the archive's own: each record there is one exam, named by its best file (a
 // copy beside it under another name holds the same record). Without any there, the monitoring's
@@ -129,8 +149,8 @@ std::vector<size_t> ExamsOf(const std::vector<db::TraceFound>& traces, const std
     std::vector<size_t> picks;
     for (const size_t i : found) {
         if (!inOwn(i)) continue;
-        const auto same = std::find_if(picks.begin(), picks.end(),
-                                       [&](size_t p) { return SameRecord(traces[p].exam, traces[i].exam); });
+        const auto same =
+            std::find_if(picks.begin(), picks.end(), [&](size_t p) { return OneExam(traces[p], traces[i]); });
         if (same == picks.end())
             picks.push_back(i);
         else if (NamesItBetter(traces[i], traces[*same], sOwn))

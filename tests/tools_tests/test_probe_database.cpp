@@ -12,6 +12,7 @@
 #include <set>
 #include <vector>
 
+#include "common/funlib/Settings.h"
 #include "common/vb/Date.h"
 #include "tests/support/ProbeRun.h"
 #include "tests/support/SyntheticCtg.h"
@@ -191,6 +192,42 @@ TEST_F(ProbeDatabase, BackupRebuildAndFolderCheckAnswerFromOutside) {
     EXPECT_EQ(QFileInfo(target.fileName()).size(), 23);
     EXPECT_FALSE(
         Run({"folder-check", target.fileName() + QStringLiteral("/sub")}).Json().value("writable").toBool());
+}
+
+// The archive setting in the form a share takes ("\\server\share\fmfiles", which is "//server/..."
+// here): the rebuild at start and the rebuild command give rows whose files are where they say.
+TEST_F(ProbeDatabase, RowsRebuiltUnderTheSharesFormOfTheSettingOpen) {
+    const testsupport::RealCtg ctg = monitorsim::SyntheticCtg();
+    const QString stem = env.Root() + QStringLiteral("/rec/train01");
+    ASSERT_TRUE(QDir().mkpath(env.Root() + QStringLiteral("/rec")));
+    {
+        QFile f(stem + QStringLiteral(".trc"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(testsupport::RealCtgTrace(ctg, vb::MakeDate(2024, 4, 30, 8, 0, 0)));
+    }
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(Run({"archive", env.ProgramDir(), stem}).exitCode, 0);
+    const QString archive = env.DataDir() + QStringLiteral("/fmfiles");
+    QString share = archive;
+    share.replace(u'/', u'\\');
+    mdlFunLib::MySaveSetting(QStringLiteral("Calvora"), QStringLiteral("Database"), QStringLiteral("sDBPath"),
+                             u'\\' + share);
+    const auto rowsOpen = [&](const char* when) {
+        for (int id = 1; id <= 2; ++id) {
+            const auto got = Run({"db-get", env.ProgramDir(), QString::number(id)});
+            ASSERT_EQ(got.exitCode, 0) << when << ": " << got.err.toStdString();
+            const QString path = got.Json().value("sFilePath").toString();
+            EXPECT_TRUE(path.startsWith("2024/04/")) << when << ": " << path.toStdString();
+            EXPECT_TRUE(QFileInfo(archive + u'/' + path + ".trc").isFile())
+                << when << ": " << path.toStdString();
+        }
+    };
+    // A start that finds no database fills a new one from the traces.
+    ASSERT_TRUE(QFile::remove(archive + QStringLiteral("/exam.sqlite")));
+    rowsOpen("after the start's rebuild");
+    const auto rebuild = Run({"rebuild", env.ProgramDir()});
+    ASSERT_EQ(rebuild.exitCode, 0) << rebuild.err.toStdString();
+    EXPECT_EQ(rebuild.Json().value("rowsAfter").toInt(), 2);
+    rowsOpen("after the rebuild command");
 }
 
 }  // namespace
