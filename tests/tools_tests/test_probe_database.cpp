@@ -230,4 +230,39 @@ TEST_F(ProbeDatabase, RowsRebuiltUnderTheSharesFormOfTheSettingOpen) {
     rowsOpen("after the rebuild command");
 }
 
+// A backup into the folder that holds the archive, where an old copy of the archive stands inside
+// the archive under the archive's own name, is refused: the live database and users' file stay as
+// they were, and nothing is made beside the archive.
+TEST_F(ProbeDatabase, ABackupAroundTheArchiveIsRefusedAndTheLiveFilesStay) {
+    const testsupport::RealCtg ctg = monitorsim::SyntheticCtg();
+    const QString stem = env.Root() + QStringLiteral("/rec/train01");
+    ASSERT_TRUE(QDir().mkpath(env.Root() + QStringLiteral("/rec")));
+    {
+        QFile f(stem + QStringLiteral(".trc"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(testsupport::RealCtgTrace(ctg, vb::MakeDate(2024, 4, 30, 8, 0, 0)));
+    }
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(Run({"archive", env.ProgramDir(), stem}).exitCode, 0);
+    const QString parent = env.DataDir(), archive = parent + QStringLiteral("/fmfiles");
+    const auto bytes = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    for (const char* name : {"/fmfiles/Users.100", "/fmfiles/exam.sqlite"}) {
+        QFile f(archive + QLatin1String(name));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(f).path()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("an old copy's file..");
+    }
+    const QByteArray users = bytes(archive + "/Users.100"), database = bytes(archive + "/exam.sqlite");
+    const auto refused = Run({"backup", env.ProgramDir(), parent});
+    ASSERT_EQ(refused.exitCode, 0) << refused.err.toStdString();
+    EXPECT_EQ(refused.Json().value("outcome").toString(), "refused");
+    EXPECT_EQ(bytes(archive + "/Users.100"), users);
+    EXPECT_EQ(bytes(archive + "/exam.sqlite"), database);
+    EXPECT_FALSE(QFileInfo::exists(parent + "/2024"));
+    const auto rebuild = Run({"rebuild", env.ProgramDir()});
+    EXPECT_EQ(rebuild.Json().value("rowsBefore").toInt(), 3);
+}
+
 }  // namespace
