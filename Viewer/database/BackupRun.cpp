@@ -135,7 +135,7 @@ int64_t BackupRun::CountIn(const QString& sFolder, Ids& seen) const {
 
 int64_t BackupRun::CountTotal() const {
     Ids seen;
-    return CountIn(m_sSource, seen);
+    return CountIn(ResolvedPath(m_sSource), seen);
 }
 
 BackupRun::Outcome BackupRun::Run() {
@@ -152,17 +152,20 @@ BackupRun::Outcome BackupRun::Run() {
         Failed(m_sSource + QStringLiteral(" -> ") + m_sDest, LangStr(845));
         return Outcome::kFailed;
     }
+    // The walk starts at the folders themselves: the archive setting or the backup folder may be
+    // a link to a share, which is followed there and nowhere below.
+    const QString sFrom = ResolvedPath(m_sSource), sTop = ResolvedPath(m_sDest);
     m_archiveFolders = {Key(root)};
-    CollectFolders(m_sSource, m_archiveFolders);
+    CollectFolders(sFrom, m_archiveFolders);
     // The backup's top folder is never more open than the archive's: what only its owner may list
     // stays so in the copy, also when the folder was there before.
     struct stat top {};
-    const QString sTop = ResolvedPath(m_sDest);
     if (::stat(PathBytes(sTop).constData(), &top) == 0 && (top.st_mode & 0777 & ~root.st_mode) != 0)
         (void)mdlFunLib::SetFolderMode(sTop, static_cast<int>(top.st_mode & root.st_mode & 0777));
-    m_nTotal = CountTotal();
+    Ids seen;
+    m_nTotal = CountIn(sFrom, seen);
     m_walked = {Key(root)};
-    SearchFiles(m_sSource, m_sDest);
+    SearchFiles(sFrom, sTop);
     if (m_bStop) return Outcome::kStopped;
     return m_nFailed > 0 ? Outcome::kFailed : Outcome::kDone;
 }

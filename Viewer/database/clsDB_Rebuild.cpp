@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "Viewer/database/ArchiveFiles.h"
 #include "Viewer/database/clsDB.h"
 #include "Viewer/recording/clsExamInfo.h"
 #include "Viewer/recording/clsTrc.h"
@@ -61,6 +62,12 @@ bool HoldsTraces(const QString& sFolder) {
     for (const auto& e : entries)
         if (!e.IsHidden() && e.IsFolder() && HoldsTraces(sFolder + u'/' + e.sName)) return true;
     return false;
+}
+
+// Where a walk of the archive folder starts: the folder itself, a link naming it followed.
+QString WalkRoot(const QString& sDBPath) {
+    const QString sReal = db::ResolvedPath(sDBPath);
+    return sReal.isEmpty() ? sDBPath : sReal;
 }
 
 // The monitoring a trace's head names: a bed of a station starts one recording in a second. Texts a
@@ -180,14 +187,17 @@ bool clsDB::RebuildDB(const db::Progress& lblMsg) {
     int32_t nCount = 0;
     db::Rows rows;
     std::vector<db::TraceFound> traces;
-    bool ok = Run(BeginText(nDBType)) && SearchTrcFiles(sDBPath, QString(), traces);
+    // The walk starts at the folder itself: the setting may name a link to a share, which is
+    // followed there and nowhere below.
+    const QString sRoot = WalkRoot(sDBPath);
+    bool ok = Run(BeginText(nDBType)) && SearchTrcFiles(sRoot, QString(), traces);
     // An exam is one monitoring, whatever copies of its trace stand in the archive (a month folder
     // copied under another name, a trace copied beside itself, a stray copy at the top, an older
     // backup inside the archive): it counts once, from the file in its own year and month folder
     // when there is one. Whatever else stands beside a copy takes no exam out of the count.
     std::map<ExamKey, std::vector<size_t>> byExam;
     for (size_t i = 0; ok && i < traces.size(); ++i)
-        if (ReadHead(Join(sDBPath, traces[i].sRel), traces[i].exam))
+        if (ReadHead(Join(sRoot, traces[i].sRel), traces[i].exam))
             byExam[SameExam(traces[i].exam)].push_back(i);
     std::vector<bool> take(traces.size(), false);
     for (const auto& [key, found] : byExam)
@@ -198,7 +208,7 @@ bool clsDB::RebuildDB(const db::Progress& lblMsg) {
             ++nCount;
             show(QStringLiteral("Exam : Get Files = %1, %2")
                      .arg(nCount)
-                     .arg(mdlFunLib::ReadablePath(Join(sDBPath, traces[i].sRel))));
+                     .arg(mdlFunLib::ReadablePath(Join(sRoot, traces[i].sRel))));
         }
     }
     ok = ok && Run(QStringLiteral("Select * From Exam Order By tStart, nExamID Desc"), {}, &rows);
@@ -260,7 +270,7 @@ bool clsDB::SearchTrcFiles(const QString& sFolder, const QString& sRel,
 }
 
 bool clsDB::ArchiveHoldsData() const {
-    return QFileInfo(m_sUserFile).size() > 0 || HoldsTraces(sDBPath);
+    return QFileInfo(m_sUserFile).size() > 0 || HoldsTraces(WalkRoot(sDBPath));
 }
 
 bool clsDB::Trc2Exam(const db::TraceFound& trace, int32_t nCount) {

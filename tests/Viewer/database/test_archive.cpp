@@ -465,7 +465,8 @@ TEST_P(ArchiveTest, EveryExamIsOneRowNamingItsOwnFileWhateverCopiesStandBeside) 
 }
 
 // The archive setting as a ward writes it: a share ("\\server\share\fmfiles", which maps to
-// "//server/share/fmfiles"), "/./", "x/..", "//" or a trailing "/". The rows' paths start at the
+// "//server/share/fmfiles"), "/./", "x/..", "//", a trailing "/" or a link to the folder. The rows'
+// paths start at the
 // archive folder however it was written, and open.
 TEST_P(ArchiveTest, ARebuildUnderEveryFormOfTheArchiveSettingGivesRowsThatOpen) {
     ArchiveExams({"Anna", "Berta"});
@@ -475,10 +476,12 @@ TEST_P(ArchiveTest, ARebuildUnderEveryFormOfTheArchiveSettingGivesRowsThatOpen) 
     const QFileInfo archive(real);
     const QString parent = archive.absolutePath(), name = archive.fileName();
     ASSERT_TRUE(QDir().mkpath(parent + "/x"));
+    ASSERT_TRUE(QFile::link(real, env.Root() + "/share-link"));
     QString share = real;
     share.replace(u'/', u'\\');
-    for (const QString& form : {platform::MapWindowsPath(u'\\' + share), parent + "/./" + name,
-                                parent + "/x/../" + name, parent + "//" + name, real + u'/'}) {
+    for (const QString& form :
+         {platform::MapWindowsPath(u'\\' + share), parent + "/./" + name, parent + "/x/../" + name,
+          parent + "//" + name, real + u'/', env.Root() + "/share-link"}) {
         SCOPED_TRACE(form.toStdString());
         (void)gdb->SetDBPath(form);
         ASSERT_TRUE(gdb->RebuildDB({}));

@@ -95,6 +95,19 @@ TEST_F(BackupNames, EveryNameIsBackedUpAndAFailureNamesItReadably) {
     EXPECT_TRUE(dbformstest::ErrorLog().contains(readable)) << dbformstest::ErrorLog().toStdString();
 }
 
+// The archive setting may name a link to the share, and the backup folder may be one: both are
+// followed there, and every file arrives.
+TEST_F(BackupNames, AnArchiveOrBackupFolderNamedByALinkIsWalked) {
+    ASSERT_TRUE(QDir().mkpath(dest));
+    ASSERT_TRUE(QFile::link(Archive(), env.Root() + "/archive-link"));
+    ASSERT_TRUE(QFile::link(dest, env.Root() + "/backup-link"));
+    db::BackupRun run(env.Root() + "/archive-link", env.Root() + "/backup-link");
+    EXPECT_EQ(run.Run(), db::BackupRun::Outcome::kDone) << run.FirstFailure().toStdString();
+    EXPECT_EQ(run.FilesCopied(), names.size() + 2);
+    for (const QByteArray& f : names)
+        EXPECT_EQ(Content(PathBytes(dest) + "/" + f), "content of " + f) << f.toStdString();
+}
+
 // The window: every file arrives, so the run is complete and the last backup's time is set.
 TEST_F(BackupNames, TheWindowCallsARunWithSuchNamesComplete) {
     gAppAttr->sBackupPath = dest;
