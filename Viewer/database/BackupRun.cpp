@@ -134,8 +134,11 @@ int64_t BackupRun::CountIn(const QString& sFolder, Ids& seen) const {
 }
 
 int64_t BackupRun::CountTotal() const {
-    Ids seen;
-    return CountIn(ResolvedPath(m_sSource), seen);
+    const QString sFrom = ResolvedPath(m_sSource);
+    const std::optional<mdlFunLib::FolderId> root = mdlFunLib::IdOf(sFrom, true);
+    if (!root) return 0;
+    Ids seen{{root->dev, root->ino}};
+    return CountIn(sFrom, seen);
 }
 
 BackupRun::Outcome BackupRun::Run() {
@@ -162,8 +165,7 @@ BackupRun::Outcome BackupRun::Run() {
     struct stat top {};
     if (::stat(PathBytes(sTop).constData(), &top) == 0 && (top.st_mode & 0777 & ~root.st_mode) != 0)
         (void)mdlFunLib::SetFolderMode(sTop, static_cast<int>(top.st_mode & root.st_mode & 0777));
-    Ids seen;
-    m_nTotal = CountIn(sFrom, seen);
+    m_nTotal = CountTotal();
     m_walked = {Key(root)};
     SearchFiles(sFrom, sTop);
     if (m_bStop) return Outcome::kStopped;

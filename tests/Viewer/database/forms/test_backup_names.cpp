@@ -183,6 +183,7 @@ TEST_F(BackupMounts, AMountOfTheArchiveInsideItIsNotWalkedAgain) {
     db::BackupRun run(Archive(), dest);
     EXPECT_EQ(run.Run(), db::BackupRun::Outcome::kDone) << run.FirstFailure().toStdString();
     EXPECT_EQ(run.FilesCopied(), names.size() + 2);
+    EXPECT_EQ(run.FilesTotal(), names.size() + 2);
     EXPECT_FALSE(QFileInfo::exists(dest + "/loop/loop"));
     // A target reached through that mount is the archive too.
     db::BackupRun inside(Archive(), Archive() + "/loop/Backup");
