@@ -71,6 +71,12 @@ void TraceSeeds() {
         broken.replace(spool::kHeadBytes, pdf.size(), damaged);
         Seed("fuzz_printspool", "damaged_after_sealing", broken);
     }
+    Seed("fuzz_filename", "latin1",
+         QByteArray("7-Ren\xe9"
+                    "e M\xfcller-20231105.trc"));
+    Seed("fuzz_filename", "utf8_and_cut",
+         QByteArray("Ren\xc3\xa9"
+                    "e/\xf0\x9f\x98\x80/a\\b\xc3"));
     Seed("fuzz_devtable", "two", QByteArray(" 5 ,Delivery room 1\r\n 12 ,B\r\n"));
     Seed("fuzz_devtable", "odd", QByteArray("7\n120,Far\n0,Zero,spare\n  9.6 ,Nine\r\n-3 ,\xe9t\xe9"));
     Seed("fuzz_trc", "v30", BuildTrc30(Content({1, 1, 1, 1, 1, 1}, 40, 3)));
