@@ -233,7 +233,8 @@ private:
     // Hashes any clear password an older table still holds.
     void HashClearPasswords();
     // The traces the rebuild may take below sFolder (which is sRel in the archive folder), in the
-    // order of the scan (a folder's files, then its folders). False when a folder cannot be listed.
+    // order of the scan (a folder's files, then its folders). False when sFolder cannot be listed (a
+    // folder below that cannot is logged and left out).
     bool SearchTrcFiles(const QString& sFolder, const QString& sRel,
                         std::vector<db::TraceFound>& traces) const;
     // The embedded file holds no table at all (an empty file left by an opening that made it).

@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlRecord>
 #include <algorithm>
 #include <map>
@@ -50,6 +51,11 @@ bool IsTraceName(const QString& sName) {
 
 QString Join(const QString& sFolder, const QString& sName) {
     return sFolder.isEmpty() ? sName : sFolder + u'/' + sName;
+}
+
+// The folder part of a path in the archive ("" at its top).
+QString FolderPart(const QString& sRel) {
+    return sRel.left(std::max<qsizetype>(sRel.lastIndexOf(u'/'), 0));
 }
 
 // Whether the folder tree holds a trace the rebuild would take. Hidden entries and links are left
@@ -109,10 +115,7 @@ QString OwnFolder(const clsExamInfo& e) {
 // month folder, then the one nearest the archive's top, then the shorter name (a copy beside it
 // mostly has a longer one), then the first in byte order.
 bool NamesItBetter(const db::TraceFound& a, const db::TraceFound& b, const QString& sOwn) {
-    const auto folder = [](const QString& rel) {
-        return rel.left(std::max<qsizetype>(rel.lastIndexOf(u'/'), 0));
-    };
-    const bool aOwn = folder(a.sRel) == sOwn, bOwn = folder(b.sRel) == sOwn;
+    const bool aOwn = FolderPart(a.sRel) == sOwn, bOwn = FolderPart(b.sRel) == sOwn;
     if (aOwn != bOwn) return aOwn;
     const qsizetype aDepth = a.sRel.count(u'/'), bDepth = b.sRel.count(u'/');
     if (aDepth != bDepth) return aDepth < bDepth;
@@ -149,13 +152,9 @@ bool OneExam(const db::TraceFound& a, const db::TraceFound& b) {
 // best file stands for it. Copies elsewhere give no row of their own.
 std::vector<size_t> ExamsOf(const std::vector<db::TraceFound>& traces, const std::vector<size_t>& found) {
     const QString sOwn = OwnFolder(traces[found.front()].exam);
-    const auto inOwn = [&](size_t i) {
-        const QString& rel = traces[i].sRel;
-        return rel.left(std::max<qsizetype>(rel.lastIndexOf(u'/'), 0)) == sOwn;
-    };
     std::vector<size_t> picks;
     for (const size_t i : found) {
-        if (!inOwn(i)) continue;
+        if (FolderPart(traces[i].sRel) != sOwn) continue;
         const auto same =
             std::find_if(picks.begin(), picks.end(), [&](size_t p) { return OneExam(traces[p], traces[i]); });
         if (same == picks.end())
@@ -248,10 +247,9 @@ bool clsDB::SearchTrcFiles(const QString& sFolder, const QString& sRel,
                             {0, sWhy});
         return false;
     }
-    const auto present = [&](const QString& sName) {
-        return std::any_of(entries.cbegin(), entries.cend(),
-                           [&](const mdlFunLib::FolderEntry& e) { return e.sName == sName; });
-    };
+    QSet<QString> names;
+    for (const auto& e : entries) names.insert(e.sName);
+    const auto present = [&](const QString& sName) { return names.contains(sName); };
     for (const auto& e : entries) {
         if (e.IsHidden() || !e.IsFile() || !IsTraceName(e.sName)) continue;
         const QString stem = e.sName.chopped(3);
@@ -262,10 +260,10 @@ bool clsDB::SearchTrcFiles(const QString& sFolder, const QString& sRel,
         if (mdlFunLib::ReadablePath(rel).size() - 4 > kFilePathWidth) continue;
         traces.push_back({rel, {}});
     }
+    // A folder below that cannot be listed is in the log; the others' exams still come back.
     for (const auto& e : entries)
-        if (!e.IsHidden() && e.IsFolder() &&
-            !SearchTrcFiles(sFolder + u'/' + e.sName, Join(sRel, e.sName), traces))
-            return false;
+        if (!e.IsHidden() && e.IsFolder())
+            (void)SearchTrcFiles(sFolder + u'/' + e.sName, Join(sRel, e.sName), traces);
     return true;
 }
 
