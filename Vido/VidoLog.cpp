@@ -1,7 +1,6 @@
 #include "Vido/VidoLog.h"
 
-#include <QFile>
-
+#include "common/funlib/WholeFile.h"
 #include "common/platform/Ports.h"
 #include "common/vb/CodePage.h"
 
@@ -17,9 +16,10 @@ QString StatNum(int64_t n) {
 }
 
 void WriteStatLines(const QString& sFile, const QStringList& lines) {
-    QFile f(sFile);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
-    f.write(vb::ToAnsi(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    // The program folder may be written by others: a link planted at the name is replaced, never
+    // written through.
+    (void)mdlFunLib::WriteWhole(sFile,
+                                vb::ToAnsi(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
 }
 
 }  // namespace vido

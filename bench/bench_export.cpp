@@ -128,7 +128,7 @@ public:
     // The dialog as the window opens it, its two handshake timers following its flags.
     std::unique_ptr<report::ReportDialog> Dialog() {
         report::Ports p;
-        p.askExport = [](const QString&) { return std::optional<QString>(QStringLiteral("Berg#P-17")); };
+        p.askExport = [](const QString&, int) { return std::optional<QString>(QStringLiteral("Berg#P-17")); };
         p.startTessaro = [this] {
             auto proc = std::make_unique<QProcess>();
             proc->setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/Tessaro"));

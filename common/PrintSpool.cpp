@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
 #include <atomic>
@@ -103,21 +102,15 @@ QByteArray ReadKey(const QString& sPath) {
     return key.size() == kKeyBytes ? key : QByteArray();
 }
 
-// Makes the key file whole under a name of its own and links it into place, so a reader never
+// Makes the key file whole and puts it in place only where none stands yet, so a reader never
 // meets half a key and two programs starting at once agree on one.
-void MakeKey(const QString& sDir, const QString& sPath) {
-    const QString sTemp = sDir + QStringLiteral("/.spool.key.%1").arg(QCoreApplication::applicationPid());
-    const QByteArray temp = QFile::encodeName(sTemp);
-    (void)::unlink(temp.constData());
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return;
+void MakeKey(const QString& sPath) {
+    mdlFunLib::WholeFile f(sPath);
+    if (!f.Open(0600)) return;
     quint32 words[kKeyBytes / 4];
     QRandomGenerator::system()->fillRange(words);
-    const bool bWritten =
-        ::write(fd, words, sizeof words) == static_cast<ssize_t>(sizeof words) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (bWritten) (void)::link(temp.constData(), QFile::encodeName(sPath).constData());
-    (void)::unlink(temp.constData());
+    if (mdlFunLib::WriteAll(f.Handle(), reinterpret_cast<const char*>(words), sizeof words, nullptr))
+        (void)f.Commit(true);
 }
 
 }  // namespace
@@ -128,7 +121,7 @@ QByteArray JobKey() {
     const QString sPath = sDir + u'/' + QLatin1String(kKeyFile);
     QByteArray key = ReadKey(sPath);
     if (key.isEmpty() && !mdlFunLib::EntryExists(sPath)) {
-        MakeKey(sDir, sPath);
+        MakeKey(sPath);
         key = ReadKey(sPath);
     }
     return key;
@@ -163,7 +156,8 @@ bool CheckSeal(QIODevice& pdf, const JobHead& head, const QByteArray& key, QStri
     return true;
 }
 
-void SealingDevice::Start(const QByteArray& key) {
+void SealingDevice::Start(const QByteArray& key, QIODevice& file) {
+    m_file = &file;
     m_sealer.emplace(key);
     if (isOpen()) close();
     (void)open(QIODevice::WriteOnly);
@@ -178,8 +172,8 @@ QByteArray SealingDevice::Finish(const JobHead& head) {
 }
 
 qint64 SealingDevice::writeData(const char* data, qint64 maxSize) {
-    if (!m_sealer || !m_file.isOpen()) return -1;
-    const qint64 n = m_file.write(data, maxSize);
+    if (!m_sealer || m_file == nullptr || !m_file->isOpen()) return -1;
+    const qint64 n = m_file->write(data, maxSize);
     if (n > 0) m_sealer->Add(data, n);
     return n;
 }
@@ -459,41 +453,48 @@ bool JobFile::Begin() {
     const QString sFolder = Folder();
     const QByteArray key = JobKey();
     if (sFolder.isEmpty() || key.isEmpty()) return false;
-    m_file.setFileName(sFolder + u'/' + sName);
-    if (!m_file.open(QIODevice::WriteOnly)) return false;
+    // Written aside and renamed into place whole: a reader never meets half a job, and nothing
+    // standing at the name (a link) is written through.
+    m_file = std::make_unique<mdlFunLib::WholeFile>(sFolder + u'/' + sName);
+    if (!m_file->Open(0600)) {
+        m_file.reset();
+        return false;
+    }
     // The head's room: its values are known only at the end.
-    if (m_file.write(EncodeHead({})) != kHeadBytes) {
+    if (m_file->Device().write(EncodeHead({})) != kHeadBytes) {
         Discard();
         return false;
     }
-    m_sealing.Start(key);
+    m_sealing.Start(key, m_file->Device());
     return true;
 }
 
 QString JobFile::Commit(quint32 nPages) {
-    if (!m_file.isOpen()) return {};
-    JobHead head{nPages, m_file.size() - kHeadBytes, {}};
+    if (!m_file) return {};
+    QIODevice& file = m_file->Device();
+    JobHead head{nPages, file.size() - kHeadBytes, {}};
     head.seal = m_sealing.Finish(head);
     const QByteArray bytes = EncodeHead(head);
-    if (nPages == 0 || head.nPdfBytes <= 0 || !m_file.seek(0) || m_file.write(bytes) != bytes.size() ||
-        !m_file.commit()) {
+    if (nPages == 0 || head.nPdfBytes <= 0 || !file.seek(0) || file.write(bytes) != bytes.size() ||
+        !m_file->Commit()) {
         Discard();
         return {};
     }
-    return m_file.fileName();
+    const QString sPath = m_file->FileName();
+    m_file.reset();
+    return sPath;
 }
 
 void JobFile::Discard() {
     (void)m_sealing.Finish({});
-    if (m_file.isOpen()) m_file.cancelWriting();
-    if (m_file.isOpen()) m_file.commit();  // a cancelled file is thrown away, not renamed
+    m_file.reset();  // a file not committed is removed
 }
 
 QString Folder() {
     const QString sRuntime = platform::RuntimeFolder();
     if (sRuntime.isEmpty()) return {};
     const QString sDir = sRuntime + QStringLiteral("/pdfspool");
-    QDir().mkpath(sDir);
+    (void)mdlFunLib::MakeDirEx(sDir);
     QFile::setPermissions(sDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return sDir;
 }
@@ -545,6 +546,27 @@ QStringList ExportFiles(const QString& sFolder, const QString& sName, int nForma
     if (!bPagePerFile) return {dir.filePath(sName + sExt)};
     QStringList out;
     for (int i = 1; i <= nPages; ++i) out << dir.filePath(sName + u'-' + QString::number(i) + sExt);
+    return out;
+}
+
+NameBytes ExportNameBytes(const QString& sFolder, const QString& sName, int nFormat, int nPages) {
+    NameBytes out;
+    const bool bPerPage = nFormat == kJpeg && nPages > 1;
+    const QString sLongest =
+        sName + (bPerPage ? u'-' + QString::number(nPages) : QString()) + ExportExtension(nFormat);
+    out.nBytes = QFile::encodeName(sLongest).size();
+    // The folder may not exist yet (the dialog's write test makes it): its nearest existing parent
+    // lies on the same file system as far as anyone can tell now.
+    QString sAsk = sFolder;
+    while (!sAsk.isEmpty() && !QFileInfo(sAsk).isDir()) {
+        const QString sUp = QFileInfo(sAsk).path();
+        if (sUp == sAsk) break;
+        sAsk = sUp;
+    }
+    if (!sAsk.isEmpty()) {
+        const long n = ::pathconf(QFile::encodeName(sAsk).constData(), _PC_NAME_MAX);
+        if (n > 0) out.nLimit = n;
+    }
     return out;
 }
 

@@ -16,10 +16,12 @@
 #include <QFile>
 #include <QIODevice>
 #include <QMessageAuthenticationCode>
-#include <QSaveFile>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
+
+#include "common/funlib/WholeFile.h"
 
 namespace spool {
 
@@ -99,8 +101,9 @@ private:
 // The PDF's way into a job file: everything written goes on to the file and into the seal.
 class SealingDevice final : public QIODevice {
 public:
-    explicit SealingDevice(QIODevice& file) : m_file(file) {}
-    void Start(const QByteArray& key);
+    SealingDevice() = default;
+    // What follows goes to file (which must outlive the writing) and into the seal of key.
+    void Start(const QByteArray& key, QIODevice& file);
     [[nodiscard]] QByteArray Finish(const JobHead& head);
     [[nodiscard]] bool isSequential() const override { return true; }
 
@@ -109,7 +112,7 @@ protected:
     qint64 writeData(const char* data, qint64 maxSize) override;
 
 private:
-    QIODevice& m_file;
+    QIODevice* m_file = nullptr;
     std::optional<Sealer> m_sealer;
 };
 
@@ -129,11 +132,11 @@ public:
     // is then discarded).
     [[nodiscard]] QString Commit(quint32 nPages);
     void Discard();
-    [[nodiscard]] bool Open() const { return m_file.isOpen(); }
+    [[nodiscard]] bool Open() const { return m_file != nullptr; }
 
 private:
-    QSaveFile m_file;
-    SealingDevice m_sealing{m_file};
+    std::unique_ptr<mdlFunLib::WholeFile> m_file;
+    SealingDevice m_sealing;
 };
 
 // The spool folder in the runtime folder (created owner-only when missing); empty when the runtime
@@ -155,6 +158,16 @@ enum ExportFormat { kPdf = 0, kJpeg = 2, kTiff = 5 };
 // The files an export writes: one, or with bPagePerFile one per page named "<name>-<page>".
 [[nodiscard]] QStringList ExportFiles(const QString& sFolder, const QString& sName, int nFormat,
                                       bool bPagePerFile, int nPages);
+// The longest name of the files an export writes (a JPEG of nPages > 1 pages is a file a page,
+// "<name>-<page>"), counted in bytes as the file system stores it, against the most the folder's
+// file system allows (asked of its deepest existing folder; 255 when none answers).
+struct NameBytes {
+    qsizetype nBytes = 0;
+    qsizetype nLimit = 255;
+    [[nodiscard]] bool Fits() const { return nBytes <= nLimit; }
+};
+[[nodiscard]] NameBytes ExportNameBytes(const QString& sFolder, const QString& sName, int nFormat,
+                                        int nPages);
 // An existing absolute folder without "." or ".." parts.
 [[nodiscard]] bool IsSafeExportFolder(const QString& sFolder);
 

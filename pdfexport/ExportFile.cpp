@@ -51,7 +51,9 @@ ExportResult WriteExport(QIODevice& jobFile, const QString& sFolder, const QStri
     // never written through, and a file not made whole is removed.
     mdlFunLib::WholeFile f(sFile);
     if (!f.Open())
-        return Failed(kWriteFailed, QStringLiteral("The file \"%1\" could not be written.").arg(sFile));
+        return Failed(
+            kWriteFailed,
+            QStringLiteral("The file \"%1\" could not be written: %2.").arg(sFile, f.ErrorString()));
     bool bMade = false;
     if (nFormat == kPdf)
         bMade = job.CopyPdf(f.Device());
@@ -61,7 +63,9 @@ ExportResult WriteExport(QIODevice& jobFile, const QString& sFolder, const QStri
         bMade = WriteJpeg(job, f.Device());
     if (!bMade) return Failed(kWriteFailed, QStringLiteral("The file \"%1\" could not be made.").arg(sFile));
     if (!f.Commit())
-        return Failed(kWriteFailed, QStringLiteral("The file \"%1\" could not be written.").arg(sFile));
+        return Failed(
+            kWriteFailed,
+            QStringLiteral("The file \"%1\" could not be written: %2.").arg(sFile, f.ErrorString()));
     return {kOk, {}, sFile};
 }
 

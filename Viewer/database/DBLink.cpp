@@ -37,17 +37,6 @@ QString DriverOfKind(int nKind) {
     }
 }
 
-// SQL Server's names for the server on this PC ("(local)", ".", also before "\\<instance>"), which
-// the driver would look up as host names and not find, given as the loopback address it reaches;
-// MySQL's client takes "localhost" for them (its socket when one is set).
-QString ServerOnThisPC(const QString& sHost, const QString& sLoopback) {
-    const qsizetype slash = sHost.indexOf(u'\\');
-    const QString name = slash < 0 ? sHost : sHost.left(slash);
-    if (name.compare(QLatin1String("(local)"), Qt::CaseInsensitive) != 0 && name != QLatin1String("."))
-        return sHost;
-    return sLoopback + (slash < 0 ? QString() : sHost.mid(slash));
-}
-
 class QtLink final : public DBLink {
 public:
     explicit QtLink(int nKind) : m_nKind(nKind) {
@@ -329,6 +318,16 @@ void SetLinkFactory(LinkFactory factory) {
 std::unique_ptr<DBLink> MakeLink(int nKind) {
     if (Factory()) return Factory()(nKind);
     return MakeQtLink(nKind);
+}
+
+// The driver is given the loopback address for them; MySQL's client takes "localhost" (its socket
+// when one is set).
+QString ServerOnThisPC(const QString& sHost, const QString& sLoopback) {
+    const qsizetype slash = sHost.indexOf(u'\\');
+    const QString name = slash < 0 ? sHost : sHost.left(slash);
+    if (name.compare(QLatin1String("(local)"), Qt::CaseInsensitive) != 0 && name != QLatin1String("."))
+        return sHost;
+    return sLoopback + (slash < 0 ? QString() : sHost.mid(slash));
 }
 
 std::unique_ptr<DBLink> MakeQtLink(int nKind) {

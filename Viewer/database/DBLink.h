@@ -64,6 +64,11 @@ struct ConnectParts {
 };
 [[nodiscard]] ConnectParts ParseConnect(const QString& sConnect, int nKind);
 
+// SQL Server's names for the server on this PC ("(local)", ".", also before "\\<instance>"), which
+// a driver would look up as host names and not find, given as sLoopback (the instance kept); any
+// other host as it stands.
+[[nodiscard]] QString ServerOnThisPC(const QString& sHost, const QString& sLoopback);
+
 // Makes the connections of a kind (0 SQLite, 1 ODBC, 2 MySQL). Tests replace it.
 using LinkFactory = std::function<std::unique_ptr<DBLink>(int nKind)>;
 void SetLinkFactory(LinkFactory factory);

@@ -132,9 +132,9 @@ Openers& ViewOpeners() {
         o.print = [](clsDevice& bed, const PrintJob& job, const QString& sCaption) {
             if (!BindPrintJob(bed, job)) return;
             report::Ports ports = report::RealPorts();
-            ports.askExport = [](const QString& sProposed) -> std::optional<QString> {
+            ports.askExport = [](const QString& sProposed, int nPages) -> std::optional<QString> {
                 frmExport dlg(QApplication::activeWindow());
-                dlg.Form_ShowEx(sProposed);
+                dlg.Form_ShowEx(sProposed, nPages);
                 if (!dlg.bOK) return std::nullopt;
                 return dlg.sFileName;
             };

@@ -33,6 +33,16 @@ void SetFont(int32_t nSize, bool bBold, bool bTransparent) {
     gPrnRpt->SetPrnFont(f);
 }
 
+// The lines of a wrapped text that a height of fHeight mm holds, the last one marked when some
+// are left out.
+QString FittedLines(const QString& sWrapped, float fHeight, float fWidth) {
+    const QStringList lines = sWrapped.split(kLineFeed);
+    const float fLine = gPrnRpt->GetLineHeight(lines.last());
+    const qsizetype nFit =
+        fLine > 0 ? static_cast<qsizetype>(std::floor(fHeight / fLine + 1e-3F)) : lines.size();
+    return FirstLines(lines, nFit, fWidth).join(kLineFeed);
+}
+
 // One signature column centred on cx: caption, then the picture or the wrapped name, then the
 // time at the box's foot. False when the signature file could not be read (already told).
 bool SignatureColumn(const PrnRect& box, float cx, const QString& sCaption, const QString& sName,
@@ -50,7 +60,13 @@ bool SignatureColumn(const PrnRect& box, float cx, const QString& sCaption, cons
         }
         gPrnRpt->PrintPicture(picture, cx - 15, box.top + 5, 30, 10);
     } else {
-        gPrnRpt->PrintTextEx(WrapWords(sName, 30), kLineFeed, cx, box.top + 5, 2, 0);
+        // A long name keeps to its column between the caption and the signature time (or the box's
+        // foot without one), cut with the mark like the diagnosis, so it never prints over the date
+        // or the footer.
+        constexpr float kColumn = 30;
+        const float fFoot = sTime.isEmpty() ? box.top + box.height : box.top + box.height - 5;
+        gPrnRpt->PrintTextEx(FittedLines(WrapWords(sName, kColumn), fFoot - (box.top + 5), kColumn),
+                             kLineFeed, cx, box.top + 5, 2, 0);
     }
     gPrnRpt->PrintText(sTime, cx, box.top + box.height - 5, 2, 0);
     return true;
@@ -126,12 +142,8 @@ void PrnDiagnoses(const PrnRect& box, const clsExamInfo& ExamInfo) {
     gPrnRpt->PrintText(LangStr(327), box.left, box.top, 0, 0);
     // The text's lines below the caption, as many as the box holds to its foot.
     const float fWidth = box.width - 70;
-    const QStringList lines = WrapWords(ExamInfo.sDiagnose, fWidth).split(kLineFeed);
-    const float fLine = gPrnRpt->GetLineHeight(lines.last());
-    const qsizetype nFit =
-        fLine > 0 ? static_cast<qsizetype>(std::floor((box.height - 5) / fLine + 1e-3F)) : lines.size();
-    gPrnRpt->PrintTextEx(FirstLines(lines, nFit, fWidth).join(kLineFeed), kLineFeed, box.left, box.top + 5, 0,
-                         0);
+    gPrnRpt->PrintTextEx(FittedLines(WrapWords(ExamInfo.sDiagnose, fWidth), box.height - 5, fWidth),
+                         kLineFeed, box.left, box.top + 5, 0, 0);
     const float right = box.left + box.width;
     if (!SignatureColumn(box, right - 50, LangStr(249), ExamInfo.sDoctor, ExamInfo.ShowDoctorSignatureTime()))
         return;

@@ -20,8 +20,8 @@ class PrintTarget;
 namespace report {
 
 // The export dialog's answer: the name without folder and extension (the folder and format are
-// in gAppAttr once it was confirmed).
-using ExportAsk = std::function<std::optional<QString>(const QString& sProposedName)>;
+// in gAppAttr once it was confirmed). nPages: the document's pages when every page is exported, else 1.
+using ExportAsk = std::function<std::optional<QString>(const QString& sProposedName, int nPages)>;
 
 struct Ports {
     // The export dialog (frmExport); empty: the export stops at that step.

@@ -45,7 +45,8 @@ void ReportDialog::cmdExport_Click() {
     if (nPDFPrinterIndex == -1 || bExporting) return;
     sExportFileName = Device ? Device->GetExportFilename() : QString();
     if (!m_ports.askExport) return;
-    const std::optional<QString> sName = m_ports.askExport(sExportFileName);
+    const int nAllPages = gPrnAttr->nRange == 1 ? static_cast<int>(cboPage.size()) : 1;
+    const std::optional<QString> sName = m_ports.askExport(sExportFileName, nAllPages);
     if (!sName) return;
     DoEvents();
     // The name goes into a file name and through the settings store to another program: what
@@ -60,6 +61,16 @@ void ReportDialog::cmdExport_Click() {
     const QString sFolder = platform::MapWindowsPath(gAppAttr->sExportPath);
     if (!spool::IsSafeExportFolder(sFolder)) {
         (void)mdlFunLib::MyMsgBox(sFolder + u'\n' + LangStr(846), msgbox::kExclamation);
+        return;
+    }
+    // The dialog refuses a name the folder's file system cannot hold; a name that reaches here
+    // otherwise would be made by Tessaro and then fail to be stored.
+    const spool::NameBytes bytes =
+        spool::ExportNameBytes(sFolder, sExportFileName, gAppAttr->nExportFormat, nAllPages);
+    if (!bytes.Fits()) {
+        (void)mdlFunLib::MyMsgBox(
+            LangStr(975) + QStringLiteral("\r\n%1 / %2").arg(bytes.nBytes).arg(bytes.nLimit),
+            msgbox::kExclamation);
         return;
     }
     // An earlier export of that name is replaced only after a Yes (text 900, as every copy asks).

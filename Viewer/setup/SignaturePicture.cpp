@@ -82,19 +82,22 @@ bool Convert(const QString& sSource, const QString& sTarget, QSize size, const Q
 }
 
 bool Move(const QString& sFrom, const QString& sTo) {
+    // The signature folder lies in the archive folder, which others may write: a folder planted
+    // there as a link is neither removed from nor renamed in.
     const auto removed = [](const QString& sFile) {
-        const QFileInfo fi(sFile);
-        if (sFile.isEmpty() || (!fi.exists() && !fi.isSymLink()) || QFile::remove(sFile)) return true;
-        mdlFunLib::LogError(QStringLiteral("signature.Move"), sFile + QStringLiteral(" Delete Fail!"), 0);
+        QString why;
+        if (sFile.isEmpty() || mdlFunLib::RemoveEntry(sFile, &why)) return true;
+        mdlFunLib::LogError(QStringLiteral("signature.Move"), sFile + QStringLiteral(" Delete Fail!"), 0,
+                            {0, why});
         return false;
     };
     if (sFrom == sTo) return true;
-    const QFileInfo from(sFrom);
-    if (sFrom.isEmpty() || (!from.exists() && !from.isSymLink())) return removed(sTo);
+    if (sFrom.isEmpty() || !mdlFunLib::EntryExists(sFrom)) return removed(sTo);
     if (sTo.isEmpty()) return removed(sFrom);
-    // rename(2) replaces the entry at sTo itself in one step, a link there included.
-    if (::rename(QFile::encodeName(sFrom).constData(), QFile::encodeName(sTo).constData()) == 0) return true;
-    mdlFunLib::LogError(QStringLiteral("signature.Move"), sFrom + QStringLiteral(" -> ") + sTo, 0);
+    // The rename replaces the entry at sTo itself in one step, a link there included.
+    QString why;
+    if (mdlFunLib::RenameEntry(sFrom, sTo, &why)) return true;
+    mdlFunLib::LogError(QStringLiteral("signature.Move"), sFrom + QStringLiteral(" -> ") + sTo, 0, {0, why});
     return false;
 }
 

@@ -91,7 +91,7 @@ void LogError(const QString& sSource, const QString& sText, int nMode, const Err
     {
         // One open, append and close per entry: the gateway appends to the same file. The program
         // folder may be written by others: never through a link.
-        (void)AppendToLog(ErrorLogFile(), vb::ToAnsi(block + kCrLf));
+        (void)AppendToLog(ErrorLogFile(), vb::ToAnsiReadable(block + kCrLf));
     }
     if (nMode < 1 || nMode > 3) return;
     // The program ends after a mode 3 box: that one is shown at once wherever it is asked for.

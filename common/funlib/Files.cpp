@@ -204,10 +204,19 @@ bool LinkOnTheWay(const QString& sRoot, const QString& sPath) {
     return false;
 }
 
-void ClearFile(const QString& sFile) {
-    if (!IsListedFile(QFileInfo(sFile))) return;
-    QFile f(sFile);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.close();
+int NewModeIn(const QString& sFolder, int nWanted) {
+    // Read, not set and set back: setting it would for a moment hold for every thread of the program.
+    mode_t mask = 022;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("Umask:"))
+                mask = static_cast<mode_t>(line.mid(6).trimmed().toUInt(nullptr, 8));
+    struct stat st {};
+    const mode_t folder = ::stat(PathBytes(sFolder).constData(), &st) == 0 ? st.st_mode & 0777 : 0755;
+    // A folder's x bit lets others through it; for a file the read and write bits are what count.
+    const mode_t others = nWanted & 0111 ? folder & 077 : folder & 066;
+    return static_cast<int>((static_cast<mode_t>(nWanted) & ~mask) & (0700 | others));
 }
 
 bool MakeDirEx(const QString& sPath) {
@@ -216,7 +225,15 @@ bool MakeDirEx(const QString& sPath) {
     while (path.endsWith(u'/')) path.chop(1);
     if (path.isEmpty()) return true;  // the root
     if (QFileInfo(path).isDir()) return true;
-    return QDir().mkpath(path) && QFileInfo(path).isDir();
+    // Each missing folder is made no more open than the folder it is made in (patients' names end
+    // up in them), whatever the umask; the owner keeps every right.
+    const QString parent = GetParentPath(path);
+    if (!parent.isEmpty() && parent != path && !MakeDirEx(parent)) return false;
+    if (::mkdir(PathBytes(path).constData(),
+                static_cast<mode_t>(NewModeIn(parent.isEmpty() ? QStringLiteral("/") : parent, 0777))) != 0 &&
+        errno != EEXIST)
+        return false;
+    return QFileInfo(path).isDir();
 }
 
 bool ReplaceWithCopy(const QString& sSrc, const QString& sDst, bool bKeepTime, QString* sWhy,

@@ -57,11 +57,14 @@ bool ReplaceWithCopy(const QString& sSrc, const QString& sDst, bool bKeepTime, Q
 // nowhere): in a folder others may write, a file is not written through one.
 [[nodiscard]] bool LinkOnTheWay(const QString& sRoot, const QString& sPath);
 
-// An existing file is cut to length 0; a missing file stays missing.
-void ClearFile(const QString& sFile);
-
-// True when the folder exists afterwards, made with all its missing parents.
+// True when the folder exists afterwards, made with all its missing parents, each no more open
+// than the folder it is made in (NewModeIn).
 bool MakeDirEx(const QString& sPath);
+
+// The mode an entry made in sFolder gets: nWanted less the umask, and no bit for the group or
+// others that the folder does not give them (a file of a 0700 folder is 0600, of a 0755 one 0644
+// at most). The owner's bits of nWanted are kept.
+[[nodiscard]] int NewModeIn(const QString& sFolder, int nWanted);
 
 // True when the folder exists (made when missing) and a test file can be made and deleted in it. The
 // test file gets a name of its own, made only when nothing stands under it (no existing file or link

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSettings>
 
+#include "common/funlib/Files.h"
 #include "common/platform/Paths.h"
 #include "common/platform/Ports.h"
 
@@ -214,6 +215,14 @@ int SettingsStore::Status() const {
 
 bool SettingsStore::Sync() {
     m_s->sync();
+    if (m_bFolderMade) {
+        // The file the store wrote is no more open than its folder, whatever the umask.
+        struct stat st {};
+        const QByteArray file = QFile::encodeName(m_sFile);
+        const mode_t cap = static_cast<mode_t>(NewModeIn(platform::ConfigFolder(), 0666)) | 0600;
+        if (::lstat(file.constData(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0777 & ~cap) != 0)
+            (void)::chmod(file.constData(), st.st_mode & cap & 0777);
+    }
     return Ok();
 }
 
@@ -256,7 +265,7 @@ std::optional<QString> SettingsStore::Value(const QString& sSection, const QStri
 }
 
 void SettingsStore::Save(const QString& sSection, const QString& sKey, const QString& sValue) {
-    if (!m_bFolderMade) m_bFolderMade = QDir().mkpath(platform::ConfigFolder());
+    if (!m_bFolderMade) m_bFolderMade = MakeDirEx(platform::ConfigFolder());
     const QString path = StoredPath(sSection, sKey);
     m_s->setValue(path, sValue);
     if (!m_bIndexed) return;

@@ -30,17 +30,6 @@ QString FolderOf(const QString& sFile) {
     return folder;
 }
 
-int PlainNewMode() {
-    // Read, not set and set back: setting it would for a moment hold for every thread of the program.
-    mode_t mask = 022;
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("Umask:"))
-                mask = static_cast<mode_t>(line.mid(6).trimmed().toUInt(nullptr, 8));
-    return static_cast<int>(0666 & ~mask);
-}
-
 }  // namespace
 
 void SyncFolder(const QString& sFolder) {
@@ -106,8 +95,9 @@ bool WholeFile::Open(int nMode) {
         return false;
     }
     // A link's mode says nothing; a hard-linked file's mode is the file's own and may be kept.
-    m_nMode =
-        nMode >= 0 ? nMode : (bPresent && S_ISREG(st.st_mode) ? int(st.st_mode & 0777) : PlainNewMode());
+    m_nMode = nMode >= 0 ? nMode
+                         : (bPresent && S_ISREG(st.st_mode) ? int(st.st_mode & 0777)
+                                                            : NewModeIn(FolderOf(m_sFile), 0666));
     if (m_bFixedTemp) {
         const QByteArray temp = PathBytes(m_sTemp);
         // Whatever stands under the temporary name (a copy left by a killed save, or a link planted
@@ -136,7 +126,7 @@ void WholeFile::KeepTimes(const struct timespec& tAccess, const struct timespec&
     m_times[1] = tModify;
 }
 
-bool WholeFile::Commit() {
+bool WholeFile::Commit(bool bOnlyNew) {
     if (m_fd < 0 || m_bDone) return Fail(EBADF);
     errno = 0;
     if (!m_file.flush()) {
@@ -155,12 +145,55 @@ bool WholeFile::Commit() {
     if (::lstat(temp.constData(), &entry) != 0) return Fail(errno);
     if (mine.st_dev != entry.st_dev || mine.st_ino != entry.st_ino) return Fail(EEXIST);
     // The rename replaces the entry itself: a link standing there is not followed.
-    if (std::rename(temp.constData(), PathBytes(m_sFile).constData()) != 0) return Fail(errno);
+    const QByteArray file = PathBytes(m_sFile);
+    const int nRenamed =
+        bOnlyNew ? ::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, file.constData(), RENAME_NOREPLACE)
+                 : std::rename(temp.constData(), file.constData());
+    if (nRenamed != 0) return Fail(errno);
     m_bDone = true;
     ::close(m_fd);
     m_fd = -1;
     SyncFolder(FolderOf(m_sFile));
     return true;
+}
+
+namespace {
+
+// The folder an entry lies in, opened only when it is a real folder (not a link to one).
+int OpenFolderOf(const QString& sPath, QString* sWhy) {
+    const int fd =
+        ::open(PathBytes(FolderOf(sPath)).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && sWhy) *sWhy = SystemReason(errno == ENOTDIR ? ELOOP : errno);
+    return fd;
+}
+
+QByteArray EntryName(const QString& sPath) {
+    return PathBytes(sPath.mid(sPath.lastIndexOf(u'/') + 1));
+}
+
+}  // namespace
+
+bool RemoveEntry(const QString& sPath, QString* sWhy) {
+    const int dir = OpenFolderOf(sPath, sWhy);
+    if (dir < 0) return errno == ENOENT;
+    const bool ok = ::unlinkat(dir, EntryName(sPath).constData(), 0) == 0 || errno == ENOENT;
+    if (!ok && sWhy) *sWhy = SystemReason(errno);
+    ::close(dir);
+    return ok;
+}
+
+bool RenameEntry(const QString& sFrom, const QString& sTo, QString* sWhy) {
+    const int from = OpenFolderOf(sFrom, sWhy);
+    if (from < 0) return false;
+    const int to = OpenFolderOf(sTo, sWhy);
+    bool ok = false;
+    if (to >= 0) {
+        ok = ::renameat(from, EntryName(sFrom).constData(), to, EntryName(sTo).constData()) == 0;
+        if (!ok && sWhy) *sWhy = SystemReason(errno);
+        ::close(to);
+    }
+    ::close(from);
+    return ok;
 }
 
 bool WriteWhole(const QString& sFile, const QByteArray& bytes, QString* sWhy, int nMode,
@@ -195,7 +228,7 @@ bool AppendToLog(const QString& sFile, const QByteArray& bytes, int nMode) {
     const QByteArray path = PathBytes(sFile);
     const int fd =
         ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-               nMode >= 0 ? static_cast<mode_t>(nMode) : 0666);
+               static_cast<mode_t>(nMode >= 0 ? nMode : NewModeIn(FolderOf(sFile), 0666)));
     if (fd < 0) return errno == ELOOP && AppendWhole(sFile, bytes, nullptr, nMode);
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);

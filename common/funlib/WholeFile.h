@@ -23,16 +23,20 @@ public:
     WholeFile& operator=(const WholeFile&) = delete;
 
     // Makes the temporary file. The new file's mode: the one given, else that of the regular file
-    // now at the target, else what a plain new file gets (0666 less the umask).
+    // now at the target, else what a new file in its folder gets (NewModeIn: 0666 less the umask, no more
+    // open than the folder).
     bool Open(int nMode = -1);
     // The content is written here (or through Handle, or by path through TempPath).
     [[nodiscard]] QIODevice& Device() { return m_file; }
     [[nodiscard]] int Handle() const { return m_fd; }
     [[nodiscard]] QString TempPath() const { return m_sTemp; }
+    [[nodiscard]] QString FileName() const { return m_sFile; }
     // Gives the new file these access and modification times.
     void KeepTimes(const struct timespec& tAccess, const struct timespec& tModify);
-    // Flushes, sets mode and times, and renames the temporary file over the target's entry.
-    bool Commit();
+    // Flushes, sets mode and times, and renames the temporary file over the target's entry. With
+    // bOnlyNew the file is put in place only where nothing stands yet (two programs making one
+    // file at once agree on the first one's); otherwise it fails with EEXIST.
+    bool Commit(bool bOnlyNew = false);
     // The system's reason of the first failure.
     [[nodiscard]] QString ErrorString() const { return m_sWhy; }
 
@@ -72,6 +76,13 @@ bool AppendToLog(const QString& sFile, const QByteArray& bytes, int nMode = -1);
 // Removes the temporary files that killed writers left directly in sFolder (only those no running
 // writer holds). Returns how many were removed.
 int RemoveLeftovers(const QString& sFolder);
+
+// Removes or renames entries the way WholeFile writes them: the entry itself, never through a link.
+// The folder each entry lies in is opened without following a link, so a folder that is a link (a
+// signature folder planted to point elsewhere) is refused and nothing in its target changes. A
+// missing entry is no failure for RemoveEntry. False with the system's reason in *sWhy.
+bool RemoveEntry(const QString& sPath, QString* sWhy = nullptr);
+bool RenameEntry(const QString& sFrom, const QString& sTo, QString* sWhy = nullptr);
 
 // Makes a rename in the folder survive a power cut; a file system that cannot do it is left as it is.
 void SyncFolder(const QString& sFolder);

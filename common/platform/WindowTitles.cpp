@@ -1,5 +1,6 @@
 #include "common/platform/WindowTitles.h"
 
+#include <sys/types.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -10,8 +11,8 @@
 #include <cerrno>
 #include <csignal>
 #include <limits>
-#include <sys/types.h>
 
+#include "common/funlib/WholeFile.h"
 #include "common/platform/Instance.h"
 #include "common/platform/Paths.h"
 
@@ -80,11 +81,8 @@ TitledWindow::TitledWindow(const QString& sTitle, QObject* parent) : QObject(par
     connect(m_server, &QLocalServer::newConnection, this, &TitledWindow::OnConnection);
     // The title goes beside the server only once the server answers, so a title without a live
     // server is always a leftover.
-    QFile f(name + kTitleExt);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        f.write(sTitle.toUtf8());
-        m_sTitleFile = f.fileName();
-    }
+    if (mdlFunLib::WriteWhole(name + kTitleExt, sTitle.toUtf8(), nullptr, 0600))
+        m_sTitleFile = name + kTitleExt;
 }
 
 TitledWindow::~TitledWindow() {

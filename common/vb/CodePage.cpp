@@ -1,5 +1,7 @@
 #include "common/vb/CodePage.h"
 
+#include <QList>
+
 #include <iconv.h>
 
 #include <bitset>
@@ -201,6 +203,22 @@ QByteArray ToAnsi(const QString& s) {
     if (HolesOf(CurrentName()).asciiSame && AllAscii(s)) return s.toLatin1();
     const auto* data = reinterpret_cast<const char*>(s.utf16());
     return Convert(CurrentName().constData(), "UTF-16LE", data, static_cast<size_t>(s.size()) * 2, 2, "?");
+}
+
+QByteArray ToAnsiReadable(const QString& s) {
+    QByteArray out = ToAnsi(s);
+    if (out.count('?') == s.count(u'?')) return out;
+    out.clear();
+    for (const uint c : s.toUcs4()) {
+        const char32_t ch = c;
+        const QByteArray b = ToAnsi(QString::fromUcs4(&ch, 1));
+        // A character beyond the 16-bit plane comes back as one "?" for each of its two halves.
+        if (ch != U'?' && !b.isEmpty() && b.count('?') == b.size())
+            out += QStringLiteral("<U+%1>").arg(c, 4, 16, QLatin1Char('0')).toUpper().toLatin1();
+        else
+            out += b;
+    }
+    return out;
 }
 
 QString FromAnsi(const char* data, qsizetype size) {

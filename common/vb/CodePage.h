@@ -9,6 +9,9 @@
 namespace vb {
 
 [[nodiscard]] QByteArray ToAnsi(const QString& s);
+// As ToAnsi, but a character the code page lacks is written as "<U+XXXX>" instead of "?", so a log
+// still names a file whose name the code page cannot hold (a CJK or Cyrillic name on a Western PC).
+[[nodiscard]] QByteArray ToAnsiReadable(const QString& s);
 [[nodiscard]] QString FromAnsi(const QByteArray& bytes);
 [[nodiscard]] QString FromAnsi(const char* data, qsizetype size);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <memory>
 #include <vector>
 
@@ -297,6 +298,32 @@ TEST_F(Bus, TheStatisticsFileIsWrittenEveryMinuteInDebugMode) {
     const QString text = QString::fromLatin1(f.readAll());
     EXPECT_TRUE(text.contains("Run time            = 60 s(00:01:00)\r\n"));
     EXPECT_TRUE(text.contains(QString("MaxExitLoopClk      =  %1 \r\n").arg(bus->nMaxExitLoopClk())));
+}
+
+// The program folder may be written by others: a link planted at the statistics file is replaced
+// by the file, and the file it points to keeps its bytes.
+TEST_F(Bus, TheStatisticsFileIsNeverWrittenThroughALink) {
+    env.app.debug = 1;
+    const QString outside = env.Root() + "/outside.txt";
+    {
+        QFile f(outside);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not the gateway's own");
+    }
+    const QString stat = env.ProgramDir() + "/rs485net.inf";
+    ASSERT_TRUE(QFile::link(outside, stat));
+    Start();
+    for (int s = 0; s < 60; ++s) {
+        Second();
+        ASSERT_TRUE(timer.Fire());
+    }
+    QFile f(outside);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("not the gateway's own"));
+    EXPECT_FALSE(QFileInfo(stat).isSymLink());
+    QFile g(stat);
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(g.readAll().contains("Run time            = 60 s(00:01:00)\r\n"));
 }
 
 }  // namespace

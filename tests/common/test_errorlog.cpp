@@ -45,6 +45,16 @@ TEST_F(ErrorLogTest, NumbersTextsAndTheNextMonthsFile) {
         ReadAll(env.ProgramDir() + "/err-202404.log").contains("Number : -2147467259(0x80004005)\r\n"));
 }
 
+// The log is written in the code page; a name it cannot hold (an export named in CJK, a Cyrillic
+// patient) is still told, each missing character by its number, never as a row of "?".
+TEST_F(ErrorLogTest, NamesTheCodePageLacksStayReadable) {
+    mdlFunLib::LogError("frmReport.Tessaro_End", QStringLiteral("/x/\u4E2D\u6587 M\u00FCller?\U0001F600.pdf"),
+                        0);
+    EXPECT_TRUE(ReadAll(env.ProgramDir() + "/err-202403.log")
+                    .contains("\r\n/x/<U+4E2D><U+6587> M\xFCller?<U+1F600>.pdf\r\n"))
+        << ReadAll(env.ProgramDir() + "/err-202403.log").toStdString();
+}
+
 TEST_F(ErrorLogTest, TheLastSecondOfAMonthStaysInThatMonthsFile) {
     clock.SetNow(QDateTime(QDate(2024, 3, 31), QTime(23, 59, 59, 600)));
     mdlFunLib::LogError("src", "", 0);

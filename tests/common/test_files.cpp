@@ -152,14 +152,6 @@ TEST_F(FilesTest, CopyFailuresAreLoggedWithTheirFixedTextAndNeverEmptyTheSource)
     EXPECT_EQ(Content(other), "keep me");
 }
 
-TEST_F(FilesTest, ClearFileEmptiesOnlyAnExistingFile) {
-    const QString p = Make("f.trc", "some content");
-    ClearFile(p);
-    EXPECT_EQ(QFileInfo(p).size(), 0);
-    ClearFile(Dir() + "/missing.trc");
-    EXPECT_FALSE(QFile::exists(Dir() + "/missing.trc"));
-}
-
 TEST_F(FilesTest, MakeDirExMakesTheWholeChain) {
     EXPECT_TRUE(MakeDirEx(Dir() + "/a/b/c/"));
     EXPECT_TRUE(QFileInfo(Dir() + "/a/b/c").isDir());

@@ -2,6 +2,10 @@
 // planted at a name (symbolic, hard or dangling) is replaced or refused, never written through.
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +15,7 @@
 #include "common/funlib/Files.h"
 #include "common/funlib/Ini.h"
 #include "common/funlib/OwnerOnly.h"
+#include "common/funlib/Settings.h"
 #include "common/funlib/WholeFile.h"
 #include "tests/support/FileMode.h"
 #include "tests/support/PlantedLink.h"
@@ -118,6 +123,107 @@ TEST_F(WholeFileTest, ANewFileGetsThePlainModeAReplacedOneKeepsItsOwn) {
         EXPECT_TRUE(mdlFunLib::WriteWhole(f, "y"));
         EXPECT_EQ(FileMode(f), 0640);
     }
+}
+
+// Patients' names end up in what the programs make: folders, recordings, exports, logs and the
+// settings are never more open than the folder they are made in, whatever the umask (000 in a
+// shell someone opened carelessly). The owner keeps every right; the umask still narrows.
+TEST_F(WholeFileTest, NothingMadeIsMoreOpenThanItsFolder) {
+    const struct {
+        mode_t folder, mask, wantDir, wantFile;
+    } cases[] = {
+        {0700, 000, 0700, 0600}, {0750, 000, 0750, 0640}, {0755, 000, 0755, 0644}, {0775, 000, 0775, 0664},
+        {0777, 000, 0777, 0666}, {0775, 022, 0755, 0644}, {0711, 000, 0711, 0600}, {0755, 077, 0700, 0600},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("folder %1, umask %2")
+                         .arg(c.folder, 4, 8, QLatin1Char('0'))
+                         .arg(c.mask, 3, 8, QLatin1Char('0'))
+                         .toStdString());
+        const QString top = Folder(QStringLiteral("case%1").arg(++n));
+        ASSERT_EQ(::chmod(QFile::encodeName(top).constData(), c.folder), 0);
+        const mode_t old = ::umask(c.mask);
+        const bool bMade = mdlFunLib::MakeDirEx(top + "/2024/03");
+        const bool bWritten = mdlFunLib::WriteWhole(top + "/2024/03/1-Anna.trc", "trace");
+        const bool bLogged = mdlFunLib::AppendToLog(top + "/err-202403.log", "entry");
+        ::umask(old);
+        ASSERT_TRUE(bMade && bWritten && bLogged);
+        EXPECT_EQ(FileMode(top + "/2024"), int(c.wantDir));
+        EXPECT_EQ(FileMode(top + "/2024/03"), int(c.wantDir));
+        EXPECT_EQ(FileMode(top + "/2024/03/1-Anna.trc"), int(c.wantFile));
+        EXPECT_EQ(FileMode(top + "/err-202403.log"), int(c.wantFile));
+    }
+    // The settings file, written by the settings store, follows its folder the same way.
+    const QString config = env.ConfigDir();
+    ASSERT_TRUE(QDir().mkpath(config));
+    ASSERT_EQ(::chmod(QFile::encodeName(config).constData(), 0700), 0);
+    const mode_t old = ::umask(0);
+    mdlFunLib::MySaveSetting(QStringLiteral("Calvora"), QStringLiteral("AppAttr"),
+                             QStringLiteral("sExportPath"), QStringLiteral("/x"));
+    ::umask(old);
+    const QStringList inis = QDir(config).entryList({QStringLiteral("*.ini")}, QDir::Files);
+    ASSERT_FALSE(inis.isEmpty());
+    for (const QString& ini : inis) EXPECT_EQ(FileMode(config + u'/' + ini), 0600) << ini.toStdString();
+}
+
+// Only the file written is put in place: one swapped in under the temporary name meanwhile (by
+// anyone who may write the folder) is not renamed over Users.100 or a recording, and the target
+// keeps its bytes. A key made only where none stands is never put over one made meanwhile.
+TEST_F(WholeFileTest, OnlyTheFileWrittenIsPutInPlace) {
+    const QString target = Shared() + "/Users.100";
+    Write(target, "the users");
+    {
+        mdlFunLib::WholeFile f(target);
+        ASSERT_TRUE(f.Open());
+        ASSERT_EQ(f.Device().write("new users"), 9);
+        const QString planted = Shared() + "/planted";
+        Write(planted, "planted bytes");
+        ASSERT_EQ(
+            ::rename(QFile::encodeName(planted).constData(), QFile::encodeName(f.TempPath()).constData()), 0);
+        EXPECT_FALSE(f.Commit());
+        EXPECT_EQ(f.ErrorString(), mdlFunLib::SystemReason(EEXIST));
+    }
+    EXPECT_EQ(Bytes(target), "the users");
+
+    const QString key = Shared() + "/spool.key";
+    mdlFunLib::WholeFile first(key), second(key);
+    ASSERT_TRUE(first.Open(0600));
+    ASSERT_TRUE(second.Open(0600));
+    ASSERT_EQ(first.Device().write("first"), 5);
+    ASSERT_EQ(second.Device().write("second"), 6);
+    EXPECT_TRUE(first.Commit(true));
+    EXPECT_FALSE(second.Commit(true));
+    EXPECT_EQ(Bytes(key), "first");
+    EXPECT_EQ(FileMode(key), 0600);
+}
+
+// Removes and renames take the entry itself and never act through a folder that is a link.
+TEST_F(WholeFileTest, RemovesAndRenamesStayOffLinks) {
+    const QString outside = Outside();
+    Write(outside + "/a.bmp", "a");
+    Write(outside + "/b.bmp", "b");
+    const QString linked = Shared() + "/Signature";
+    ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(linked).constData()), 0);
+    QString why;
+    EXPECT_FALSE(mdlFunLib::RemoveEntry(linked + "/a.bmp", &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_FALSE(mdlFunLib::RenameEntry(linked + "/a.bmp", linked + "/b.bmp"));
+    EXPECT_EQ(Bytes(outside + "/a.bmp"), "a");
+    EXPECT_EQ(Bytes(outside + "/b.bmp"), "b");
+    // In a real folder: a link at the name is removed as an entry, its target kept; a missing
+    // entry is no failure; a rename replaces a link standing at the new name.
+    const QString real = Folder("real");
+    ASSERT_TRUE(QFile::link(outside + "/a.bmp", real + "/x.bmp"));
+    EXPECT_TRUE(mdlFunLib::RemoveEntry(real + "/x.bmp"));
+    EXPECT_FALSE(mdlFunLib::EntryExists(real + "/x.bmp"));
+    EXPECT_EQ(Bytes(outside + "/a.bmp"), "a");
+    EXPECT_TRUE(mdlFunLib::RemoveEntry(real + "/missing.bmp"));
+    Write(real + "/y.bmp", "y");
+    ASSERT_TRUE(QFile::link(outside + "/b.bmp", real + "/z.bmp"));
+    EXPECT_TRUE(mdlFunLib::RenameEntry(real + "/y.bmp", real + "/z.bmp"));
+    EXPECT_EQ(Bytes(real + "/z.bmp"), "y");
+    EXPECT_EQ(Bytes(outside + "/b.bmp"), "b");
 }
 
 // A name as long as the system allows still has room for the temporary name beside it.

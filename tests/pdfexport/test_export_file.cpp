@@ -63,6 +63,18 @@ TEST(PrintSpool, AJobReadsBackAndDamageIsRefusedWithItsReason) {
     }
     QByteArray reserved = job;
     reserved[12] = 1;
+    // The seal is compared whole (a byte of its second half, or its second byte, changed), and it
+    // covers the head's counts (the page count changed after sealing).
+    const auto changed = [&job](qsizetype at, char to) {
+        QByteArray b = job;
+        b[at] = to;
+        return b;
+    };
+    constexpr qsizetype kSealAt = 24;
+    const QByteArray sealEnd =
+        changed(kSealAt + spool::kSealBytes - 1, static_cast<char>(job[kSealAt + spool::kSealBytes - 1] ^ 1));
+    const QByteArray sealSecond = changed(kSealAt + 1, static_cast<char>(job[kSealAt + 1] ^ 0x80));
+    const QByteArray pagesChanged = changed(8, 2);
     // Paper larger than any the printer has would make a page picture of any size.
     const QByteArray huge = [] {
         QByteArray b;
@@ -116,6 +128,9 @@ TEST(PrintSpool, AJobReadsBackAndDamageIsRefusedWithItsReason) {
         {"looping, sealed under another key",
          testsupport::SpoolJobBytes(looping, 2, QByteArray(spool::kSealBytes, 'x')), "seal does not match"},
         {"not sealed", spool::EncodeHead({3, pdf.size(), {}}) + pdf, "seal does not match"},
+        {"the seal's last byte changed", sealEnd, "seal does not match"},
+        {"the seal's second byte changed", sealSecond, "seal does not match"},
+        {"the head's page count changed after sealing", pagesChanged, "seal does not match"},
     };
     for (const Case& c : cases) {
         QBuffer buf;
@@ -274,5 +289,14 @@ TEST(ExportFile, RefusedExportsWriteNothingAndSayWhy) {
         EXPECT_EQ(r.nError, c.nError) << c.what;
         EXPECT_FALSE(r.sDescription.isEmpty()) << c.what;
     }
-    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+    // A name the file system cannot hold (95 CJK characters are 285 bytes) fails with the system's
+    // own reason, which the viewer's error log then shows.
+    QBuffer buf;
+    buf.setData(one);
+    buf.open(QIODevice::ReadOnly);
+    const auto r = tessaro::WriteExport(buf, dir.path(), QStringLiteral("\u4E2D").repeated(95), 0);
+    EXPECT_EQ(r.nError, tessaro::kWriteFailed);
+    EXPECT_TRUE(r.sDescription.endsWith(QStringLiteral(": File name too long.")))
+        << r.sDescription.toStdString();
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }

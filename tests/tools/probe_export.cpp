@@ -113,7 +113,7 @@ PROBE_COMMAND("export", -1, "PROGDIR KIND TRCFILE FOLDER NAME pdf|jpg|tif [--all
     QJsonObject out;
     {
         report::Ports ports = report::RealPorts();
-        ports.askExport = [sName](const QString&) { return std::optional<QString>(sName); };
+        ports.askExport = [sName](const QString&, int) { return std::optional<QString>(sName); };
         frmReport dlg(std::move(ports));
         dlg.Prepare(sKind, nullptr, false);
         const report::ReportDialog& d = dlg.Logic();

@@ -128,6 +128,16 @@ TEST_F(ProbeExport, PdfJpegPerPageAndTiffThroughTessaro) {
     ASSERT_EQ(Strings(r.Json()["messages"]).size(), 1);
     EXPECT_TRUE(Strings(r.Json()["messages"])[0].startsWith(gone + "\n"));
     EXPECT_FALSE(QDir(gone).exists());
+
+    // A name longer in bytes than the folder's file system holds (95 CJK characters, 285 bytes):
+    // refused with its figures before Tessaro makes anything.
+    const testsupport::ProbeRun cjk = testsupport::RunProbe(
+        {"export", env.ProgramDir(), "MVSList", trc, out(), QStringLiteral("\u4E2D").repeated(95), "pdf"},
+        env.ProgramDir());
+    EXPECT_EQ(Strings(cjk.Json()["states"]), QStringList{"Idle"});
+    ASSERT_EQ(Strings(cjk.Json()["messages"]).size(), 1);
+    EXPECT_TRUE(Strings(cjk.Json()["messages"])[0].startsWith("The file name is too long"));
+    EXPECT_TRUE(Strings(cjk.Json()["messages"])[0].endsWith("289 / 255"));
 }
 
 TEST_F(ProbeExport, ARealRecordingsCtgReportAsPdfJpegPagesAndTiff) {

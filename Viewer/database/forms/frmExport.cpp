@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 #include "Viewer/database/forms/DbForms.h"
 #include "Viewer/framework/Globals.h"
@@ -85,6 +86,8 @@ frmExport::frmExport(QWidget* parent)
     m_guard->Watch(txtFilename, [this] { return txtFilename_Validate(); });
     m_guard->Exclude(cmdCancel);
     connect(cboFormat, &QComboBox::activated, this, &frmExport::ShowFilePath);
+    // The path shown is always the one the name in the box would give, also while typing.
+    connect(txtFilename, &QLineEdit::textChanged, this, &frmExport::ShowFilePath);
     connect(cmdBrowsePath, &QPushButton::clicked, this, &frmExport::cmdBrowsePath_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmExport::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -94,9 +97,10 @@ frmExport::frmExport(QWidget* parent)
 
 frmExport::~frmExport() = default;
 
-void frmExport::Prepare(const QString& sProposedName) {
+void frmExport::Prepare(const QString& sProposedName, int nDocPages) {
     bOK = false;
     sFileName.clear();
+    nPages = std::max(1, nDocPages);
     txtFilename->setText(sProposedName);
     cboFormat->setCurrentIndex(gAppAttr ? mdlFunLib::FindComboItem(gAppAttr->nExportFormat, cboFormat, true)
                                         : 0);
@@ -106,8 +110,8 @@ void frmExport::Prepare(const QString& sProposedName) {
     txtFilename->setFocus();
 }
 
-void frmExport::Form_ShowEx(const QString& sProposedName) {
-    Prepare(sProposedName);
+void frmExport::Form_ShowEx(const QString& sProposedName, int nDocPages) {
+    Prepare(sProposedName, nDocPages);
     exec();
 }
 
@@ -118,11 +122,22 @@ void frmExport::ShowFilePath() {
 }
 
 bool frmExport::txtFilename_Validate() {
-    const bool ok = CheckBoxText(txtFilename, *m_name, true, [](const QString& s) {
+    const bool ok = CheckBoxText(txtFilename, *m_name, true, [this](const QString& s) {
         if (!mdlApp::CheckDisabledChar(s)) return false;
         // Dots alone name no file: nothing of such a name would be left to write.
         if (!s.isEmpty() && spool::SafeExportName(s).isEmpty()) {
             (void)mdlFunLib::MyMsgBox(LangStr(20), msgbox::kExclamation);
+            return false;
+        }
+        // The file system counts a name in bytes (a CJK character takes three), with the extension
+        // and a page number: a name it cannot hold would fail only after the export was made.
+        const spool::NameBytes bytes =
+            spool::ExportNameBytes(mdlFunLib::TrimEx(txtFilePath->text()), spool::SafeExportName(s),
+                                   cboFormat->currentData().toInt(), nPages);
+        if (!bytes.Fits()) {
+            (void)mdlFunLib::MyMsgBox(
+                LangStr(975) + QStringLiteral("\r\n%1 / %2").arg(bytes.nBytes).arg(bytes.nLimit),
+                msgbox::kExclamation);
             return false;
         }
         return true;

@@ -21,13 +21,15 @@ public:
     explicit frmExport(QWidget* parent = nullptr);
     ~frmExport() override;
 
-    // Prepare, then the modal loop.
-    void Form_ShowEx(const QString& sProposedName);
+    // Prepare, then the modal loop. nPages: the pages of the document when every page is exported
+    // (a JPEG export then writes a file a page, whose names carry the page number).
+    void Form_ShowEx(const QString& sProposedName, int nPages = 1);
     // The proposed name, the stored format and folder, the path preview, centred; no loop.
-    void Prepare(const QString& sProposedName);
+    void Prepare(const QString& sProposedName, int nPages = 1);
 
     bool bOK = false;
     QString sFileName;
+    int nPages = 1;
 
     QGroupBox* fraExport;
     QLineEdit* txtFilename;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "Viewer/database/DBLink.h"
 #include "Viewer/recording/clsCTG.h"
 #include "Viewer/recording/clsEventList.h"
 #include "Viewer/recording/clsTrc.h"
@@ -165,6 +166,31 @@ TEST_F(DbObject, DataSourceOfEachKindAndWhetherItIsLocal) {
     EXPECT_TRUE(d.IsLocalDB(0));
     EXPECT_FALSE(d.IsLocalDB(3));
     EXPECT_FALSE(d.SetDBSource("elsewhere")) << "the embedded kind has no server to change";
+}
+
+// SQL Server's names for this PC, also with a named instance, reach the loopback address with the
+// instance kept; every other host is left as it stands.
+TEST(ServerOnThisPC, LocalNamesWithAndWithoutAnInstance) {
+    const struct {
+        const char* host;
+        const char* want;
+    } cases[] = {
+        {"(local)", "127.0.0.1"},
+        {"(LOCAL)", "127.0.0.1"},
+        {".", "127.0.0.1"},
+        {"(local)\\SQLEXPRESS", "127.0.0.1\\SQLEXPRESS"},
+        {".\\WARD", "127.0.0.1\\WARD"},
+        {"wardserver\\SQLEXPRESS", "wardserver\\SQLEXPRESS"},
+        {"wardserver", "wardserver"},
+        {"localhost", "localhost"},
+        {".x", ".x"},
+        {"(local)x\\A", "(local)x\\A"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(db::ServerOnThisPC(QString::fromLatin1(c.host), QStringLiteral("127.0.0.1")),
+                  QString::fromLatin1(c.want))
+            << c.host;
 }
 
 TEST_F(DbObject, VersionDecidesWhetherTheDatabaseIsRebuiltFromTheTraceFiles) {

@@ -174,8 +174,9 @@ protected:
 
     report::ReportDialog& Open(bool bFixContents = false) {
         report::Ports p;
-        p.askExport = [this](const QString& s) -> std::optional<QString> {
+        p.askExport = [this](const QString& s, int nPages) -> std::optional<QString> {
             proposed = s;
+            askedPages = nPages;
             return exportAnswer;
         };
         p.startTessaro = [this] { return tessaro.Start(); };
@@ -226,6 +227,7 @@ protected:
     FakeTessaro tessaro;
     std::optional<QString> exportAnswer = QStringLiteral("Berg#P-17");
     QString proposed;
+    int askedPages = 0;
     std::unique_ptr<report::ReportDialog> dlg;
 };
 

@@ -181,6 +181,80 @@ TEST_F(Diagnoses, SignaturePictureOrWrappedName) {
     EXPECT_TRUE(env.msgBox.shown.empty());
 }
 
+// Names without a signature picture keep to their 30 mm column between the caption and the
+// signature time (here 105 to 115 mm, two lines of 4 mm), or the box's foot when no time is kept;
+// a name that needs more lines ends in the cut mark. The fields hold 60 characters.
+TEST_F(Diagnoses, LongNamesStayAboveTheSignatureTime) {
+    const QString s44 = QStringLiteral("Anna-Katharina Berg-Lindqvist von Hohenfels"),
+                  s60 = QStringLiteral("Maria Theresia Josephine Alexandra von Hohenberg-Lichtenau X");
+    ASSERT_EQ(s44.size(), 43);
+    ASSERT_EQ(s60.size(), 60);
+    const struct {
+        QString name;
+        bool bTime;
+        int nLines;
+        bool bCut;
+    } cases[] = {
+        {QStringLiteral("Bob"), true, 1, false},
+        {QStringLiteral("Anna Berg-Lindqvist"), true, 1, false},
+        {s44, true, 2, false},
+        {s60, true, 2, true},
+        {s60, false, 3, false},  // no time: the column runs to the box's foot (three lines)
+    };
+    const float fColumns[] = {150, 185};  // doctor, technologist
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString() + (c.bTime ? " with time" : " without time"));
+        exam.sDoctor = exam.sTechnologist = c.name;
+        exam.tDoctorSignature = exam.tTechSignature =
+            c.bTime ? vb::FromQDateTime(QDateTime(QDate(2024, 3, 5), QTime(9, 30))) : vb::kNullDate;
+        rec.Clear();
+        mdlApp::PrnDiagnoses(box, exam);
+        for (const float cx : fColumns) {
+            QString sPrinted;
+            int nLines = 0;
+            bool bCut = false;
+            for (const auto& p : rec.Of("text")) {
+                if (p.sText.isEmpty() || std::abs(p.args[0] + p.sText.size() / 2.0 - cx) > 0.51 ||
+                    p.args[1] <= box.top)
+                    continue;
+                if (c.bTime && p.sText == exam.ShowDoctorSignatureTime()) {
+                    EXPECT_NEAR(p.args[1], box.top + box.height - 5, 1e-6);
+                    continue;
+                }
+                ++nLines;
+                EXPECT_LE(p.args[1] + 4, box.top + box.height - (c.bTime ? 5 : 0) + 1e-6)
+                    << p.sText.toStdString();
+                EXPECT_LE(p.sText.size(), 30) << p.sText.toStdString();
+                bCut = p.sText.endsWith(mdlApp::kCutMark);
+                sPrinted += p.sText;
+            }
+            EXPECT_EQ(nLines, c.nLines) << cx;
+            EXPECT_EQ(bCut, c.bCut) << cx;
+            if (bCut) sPrinted.chop(mdlApp::kCutMark.size());
+            EXPECT_TRUE(QString(c.name).remove(u' ').startsWith(sPrinted.remove(u' '))) << cx;
+        }
+    }
+}
+
+// A diagnosis whose lines fill the box to its foot exactly prints whole, without the mark; one line
+// more and the last line that fits is marked. 120 mm a line, 4 mm a line, the box 17 mm: three lines.
+TEST_F(Diagnoses, ADiagnosisThatFillsItsBoxExactlyPrintsWhole) {
+    const PrnRect exact{10, 100, 190, 17};
+    const QString line = QString(119, u'x') + u' ';
+    for (const int nLines : {3, 4}) {
+        SCOPED_TRACE(nLines);
+        exam.sDiagnose = line.repeated(nLines).trimmed();
+        rec.Clear();
+        mdlApp::PrnDiagnoses(exact, exam);
+        QStringList printed;
+        for (const auto& p : rec.Of("text"))
+            if (p.args[0] == exact.left && p.args[1] > exact.top) printed << p.sText;
+        ASSERT_EQ(printed.size(), 3);
+        EXPECT_EQ(printed.last().endsWith(mdlApp::kCutMark), nLines > 3);
+        if (nLines == 3) EXPECT_EQ(printed.join(u' '), exam.sDiagnose);
+    }
+}
+
 // A name from a trace head or a database row that would lead out of the signature folder prints as
 // the name, even where a picture of that path exists.
 TEST_F(Diagnoses, NameLeadingOutOfTheFolderPrintsTheName) {

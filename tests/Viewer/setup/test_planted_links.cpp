@@ -133,6 +133,42 @@ TEST_P(PlantedLinks, TheSignatureFolderAsALinkIsNotEnteredNorChanged) {
         << "a signature was written into the link's target";
 }
 
+// The user editor's steps remove and rename a user's picture after each add, rename, delete and
+// dropped picture: with the signature folder a link to another folder holding pictures of those
+// names, none of them is removed or renamed there.
+class SignatureFolderLink : public usertest::Users {};
+
+TEST_F(SignatureFolderLink, LosesNoFileOfItsTargetToTheUserEditor) {
+    Start(true);
+    ASSERT_EQ(users->AddEx(User("Zoe", "z")), 1);
+    TearDown();
+    const QString folder = env.DataDir() + "/fmfiles/Signature";
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    const QString other = env.Root() + "/other";
+    ASSERT_TRUE(QDir().mkpath(other));
+    const QStringList names{"Zoe.bmp", "Ann.bmp", "Eva.bmp", "Bob.bmp", "Kim.bmp"};
+    for (const QString& n : names) {
+        QFile f(other + u'/' + n);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(n.toLatin1());
+    }
+    ASSERT_EQ(::symlink(QFile::encodeName(other).constData(), QFile::encodeName(folder).constData()), 0);
+
+    Start(true);
+    ASSERT_EQ(users->AddEx(User("Eva", "e")), 1);
+    ASSERT_EQ(users->AddEx(User("Bob", "b")), 1);
+    QString sOld = "Zoe";
+    ASSERT_EQ(users->EditEx(User("Ann", "z"), sOld), 1);
+    ASSERT_EQ(users->DelEx("Bob"), 1);
+    (void)users->SaveSignature("Eva", signature::Edit{signature::Edit::kDrop, {}, {}});
+    QStringList now = QDir(other).entryList(QDir::Files);
+    now.sort();
+    QStringList want = names;
+    want.sort();
+    EXPECT_EQ(now, want);
+    for (const QString& n : names) EXPECT_EQ(usertest::FileBytes(other + u'/' + n), n.toLatin1()) << n.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, PlantedLinks,
                          ::testing::Values(LinkKind::kSymbolic, LinkKind::kHard, LinkKind::kDangling),
                          [](const auto& info) { return std::string(testsupport::LinkKindName(info.param)); });

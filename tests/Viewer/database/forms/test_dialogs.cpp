@@ -95,6 +95,66 @@ TEST_F(Dialogs, ExportShowsAndGivesTheNameAsItWillBeWritten) {
     }
 }
 
+// The file system counts a name in bytes: a CJK character takes three, and the name is written
+// with its extension and, for a JPEG of every page, "-<page>". A name it cannot hold is refused
+// here with the figures, before anything is exported.
+TEST_F(Dialogs, ExportNamesAreCountedInBytesAsTheyWillBeWritten) {
+    gAppAttr->sExportPath = env.Root() + "/exports";
+    ASSERT_TRUE(QDir().mkpath(gAppAttr->sExportPath));
+    const QString cjk = QStringLiteral("\u4E2D");
+    const struct {
+        QString name;
+        int nFormat, nPages;
+        bool bOK;
+    } cases[] = {
+        {cjk.repeated(83), 0, 1, true},    // 249 + 4 bytes
+        {cjk.repeated(84), 0, 1, false},   // 252 + 4
+        {cjk.repeated(95), 0, 1, false},   // 95 characters, 285 bytes
+        {cjk.repeated(83), 2, 1, true},    // one page: one file without a number
+        {cjk.repeated(83), 2, 12, false},  // "-12.jpg": 256 bytes
+        {cjk.repeated(83), 5, 12, true},   // a TIFF holds every page in one file
+        {QString(100, u'n'), 2, 12, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 characters, format %2, %3 pages")
+                         .arg(c.name.size())
+                         .arg(c.nFormat)
+                         .arg(c.nPages)
+                         .toStdString());
+        env.msgBox.shown.clear();
+        gAppAttr->nExportFormat = c.nFormat;
+        frmExport dlg;
+        dlg.Prepare(c.name, c.nPages);
+        dlg.show();
+        dlg.cmdOK_Click();
+        EXPECT_EQ(dlg.bOK, c.bOK);
+        if (c.bOK) {
+            EXPECT_EQ(dlg.sFileName, c.name);
+            EXPECT_TRUE(env.msgBox.shown.empty());
+        } else {
+            EXPECT_TRUE(LastPrompt().startsWith(LangStr(975))) << LastPrompt().toStdString();
+            EXPECT_TRUE(LastPrompt().endsWith(QStringLiteral(" / 255"))) << LastPrompt().toStdString();
+        }
+    }
+}
+
+// The path box follows the name box while the user types and after a refused name, so it never
+// shows a name that will not be written.
+TEST_F(Dialogs, ExportPathFollowsTheNameWhileTyping) {
+    gAppAttr->sExportPath = env.Root() + "/exports";
+    gAppAttr->nExportFormat = 0;
+    frmExport dlg;
+    dlg.Prepare("Anna");
+    dlg.show();
+    dlg.txtFilename->selectAll();
+    dlg.txtFilename->insert("Berg");  // as typed over the selection
+    EXPECT_EQ(dlg.lblFilePath->text(), env.Root() + "/exports/Berg.pdf");
+    dlg.txtFilename->setText(QString(101, u'n'));
+    dlg.cmdOK_Click();
+    ASSERT_FALSE(dlg.bOK);
+    EXPECT_EQ(dlg.lblFilePath->text(), env.Root() + "/exports/" + QString(101, u'n') + ".pdf");
+}
+
 TEST_F(Dialogs, ExportStoresTheChosenFormatForNextTimeAndCancelStoresNothing) {
     const QString before = env.Root() + "/exports";
     gAppAttr->sExportPath = before;

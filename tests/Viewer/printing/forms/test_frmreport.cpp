@@ -19,7 +19,7 @@ class ReportWindow : public ReportWorld {
 protected:
     std::unique_ptr<frmReport> Window(bool bFixContents = false) {
         report::Ports p;
-        p.askExport = [this](const QString&) { return exportAnswer; };
+        p.askExport = [this](const QString&, int) { return exportAnswer; };
         p.startTessaro = [this] { return tessaro.Start(); };
         p.windowExists = [this](const QString& t) { return t == u"Tessaro" && tessaro.bRunning; };
         p.closeWindow = [this](const QString& t) {
