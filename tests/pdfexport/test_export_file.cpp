@@ -1,5 +1,7 @@
 // The spooled job, the export names and the files Tessaro writes from a job.
 #include <gtest/gtest.h>
+#include <cerrno>
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -7,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "common/PrintSpool.h"
+#include "common/funlib/WholeFile.h"
 #include "pdfexport/ExportFile.h"
 #include "pdfexport/SpooledJob.h"
 #include "pdfexport/TiffWriter.h"
@@ -296,7 +299,7 @@ TEST(ExportFile, RefusedExportsWriteNothingAndSayWhy) {
     buf.open(QIODevice::ReadOnly);
     const auto r = tessaro::WriteExport(buf, dir.path(), QStringLiteral("\u4E2D").repeated(95), 0);
     EXPECT_EQ(r.nError, tessaro::kWriteFailed);
-    EXPECT_TRUE(r.sDescription.endsWith(QStringLiteral(": File name too long.")))
+    EXPECT_TRUE(r.sDescription.endsWith(": " + mdlFunLib::SystemReason(ENAMETOOLONG) + "."))
         << r.sDescription.toStdString();
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
