@@ -33,7 +33,9 @@ QByteArray Bytes(const QString& path) {
 
 bool Put(const QString& path, const QByteArray& bytes, int nAgeS) {
     QFile f(path);
+    // Flushed before the time is set: a later flush would set it to now.
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() &&
+           f.flush() &&
            f.setFileTime(QDateTime::currentDateTime().addSecs(-nAgeS), QFileDevice::FileModificationTime);
 }
 
@@ -82,7 +84,7 @@ TEST(ProbeLiveBedFiles, ABedStartedOverDamagedFilesKeepsEveryReadableCopyAndSave
     const ProbeRun r = RunProbe({"live", env.ProgramDir(), "2"});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     const QJsonObject o = r.Json();
-    EXPECT_EQ(o["dotCount"].toInt(), 489);
+    EXPECT_EQ(o["dotCount"].toInt(), 489) << r.out.constData();
     EXPECT_EQ(o["trendCount"].toInt(), 5);
     EXPECT_EQ(o["nibpCount"].toInt(), 4);
     EXPECT_TRUE(o["saved"].toBool()) << "the save did not land";

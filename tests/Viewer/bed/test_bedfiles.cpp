@@ -42,6 +42,8 @@ protected:
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(f.write(bytes), bytes.size());
+        // Flushed before the time is set: a later flush would set it to now.
+        ASSERT_TRUE(f.flush());
         if (nAgeS != 0)
             ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-nAgeS),
                                       QFileDevice::FileModificationTime));
