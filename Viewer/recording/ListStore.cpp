@@ -21,18 +21,14 @@ bool ReadAt(QFile& f, qint64 offset, qint64 n, QByteArray* out) {
     return out->size() == n;
 }
 
-// Every check time the list ever holds is a clock's date, the entries in ascending time (the
-// search by time relies on it): a zeroed or overwritten head, or bytes that are not a list, give
-// times no clock gave.
+// Every check time a list holds is a clock's date: a zeroed or overwritten head, or bytes that are
+// not a list, give times no clock gave. (The order of the times is not asked: a save keeps the
+// order the entries were joined in, and a file in another order is still a recording.)
 bool CheckTimesRead(const std::vector<vb::Date>& check) {
     // The dates a date value holds, the null date excluded: no check was made then.
     static const vb::Date kLatest = vb::DateSerial(9999, 12, 31) + 1.0;
-    vb::Date tBefore = vb::kNullDate;
-    for (const vb::Date t : check) {
-        if (!std::isfinite(t) || t <= vb::kNullDate || t >= kLatest || t < tBefore) return false;
-        tBefore = t;
-    }
-    return true;
+    return std::all_of(check.begin(), check.end(),
+                       [](vb::Date t) { return std::isfinite(t) && t > vb::kNullDate && t < kLatest; });
 }
 
 }  // namespace
@@ -224,7 +220,7 @@ bool ListStore<K>::LoadFile(bool bCheckFile) {
     std::vector<vb::Date> check(static_cast<size_t>(n));
     const vb::ByteReader r(raw);
     for (int32_t i = 0; i < n; ++i) check[static_cast<size_t>(i)] = r.F64(8LL * i).value_or(vb::kNullDate);
-    if (!CheckTimesRead(check)) return fail(62, QStringLiteral("check times out of order or out of range"));
+    if (!CheckTimesRead(check)) return fail(62, QStringLiteral("check times that are no dates"));
     std::array<QByteArray, K> cols;
     std::array<const uint8_t*, K> colPtr{};
     for (int k = 0; k < K; ++k) {

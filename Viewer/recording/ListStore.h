@@ -55,7 +55,7 @@ public:
     bool SaveToFile(const QString& sNewFileName);
     // Reads sFileName; with bCheckFile the file check shows why a file cannot be used. The list
     // changes only when the whole file was read, and a file reads only as what a save writes: a
-    // whole number of entries whose check times are dates in ascending order.
+    // whole number of entries whose check times are dates.
     bool LoadFile(bool bCheckFile);
     // LoadFile(false) of sFileName, or, when it cannot be read, of the newest readable copy beside
     // it (recording::LoadNewestReadable, which sets *pFileRefused); sFileName stays. The path read,

@@ -294,7 +294,7 @@ TEST_F(ListFiles, LongerFilesGiveTheirFirstEntriesFromTheRightColumns) {
 }
 
 // A list file reads only as what a save writes: a whole number of entries whose check times are
-// dates in ascending order. Cut, padded, zeroed or foreign bytes put the columns in the wrong
+// dates. Cut, padded, zeroed or foreign bytes put the columns in the wrong
 // places, and are refused (logged, the list unchanged) so that a readable copy can win.
 TEST_F(ListFiles, OnlyWhatASaveWritesReads) {
     std::vector<testsupport::ListEntry> nine;
@@ -321,7 +321,7 @@ TEST_F(ListFiles, OnlyWhatASaveWritesReads) {
         {"cut by one byte", good.left(143)},
         {"a rest after the entries", good + QByteArray(5, '\0')},
         {"first 16 bytes zeroed", zeroHead},
-        {"a time before the one before it", withTime(4, vb::MakeDate(2024, 3, 4))},
+        {"a time of the null date", withTime(4, vb::kNullDate)},
         {"a time that is no number", withTime(8, std::nan(""))},
         {"a time past every date", withTime(8, 1e300)},
         {"random bytes of a whole length", random.left(16 * 30)},
@@ -338,9 +338,9 @@ TEST_F(ListFiles, OnlyWhatASaveWritesReads) {
     }
     EXPECT_TRUE(recordingtest::ErrorLogText().contains("Source : clsMVSTrend.LoadFile"));
 
-    // The NIBP list alike; equal times side by side are a list in order.
+    // The NIBP list alike; times in any order are still a list.
     const QByteArray nibp = testsupport::BuildListFile(
-        {{At(7, 0), {100, 60, 73}}, {At(7, 0), {110, 70, 83}}, {At(7, 30), {115, 75, 88}}});
+        {{At(7, 0), {100, 60, 73}}, {At(7, 30), {110, 70, 83}}, {At(7, 15), {115, 75, 88}}});
     const QString n = Path("dev255.nbp");
     for (const QByteArray& bad : {nibp.left(22 + 5), QByteArray(11, '\0'), random.left(11 * 40)}) {
         ASSERT_TRUE(recordingtest::WriteBytes(n, bad));
