@@ -98,12 +98,12 @@ void cltCalvoraDev::Over() {
     m_tmr = nullptr;
 }
 
-bool cltCalvoraDev::OpenComm() {
+bool cltCalvoraDev::OpenComm(bool bLog) {
     if (!m_comm) return false;
     m_Pending.clear();
     if (OpenLinkPort(*m_comm) != 0) {
         m_bPortOpen = false;
-        LogPortError(QStringLiteral("OpenComm"), m_comm);
+        if (bLog) LogPortError(QStringLiteral("OpenComm"), m_comm);
         return false;
     }
     m_bPortOpen = true;
@@ -135,9 +135,11 @@ void cltCalvoraDev::ExitDownloadMode() {
     if (!m_comm->Output(mdlDown::ToBytes(order))) LogPortError(QStringLiteral("ExitDownloadMode"), m_comm);
 }
 
-bool cltCalvoraDev::ReadEnabled() {
-    // The store answers from what it read while the file is unchanged: no file read 100 times a second.
-    return SettingBool(mdlFunLib::MyGetSetting(kApp, kSection, QStringLiteral("nEnabled"), "-1"));
+void cltCalvoraDev::ReadEnabledSetting() {
+    m_bEnabledSetting =
+        SettingBool(mdlFunLib::MyGetSetting(kApp, kSection, QStringLiteral("nEnabled"), "-1"));
+    // The download waits for the port: given up now, not at the next tick a second later.
+    if (!m_bEnabledSetting && m_bEnabled && m_tmr) SetEnabled(false);
 }
 
 bool cltCalvoraDev::Timer() {
@@ -146,7 +148,7 @@ bool cltCalvoraDev::Timer() {
     clsDevice* d = Dev255();
     if (!d) return false;
     const int32_t now = mdlFunLib::TickCount();
-    if (!ReadEnabled()) {
+    if (!m_bEnabledSetting) {
         if (m_bEnabled) SetEnabled(false);
         m_tmr->SetEnabled(true);
         return true;
@@ -162,7 +164,9 @@ bool cltCalvoraDev::Timer() {
             m_tmr->SetInterval(kIdleMs);
             CloseComm();
         }
-    } else if (m_comm && mdlFunLib::SelectCommPort(*m_comm, m_attr.nCommPort, false) && OpenComm()) {
+    } else if (m_comm && mdlFunLib::ChooseCommPort(*m_comm, m_attr.nCommPort) && OpenComm(false)) {
+        // The link's own open is the port's test: a test open first would take the system's port
+        // lock (a file flushed to disk) twice at every try.
         ExitDownloadMode();
         m_tmr->SetInterval(kTickMs);
     }

@@ -37,8 +37,12 @@ public:
     // starts the 10 ms timer.
     void Init(SerialPort& commNewCalvora, LinkTimer& tmrNewCalvora);
     void Over();
-    // One tick of the timer.
+    // One tick of the timer. It reads no setting: the 10 ms tick of an open port would otherwise
+    // ask the file system a hundred times a second.
     bool Timer();
+    // The gateway's once-a-second task: reads Calvora/nEnabled, and gives the port up at once when
+    // the viewer's download asks for it (the tick takes it again once the download gives it back).
+    void ReadEnabledSetting();
     bool CheckCommHealth();
     // One whole frame as read from the port; false (the text logged in debug mode) when rejected.
     bool Decode(clsDevice& Device, vb::ByteSpan frame);
@@ -71,12 +75,12 @@ public:
     [[nodiscard]] const clsMsg& LinkMsg() const { return m_LinkMsg; }
 
 private:
-    bool OpenComm();
+    // bLog: a failure is logged (the search's attempts, which fail every second while no port
+    // answers, are not).
+    bool OpenComm(bool bLog = true);
     void CloseComm();
     void GetReceive();
     void ExitDownloadMode();
-    // Calvora/nEnabled, read again only when the settings file has changed since the last read.
-    bool ReadEnabled();
     void CutFrames(clsDevice& Device);
     void DropStaleFrame(clsDevice& Device);
     // The monitor sent a whole frame: its receive clock and statistics.
@@ -91,6 +95,8 @@ private:
     SerialPort* m_comm = nullptr;
     LinkTimer* m_tmr = nullptr;
     bool m_bEnabled = false;
+    // Calvora/nEnabled as the last second's task read it.
+    bool m_bEnabledSetting = true;
     bool m_bPortOpen = false;
     QByteArray m_Pending;
     int32_t m_nLastBytesClk = 0;

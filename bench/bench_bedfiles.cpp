@@ -1,6 +1,6 @@
 // Opening a recording into a bed in a month folder of the archive that holds 10,000 files: each of
-// the bed's three files (trace, trend, NIBP list) looks for its spare copies before it loads. The
-// look-up sits beside the plain load of the same files, its floor.
+// the bed's three files (trace, trend, NIBP list) looks for its spare copies before it loads, in
+// one listing of the folder. The look-up sits beside the plain load of the same files, its floor.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -87,7 +87,21 @@ void BM_SpareCopies_InAFolderOf10000(benchmark::State& state) {
 }
 BENCHMARK(BM_SpareCopies_InAFolderOf10000)->Unit(benchmark::kMicrosecond);
 
-// What a bed's LoadFiles reads: the newest readable of each file and its copies.
+// What a bed's open reads: the newest readable of each file and its copies, the folder listed
+// once for the three (clsDevice::LoadFiles).
+void BM_BedOpen_ThreeFilesOneListing(benchmark::State& state) {
+    BedStores bed(Folder().stem);
+    for (auto _ : state) {
+        const recording::FolderNames names(Folder().stem);
+        benchmark::DoNotOptimize(bed.trc.LoadNewest(true, nullptr, &names));
+        benchmark::DoNotOptimize(bed.trend.LoadNewest(nullptr, &names));
+        benchmark::DoNotOptimize(bed.nibp.LoadNewest(nullptr, &names));
+    }
+    if (bed.ctg.Count() != kDots) state.SkipWithError("the trace did not load");
+}
+BENCHMARK(BM_BedOpen_ThreeFilesOneListing)->Unit(benchmark::kMicrosecond);
+
+// The same, each file listing the folder for itself.
 void BM_LoadNewest_ThreeFiles(benchmark::State& state) {
     BedStores bed(Folder().stem);
     for (auto _ : state) {

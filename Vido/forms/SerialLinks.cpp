@@ -50,7 +50,8 @@ private:
     bool m_bRunning = false;
 };
 
-// The single-port link runs on its own 10 ms timer: nothing to do per second.
+// The single-port link runs on its own 10 ms timer; once a second it reads whether the viewer's
+// download wants the port.
 class PortLink final : public SerialLink {
 public:
     PortLink(SerialControls controls, const SerialLinkAttr& attr, SendFn send)
@@ -65,7 +66,7 @@ public:
         Calvora_TaskInit(m_list, *m_controls.comm, *m_controls.tmr);
         m_bRunning = true;
     }
-    void SecondWork() override {}
+    void SecondWork() override { m_list.ReadEnabledSetting(); }
     void TaskOver() override {
         if (!std::exchange(m_bRunning, false)) return;
         Calvora_TaskOver(*m_controls.comm, *m_controls.tmr);

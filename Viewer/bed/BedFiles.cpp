@@ -1,6 +1,9 @@
 #include "Viewer/bed/BedFiles.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
 
@@ -29,6 +32,27 @@ QString CompanionFile(const QString& sStem, const QString& sExt) {
             return dir.filePath(name);
     }
     return sExact;
+}
+
+namespace {
+
+QString KindOf(mode_t m) {
+    if (S_ISDIR(m)) return QStringLiteral("a folder");
+    if (S_ISFIFO(m)) return QStringLiteral("a named pipe");
+    if (S_ISSOCK(m)) return QStringLiteral("a socket");
+    if (S_ISCHR(m) || S_ISBLK(m)) return QStringLiteral("a device");
+    return QStringLiteral("an entry of an unknown kind");
+}
+
+}  // namespace
+
+QString NotAFile(const QString& sPath) {
+    const QByteArray path = QFile::encodeName(sPath);
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || S_ISREG(st.st_mode)) return QString();
+    if (!S_ISLNK(st.st_mode)) return KindOf(st.st_mode);
+    if (::stat(path.constData(), &st) != 0) return QStringLiteral("a link to nothing");
+    return S_ISREG(st.st_mode) ? QString() : QStringLiteral("a link to ") + KindOf(st.st_mode);
 }
 
 bool IsFileNameControl(QChar c) {

@@ -120,8 +120,8 @@ public:
     [[nodiscard]] const QString& SaveFault() const { return m_sSaveFault; }
     [[nodiscard]] bool HasSaveFault() const { return m_bSaveFault; }
     // The files of this bed that could not be read at its last load (texts 964: nor any copy of
-    // them; 969: a copy was read in their place) and where they were kept (aside, for a bed that
-    // saves); empty when all read.
+    // them; 969: a copy was read in their place; 972: no file stood at the name) and where they
+    // were kept (aside, for a bed that saves); empty when all read.
     [[nodiscard]] const QString& LoadFault() const { return m_sLoadFault; }
     // The automatic archive of this bed fails (kFullStore: and the recording has stopped for it).
     enum class ArchiveFault { kNone, kUnlinked, kFullStore };
@@ -239,6 +239,10 @@ private:
     // none read): logged and kept aside for a bed that saves. Where it is now, or an empty text
     // for a missing or empty file.
     QString KeepUnreadable(const QString& sFile, const QString& sReadFrom);
+    // Entries at the trace, trend and NIBP file names that are no files (a folder, a named pipe, a
+    // link to nothing, ...) moved aside, for a bed that saves: each logged, and its line for the
+    // bed's load fault (what it was, where it went).
+    QStringList MoveAsideWhatIsNoFile();
     bool DeleteFiles();
     bool SaveTempFile();
     // Keeps the outcome of a save of the bed's trace: a live bed's first failure is logged and

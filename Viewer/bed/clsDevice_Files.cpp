@@ -44,6 +44,9 @@ void clsDevice::LoadFiles() {
     // writes the file whole again. A file that does not read is never written over: a bed that
     // saves keeps it aside first, and tells the user once.
     m_sLoadFault.clear();
+    const QStringList moved = MoveAsideWhatIsNoFile();
+    // One listing of the folder serves the spare copies of all three files.
+    const recording::FolderNames names(sFileName);
     QStringList lost;      // neither the file nor a copy read
     QStringList replaced;  // the file did not read, a copy did
     const auto settle = [&](const QString& sFile, const QString& sFrom, bool bRefused) {
@@ -61,7 +64,7 @@ void clsDevice::LoadFiles() {
     };
     bool bRefused = false;
     // A live bed's trace is only ever written by this program, with its head.
-    const QString sTrcFrom = MyTrc.LoadNewest(nDataType == kLive, &bRefused);
+    const QString sTrcFrom = MyTrc.LoadNewest(nDataType == kLive, &bRefused, &names);
     settle(MyTrc.sFileName, sTrcFrom, bRefused);
     if (sTrcFrom.isEmpty()) {
         CTG.Reset();
@@ -74,10 +77,10 @@ void clsDevice::LoadFiles() {
         sName = ExamInfo.sDevName;
         if (sTrcFrom != MyTrc.sFileName) CTG.bSaveFlag = true;
     }
-    const QString sTrendFrom = MVSTrend.LoadNewest(&bRefused);
+    const QString sTrendFrom = MVSTrend.LoadNewest(&bRefused, &names);
     settle(MVSTrend.sFileName, sTrendFrom, bRefused);
     if (sTrendFrom != MVSTrend.sFileName) MVSTrend.bSaveFlag = MVSTrend.Count() > 0;
-    const QString sNIBPFrom = NIBPList.LoadNewest(&bRefused);
+    const QString sNIBPFrom = NIBPList.LoadNewest(&bRefused, &names);
     settle(NIBPList.sFileName, sNIBPFrom, bRefused);
     if (sNIBPFrom != NIBPList.sFileName) NIBPList.bSaveFlag = NIBPList.Count() > 0;
     bHaveData = CTG.Count() > 0 || NIBPList.Count() > 0 || MVSTrend.Count() > 0;
@@ -87,8 +90,29 @@ void clsDevice::LoadFiles() {
         if (!m_sLoadFault.isEmpty()) m_sLoadFault += QStringLiteral("\r\n");
         m_sLoadFault += sText + QStringLiteral("\r\n") + files.join(QStringLiteral("\r\n"));
     };
+    tell(LangStr(972), moved);
     tell(LangStr(964), lost);
     tell(LangStr(969), replaced);
+}
+
+QStringList clsDevice::MoveAsideWhatIsNoFile() {
+    // Only a bed that saves writes there; a bed opened for viewing leaves the folder as it is.
+    QStringList moved;
+    if (!bWritable) return moved;
+    const QString sSource = QStringLiteral("clsDevice.LoadFiles");
+    for (const QString& sFile : {MyTrc.sFileName, MVSTrend.sFileName, NIBPList.sFileName}) {
+        // A folder there takes no save's rename, and a named pipe would hold the load: whatever it
+        // is, it goes aside whole and the bed writes a file of its own under the name.
+        const QString sKind = mdlBedFiles::NotAFile(sFile);
+        if (sKind.isEmpty()) continue;
+        const QString sAside = recording::KeepAside(sFile, sSource, QStringLiteral("not-a-file"));
+        const QString sWhere = sAside.isEmpty() ? QStringLiteral("it could not be moved and stays")
+                                                : QStringLiteral("moved aside unchanged to ") + sAside;
+        mdlFunLib::LogError(sSource, sFile + QStringLiteral(" is ") + sKind + QStringLiteral(", not a file"),
+                            0, {0, sWhere});
+        moved << sFile + QStringLiteral(" (") + sKind + QStringLiteral("): ") + sWhere;
+    }
+    return moved;
 }
 
 QString clsDevice::KeepUnreadable(const QString& sFile, const QString& sReadFrom) {
@@ -138,10 +162,11 @@ bool clsDevice::DeleteFiles() {
     // Exactly the bed's own files, named literally: a stem holding "*" or "?" must not reach
     // other files, and dev<n>.cfg beside the live stem stays.
     bool ok = true;
+    const recording::FolderNames names(sFileName);
     for (const QString& ext : mdlBedFiles::CompanionExtensions()) {
         const QString sFile = sFileName + ext;
         // The spare copies go with the file: a later load must not take them for this bed's.
-        recording::DeleteSpareCopies(sFile);
+        recording::DeleteSpareCopies(sFile, &names);
         if (!QFileInfo::exists(sFile)) continue;
         if (!QFile::remove(sFile)) {
             mdlFunLib::LogError(QStringLiteral("clsDevice.DeleteFiles"),

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "Viewer/recording/RecordingFile.h"
@@ -18,6 +19,16 @@ bool ReadAt(QFile& f, qint64 offset, qint64 n, QByteArray* out) {
     if (!f.seek(offset)) return false;
     *out = f.read(n);
     return out->size() == n;
+}
+
+// Every check time a list holds is a clock's date: a zeroed or overwritten head, or bytes that are
+// not a list, give times no clock gave. (The order of the times is not asked: a save keeps the
+// order the entries were joined in, and a file in another order is still a recording.)
+bool CheckTimesRead(const std::vector<vb::Date>& check) {
+    // The dates a date value holds, the null date excluded: no check was made then.
+    static const vb::Date kLatest = vb::DateSerial(9999, 12, 31) + 1.0;
+    return std::all_of(check.begin(), check.end(),
+                       [](vb::Date t) { return std::isfinite(t) && t > vb::kNullDate && t < kLatest; });
 }
 
 }  // namespace
@@ -195,8 +206,11 @@ bool ListStore<K>::LoadFile(bool bCheckFile) {
     QFile f(sFileName);
     if (!QFileInfo(sFileName).isFile()) return fail(53, QStringLiteral("File not found"));
     if (!f.open(QIODevice::ReadOnly)) return fail(75, f.errorString());
-    // The columns lie at multiples of the file's own entry count; a file longer than the capacity
-    // gives its first entries, each from its proper column.
+    // The columns lie at multiples of the file's own entry count, so a length that is no whole
+    // number of entries (a file cut short, or not a list at all) puts every column in the wrong
+    // place: it is refused, and a copy that reads whole is taken in its place. A file longer than
+    // the capacity gives its first entries, each from its proper column.
+    if (f.size() % kEntryBytes != 0) return fail(62, QStringLiteral("not a whole number of entries"));
     const qint64 nInFile = f.size() / kEntryBytes;
     const auto n = static_cast<int32_t>(std::min<qint64>(nInFile, m_nCapacity));
     if (n <= 0) return fail(62, QStringLiteral("Input past end of file"));
@@ -206,6 +220,7 @@ bool ListStore<K>::LoadFile(bool bCheckFile) {
     std::vector<vb::Date> check(static_cast<size_t>(n));
     const vb::ByteReader r(raw);
     for (int32_t i = 0; i < n; ++i) check[static_cast<size_t>(i)] = r.F64(8LL * i).value_or(vb::kNullDate);
+    if (!CheckTimesRead(check)) return fail(62, QStringLiteral("check times that are no dates"));
     std::array<QByteArray, K> cols;
     std::array<const uint8_t*, K> colPtr{};
     for (int k = 0; k < K; ++k) {
@@ -219,7 +234,7 @@ bool ListStore<K>::LoadFile(bool bCheckFile) {
 }
 
 template <int K>
-QString ListStore<K>::LoadNewest(bool* pFileRefused) {
+QString ListStore<K>::LoadNewest(bool* pFileRefused, const recording::FolderNames* pNames) {
     const QString own = sFileName;
     const QString from = recording::LoadNewestReadable(
         own,
@@ -227,7 +242,7 @@ QString ListStore<K>::LoadNewest(bool* pFileRefused) {
             sFileName = p;
             return LoadFile(false);
         },
-        Source("LoadFile"), pFileRefused);
+        Source("LoadFile"), pFileRefused, pNames);
     sFileName = own;
     if (from.isEmpty()) Reset();
     return from;

@@ -10,6 +10,10 @@
 
 #include "common/vb/Date.h"
 
+namespace recording {
+class FolderNames;
+}
+
 template <int K>
 class ListStore {
 public:
@@ -50,12 +54,14 @@ public:
     // Writes the file under the backup-copy rule, or deletes it when the list is empty.
     bool SaveToFile(const QString& sNewFileName);
     // Reads sFileName; with bCheckFile the file check shows why a file cannot be used. The list
-    // changes only when the whole file was read.
+    // changes only when the whole file was read, and a file reads only as what a save writes: a
+    // whole number of entries whose check times are dates.
     bool LoadFile(bool bCheckFile);
     // LoadFile(false) of sFileName, or, when it cannot be read, of the newest readable copy beside
     // it (recording::LoadNewestReadable, which sets *pFileRefused); sFileName stays. The path read,
-    // or an empty text when nothing could be read (the list is then empty).
-    QString LoadNewest(bool* pFileRefused = nullptr);
+    // or an empty text when nothing could be read (the list is then empty). pNames: the folder's
+    // names as already listed (recording::SpareCopies).
+    QString LoadNewest(bool* pFileRefused = nullptr, const recording::FolderNames* pNames = nullptr);
 
 protected:
     // sClass names the store in the error log ("clsMVSTrend", "clsNIBPList").

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDateTime>
@@ -61,13 +62,18 @@ QString TempName(const QString& sFile) {
     return sFile + QStringLiteral(".saving");
 }
 
-QString KeepAside(const QString& sFile, const QString& sSource) {
-    const QString sBase = sFile + QStringLiteral(".unreadable-") +
-                          vb::FormatDate(mdlFunLib::Now(), QStringLiteral("yyyymmdd-hhmmss"));
+QString KeepAside(const QString& sFile, const QString& sSource, const QString& sMark) {
+    const QString sBase =
+        sFile + u'.' + sMark + u'-' + vb::FormatDate(mdlFunLib::Now(), QStringLiteral("yyyymmdd-hhmmss"));
     QString sAside = sBase;
-    for (int n = 2; QFileInfo::exists(sAside) && n < 1000; ++n) sAside = sBase + u'-' + QString::number(n);
-    // Never renamed over another file.
-    if (!QFileInfo::exists(sAside) &&
+    // Taken is whatever stands there, a link to nothing too.
+    const auto taken = [](const QString& p) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(p).constData(), &st) == 0;
+    };
+    for (int n = 2; taken(sAside) && n < 1000; ++n) sAside = sBase + u'-' + QString::number(n);
+    // Never renamed over another entry.
+    if (!taken(sAside) &&
         ::rename(QFile::encodeName(sFile).constData(), QFile::encodeName(sAside).constData()) == 0) {
         SyncFolder(QFileInfo(sFile).absolutePath());
         return sAside;
@@ -106,37 +112,52 @@ bool DeleteRecordingFile(const QString& sFile, const QString& sSource) {
     return true;
 }
 
-QStringList SpareCopies(const QString& sFile) {
+FolderNames::FolderNames(const QString& sStem) {
+    const QFileInfo fi(sStem);
+    m_sFolder = fi.absolutePath();
+    // Compared as the system's bytes: a name may hold characters a pattern would take for wildcards.
+    m_prefix = QFile::encodeName(fi.fileName());
+    if (m_prefix.isEmpty()) return;
+    DIR* dir = ::opendir(QFile::encodeName(m_sFolder).constData());
+    if (dir == nullptr) return;
+    const auto nPrefix = static_cast<size_t>(m_prefix.size());
+    while (const dirent* e = ::readdir(dir)) {
+        const size_t n = std::strlen(e->d_name);
+        if (n >= nPrefix && std::memcmp(e->d_name, m_prefix.constData(), nPrefix) == 0)
+            m_names.emplace_back(e->d_name, static_cast<qsizetype>(n));
+    }
+    ::closedir(dir);
+}
+
+bool FolderNames::Covers(const QString& sFile) const {
+    const QFileInfo fi(sFile);
+    return !m_prefix.isEmpty() && fi.absolutePath() == m_sFolder &&
+           QFile::encodeName(fi.fileName()).startsWith(m_prefix);
+}
+
+QStringList SpareCopies(const QString& sFile, const FolderNames* pNames) {
     if (sFile.isEmpty()) return {};
     const QFileInfo fi(sFile);
-    const QString sFolder = fi.absolutePath();
-    // Compared as the system's bytes: a name may hold characters a pattern would take for wildcards.
+    std::optional<FolderNames> own;
+    if (pNames == nullptr || !pNames->Covers(sFile)) pNames = &own.emplace(sFile);
+    const QString& sFolder = pNames->Folder();
     const QByteArray prefix = QFile::encodeName(fi.fileName() + u'.');
     const QByteArray temp = QFile::encodeName(TempName(fi.fileName()));
     // "hh-mm-ss" after the prefix: a backup copy's time of day.
-    const auto isBackup = [&prefix](const char* name, size_t n) {
-        if (n != static_cast<size_t>(prefix.size()) + 8) return false;
-        const char* t = name + prefix.size();
+    const auto isBackup = [&prefix](const QByteArray& name) {
+        if (name.size() != prefix.size() + 8) return false;
+        const char* t = name.constData() + prefix.size();
         const auto in = [](char c, char lo, char hi) { return c >= lo && c <= hi; };
         return in(t[0], '0', '2') && in(t[1], '0', '9') && t[2] == '-' && in(t[3], '0', '5') &&
                in(t[4], '0', '9') && t[5] == '-' && in(t[6], '0', '5') && in(t[7], '0', '9');
     };
     QFileInfoList found;
-    DIR* dir = ::opendir(QFile::encodeName(sFolder).constData());
-    if (dir == nullptr) return {};
-    while (const dirent* e = ::readdir(dir)) {
-        const size_t n = std::strlen(e->d_name);
-        if (n < static_cast<size_t>(prefix.size()) ||
-            std::memcmp(e->d_name, prefix.constData(), static_cast<size_t>(prefix.size())) != 0)
-            continue;
-        if (!(n == static_cast<size_t>(temp.size()) && std::memcmp(e->d_name, temp.constData(), n) == 0) &&
-            !isBackup(e->d_name, n))
-            continue;
+    for (const QByteArray& name : pNames->Names()) {
+        if (!name.startsWith(prefix) || (name != temp && !isBackup(name))) continue;
         // A plain file (or a link to one), as the folder listing took it.
-        const QFileInfo c(sFolder + u'/' + QFile::decodeName(e->d_name));
+        const QFileInfo c(sFolder + u'/' + QFile::decodeName(name));
         if (c.isFile()) found << c;
     }
-    ::closedir(dir);
     std::stable_sort(found.begin(), found.end(), [](const QFileInfo& a, const QFileInfo& b) {
         if (a.lastModified() != b.lastModified()) return a.lastModified() > b.lastModified();
         return a.fileName() < b.fileName();
@@ -146,15 +167,15 @@ QStringList SpareCopies(const QString& sFile) {
     return out;
 }
 
-void DeleteSpareCopies(const QString& sFile) {
-    for (const QString& c : SpareCopies(sFile))
+void DeleteSpareCopies(const QString& sFile, const FolderNames* pNames) {
+    for (const QString& c : SpareCopies(sFile, pNames))
         if (!QFile::remove(c))
             mdlFunLib::LogError(QStringLiteral("recording.DeleteSpareCopies"),
                                 c + QStringLiteral(" Delete Fail!"), 0);
 }
 
 QString LoadNewestReadable(const QString& sFile, const std::function<bool(const QString&)>& load,
-                           const QString& sSource, bool* pFileRefused) {
+                           const QString& sSource, bool* pFileRefused, const FolderNames* pNames) {
     // An empty file is what a save cut short by an older program leaves: nothing to read there.
     const auto present = [](const QString& f) { return IsPlainFile(f) && QFileInfo(f).size() > 0; };
     // A save killed after its temporary file was complete but before the rename leaves that file
@@ -162,7 +183,7 @@ QString LoadNewestReadable(const QString& sFile, const std::function<bool(const 
     // replaced by renaming its temporary file over it, so a temporary file still there comes from
     // a later save even when the file system's coarse clock gave both the same time: it wins that
     // tie; an older copy loses it.
-    QStringList candidates = SpareCopies(sFile);
+    QStringList candidates = SpareCopies(sFile, pNames);
     const QFileInfo fileInfo(sFile);
     const QDateTime tFile = fileInfo.lastModified();
     const QString tempName = TempName(fileInfo.fileName());

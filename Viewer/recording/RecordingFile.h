@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace recording {
 
@@ -25,8 +26,11 @@ namespace recording {
 // may be the only record of a monitoring: it is renamed to sFile followed by ".unreadable-" and
 // the current time as "yyyymmdd-hhmmss" (and "-2", "-3", ... when that name is taken), a name that
 // neither the open-file checks nor the rebuild take for a recording, nor a load for its copy.
-// Returns the new name, or an empty text when the rename failed (logged under sSource).
-[[nodiscard]] QString KeepAside(const QString& sFile, const QString& sSource);
+// Returns the new name, or an empty text when the rename failed (logged under sSource). sMark
+// takes the place of "unreadable" in the name (the entry is renamed whatever it is: a folder, a
+// link itself, never what it points to).
+[[nodiscard]] QString KeepAside(const QString& sFile, const QString& sSource,
+                                const QString& sMark = QStringLiteral("unreadable"));
 
 // Rewrites sFile with bytes under the rule above. On any failure logs "<file> : write fail!" under
 // sSource (log only), removes the temporary file and returns false; sFile is then as it was.
@@ -41,12 +45,32 @@ namespace recording {
 // so the result is always true.
 bool DeleteRecordingFile(const QString& sFile, const QString& sSource);
 
+// The names in a folder that begin with one file name (a bed's stem, or a file), read in one
+// pass of the folder: the loads of a bed's files (trace, trend, NIBP list) each look there for
+// their spare copies, and a month folder of the archive holds thousands of other names.
+class FolderNames {
+public:
+    // Lists the folder of sStem for the names that begin with sStem's own name.
+    explicit FolderNames(const QString& sStem);
+    [[nodiscard]] const QString& Folder() const { return m_sFolder; }
+    [[nodiscard]] const std::vector<QByteArray>& Names() const { return m_names; }
+    // True when every name that may be a spare copy of sFile is among these: sFile lies in this
+    // folder and its name begins with the stem's.
+    [[nodiscard]] bool Covers(const QString& sFile) const;
+
+private:
+    QString m_sFolder;
+    QByteArray m_prefix;
+    std::vector<QByteArray> m_names;
+};
+
 // The copies of sFile a load may fall back to, newest first: the temporary file of a save that
 // did not finish and the backup copies "<file>.hh-mm-ss". Only names that begin with sFile's own
 // name are looked at: a folder of many recordings costs one listing of names, no status of each.
-[[nodiscard]] QStringList SpareCopies(const QString& sFile);
+// pNames: a listing already made that covers sFile (else the folder is listed now).
+[[nodiscard]] QStringList SpareCopies(const QString& sFile, const FolderNames* pNames = nullptr);
 // Deletes those copies (the file's recording is gone, so are its spares).
-void DeleteSpareCopies(const QString& sFile);
+void DeleteSpareCopies(const QString& sFile, const FolderNames* pNames = nullptr);
 
 // Reads the newest of sFile and its spare copies that loads through load(path): a copy newer than
 // the file (a save killed before its rename) or, when the file does not load (a missing file
@@ -54,9 +78,10 @@ void DeleteSpareCopies(const QString& sFile);
 // sSource). Returns the path that was loaded, or an empty text when none loaded. load must leave
 // its store empty when it refuses a file. *pFileRefused (when given) tells whether sFile stands
 // (not empty) and does not load, also when a newer copy was taken: what the caller must not
-// write over.
+// write over. pNames: as for SpareCopies.
 QString LoadNewestReadable(const QString& sFile, const std::function<bool(const QString&)>& load,
-                           const QString& sSource, bool* pFileRefused = nullptr);
+                           const QString& sSource, bool* pFileRefused = nullptr,
+                           const FolderNames* pNames = nullptr);
 
 // Makes the complete temporary file of sFile, which a load took, sFile itself: the rename of the
 // save that was killed before it. The next save removes whatever stands under the temporary name

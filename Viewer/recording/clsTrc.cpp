@@ -295,7 +295,7 @@ bool clsTrc::IsCutHead(const QString& sFile) {
     return recording::ReadPrefix(sFile, 4, &head, &length) && head == "trc " && length < trc::kHeadLen;
 }
 
-QString clsTrc::LoadNewest(bool bOwnFile, bool* pFileRefused) {
+QString clsTrc::LoadNewest(bool bOwnFile, bool* pFileRefused, const recording::FolderNames* pNames) {
     const QString own = sFileName;
     const QString from = recording::LoadNewestReadable(
         own,
@@ -308,7 +308,7 @@ QString clsTrc::LoadNewest(bool bOwnFile, bool* pFileRefused) {
             }
             return LoadFile(false);
         },
-        QStringLiteral("clsTrc.LoadFile"), pFileRefused);
+        QStringLiteral("clsTrc.LoadFile"), pFileRefused, pNames);
     sFileName = own;
     if (from.isEmpty()) {
         ResetInfo();
@@ -342,7 +342,8 @@ bool clsTrc::LoadFile_Ver30(vb::ByteSpan head, trc::FileBytes& file, trc::Scratc
     if (n > 0) {
         for (int i = 0; i < trc::kChannels; ++i) {
             if (m_head.Long(trc::FlagAt(i)) == 0) {
-                if (out.bInStores && nTake > 0) std::memset(m_CTG->Channel(i), 255, static_cast<size_t>(nTake));
+                if (out.bInStores && nTake > 0)
+                    std::memset(m_CTG->Channel(i), 255, static_cast<size_t>(nTake));
                 continue;
             }
             // Checked before the room is made: a damaged head may announce any number of dots.

@@ -15,10 +15,13 @@
 class clsCTG;
 class clsEventList;
 class clsExamInfo;
+namespace recording {
+class FolderNames;
+}
 namespace trc {
 struct Scratch;
 class FileBytes;
-}
+}  // namespace trc
 
 class clsTrc {
 public:
@@ -53,8 +56,9 @@ public:
     // or an empty text when nothing could be read (the stores are then empty). With bOwnFile (a
     // live bed's own trace, which this program writes as version 3.0 only) a file reads only as a
     // whole version 3.0 file: bytes that would read as a headerless recording are a damaged file,
-    // never a recording.
-    QString LoadNewest(bool bOwnFile = false, bool* pFileRefused = nullptr);
+    // never a recording. pNames: the folder's names as already listed (recording::SpareCopies).
+    QString LoadNewest(bool bOwnFile = false, bool* pFileRefused = nullptr,
+                       const recording::FolderNames* pNames = nullptr);
     // Reads only the head of sFileName into the bound exam record (files of version 2.3 and
     // files without the magic are refused).
     bool LoadFileHeadInfo();

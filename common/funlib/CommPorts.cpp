@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSerialPort>
 #include <array>
+#include <utility>
 
 #include "common/funlib/ErrorLog.h"
 #include "common/funlib/Settings.h"
@@ -53,35 +54,6 @@ int32_t NumberIn(const CommDeviceTable& table, const QString& sDevice) {
     return 0;
 }
 
-// A built-in port's device exists whether or not the machine has the port: the kernel makes
-// /dev/ttyS0 and on for every place a port may sit. Its serial driver tells the port's kind, and a
-// place without a port has the unknown kind 0 (a device that tells no kind counts as present).
-bool BuiltInPortPresent(const QString& sDevice) {
-    QFile type(QStringLiteral("/sys/class/tty/") + sDevice.mid(5) + QStringLiteral("/type"));
-    if (!type.open(QIODevice::ReadOnly)) return true;
-    return type.read(16).trimmed() != "0";
-}
-
-// Only the devices the port numbers stand for are looked at, each by its name: the automatic
-// search asks every second, and listing every terminal of the system (what the serial port's own
-// list does) cost the idle gateway several times the rest of its work.
-class SystemPorts final : public CommPortSource {
-public:
-    QStringList PresentDevices(const CommDeviceTable& table) override {
-        QStringList out;
-        for (const QString& dev : table) {
-            if (dev.isEmpty() || out.contains(dev)) continue;
-            const QByteArray path = QFile::encodeName(dev);
-            struct stat st {};
-            if (::stat(path.constData(), &st) != 0) continue;
-            if (dev.startsWith(QLatin1String("/dev/ttyS")) && S_ISCHR(st.st_mode) && !BuiltInPortPresent(dev))
-                continue;
-            out << dev;
-        }
-        return out;
-    }
-};
-
 CommPortSource* g_source = nullptr;
 
 CommPortSource& Source() {
@@ -90,6 +62,31 @@ CommPortSource& Source() {
 }
 
 }  // namespace
+
+SystemPorts::SystemPorts(QString sDevRoot, QString sTtyClassRoot)
+    : m_sBuiltInPrefix(std::move(sDevRoot) + QStringLiteral("/ttyS")),
+      m_sTtyClassRoot(std::move(sTtyClassRoot)) {}
+
+bool SystemPorts::BuiltInPortPresent(const QString& sName) const {
+    QFile type(m_sTtyClassRoot + u'/' + sName + QStringLiteral("/type"));
+    if (!type.open(QIODevice::ReadOnly)) return true;
+    return type.read(16).trimmed() != "0";
+}
+
+QStringList SystemPorts::PresentDevices(const CommDeviceTable& table) {
+    QStringList out;
+    for (const QString& dev : table) {
+        if (dev.isEmpty() || out.contains(dev)) continue;
+        const QByteArray path = QFile::encodeName(dev);
+        struct stat st {};
+        if (::stat(path.constData(), &st) != 0) continue;
+        if (dev.startsWith(m_sBuiltInPrefix) && S_ISCHR(st.st_mode) &&
+            !BuiltInPortPresent(dev.mid(m_sBuiltInPrefix.size() - 4)))
+            continue;
+        out << dev;
+    }
+    return out;
+}
 
 QString CommPortDevice(int32_t nPort) {
     if (nPort < 1 || nPort > kMaxCommPort) return {};
@@ -183,6 +180,10 @@ int32_t NextCommPort(CommControl& comm) {
 }
 
 bool SelectCommPort(CommControl& comm, int32_t nPort, bool bShowMsg) {
+    return ChooseCommPort(comm, nPort) && Comm_Useable(comm, bShowMsg);
+}
+
+bool ChooseCommPort(CommControl& comm, int32_t nPort) {
     bool bTest = true;
     if (nPort != 0) {
         comm.SetCommPort(nPort);
@@ -194,7 +195,7 @@ bool SelectCommPort(CommControl& comm, int32_t nPort, bool bShowMsg) {
     // Stored before the test: a port that fails is still the one tried first next time.
     MySaveSetting(kApp, QStringLiteral("AppAttr"), QStringLiteral("nCommPortUsing"),
                   QString::number(comm.CommPort()));
-    return bTest && Comm_Useable(comm, bShowMsg);
+    return bTest;
 }
 
 void SetCommDelaySource(std::function<CommDelays()> source) {

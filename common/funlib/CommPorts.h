@@ -45,6 +45,25 @@ public:
 // Installs a source (the caller keeps ownership); nullptr goes back to the system's.
 void SetCommPortSource(CommPortSource* source);
 
+// The system's source. Only the devices the port numbers stand for are looked at, each by its
+// name: the automatic search asks every second, and listing every terminal of the system (what the
+// serial port's own list does) cost the idle gateway several times the rest of its work. A
+// built-in port's device (ttyS<n>) exists whether or not the machine has the port: the kernel
+// makes one for every place a port may sit, and the serial driver tells the port's kind under the
+// tty class folder, the unknown kind 0 for a place without a port (a device that tells no kind
+// counts as present). The folders are the system's; a test gives trees of its own.
+class SystemPorts final : public CommPortSource {
+public:
+    explicit SystemPorts(QString sDevRoot = QStringLiteral("/dev"),
+                         QString sTtyClassRoot = QStringLiteral("/sys/class/tty"));
+    [[nodiscard]] QStringList PresentDevices(const CommDeviceTable& table) override;
+
+private:
+    [[nodiscard]] bool BuiltInPortPresent(const QString& sName) const;
+    QString m_sBuiltInPrefix;
+    QString m_sTtyClassRoot;
+};
+
 // The serial control as these routines use it: its port number and its open state.
 class CommControl {
 public:
@@ -83,6 +102,10 @@ int32_t NextCommPort(CommControl& comm);
 // Sets the control's port (nPort, or with 0 the next present one, or 1 when none), stores it as
 // AppAttr/nCommPortUsing and tests it; false without a test when nPort was 0 and no port is present.
 bool SelectCommPort(CommControl& comm, int32_t nPort, bool bShowMsg);
+// SelectCommPort without the test: for a caller whose own open of the port right after is the
+// test (each open takes the system's port lock, a file written and flushed to disk). False when
+// nPort was 0 and no port is present.
+bool ChooseCommPort(CommControl& comm, int32_t nPort);
 // The waits of the port test, in ms.
 struct CommDelays {
     int32_t nOpen = 5;   // after opening (AppAttr/nOpenCOMDelay)

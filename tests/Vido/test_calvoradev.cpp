@@ -219,6 +219,8 @@ TEST_F(SerialLink, TheViewersDownloadBorrowsThePortAndGivesItBack) {
     Link();
     port.Feed(Frame(kGood).left(8));  // half a frame waits when the port is taken away
     mdlFunLib::MySaveSetting("Calvora", "Calvora", "nEnabled", "0");
+    link->ReadEnabledSetting();  // the gateway's second
+    EXPECT_FALSE(port.open) << "given up at once";
     Tick();
     EXPECT_FALSE(port.open);
     EXPECT_FALSE(link->PortIsOpen());
@@ -232,6 +234,7 @@ TEST_F(SerialLink, TheViewersDownloadBorrowsThePortAndGivesItBack) {
 
     port.written.clear();
     mdlFunLib::MySaveSetting("Calvora", "Calvora", "nEnabled", "-1");
+    link->ReadEnabledSetting();
     Tick(1000);
     EXPECT_EQ(Setting("nRunning"), "-1");
     EXPECT_TRUE(port.open);
@@ -261,15 +264,63 @@ TEST_F(SerialLink, TheDownloadSwitchIsReadAgainOnlyWhenTheSettingsFileChanged) {
     f.close();
     const timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
-    for (int i = 0; i < 5; ++i) Tick();
+    for (int i = 0; i < 5; ++i) {
+        link->ReadEnabledSetting();
+        Tick();
+    }
     EXPECT_TRUE(link->Enabled());
     EXPECT_TRUE(port.open);
     // Once the file shows a change, the new value counts.
     const timespec later[2] = {before.st_atim, {before.st_mtim.tv_sec + 1, before.st_mtim.tv_nsec}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), later, 0), 0);
+    link->ReadEnabledSetting();
     Tick();
     EXPECT_FALSE(link->Enabled());
     EXPECT_FALSE(port.open);
+}
+
+// The open port's tick runs a hundred times a second and asks the file system nothing: the
+// download's switch changes only through the gateway's once-a-second task.
+TEST_F(SerialLink, TheOpenPortsTickReadsNoSetting) {
+    Start();
+    Link();
+    mdlFunLib::MySaveSetting("Calvora", "Calvora", "nEnabled", "0");
+    for (int i = 0; i < 99; ++i) Tick();
+    EXPECT_TRUE(link->Enabled());
+    EXPECT_TRUE(port.open);
+    Send(Frame(kGood));
+    EXPECT_EQ(sent.size(), 1u);
+    link->ReadEnabledSetting();
+    EXPECT_FALSE(port.open);
+    EXPECT_EQ(Setting("nRunning"), "0");
+}
+
+// The search's each try opens the port once: the link's own open is the test. Every open takes the
+// system's port lock, a file written and flushed to disk.
+TEST_F(SerialLink, TheSearchOpensEachPortItTriesOnce) {
+    serialtest::PresentPorts present({"/dev/ttyS0", "/dev/ttyS2", "/dev/ttyS3"});
+    attr.nCommPort = 0;
+    Start();
+    for (const int32_t nNext : {3, 4, 1, 3}) {
+        for (int i = 0; i < 400 && port.open; ++i) Tick();
+        ASSERT_FALSE(port.open);
+        const int opens = port.opens;
+        Tick(1000);
+        ASSERT_TRUE(port.open);
+        EXPECT_EQ(port.port, nNext);
+        EXPECT_EQ(port.opens, opens + 1);
+    }
+    // A present port that fails to open is left for the next, silently.
+    port.openError = mdlFunLib::kCommErrPortOpen;
+    for (int i = 0; i < 400 && port.open; ++i) Tick();
+    for (int i = 0; i < 5; ++i) Tick(1000);
+    EXPECT_FALSE(port.open);
+    EXPECT_FALSE(QFile::exists(mdlFunLib::ErrorLogFile()) &&
+                 QString::fromLatin1([] {
+                     QFile f(mdlFunLib::ErrorLogFile());
+                     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+                 }())
+                     .contains("cltCalvoraDev.OpenComm"));
 }
 
 TEST_F(SerialLink, WithTheAutomaticPortASilentPortIsLeftForTheNextPresentOne) {

@@ -218,6 +218,7 @@ TEST_F(SerialEndToEnd, TheSinglePortLinkForwardsFramesAndHandsThePortToTheDownlo
 
     // The viewer's download borrows the port: once it is free, another program can open it.
     mdlFunLib::MySaveSetting("Calvora", "Calvora", "nEnabled", "0");
+    serial.ReadEnabledSetting();  // the gateway's second
     ASSERT_TRUE(WaitFor([] { return mdlFunLib::MyGetSetting("Calvora", "Calvora", "nRunning", "") == "0"; }));
     EXPECT_FALSE(comm.PortOpen());
     {
@@ -226,6 +227,7 @@ TEST_F(SerialEndToEnd, TheSinglePortLinkForwardsFramesAndHandsThePortToTheDownlo
     }
     monitor->orders.clear();
     mdlFunLib::MySaveSetting("Calvora", "Calvora", "nEnabled", "-1");
+    serial.ReadEnabledSetting();
     ASSERT_TRUE(WaitFor([&] { return !monitor->orders.empty(); }));
     EXPECT_EQ(monitor->orders[0], QByteArray::fromHex("FFFFF101F0"));
     EXPECT_EQ(mdlFunLib::MyGetSetting("Calvora", "Calvora", "nRunning", ""), "-1");

@@ -1,7 +1,10 @@
 // Serial-port discovery: the port list, the next port, the port choice and test, event texts.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QSerialPort>
+#include <QTemporaryDir>
 
 #include "common/funlib/CommPorts.h"
 #include "common/funlib/ErrorLog.h"
@@ -86,6 +89,49 @@ INSTANTIATE_TEST_SUITE_P(
                       EnumCase{"at most sixteen, in the system's order",
                                ManyPorts(),
                                {5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12}}));
+
+// The system's search over a device folder and a tty class folder of real files: a built-in
+// port's device stands for every place a port may sit, and only the driver's kind tells whether a
+// port is there (0: none). A device that tells no kind, or is no built-in port's, counts when it
+// exists; a missing one never does.
+TEST(SystemPortSearch, ABuiltInPortCountsOnlyWhereItsDriverTellsAKind) {
+    const QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString dev = root.path() + "/dev", tty = root.path() + "/sys/class/tty";
+    ASSERT_TRUE(QDir().mkpath(dev) && QDir().mkpath(tty));
+    // Each device a character device, as the kernel's are (through a link: a test makes none).
+    const auto device = [&dev](const QString& name) { return QFile::link("/dev/null", dev + '/' + name); };
+    const auto kind = [&tty](const QString& name, const QByteArray& type) {
+        if (!QDir().mkpath(tty + '/' + name)) return false;
+        QFile f(tty + '/' + name + "/type");
+        return f.open(QIODevice::WriteOnly) && f.write(type) == type.size();
+    };
+    ASSERT_TRUE(device("ttyS0") && kind("ttyS0", "4\n"));  // a 16550A port
+    ASSERT_TRUE(device("ttyS1") && kind("ttyS1", "0\n"));  // a place without a port
+    ASSERT_TRUE(device("ttyS2"));                          // tells no kind
+    ASSERT_TRUE(device("ttyS3") && kind("ttyS3", "0\n") && QFile::remove(dev + "/ttyS3"));  // gone
+    ASSERT_TRUE(device("ttyUSB0") && kind("ttyUSB0", "0\n"));  // not a built-in port's device
+    {
+        QFile plain(dev + "/ttyS4");  // no character device: not the kernel's place of a port
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(kind("ttyS4", "0\n"));
+    }
+    CommDeviceTable table;
+    const QStringList names{"ttyS0", "ttyS1", "ttyS2", "ttyS3", "ttyUSB0", "ttyS4", "ttyS0", "ttyACM0"};
+    for (int i = 0; i < names.size(); ++i) table[static_cast<size_t>(i + 1)] = dev + '/' + names[i];
+    SystemPorts system(dev, tty);
+    EXPECT_EQ(system.PresentDevices(table),
+              (QStringList{dev + "/ttyS0", dev + "/ttyS2", dev + "/ttyUSB0", dev + "/ttyS4"}));
+
+    // Through the port numbers: COM1 and COM3 of the four built-in places.
+    apptest::AppTestEnv t;
+    for (int n = 1; n <= kMaxCommPort; ++n)
+        MySaveSetting("Calvora", "CommPorts", QString("COM%1").arg(n),
+                      dev + (n <= 4 ? QString("/ttyS%1").arg(n - 1) : QString("/none%1").arg(n)));
+    SetCommPortSource(&system);
+    EXPECT_EQ(EnumCommPorts(), (std::vector<int32_t>{1, 3}));
+    SetCommPortSource(nullptr);
+}
 
 TEST(NextCommPort, TakesTheNextPresentPortAndWraps) {
     apptest::AppTestEnv t;

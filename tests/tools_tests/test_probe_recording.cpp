@@ -90,24 +90,29 @@ TEST_F(ProbeListFiles, NibpWrittenIsReadBackAndDamageIsRefused) {
     EXPECT_EQ(QFileInfo(f).size(), 22);  // refused input leaves the file alone
 }
 
-TEST_F(ProbeListFiles, TimesOutsideTheCalendarLoadWithoutText) {
-    // Two entries: a NaN and a far-future check time, then the HR column and seven more.
-    QByteArray bytes;
-    const double times[] = {std::numeric_limits<double>::quiet_NaN(), 1e12};
-    for (double t : times) bytes.append(reinterpret_cast<const char*>(&t), sizeof t);
-    bytes.append("\x50\x51", 2);
-    bytes.append(QByteArray(14, '\x07'));
-    const QString f = Path("damaged.mvs");
-    QFile file(f);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
-    const ProbeOutput r = Probe({"mvs", f});
+// A check time outside the calendar (no number, far in the future) is no time a save writes: the
+// file is a damaged one, refused whole without an overflow, and the same layout with real times
+// reads.
+TEST_F(ProbeListFiles, TimesOutsideTheCalendarAreADamagedFile) {
+    const auto file = [this](const char* name, double t0, double t1) {
+        // Two entries: their check times, then the HR column and seven more.
+        QByteArray bytes;
+        for (double t : {t0, t1}) bytes.append(reinterpret_cast<const char*>(&t), sizeof t);
+        bytes.append("\x50\x51", 2);
+        bytes.append(QByteArray(14, '\x07'));
+        const QString f = Path(name);
+        QFile out(f);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+        return f;
+    };
+    const double day = 45356.375;  // 2024-03-05 09:00:00
+    for (const double bad : {std::numeric_limits<double>::quiet_NaN(), 1e12, -1e12})
+        EXPECT_EQ(Probe({"mvs", file("damaged.mvs", day, bad)}).exitCode, 2) << bad;
+    const ProbeOutput r = Probe({"mvs", file("good.mvs", day, day + 1.0 / 24)});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     const QJsonArray list = QJsonDocument::fromJson(r.out).object()["entries"].toArray();
     ASSERT_EQ(list.size(), 2);
-    EXPECT_EQ(list[0].toObject()["time"].toString(), "");
-    EXPECT_EQ(list[1].toObject()["time"].toString(), "");
+    EXPECT_EQ(list[1].toObject()["time"].toString(), "2024-03-05 10:00:00");
     EXPECT_EQ(list[1].toObject()["HR"].toInt(), 0x51);
 }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cmath>
 
 #include "Viewer/recording/RecordingFile.h"
 #include "Viewer/recording/clsMVSTrend.h"
@@ -275,8 +276,7 @@ TEST_F(ListFiles, LongerFilesGiveTheirFirstEntriesFromTheRightColumns) {
     for (int i = 0; i < 3; ++i)
         three.push_back({At(10 + i, 0), {uint8_t(100 + i), uint8_t(150 + i), uint8_t(200 + i)}});
     const QString f = Path("big.nbp");
-    ASSERT_TRUE(recordingtest::WriteBytes(
-        f, testsupport::BuildListFile(three) + QByteArray(5, '\0')));  // 38 bytes: 3 entries and a rest
+    ASSERT_TRUE(recordingtest::WriteBytes(f, testsupport::BuildListFile(three)));
     clsNIBPList small(2);
     small.SetFileName(f);
     EXPECT_TRUE(small.LoadFile(false));
@@ -291,6 +291,68 @@ TEST_F(ListFiles, LongerFilesGiveTheirFirstEntriesFromTheRightColumns) {
     all.SetFileName(f);
     EXPECT_TRUE(all.LoadFile(false));
     EXPECT_EQ(all.Count(), 3);
+}
+
+// A list file reads only as what a save writes: a whole number of entries whose check times are
+// dates. Cut, padded, zeroed or foreign bytes put the columns in the wrong
+// places, and are refused (logged, the list unchanged) so that a readable copy can win.
+TEST_F(ListFiles, OnlyWhatASaveWritesReads) {
+    std::vector<testsupport::ListEntry> nine;
+    for (int i = 0; i < 9; ++i) nine.push_back(TrendEntry(At(8, 10 * i), i));
+    const QByteArray good = testsupport::BuildListFile(nine);
+    ASSERT_EQ(good.size(), 144);
+    QByteArray random(5000, '\0');
+    uint32_t x = 12345;
+    for (char& c : random) c = static_cast<char>((x = x * 1103515245U + 12345U) >> 24);
+    const auto withTime = [&good](int i, double t) {
+        QByteArray one;
+        vb::ByteWriter(one).F64(t);
+        return QByteArray(good).replace(8 * i, 8, one);
+    };
+    QByteArray zeroHead = good;
+    zeroHead.replace(0, 16, QByteArray(16, '\0'));
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"5000 random bytes", random},
+        {"cut to half", good.left(72)},
+        {"cut by one byte", good.left(143)},
+        {"a rest after the entries", good + QByteArray(5, '\0')},
+        {"first 16 bytes zeroed", zeroHead},
+        {"a time of the null date", withTime(4, vb::kNullDate)},
+        {"a time that is no number", withTime(8, std::nan(""))},
+        {"a time past every date", withTime(8, 1e300)},
+        {"random bytes of a whole length", random.left(16 * 30)},
+    };
+    const QString f = Path("dev255.mvs");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(recordingtest::WriteBytes(f, c.bytes));
+        clsMVSTrend trend;
+        AddTrend(trend, {At(1, 0), At(2, 0)});
+        trend.SetFileName(f);
+        EXPECT_FALSE(trend.LoadFile(false));
+        EXPECT_EQ(Times(trend), (std::vector<vb::Date>{At(1, 0), At(2, 0)}));
+    }
+    EXPECT_TRUE(recordingtest::ErrorLogText().contains("Source : clsMVSTrend.LoadFile"));
+
+    // The NIBP list alike; times in any order are still a list.
+    const QByteArray nibp = testsupport::BuildListFile(
+        {{At(7, 0), {100, 60, 73}}, {At(7, 30), {110, 70, 83}}, {At(7, 15), {115, 75, 88}}});
+    const QString n = Path("dev255.nbp");
+    for (const QByteArray& bad : {nibp.left(22 + 5), QByteArray(11, '\0'), random.left(11 * 40)}) {
+        ASSERT_TRUE(recordingtest::WriteBytes(n, bad));
+        clsNIBPList list;
+        list.SetFileName(n);
+        EXPECT_FALSE(list.LoadFile(false)) << bad.size();
+    }
+    ASSERT_TRUE(recordingtest::WriteBytes(n, nibp));
+    clsNIBPList list;
+    list.SetFileName(n);
+    EXPECT_TRUE(list.LoadFile(false));
+    EXPECT_EQ(list.Count(), 3);
 }
 
 }  // namespace

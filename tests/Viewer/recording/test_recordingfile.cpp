@@ -2,11 +2,13 @@
 // the old file; and the load that falls back to the newest readable copy of a damaged file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -130,6 +132,43 @@ TEST_F(RecordingFile, LoadFallsBackToTheNewestReadableCopy) {
     EXPECT_TRUE(recording::SpareCopies(f).isEmpty());
     EXPECT_TRUE(QFileInfo::exists(f + ".1x-00-00"));
     EXPECT_EQ(recording::LoadNewestReadable(Path("none.trc"), load, "clsTrc.LoadFile"), QString());
+}
+
+// A bed's open lists its folder once for all its files: the stem's listing gives each file the
+// same spare copies the file's own listing gives, names that are no UTF-8 included, and a file the
+// listing does not cover (another stem, another folder) is listed for itself.
+TEST_F(RecordingFile, OneListingOfTheStemServesEveryFileOfIt) {
+    const QString stem = Path("dev7");
+    const QByteArray odd = QFile::encodeName(Path("dev7")) + ".nbp.\xff-not-utf8";
+    for (const QString& n :
+         {stem + ".trc", stem + ".trc.saving", stem + ".trc.10-00-00", stem + ".mvs", stem + ".mvs.09-30-00",
+          stem + ".nbp", stem + ".nbp.saving", Path("dev70.trc.saving"), Path("other.trc.10-00-00")})
+        ASSERT_TRUE(recordingtest::WriteBytes(n, "x"));
+    // The name as bytes, which no text holds: removed by the test itself, not by the folder's owner.
+    struct ByteName {
+        QByteArray name;
+        ~ByteName() { ::unlink(name.constData()); }
+    } const oddFile{odd};
+    const int fd = ::creat(odd.constData(), 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const recording::FolderNames names(stem);
+    for (const char* ext : {".trc", ".mvs", ".nbp", ".ptg"}) {
+        const QString file = stem + QLatin1String(ext);
+        EXPECT_TRUE(names.Covers(file));
+        EXPECT_EQ(recording::SpareCopies(file, &names), recording::SpareCopies(file)) << ext;
+    }
+    EXPECT_EQ(recording::SpareCopies(stem + ".trc", &names).size(), 2);
+    EXPECT_TRUE(std::any_of(names.Names().begin(), names.Names().end(),
+                            [](const QByteArray& b) { return b.endsWith("\xff-not-utf8"); }));
+    // Every name of another stem that begins with this one's is in the listing too.
+    EXPECT_TRUE(names.Covers(Path("dev70.trc")));
+    for (const QString& other : {Path("dev70.trc"), Path("other.trc"), env.ProgramDir() + "/dev7.trc"}) {
+        if (other != Path("dev70.trc")) EXPECT_FALSE(names.Covers(other)) << other.toStdString();
+        EXPECT_EQ(recording::SpareCopies(other, &names), recording::SpareCopies(other))
+            << other.toStdString();
+    }
+    EXPECT_EQ(recording::SpareCopies(Path("dev70.trc"), &names), QStringList{Path("dev70.trc.saving")});
 }
 
 // A save killed after its temporary file was complete leaves that file newer than the file: the
