@@ -3,9 +3,7 @@
 // whatever stands at a bed file's name that is no file goes aside so that every save still lands.
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -171,20 +169,8 @@ TEST_F(BedFileKinds, AnEntryThatIsNoFileAtABedsFileNameCostsNoSave) {
         {"a named pipe",
          [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }},
         {"a socket",
-         [](const QString& p) {
-             // Bound from inside the folder: a socket's path is short.
-             const QByteArray name = QFile::encodeName(QFileInfo(p).fileName());
-             const QByteArray cwd = QFile::encodeName(QDir::currentPath());
-             sockaddr_un a{};
-             a.sun_family = AF_UNIX;
-             std::memcpy(a.sun_path, name.constData(), static_cast<size_t>(name.size()));
-             const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-             const bool ok = s >= 0 && ::chdir(QFile::encodeName(QFileInfo(p).path()).constData()) == 0 &&
-                             ::bind(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
-             (void)::chdir(cwd.constData());
-             if (s >= 0) ::close(s);
-             return ok;
-         }},
+         // The socket's entry as a socket leaves it, made without opening one.
+         [](const QString& p) { return ::mknod(QFile::encodeName(p).constData(), S_IFSOCK | 0600, 0) == 0; }},
         {"a link to nothing",
          [](const QString& p) { return QFile::link(QStringLiteral("/nonexistent/dev255"), p); }},
         {"a link to a folder", [&elsewhere](const QString& p) { return QFile::link(elsewhere, p); }},
