@@ -237,6 +237,28 @@ INSTANTIATE_TEST_SUITE_P(Bed, SecondsThatNeverCome,
                                            FaultCase{"BusySlowClock", 0, 1011, true, 250, 500, 13}),
                          [](const auto& tp) { return std::string(tp.param.name); });
 
+// The busy machine across the phases: arrivals held up by up to 250 ms with tasks up to 500 ms late,
+// reads held up by up to 400 ms, tasks up to 800 ms late.
+std::vector<FaultCase> BusyCases() {
+    static std::vector<std::string> names;
+    const struct {
+        const char* name;
+        int nJitterMs, nTaskLateMs;
+    } loads[] = {{"Busy", 250, 500}, {"HeldReads", 400, 0}, {"LateTasks", 0, 800}};
+    std::vector<FaultCase> out;
+    names.reserve(std::size(loads) * 10);
+    for (const auto& load : loads)
+        for (int phase = 0; phase <= 900; phase += 100) {
+            names.push_back(std::string(load.name) + "Phase" + std::to_string(phase));
+            out.push_back({names.back().c_str(), phase, 1000, true, load.nJitterMs, load.nTaskLateMs,
+                           static_cast<unsigned>(20 + phase / 100)});
+        }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(BusyMachine, SecondsThatNeverCome, ::testing::ValuesIn(BusyCases()),
+                         [](const auto& tp) { return std::string(tp.param.name); });
+
 TEST_F(BedTest, ASecondOlderThanTheQueuesDepthIsDroppedWithANote) {
     auto bed = LiveBed();
     bed->bForceRecord = true;
