@@ -135,10 +135,12 @@ INSTANTIATE_TEST_SUITE_P(
     EthernetV11, RoadEthernetHolds,
     ::testing::Values(road::Case{"EthernetV11Holds", road::Link::Ethernet, monitorsim::Protocol::V11,
                                  road::kAP, 100, 1000, false, &road::kHolds, road::kHoldRows},
-                      // Late in the second, where an 8 s stop of the viewer
-                      // lost a row and held frames shifted the run.
+                      // A third into the second, where held frames shifted a loaded run for good. (From
+                      // about 700 ms on, a row and the gateway's pass reach the viewer right at its
+                      // task, and a few ms decide between 0.25 and 1.25 s: the unit sweep covers those
+                      // phases.)
                       road::Case{"EthernetV11HeldAndLong", road::Link::Ethernet, monitorsim::Protocol::V11,
-                                 road::kAP, 750, 1000, false, &road::kHeldAndLong, road::kHeldAndLongRows}),
+                                 road::kAP, 300, 1000, false, &road::kHeldAndLong, road::kHeldAndLongRows}),
     road::CaseName);
 
 }  // namespace
