@@ -2,16 +2,13 @@
 
 #include <algorithm>
 
-#include "common/funlib/Tick.h"
-
 namespace bed {
 
 namespace {
 
-// nNow - nThen on the 16-bit tick, either way round (within half the tick's range).
-int32_t SignedDiff(int32_t nNow, int32_t nThen) {
-    const int32_t d = mdlFunLib::TickDiff(nNow, nThen);
-    return d >= 32768 ? d - 65536 : d;
+// nNow - nThen on the millisecond counter, either way round (within 24 days).
+int32_t SignedDiff(uint32_t nNow, uint32_t nThen) {
+    return static_cast<int32_t>(nNow - nThen);
 }
 
 // a / b rounded down, for either sign of a (b > 0).
@@ -21,12 +18,16 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 
 }  // namespace
 
-bool DataSeconds::Push(const DataSecond& s, int32_t nTick) {
-    const int32_t nSince = m_bHaveArrival ? SignedDiff(nTick, m_nLastArrival) : 0;
+bool DataSeconds::Push(const DataSecond& s, uint32_t nMs) {
+    const int32_t nSince = m_bHaveArrival ? SignedDiff(nMs, m_nLastArrival) : 0;
     const bool bRegular = m_bHaveArrival && nSince >= kRegularMs && nSince < kMissedAfterMs;
-    Received r{s, nTick, bRegular && m_bLastRegular};
+    Received r{s, nMs, bRegular && m_bLastRegular};
+    if (m_bRunning && SignedDiff(nMs, m_nRunningMs) > kStalledMs) {
+        r.bStalled = true;
+        r.nEarliestMs = m_nRunningMs;
+    }
     m_bHaveArrival = true;
-    m_nLastArrival = nTick;
+    m_nLastArrival = nMs;
     m_bLastRegular = bRegular;
     bool bKept = true;
     if (static_cast<int32_t>(m_seconds.size()) >= kDepth) {
@@ -37,13 +38,18 @@ bool DataSeconds::Push(const DataSecond& s, int32_t nTick) {
     return bKept;
 }
 
-void DataSeconds::Advance(int32_t nTaskTick) {
+void DataSeconds::Running(uint32_t nMs) {
+    m_bRunning = true;
+    m_nRunningMs = nMs;
+}
+
+void DataSeconds::Advance(uint32_t nTaskMs) {
     if (m_bHaveTask) {
         // Each task is a slot. A task that comes seconds after the one before (a stalled loop that
         // lost its own catch-up) moves the grid by as many, and no second was expected in the
-        // slots between; one after a longer pause (of a bed that did not record, beyond what the
-        // 16-bit tick tells) leaves every slot before out of reach.
-        const int32_t d = SignedDiff(nTaskTick, m_nTaskTick);
+        // slots between; one after a longer pause (of a bed that did not record) leaves every slot
+        // before out of reach.
+        const int32_t d = SignedDiff(nTaskMs, m_nTaskMs);
         const int64_t nSteps =
             d < 0 || d > kDepth * 1000 ? kDepth + 1 : std::max<int64_t>(1, FloorDiv(d + 500, 1000));
         m_nTaskSlot += nSteps;
@@ -52,7 +58,7 @@ void DataSeconds::Advance(int32_t nTaskTick) {
         m_bHaveTask = true;
         m_nLastSlot = m_nLastDataSlot = m_nTaskSlot - 1;
     }
-    m_nTaskTick = nTaskTick;
+    m_nTaskMs = nTaskMs;
     // Slots further back than a late second may reach stay as recorded.
     const int64_t nOldest = m_nTaskSlot - kDepth;
     m_nLastSlot = std::max(m_nLastSlot, nOldest);
@@ -60,8 +66,8 @@ void DataSeconds::Advance(int32_t nTaskTick) {
     while (!m_placed.empty() && m_placed.front().nSlot <= nOldest) m_placed.pop_front();
 }
 
-int64_t DataSeconds::NaturalSlot(int32_t nTick) const {
-    return m_nTaskSlot - FloorDiv(SignedDiff(m_nTaskTick, nTick), 1000);
+int64_t DataSeconds::NaturalSlot(uint32_t nMs) const {
+    return m_nTaskSlot - FloorDiv(SignedDiff(m_nTaskMs, nMs), 1000);
 }
 
 int32_t DataSeconds::Place() {
@@ -69,17 +75,21 @@ int32_t DataSeconds::Place() {
     if (n == 0) return 0;
     std::vector<int64_t> nat(static_cast<size_t>(n));
     for (int32_t j = 0; j < n; ++j)
-        nat[static_cast<size_t>(j)] = NaturalSlot(m_seconds[static_cast<size_t>(j)].nTick);
+        nat[static_cast<size_t>(j)] = NaturalSlot(m_seconds[static_cast<size_t>(j)].nMs);
     std::vector<int64_t> slot(nat);
     // Counted back from the newest: one second a second.
     for (int32_t j = n - 2; j >= 0; --j) {
         const auto i = static_cast<size_t>(j);
         slot[i] = std::min(nat[i], slot[i + 1] - 1);
     }
-    // Never before a slot that holds a received second, nor beyond what can still be filled.
+    // Never before a slot that holds a received second, nor beyond what can still be filled. A
+    // second read after a stall of the viewer's loop stands no later than the stall's start allows
+    // (the seconds read with it follow one a second), whatever the newest's arrival says.
     int64_t nLow = std::max(m_nLastDataSlot + 1, m_nTaskSlot - kDepth + 1);
     for (int32_t j = 0; j < n; ++j) {
         const auto i = static_cast<size_t>(j);
+        const Received& r = m_seconds[i];
+        if (r.bStalled) slot[i] = std::min(slot[i], std::max(NaturalSlot(r.nEarliestMs), nLow));
         slot[i] = std::max(slot[i], nLow);
         nLow = slot[i] + 1;
         m_seconds[i].nSlot = slot[i];
@@ -88,16 +98,22 @@ int32_t DataSeconds::Place() {
     // waited long enough; until then it and the seconds counted back from it wait.
     // A regular arrival two slots after the second before is either held up (the next one then
     // comes hard on its heels) or a monitor clock running slow across a slot: it waits as well.
+    // A second read after the viewer's stall stands where the stall puts it.
     const Received& newest = m_seconds.back();
     const auto last = static_cast<size_t>(n - 1);
     const int64_t nBefore = n >= 2 ? slot[last - 1] : m_nLastDataSlot;
-    const bool bCertain = (newest.bSettled && nat[last] <= nBefore + 1) ||
-                          SignedDiff(m_nTaskTick, newest.nTick) >= kSettleMs || slot[last] > nat[last];
+    const bool bCertain = (newest.bSettled && nat[last] <= nBefore + 1) || newest.bStalled ||
+                          SignedDiff(m_nTaskMs, newest.nMs) >= kSettleMs || slot[last] > nat[last];
     if (bCertain) return n;
+    // The seconds right before it in a row of slots wait with it: those it was counted back from,
+    // and, while it stands in a slot still to come, also those at their own arrival's slot (the
+    // gateway forwards a second a pass, so a second held up with its successor can come alone, and
+    // a newer one arriving before the newest's slot moves the whole row a slot back).
+    const bool bAhead = slot[last] > m_nTaskSlot;
     int32_t nCertain = n - 1;
     while (nCertain > 0) {
         const auto i = static_cast<size_t>(nCertain - 1);
-        if (slot[i] != slot[i + 1] - 1 || slot[i] >= nat[i]) break;
+        if (slot[i] != slot[i + 1] - 1 || m_seconds[i].bStalled || (slot[i] >= nat[i] && !bAhead)) break;
         --nCertain;
     }
     return nCertain;
@@ -109,8 +125,8 @@ void DataSeconds::NoteSlot(int64_t nSlot, bool bData) {
     if (bData) m_nLastDataSlot = nSlot;
 }
 
-std::vector<DotStep> DataSeconds::PlanTask(int32_t nTaskTick) {
-    Advance(nTaskTick);
+std::vector<DotStep> DataSeconds::PlanTask(uint32_t nTaskMs) {
+    Advance(nTaskMs);
     int32_t nCertain = Place();
     // A backlog of seconds pushed past where their arrivals put them into slots still to come (a
     // burst that a loop catching up will reach is none): the grid moves on a slot.
@@ -118,7 +134,7 @@ std::vector<DotStep> DataSeconds::PlanTask(int32_t nTaskTick) {
         int32_t c = 0;
         for (int32_t j = 0; j < nCertain; ++j) {
             const Received& r = m_seconds[static_cast<size_t>(j)];
-            if (r.nSlot > m_nTaskSlot && r.nSlot > NaturalSlot(r.nTick)) ++c;
+            if (r.nSlot > m_nTaskSlot && r.nSlot > NaturalSlot(r.nMs)) ++c;
         }
         return c;
     };
@@ -177,8 +193,8 @@ void DataSeconds::Recorded(int64_t nSlot, int32_t nDot) {
         }
 }
 
-void DataSeconds::Idle(int32_t nTaskTick) {
-    Advance(nTaskTick);
+void DataSeconds::Idle(uint32_t nTaskMs) {
+    Advance(nTaskMs);
     m_seconds.clear();
     m_nIdleSlot = m_nTaskSlot;
 }

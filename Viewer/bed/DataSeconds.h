@@ -12,6 +12,10 @@
 // - so a second whose arrival may have been held up (it came after a gap, or with others, or right
 //   after such a one) waits until two regular arrivals in a row have shown where the seconds stand,
 //   or until it has waited long enough that none is on its way;
+// - a second read right after the viewer's own loop stood still was received at some moment of that
+//   stall: it belongs at the earliest to the slot of the stall's start, and the seconds read with it
+//   follow it one a second (the gateway drops a station that stays silent too long, so such a burst
+//   may hold only the stall's first seconds, and counting back from the newest would date them late);
 // - a slot that no second claims is a second without data (lost on the way): it is recorded with
 //   the values the bed held, at once when a later second is placed after it, else held back for up
 //   to kMaxLag tasks. A late second that then turns out to belong to it fills that dot: every
@@ -50,8 +54,8 @@ struct DotStep {
 class DataSeconds {
 public:
     // Seconds kept waiting (an older one is dropped when a new one arrives), and the recorded slots
-    // that a late second can still fill.
-    static constexpr int32_t kDepth = 12;
+    // that a late second can still fill: more than a stall the viewer's loop can catch up.
+    static constexpr int32_t kDepth = 90;
     // Slots a task holds back, at most, while no second claims them.
     static constexpr int32_t kMaxLag = 2;
     // More than this many placed in slots still to come: the grid moves a slot on (a monitor whose
@@ -63,18 +67,24 @@ public:
     static constexpr int32_t kMissedAfterMs = 1750;
     // A second waiting this long after its arrival stands at its natural slot.
     static constexpr int32_t kSettleMs = 1250;
+    // The viewer's loop not seen running for longer than this before a second is read: the second
+    // came at an unknown moment of that stall.
+    static constexpr int32_t kStalledMs = 1000;
 
-    // A second received at the 16-bit tick nTick; false when the oldest waiting one had to go to
-    // make room.
-    bool Push(const DataSecond& s, int32_t nTick);
-    // The task of the scheduled tick nTaskTick: the dots it records or fills, in order. The caller
-    // tells each new dot's index with Recorded (-1 when the recording rules stored none).
-    [[nodiscard]] std::vector<DotStep> PlanTask(int32_t nTaskTick);
+    // Times are the clock's millisecond counter (platform::Clock::Milliseconds): unlike the 16-bit
+    // tick it tells a stall of a minute from one of a few seconds.
+    // A second received at nMs; false when the oldest waiting one had to go to make room.
+    bool Push(const DataSecond& s, uint32_t nMs);
+    // The viewer's loop runs at nMs (each tick of the main timer).
+    void Running(uint32_t nMs);
+    // The task scheduled at nTaskMs: the dots it records or fills, in order. The caller tells each
+    // new dot's index with Recorded (-1 when the recording rules stored none).
+    [[nodiscard]] std::vector<DotStep> PlanTask(uint32_t nTaskMs);
     void Recorded(int64_t nSlot, int32_t nDot);
     // A task of a bed that records nothing from the link (unlinked, monitoring off): the grid moves
     // on, nothing waits, the slots since the last dot stay open for seconds that turn out to
     // belong to them.
-    void Idle(int32_t nTaskTick);
+    void Idle(uint32_t nTaskMs);
     // A second without data was recorded with these values (the ones the bed held).
     void RecordedWithout(const DataSecond& s) { m_last = s; }
     [[nodiscard]] int32_t Waiting() const { return static_cast<int32_t>(m_seconds.size()); }
@@ -84,26 +94,29 @@ public:
 private:
     struct Received {
         DataSecond s;
-        int32_t nTick = 0;
+        uint32_t nMs = 0;
         bool bSettled = false;  // the second of two regular arrivals in a row
-        int64_t nSlot = 0;      // where this task places it
+        // Read after a stall of the viewer's loop that began at nEarliestMs.
+        bool bStalled = false;
+        uint32_t nEarliestMs = 0;
+        int64_t nSlot = 0;  // where this task places it
     };
     struct Placed {
         int64_t nSlot = 0;
         int32_t nDot = -1;
         bool bData = false;
     };
-    // Moves the grid to the task of nTaskTick.
-    void Advance(int32_t nTaskTick);
+    // Moves the grid to the task of nTaskMs.
+    void Advance(uint32_t nTaskMs);
     // The slots of the waiting seconds, and how many of them (oldest first) are certain.
     int32_t Place();
-    [[nodiscard]] int64_t NaturalSlot(int32_t nTick) const;
+    [[nodiscard]] int64_t NaturalSlot(uint32_t nMs) const;
     void NoteSlot(int64_t nSlot, bool bData);
 
     std::deque<Received> m_seconds;
     std::deque<Placed> m_placed;  // the recorded slots that may still be filled
     bool m_bHaveTask = false;
-    int32_t m_nTaskTick = 0;
+    uint32_t m_nTaskMs = 0;
     int64_t m_nTaskSlot = 0;
     int64_t m_nLastSlot = -1;      // the newest slot recorded
     int64_t m_nLastDataSlot = -1;  // the newest slot holding a received second
@@ -111,8 +124,10 @@ private:
     // it, so none is missing; a second that belongs to it is still recorded there.
     int64_t m_nIdleSlot = -1;
     bool m_bHaveArrival = false;
-    int32_t m_nLastArrival = 0;
+    uint32_t m_nLastArrival = 0;
     bool m_bLastRegular = false;
+    bool m_bRunning = false;
+    uint32_t m_nRunningMs = 0;
     DataSecond m_last;
 };
 

@@ -7,6 +7,7 @@
 #include "common/funlib/Text.h"
 #include "common/funlib/Tick.h"
 #include "common/mdlDefine.h"
+#include "common/platform/Clock.h"
 #include "common/platform/Ports.h"
 
 namespace {
@@ -100,6 +101,9 @@ void clsDevice::CountSupplied(int32_t nNow) {
 }
 
 void clsDevice::CheckSupply(int32_t nNow) {
+    // The main timer's tick: the loop runs, so a second read later than a tick away came during a
+    // stall of it.
+    m_Seconds.Running(platform::clock().Milliseconds());
     if (mdlFunLib::TickDiff(nNow, nReceiveData) < 3000) return;
     nReceiveData = mdlFunLib::TickAdd(nReceiveData, 1000);
     CheckData(false);
@@ -129,7 +133,7 @@ void clsDevice::CheckData(bool bOK) {
         RespWave.AddBuf(true);
         PlethWave.AddBuf(true);
         // The second waits for its dot; one that waited past the queue's depth is gone for good.
-        if (!m_Seconds.Push(second, mdlFunLib::TickCount()))
+        if (!m_Seconds.Push(second, platform::clock().Milliseconds()))
             DevMsg.Add(QStringLiteral("CheckData"),
                        QStringLiteral("Second dropped : waiting=%1").arg(m_Seconds.Waiting()));
     }

@@ -19,6 +19,13 @@ int32_t SecondsBetween(vb::Date a, vb::Date b) {
     return mdlFunLib::DateToSec(std::fabs(a - b));
 }
 
+// How long after its scheduled tick a task runs: a loop catching up after a stall runs its tasks
+// up to about a minute late (the 16-bit tick's range; a tick just ahead counts as on time).
+int32_t LateMs(int32_t nNow) {
+    const int32_t nLate = mdlFunLib::TickDiff(mdlFunLib::TickCount(), nNow);
+    return nLate < 60000 ? nLate : 0;
+}
+
 }  // namespace
 
 void clsDevice::TaskRun(int32_t nNow) {
@@ -53,12 +60,13 @@ void clsDevice::RealtimeTask(int32_t nNow) {
 // and so do its marks, a start mark and the stop after it.
 void clsDevice::Record(int32_t nNow) {
     const vb::Date tTask = TaskSecond(nNow);
+    const uint32_t nTaskMs = platform::clock().Milliseconds() - static_cast<uint32_t>(LateMs(nNow));
     if (!bLinked || !bMonitoring) {
-        m_Seconds.Idle(nNow);
+        m_Seconds.Idle(nTaskMs);
         RecordSecond(tTask, HeldSecond());
         return;
     }
-    for (const bed::DotStep& step : m_Seconds.PlanTask(nNow)) {
+    for (const bed::DotStep& step : m_Seconds.PlanTask(nTaskMs)) {
         const vb::Date t = vb::AddSeconds(tTask, step.nOffset);
         if (step.nFillDot >= 0) {
             FillDot(step.nFillDot, t, step.s);
@@ -83,8 +91,7 @@ vb::Date clsDevice::TaskSecond(int32_t nNow) {
     // stop the loop between the two readings: the grid then stands a few milliseconds before the
     // second, and cutting the fraction would stamp every dot a second early. The nearest second is
     // the one the tick stands for.
-    const int32_t nLate = mdlFunLib::TickDiff(mdlFunLib::TickCount(), nNow);
-    return mdlFunLib::WholeSecond(platform::clock().Now().addMSecs(500 - (nLate < 32768 ? nLate : 0)));
+    return mdlFunLib::WholeSecond(platform::clock().Now().addMSecs(500 - LateMs(nNow)));
 }
 
 // A dot recorded without data whose second arrived late takes its values and the marks that came
@@ -140,8 +147,7 @@ void clsDevice::RecordWhileOn(vb::Date tNow, const bed::DataSecond& s) {
 void clsDevice::RecordWhileOff(vb::Date tNow, const bed::DataSecond& s) {
     nCounter[1] = s.nFHR1 == 255 ? 0 : nCounter[1] + 1;
     nCounter[2] = s.nFHR2 == 255 ? 0 : nCounter[2] + 1;
-    if (!StoreFull() && bLinked && bMonitoring &&
-        (bForceRecord || nCounter[1] >= 3 || nCounter[2] >= 3)) {
+    if (!StoreFull() && bLinked && bMonitoring && (bForceRecord || nCounter[1] >= 3 || nCounter[2] >= 3)) {
         SetRecord(true, tNow);
         AddMarks(s.nEvent, tNow, CTG.Count());
         AddCTGData(tNow, s);

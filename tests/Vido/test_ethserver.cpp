@@ -182,26 +182,33 @@ TEST_F(EthLink, AMonitorThatClosesIsUnlinked) {
               "Monitor disconnect!");
 }
 
-// The second a monitor sent just before it closed its connection waits for the next pass, which
-// the unlink would stop: it is forwarded with the close, also when it came in the same read.
-TEST_F(EthLink, TheLastSecondBeforeAMonitorClosesIsForwarded) {
-    for (const bool bTogether : {false, true}) {
-        SCOPED_TRACE(bTogether ? "frame and close together" : "frame, then the close");
-        sent.clear();
-        auto five = Monitor("127.0.0.5");
-        LinkMonitor5(*five);
-        ASSERT_EQ(sent.size(), 1u);
-        five->write(WithSum(kFetal) + WithSum(kFetal).left(9));  // a whole second and a cut one
-        if (!bTogether) {
-            ASSERT_TRUE(WaitFor([&] { return list.Item("Dev5")->nReceiveLen > 0; }));
-            EXPECT_EQ(sent.size(), 1u);  // no pass yet: the clock stands
+// The seconds a monitor sent just before it closed its connection wait for the next passes, which
+// the unlink would stop: every whole one is forwarded with the close, also when they came in the
+// same read; a second cut by the close is not.
+TEST_F(EthLink, TheLastSecondsBeforeAMonitorClosesAreForwarded) {
+    for (const int nWhole : {1, 3}) {
+        for (const bool bTogether : {false, true}) {
+            SCOPED_TRACE(testing::Message() << nWhole << " whole seconds, "
+                                            << (bTogether ? "with the close" : "then the close"));
+            sent.clear();
+            auto five = Monitor("127.0.0.5");
+            LinkMonitor5(*five);
+            ASSERT_EQ(sent.size(), 1u);
+            QByteArray bytes;
+            for (int i = 0; i < nWhole; ++i) bytes += WithSum(kFetal);
+            five->write(bytes + WithSum(kFetal).left(9));
+            if (!bTogether) {
+                ASSERT_TRUE(WaitFor([&] { return list.Item("Dev5")->nReceiveLen >= bytes.size(); }));
+                EXPECT_EQ(sent.size(), 1u);  // no pass yet: the clock stands
+            }
+            five->disconnectFromHost();
+            ASSERT_TRUE(WaitFor([&] { return !list.Item("Dev5")->bLinked; }));
+            ASSERT_EQ(sent.size(), 1u + nWhole);
+            for (size_t i = 1; i < sent.size(); ++i) EXPECT_EQ(sent[i], sent[0]) << "forward " << i;
+            clock.AdvanceMs(1000);
+            Settle();
+            EXPECT_EQ(sent.size(), 1u + nWhole) << "the cut second is not forwarded";
         }
-        five->disconnectFromHost();
-        ASSERT_TRUE(WaitFor([&] { return !list.Item("Dev5")->bLinked; }));
-        EXPECT_EQ(sent.size(), 2u);
-        clock.AdvanceMs(1000);
-        Settle();
-        EXPECT_EQ(sent.size(), 2u) << "the cut second is not forwarded";
     }
 }
 

@@ -36,11 +36,13 @@ namespace road {
 enum class Link { Ethernet, Serial, Bus };
 
 // A fault of the road's timing, when the row counted from the first one sent is due: the row sent
-// nMs late (the rows after it wait their turn), or a stall of nMs of the gateway (its process
-// stopped, as a busy or swapping machine holds it) or of the viewer (its event loop blocked; the
-// monitor goes on sending). A row's time is the moment it was due.
+// nMs late (the rows after it wait their turn; 1000 ms puts it together with the next), a stall of
+// nMs of the gateway (its process stopped, as a busy or swapping machine holds it) or of the viewer
+// (its event loop blocked; the monitor goes on sending), or the monitor silent for nMs (its
+// connection closed, then made again; it goes on with the row it would have sent next). A row's
+// time is the moment it was due.
 struct Hold {
-    enum Kind { kLate, kGateway, kViewer };
+    enum Kind { kLate, kGateway, kViewer, kSilent };
     int nRow;
     Kind kind;
     int nMs;
@@ -74,6 +76,15 @@ inline const std::vector<Hold> kHolds = {
     {36, Hold::kGateway, 3000}, {44, Hold::kViewer, 3000},  {52, Hold::kGateway, 6000},
     {64, Hold::kViewer, 6000},  {74, Hold::kGateway, 8000}, {90, Hold::kViewer, 8000}};
 constexpr int kHoldRows = 106;
+
+// Frames held a second and sent with the next at six points, a stop of the viewer of 8 s, a monitor
+// silent for 5 s, and a stop of the viewer of 20 s (past the gateway's patience with a silent
+// station: it drops the link, and what it forwarded before reaches the viewer as a burst).
+inline const std::vector<Hold> kHeldAndLong = {
+    {10, Hold::kLate, 1000},    {17, Hold::kLate, 1000},   {24, Hold::kViewer, 8000},
+    {38, Hold::kLate, 1000},    {45, Hold::kSilent, 5000}, {58, Hold::kLate, 1000},
+    {66, Hold::kViewer, 20000}, {94, Hold::kLate, 1000},   {101, Hold::kLate, 1000}};
+constexpr int kHeldAndLongRows = 110;
 
 // The faults a faulty link plays, by the row counted from the first one the monitor sends: a
 // garbage frame, a cut frame, drops of one and two seconds, and faults a second apart.
@@ -241,6 +252,7 @@ protected:
                 TakeFreeListenPort();
             }
             viewer = std::make_unique<liverun::HeadlessViewer>(true);
+            viewer->EachTick([this] { WatchDots(); });
             ASSERT_TRUE(WaitVidoPid(60000)) << "the gateway did not start";
             StartMonitor(0);
             if (HasFatalFailure()) return;
@@ -250,6 +262,24 @@ protected:
         FAIL() << "the live bed never linked";
     }
 
+    // Notes when each dot of the live bed took the values it holds.
+    void WatchDots() {
+        const testsupport::RealCtg now = Dots(viewer->LiveBed());
+        const auto n = static_cast<size_t>(now.fhr1.size());
+        if (dotChanged.size() > n) dotChanged.clear();  // a cleared bed
+        const QDateTime t = QDateTime::currentDateTime();
+        for (size_t i = 0; i < n; ++i) {
+            const auto k = static_cast<qsizetype>(i);
+            const bool bSame = i < dotChanged.size() && dotSeen.fhr1[k] == now.fhr1[k] &&
+                               dotSeen.fhr2[k] == now.fhr2[k] && dotSeen.ua[k] == now.ua[k];
+            if (i >= dotChanged.size())
+                dotChanged.push_back(t);
+            else if (!bSame)
+                dotChanged[i] = t;
+        }
+        dotSeen = now;
+    }
+
     // A free port for the gateway's Ethernet server, in its settings.
     void TakeFreeListenPort() {
         nListenPort = testsupport::FreeListenPort(5510, 5519);
@@ -257,6 +287,17 @@ protected:
     }
 
     void StartMonitor(int nFirstRow) {
+        ConnectMonitor(nFirstRow);
+        if (HasFatalFailure() || GetParam().link == Link::Bus) return;
+        // The monitor's clock, on a timer of its own (not the viewer's ticks), at the case's phase
+        // after the viewer's next task and with its period.
+        m_nStepOrigin = (viewer->Elapsed() / 1000 + 1) * 1000 + GetParam().nPhaseMs;
+        m_nStepsDone = 0;
+        ScheduleStep();
+    }
+
+    // The monitor on its link, sending from nFirstRow on when its clock says.
+    void ConnectMonitor(int nFirstRow) {
         const Case c = GetParam();
         monitorsim::Generator gen(c.protocol, c.nModules, recording);
         ASSERT_TRUE(gen.Valid());
@@ -283,12 +324,6 @@ protected:
         if (c.link != Link::Bus) monitor->SetInterval(0);
         QString why;
         ASSERT_TRUE(monitor->Start(&why)) << why.toStdString();
-        if (c.link == Link::Bus) return;
-        // The monitor's clock, on a timer of its own (not the viewer's ticks), at the case's phase
-        // after the viewer's next task and with its period.
-        m_nStepOrigin = (viewer->Elapsed() / 1000 + 1) * 1000 + c.nPhaseMs;
-        m_nStepsDone = 0;
-        ScheduleStep();
     }
 
     [[nodiscard]] int64_t StepDue(int64_t k) const { return m_nStepOrigin + GetParam().nPeriodMs * k; }
@@ -296,9 +331,31 @@ protected:
         m_step.start(static_cast<int>(std::max<int64_t>(0, StepDue(m_nStepsDone) - viewer->Elapsed())));
     }
     void StepMonitor() {
-        if (!monitor || !viewer || !bPlaying) return;
+        if (!viewer || !bPlaying) return;
         while (viewer->Elapsed() >= StepDue(m_nStepsDone)) {
+            if (m_nSilentUntil >= 0) {
+                // Silent: the steps pass without a row until it connects again.
+                if (viewer->Elapsed() < m_nSilentUntil || !monitor) {
+                    ++m_nStepsDone;
+                    continue;
+                }
+                m_nSilentUntil = -1;
+            }
+            if (!monitor) return;
             const Hold* h = HoldAt(static_cast<int>(m_nStepsDone));
+            if (h != nullptr && h->kind == Hold::kSilent && m_nSilenced < m_nStepsDone) {
+                m_nSilenced = m_nStepsDone;
+                m_nSilentUntil = StepDue(m_nStepsDone) + h->nMs;
+                monitor.reset();
+                // It connects again shortly before its next row, which goes out on time; the rows
+                // due while it was silent were never sent.
+                QTimer::singleShot(std::max(0, h->nMs - 300), Qt::PreciseTimer, &m_step, [this] {
+                    if (!bPlaying || monitor) return;
+                    m_nFirstRowAfterSilence = nFirstRowSent + static_cast<int>(m_nStepsDone);
+                    ConnectMonitor(m_nFirstRowAfterSilence);
+                });
+                continue;
+            }
             if (h != nullptr && h->kind == Hold::kLate &&
                 viewer->Elapsed() < StepDue(m_nStepsDone) + h->nMs) {
                 m_step.start(static_cast<int>(StepDue(m_nStepsDone) + h->nMs - viewer->Elapsed()));
@@ -483,11 +540,28 @@ protected:
             "time %lld..%lld ms\n",
             nCount, a.FirstRow(), a.LastRow(), a.nRepeats, a.nSkips, static_cast<long long>(nMin),
             static_cast<long long>(nMax));
+        // After the monitor's silence, the first rows recorded reach the chart within 3 s of their
+        // sending (a midwife watching the bed sees it going on).
+        if (m_nFirstRowAfterSilence < 0) return;
+        int nChecked = 0;
+        for (int i = 0; i < nCount; ++i) {
+            const int r = a.rows[static_cast<size_t>(i)];
+            const auto sent = sentAt.find(r);
+            const auto k = static_cast<size_t>(index[static_cast<size_t>(i)]);
+            if (r < m_nFirstRowAfterSilence || sent == sentAt.end() || k >= dotChanged.size()) continue;
+            const int64_t nMs = sent->second.msecsTo(dotChanged[k]);
+            std::printf("row %d after the silence on the chart %lld ms after its sending\n", r,
+                        static_cast<long long>(nMs));
+            EXPECT_LE(nMs, kChartMs) << "row " << r << " after the monitor's silence";
+            if (++nChecked == 5) break;
+        }
+        EXPECT_EQ(nChecked, 5) << "rows recorded after the monitor's silence";
     }
     // A dot stands at most a second after the moment its row was sent, plus the gateway's pass
     // (every 500 ms, a quarter second after the monitor's chunk); never before it, but for the
     // few milliseconds by which the main loop's grid may miss the wall clock's second.
     static constexpr int kLatestMs = 1250;
+    static constexpr int kChartMs = 3000;
     static constexpr int kGridMs = 20;
     static constexpr int kTickMs = 100;
 
@@ -573,10 +647,17 @@ protected:
     qint64 nVidoPid = 0;
     int nFirstRowSent = -1, nLastRowSent = -1;
     std::map<int, QDateTime> sentAt;  // when the monitor sent each row
-    bool bPlaying = true;  // the monitor's clock runs
-    QTimer m_step;         // the monitor's clock
+    bool bPlaying = true;             // the monitor's clock runs
+    QTimer m_step;                    // the monitor's clock
     int64_t m_nStepOrigin = 0, m_nStepsDone = 0;
-    int64_t m_nStalled = -1;  // the last step at which the gateway was stopped
+    int64_t m_nStalled = -1;      // the last step at which the gateway was stopped
+    int64_t m_nSilenced = -1;     // the last step at which the monitor went silent
+    int64_t m_nSilentUntil = -1;  // the monitor connects again then
+    int m_nFirstRowAfterSilence = -1;
+    // When each dot of the live bed last changed (a dot recorded without data takes its second's
+    // values when its second comes late): when its final value reached the chart.
+    std::vector<QDateTime> dotChanged;
+    testsupport::RealCtg dotSeen;
     std::unique_ptr<liverun::HeadlessViewer> viewer;
     std::unique_ptr<monitorsim::MonitorLink> monitor;
 };

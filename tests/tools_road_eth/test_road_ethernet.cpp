@@ -75,8 +75,7 @@ TEST_P(RoadEthernet, AGatewayKilledAndStartedAgainLeavesAGapMarkAndLosesNoSecond
         const testsupport::DotAlignment a =
             testsupport::AlignDots(recording, nFirstRowSent + 3, nLastBefore, dots, 0, g - t);
         // The stale dots are the tail that the run with the fewest stray seconds leaves over.
-        if (!before.bMatched ||
-            (a.bMatched && a.nRepeats + a.nSkips <= before.nRepeats + before.nSkips)) {
+        if (!before.bMatched || (a.bMatched && a.nRepeats + a.nSkips <= before.nRepeats + before.nSkips)) {
             before = a;
             nStale = t;
         }
@@ -121,19 +120,27 @@ INSTANTIATE_TEST_SUITE_P(EthernetV11, RoadEthernetFaults,
                                                       monitorsim::Protocol::V11, road::kAP, 333, 1000, true}),
                          road::CaseName);
 
-// Late rows (350, 850, 1500 ms) and stalls of the gateway and of the viewer (3, 6, 8 s): every
+// Late rows (350, 850, 1500 ms) and stalls of the gateway and of the viewer (3, 6, 8 s); frames
+// held a second, a monitor's silence and a stop of the viewer past the gateway's patience: every
 // row that reached the bed once, each dot at most 1.25 s after the moment its row was sent, none
-// before it; only the rows of a restart after a stall that unlinked the bed may be lost.
+// before it; only the rows of a restart after a stall that unlinked the bed may be lost. After a
+// silence the first rows recorded reach the chart within 3 s.
 using RoadEthernetHolds = road::RoadTest;
 
 TEST_P(RoadEthernetHolds, LateRowsAndStallsMoveNoDot) {
     PlayThrough();
 }
 
-INSTANTIATE_TEST_SUITE_P(EthernetV11, RoadEthernetHolds,
-                         ::testing::Values(road::Case{"EthernetV11Holds", road::Link::Ethernet,
-                                                      monitorsim::Protocol::V11, road::kAP, 100, 1000, false,
-                                                      &road::kHolds, road::kHoldRows}),
-                         road::CaseName);
+INSTANTIATE_TEST_SUITE_P(
+    EthernetV11, RoadEthernetHolds,
+    ::testing::Values(road::Case{"EthernetV11Holds", road::Link::Ethernet, monitorsim::Protocol::V11,
+                                 road::kAP, 100, 1000, false, &road::kHolds, road::kHoldRows},
+                      // A third into the second, where held frames shifted a loaded run for good. (From
+                      // about 700 ms on, a row and the gateway's pass reach the viewer right at its
+                      // task, and a few ms decide between 0.25 and 1.25 s: the unit sweep covers those
+                      // phases.)
+                      road::Case{"EthernetV11HeldAndLong", road::Link::Ethernet, monitorsim::Protocol::V11,
+                                 road::kAP, 300, 1000, false, &road::kHeldAndLong, road::kHeldAndLongRows}),
+    road::CaseName);
 
 }  // namespace

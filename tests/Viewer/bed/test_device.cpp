@@ -22,6 +22,7 @@
 #include "common/funlib/Tick.h"
 #include "common/mdlDefine.h"
 #include "tests/Viewer/bed/AlarmFixture.h"
+#include "tests/Viewer/bed/BedFixture.h"
 #include "tests/Viewer/bed/FakeDatabase.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/QStringPrint.h"
@@ -30,84 +31,9 @@
 
 namespace {
 
-struct Mark {
-    int32_t nID;
-    int32_t nDot;
-    vb::Date tTime;
-    QString sText;
-};
-
-// One second of the monitor as the decoder writes it; 255 for no value.
-struct Input {
-    int32_t fhr1 = 255;
-    int32_t fhr2 = 255;
-    int32_t ua = 255;
-    int32_t hr = 255;
-};
-
-class BedTest : public bedtest::AlarmWorld {
-protected:
-    BedTest() : clockStart(clock.Now()) { stem = env.ProgramDir() + QStringLiteral("/dev255"); }
-    // A live bed with the fetal module (and the maternal ECG when asked), linked by its first data second.
-    std::unique_ptr<clsDevice> LiveBed(uint8_t nConfig = 1, bool bWritable = true) {
-        auto bed = std::make_unique<clsDevice>();
-        bed->Init(255, 0, clsDevice::kLive, bWritable, stem, QString());
-        bed->nConfig = nConfig;
-        bed->GetConfig();
-        bed->AlarmInit();
-        bed->StartMonitor();
-        return bed;
-    }
-    // One data second followed by the bed's task, then the clock moves on by a second.
-    void Second(clsDevice& bed, const Input& in) {
-        Arrive(bed, in);
-        Task(bed);
-    }
-    // A data second that reaches the bed, and a task of the bed without one; the clock moves on
-    // after the task.
-    static void Arrive(clsDevice& bed, const Input& in) {
-        clsRTNum& r = bed.RTNum;
-        r.nUS1 = static_cast<uint8_t>(in.fhr1);
-        r.nUS1Cable = 1;
-        r.nUS2 = static_cast<uint8_t>(in.fhr2);
-        r.nUS2Cable = 1;
-        r.nTOCO = static_cast<uint8_t>(in.ua);
-        r.nTOCOCable = 1;
-        r.nECGHR = in.hr;
-        r.nLeadStatus = in.hr == 255 ? -1 : 1;
-        bed.CheckData(true);
-    }
-    void Task(clsDevice& bed) {
-        bed.TaskRun(mdlFunLib::TickCount());
-        clock.AdvanceMs(1000);
-    }
-    void Seconds(clsDevice& bed, int n, const std::function<Input(int)>& at) {
-        for (int i = 0; i < n; ++i) Second(bed, at(i));
-    }
-    static std::vector<Mark> Marks(const clsDevice& bed) {
-        std::vector<Mark> out;
-        for (int32_t i = 0; i < bed.EventList.Count(); ++i) {
-            Mark m{};
-            (void)bed.EventList.GetData(i, m.nID, m.tTime, m.nDot, m.sText);
-            m.sText = m.sText.trimmed();
-            out.push_back(m);
-        }
-        return out;
-    }
-    static std::vector<uint8_t> Channel(const clsDevice& bed, int ch) {
-        const int32_t n = bed.CTG.Count();
-        std::array<std::vector<uint8_t>, 6> c;
-        for (auto& v : c) v.resize(static_cast<size_t>(n));
-        if (n > 0)
-            bed.CTG.GetBuf(c[0].data(), c[1].data(), c[2].data(), c[3].data(), c[4].data(), c[5].data(), n,
-                           0);
-        return c[static_cast<size_t>(ch)];
-    }
-    [[nodiscard]] vb::Date At(int nSecond) const { return vb::FromQDateTime(clockStart.addSecs(nSecond)); }
-
-    QDateTime clockStart;
-    QString stem;
-};
+using bedtest::BedTest;
+using bedtest::Input;
+using bedtest::Mark;
 
 TEST_F(BedTest, RecordingStartsAtTheThirdValidSecondWithItsMarksAtDotZero) {
     auto bed = LiveBed();
@@ -252,7 +178,8 @@ TEST_F(BedTest, ADotCarriesItsTasksSecondWhenTheGridStandsBesideIt) {
             for (int32_t i = 0; i < static_cast<int32_t>(ua.size()); ++i)
                 EXPECT_EQ(vb::ToQDateTime(bed->DotTime(i)).toString(u"hh:mm:ss.zzz"),
                           vb::ToQDateTime(At(i - nFirst + (nLateMs + 999) / 1000)).toString(u"hh:mm:ss.zzz"))
-                    << "grid " << nOffMs << " ms beside the second, tasks " << nLateMs << " ms late, dot " << i;
+                    << "grid " << nOffMs << " ms beside the second, tasks " << nLateMs << " ms late, dot "
+                    << i;
         }
     }
 }
@@ -411,239 +338,6 @@ TEST_F(BedTest, ActiveAlarmLightsTheBedsIndicator) {
     EXPECT_FALSE(played->empty());
     bed->SetLinked(false);
     EXPECT_EQ(bed->LED.nLevel, 0);
-}
-
-// The seconds that reach the bed between two of its tasks: one each, none (a second just late, or
-// the monitor gone) or several (the late one with its successor, or a burst after a stall). Every
-// received second is recorded once and in order, at the second it belongs to: seconds that arrive
-// together are counted back from the newest once regular arrivals show where they stand; a second
-// that no arrival claims is held back for up to two tasks, then recorded with the values the bed
-// holds as the recording rules say (a late second that turns out to belong to it fills it).
-struct ArrivalCase {
-    const char* name;
-    std::vector<int> arrivals;  // seconds arriving before each task
-    std::vector<int> dots;      // the UA of the dots recorded (second i carries UA i), -1 none
-};
-
-std::ostream& operator<<(std::ostream& os, const ArrivalCase& c) {
-    return os << c.name;
-}
-
-class Arrivals : public BedTest, public ::testing::WithParamInterface<ArrivalCase> {};
-
-TEST_P(Arrivals, EveryReceivedSecondIsRecordedOnceInOrder) {
-    auto bed = LiveBed();
-    bed->bForceRecord = true;
-    int nSent = 0;
-    for (const int n : GetParam().arrivals) {
-        for (int k = 0; k < n; ++k) Arrive(*bed, Input{140, 255, nSent++});
-        Task(*bed);
-    }
-    std::vector<int> got;
-    for (const uint8_t v : Channel(*bed, clsCTG::UA)) got.push_back(v == 255 ? -1 : v);
-    EXPECT_EQ(got, GetParam().dots);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Bed, Arrivals,
-    ::testing::Values(
-        ArrivalCase{"OneBeforeEachTask", {1, 1, 1, 1}, {0, 1, 2, 3}},
-        // The monitor's phase on the task's: its seconds fall before or after it.
-        ArrivalCase{
-            "JitterAroundTheTask", {1, 0, 2, 1, 0, 2, 1, 1, 0, 2, 0, 0}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        // A second two seconds after the one before, and regular ones after it, follows one that
-        // never came: that one's dot holds what the bed held, and no dot stays behind its second.
-        ArrivalCase{"LateFromThenOn", {1, 0, 1, 1, 1, 2, 0, 1, 0, 0}, {0, 0, 1, 2, 3, 4, 5, 6}},
-        ArrivalCase{"TwoLateInARow", {1, 0, 0, 3, 1, 1}, {0, 1, 2, 3, 4, 5}},
-        // Held up together (the viewer or the gateway stalled): none is lost.
-        ArrivalCase{"BurstAfterAStall", {1, 0, 0, 5, 1, 1, 1}, {0, 1, 2, 3, 4, 5, 6}},
-        // A fast monitor clock: the extra seconds are recorded, not piled up.
-        ArrivalCase{"AFastMonitorClock",
-                    {2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1},
-                    {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
-        // The monitor stops: two dots held back, then the values the bed holds: the
-        // last second's, until they time out more than 3000 ms after it.
-        ArrivalCase{"MonitorStops", {1, 1, 1, 0, 0, 0, 0, 0}, {0, 1, 2, 2, -1, -1}}),
-    [](const auto& tp) { return std::string(tp.param.name); });
-
-// A monitor on a clock of its own sends a second each period at its phase after the bed's task;
-// some seconds are damaged on the way (counted bad, like a garbage or a cut frame), never come (a
-// short drop, and one long enough to unlink the bed), come late (350, 850, 1500 ms), or are held
-// up by a stall of the gateway (they come as a burst when it goes on; 6 s unlink the bed) or of
-// the viewer (nothing runs, then the seconds come at once and the tasks catch up one per 100 ms
-// tick). Every second that arrives is recorded once, in order, its dot never before the moment it
-// was sent and at most one second after it; the marks of a second stand at its dot.
-struct FaultCase {
-    const char* name;
-    int nPhaseMs;   // the first second's send time after a task
-    int nPeriodMs;  // the monitor's second on the bed's clock
-    bool bTimes;    // each dot's time is checked (a monitor clock that gains cannot keep it)
-    int nJitterMs = 0;    // every second reaches the bed up to this much later (a loaded machine)
-    int nTaskLateMs = 0;  // every task runs up to this much after its scheduled tick
-    unsigned nSeed = 1;
-};
-
-std::ostream& operator<<(std::ostream& os, const FaultCase& c) {
-    return os << c.name;
-}
-
-class SecondsThatNeverCome : public BedTest, public ::testing::WithParamInterface<FaultCase> {};
-
-TEST_P(SecondsThatNeverCome, LeaveNoDotEarlyAndEveryReceivedSecondOnce) {
-    const FaultCase c = GetParam();
-    auto bed = LiveBed();
-    bed->bForceRecord = true;
-    enum Fate { kArrives, kDamaged, kLost };
-    // Seconds 0..169 (each carrying its number: UA the last two digits, FHR2 100 and the first): a garbage
-    // frame, a cut frame, seconds lost alone and a second apart, drops of 2 and 5 seconds (the latter unlinks
-    // the bed); then late seconds and stalls.
-    const auto fate = [](int n) {
-        if (n == 20 || n == 41) return kDamaged;
-        if (n == 30 || n == 56 || n == 58 || (n >= 60 && n < 62) || (n >= 70 && n < 75) || n == 90 || n == 92)
-            return kLost;
-        return kArrives;
-    };
-    const auto lateMs = [](int n) { return n == 105 ? 350 : n == 110 ? 850 : n == 115 ? 1500 : 0; };
-    const int64_t t0 = 1000;  // the first task after the clock's start
-    const auto secondMs = [&](int n) { return t0 + c.nPhaseMs + static_cast<int64_t>(n) * c.nPeriodMs; };
-    // Stalls [from, to) in ms: the gateway's hold the seconds sent meanwhile, the viewer's hold it all.
-    const std::pair<int64_t, int64_t> gateway[] = {{secondMs(120) - 200, secondMs(120) + 2800},
-                                                   {secondMs(155) - 200, secondMs(155) + 5800}};
-    const std::pair<int64_t, int64_t> viewer[] = {{secondMs(130) - 300, secondMs(130) + 2700},
-                                                  {secondMs(140) - 300, secondMs(140) + 7700}};
-    const auto within = [](const auto& stalls, int64_t ms) -> int64_t {
-        for (const auto& [from, to] : stalls)
-            if (ms >= from && ms < to) return to;
-        return -1;
-    };
-    // The seconds that carry an event bit: right after a lost second, a drop, a late one, in bursts.
-    const auto marked = [](int n) {
-        return n == 31 || n == 57 || n == 62 || n == 75 || n == 111 || n == 116 || n == 121 || n == 141;
-    };
-    const int nSeconds = 170;
-    std::vector<int64_t> sentMs(nSeconds, -1);
-    std::vector<int> received;
-    std::deque<std::pair<int64_t, int>> onTheWay;  // when each second reaches the bed
-    int next = 0, nUnlinks = 0;
-    int64_t nextTaskMs = t0;
-    unsigned nRand = c.nSeed;
-    const auto rnd = [&](int nMax) -> int64_t {
-        nRand = nRand * 1103515245U + 12345U;
-        return nMax <= 0 ? 0 : static_cast<int64_t>((nRand >> 8) % static_cast<unsigned>(nMax + 1));
-    };
-    int64_t nTaskLate = rnd(c.nTaskLateMs);
-    bool bWasLinked = false;
-    for (int64_t ms = 0; ms <= t0 + 1000LL * (nSeconds + 4); ms += 10) {
-        if (next < nSeconds && ms >= secondMs(next)) {
-            sentMs[static_cast<size_t>(next)] = secondMs(next);
-            if (fate(next) != kLost) {
-                int64_t at = ms + lateMs(next) + rnd(c.nJitterMs);
-                if (const int64_t end = within(gateway, at); end >= 0) at = end;
-                if (!onTheWay.empty()) at = std::max(at, onTheWay.back().first);
-                onTheWay.emplace_back(at, next);
-            }
-            ++next;
-        }
-        if (within(viewer, ms) < 0) {
-            while (!onTheWay.empty() && onTheWay.front().first <= ms) {
-                const int n = onTheWay.front().second;
-                onTheWay.pop_front();
-                // A chunk that arrives counts on the supply clock, good or not; a lost one does not.
-                bed->CountSupplied(mdlFunLib::TickCount());
-                if (fate(n) == kDamaged) {
-                    bed->CheckData(false);
-                    continue;
-                }
-                if (marked(n)) bed->nEvent = 1;
-                Arrive(*bed, Input{140, 100 + n / 100, n % 100});
-                received.push_back(n);
-            }
-            if (ms % 100 == 0) {
-                bed->CheckSupply(mdlFunLib::TickCount());
-                // The main loop's grid: one task a tick until it has caught up.
-                if (ms >= nextTaskMs + nTaskLate) {
-                    bed->TaskRun(
-                        mdlFunLib::TickAdd(mdlFunLib::TickCount(), static_cast<int32_t>(nextTaskMs - ms)));
-                    nextTaskMs += 1000;
-                    nTaskLate = rnd(c.nTaskLateMs);
-                }
-            }
-        }
-        if (bWasLinked && !bed->bLinked && next < nSeconds) ++nUnlinks;
-        bWasLinked = bed->bLinked;
-        clock.AdvanceMs(10);
-    }
-    const std::vector<uint8_t> ua = Channel(*bed, clsCTG::UA), fhr2 = Channel(*bed, clsCTG::FHR2);
-    const auto secondAt = [&](int32_t i) {
-        const auto k = static_cast<size_t>(i);
-        return ua[k] == 255 ? -1 : (fhr2[k] - 100) * 100 + ua[k];
-    };
-    std::vector<int> recorded;  // each second's first dot; later dots of it hold what the bed held
-    std::map<int, int32_t> dotOf;
-    for (int32_t i = 0; i < static_cast<int32_t>(ua.size()); ++i) {
-        const int v = secondAt(i);
-        if (v < 0 || (!recorded.empty() && recorded.back() == v)) continue;
-        recorded.push_back(v);
-        dotOf[v] = i;
-        if (!c.bTimes) continue;
-        const QDateTime sent = clockStart.addMSecs(sentMs[static_cast<size_t>(v)]);
-        const qint64 nOff = sent.msecsTo(vb::ToQDateTime(bed->DotTime(i)));
-        EXPECT_GE(nOff, 0) << "the dot of second " << v << " stands " << -nOff << " ms before it was sent";
-        // A second held up on the way cannot be told from one sent that much later.
-        EXPECT_LE(nOff, 1000 + c.nJitterMs)
-            << "the dot of second " << v << " stands " << nOff << " ms after it was sent";
-    }
-    const auto text = [](const std::vector<int>& v) {
-        QStringList l;
-        for (const int x : v) l << QString::number(x);
-        return l.join(u' ').toStdString();
-    };
-    EXPECT_EQ(recorded, received) << "recorded " << text(recorded) << "\nreceived " << text(received);
-    // The drop of five seconds and the gateway's stall of six unlink the bed: lost seconds do not
-    // add up on its supply clock, nor do the viewer's stalls.
-    EXPECT_EQ(nUnlinks, 2);
-    // Each mark at the dot of its own second.
-    int nMarks = 0;
-    for (const Mark& m : Marks(*bed)) {
-        if (m.nID != clsEventList::kMarkMonitor) continue;
-        ++nMarks;
-        ASSERT_LT(m.nDot, static_cast<int32_t>(ua.size()));
-        const int v = secondAt(m.nDot);
-        EXPECT_TRUE(marked(v)) << "a mark at dot " << m.nDot << " of second " << v;
-        EXPECT_EQ(dotOf.count(v) == 1 ? dotOf[v] : -1, m.nDot) << "the mark of second " << v;
-        EXPECT_EQ(m.tTime, bed->DotTime(m.nDot)) << "the mark of second " << v;
-    }
-    EXPECT_EQ(nMarks, 8);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Bed, SecondsThatNeverCome,
-    ::testing::Values(FaultCase{"JustAfterTheTask", 10, 1000, true},
-                      FaultCase{"AThirdAfter", 333, 1000, true}, FaultCase{"TwoThirdsAfter", 667, 1000, true},
-                      FaultCase{"FourFifthsAfter", 800, 1000, true},
-                      FaultCase{"JustBeforeTheTask", 990, 1000, true}, FaultCase{"ASlowClock", 0, 1011, true},
-                      FaultCase{"AFastClock", 990, 989, false},
-                      // A busy machine: every second held up on the way by up to
-                      // 250 ms, every task run up to 500 ms after its tick.
-                      FaultCase{"BusyLateInTheSecond", 900, 1000, true, 250, 0, 4},
-                      FaultCase{"BusyLateTasks", 10, 1000, true, 0, 500, 5},
-                      FaultCase{"BusyAThirdAfter", 333, 1000, true, 250, 500, 10},
-                      FaultCase{"BusyFourFifthsAfter", 800, 1000, true, 250, 500, 12},
-                      FaultCase{"BusySlowClock", 0, 1011, true, 250, 500, 13}),
-    [](const auto& tp) { return std::string(tp.param.name); });
-
-TEST_F(BedTest, ASecondOlderThanTheQueuesDepthIsDroppedWithANote) {
-    auto bed = LiveBed();
-    bed->bForceRecord = true;
-    const int n = bed::DataSeconds::kDepth + 2;
-    for (int i = 0; i < n; ++i) Arrive(*bed, Input{140, 255, i});
-    const clsMsg& msgs = bed->DevMsg;
-    const QString last = msgs.Entry(msgs.nWP() - 1).sNote;
-    EXPECT_TRUE(last.startsWith(QStringLiteral("Second dropped"))) << last.toStdString();
-    for (int i = 0; i < 20 && bed->WaitingSeconds().Waiting() > 0; ++i) Task(*bed);
-    const std::vector<uint8_t> ua = Channel(*bed, clsCTG::UA);
-    ASSERT_EQ(static_cast<int>(ua.size()), bed::DataSeconds::kDepth);
-    for (int i = 0; i < bed::DataSeconds::kDepth; ++i) EXPECT_EQ(ua[static_cast<size_t>(i)], i + 2) << i;
 }
 
 // The dots of a trace file as a bed would load them; -1 when it does not load.
@@ -1073,4 +767,3 @@ TEST_F(BedTest, AFullStoreWhoseArchiveFailsIsToldAndRetried) {
 }
 
 }  // namespace
-

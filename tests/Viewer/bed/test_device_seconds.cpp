@@ -1,0 +1,577 @@
+// The seconds that reach a live bed and the dots they go to: arrivals between tasks, seconds that
+// never come, come late or in bursts after stalls, on a fake clock across the monitor's phases.
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <deque>
+#include <map>
+
+#include "Viewer/bed/DataSeconds.h"
+#include "Viewer/bed/clsDevice.h"
+#include "common/funlib/Tick.h"
+#include "tests/Viewer/bed/BedFixture.h"
+
+namespace {
+
+using bedtest::BedTest;
+using bedtest::Input;
+using bedtest::Mark;
+
+// The seconds that reach the bed between two of its tasks: one each, none (a second just late, or
+// the monitor gone) or several (the late one with its successor, or a burst after a stall). Every
+// received second is recorded once and in order, at the second it belongs to: seconds that arrive
+// together are counted back from the newest once regular arrivals show where they stand; a second
+// that no arrival claims is held back for up to two tasks, then recorded with the values the bed
+// holds as the recording rules say (a late second that turns out to belong to it fills it).
+struct ArrivalCase {
+    const char* name;
+    std::vector<int> arrivals;  // seconds arriving before each task
+    std::vector<int> dots;      // the UA of the dots recorded (second i carries UA i), -1 none
+};
+
+std::ostream& operator<<(std::ostream& os, const ArrivalCase& c) {
+    return os << c.name;
+}
+
+class Arrivals : public BedTest, public ::testing::WithParamInterface<ArrivalCase> {};
+
+TEST_P(Arrivals, EveryReceivedSecondIsRecordedOnceInOrder) {
+    auto bed = LiveBed();
+    bed->bForceRecord = true;
+    int nSent = 0;
+    for (const int n : GetParam().arrivals) {
+        for (int k = 0; k < n; ++k) Arrive(*bed, Input{140, 255, nSent++});
+        Task(*bed);
+    }
+    std::vector<int> got;
+    for (const uint8_t v : Channel(*bed, clsCTG::UA)) got.push_back(v == 255 ? -1 : v);
+    EXPECT_EQ(got, GetParam().dots);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bed, Arrivals,
+    ::testing::Values(
+        ArrivalCase{"OneBeforeEachTask", {1, 1, 1, 1}, {0, 1, 2, 3}},
+        // The monitor's phase on the task's: its seconds fall before or after it.
+        ArrivalCase{
+            "JitterAroundTheTask", {1, 0, 2, 1, 0, 2, 1, 1, 0, 2, 0, 0}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        // A second two seconds after the one before, and regular ones after it, follows one that
+        // never came: that one's dot holds what the bed held, and no dot stays behind its second.
+        ArrivalCase{"LateFromThenOn", {1, 0, 1, 1, 1, 2, 0, 1, 0, 0}, {0, 0, 1, 2, 3, 4, 5, 6}},
+        ArrivalCase{"TwoLateInARow", {1, 0, 0, 3, 1, 1}, {0, 1, 2, 3, 4, 5}},
+        // Held up together (the viewer or the gateway stalled): none is lost.
+        ArrivalCase{"BurstAfterAStall", {1, 0, 0, 5, 1, 1, 1}, {0, 1, 2, 3, 4, 5, 6}},
+        // A fast monitor clock: the extra seconds are recorded, not piled up.
+        ArrivalCase{"AFastMonitorClock",
+                    {2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1},
+                    {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
+        // The monitor stops: two dots held back, then the values the bed holds: the
+        // last second's, until they time out more than 3000 ms after it.
+        ArrivalCase{"MonitorStops", {1, 1, 1, 0, 0, 0, 0, 0}, {0, 1, 2, 2, -1, -1}}),
+    [](const auto& tp) { return std::string(tp.param.name); });
+
+// A monitor on a clock of its own sends a second each period at its phase after the bed's task;
+// some seconds are damaged on the way (counted bad, like a garbage or a cut frame), never come (a
+// short drop, and one long enough to unlink the bed), come late (350, 850, 1500 ms), or are held
+// up by a stall of the gateway (they come as a burst when it goes on; 6 s unlink the bed) or of
+// the viewer (nothing runs, then the seconds come at once and the tasks catch up one per 100 ms
+// tick). Every second that arrives is recorded once, in order, its dot never before the moment it
+// was sent and at most one second after it; the marks of a second stand at its dot.
+struct FaultCase {
+    const char* name;
+    int nPhaseMs;         // the first second's send time after a task
+    int nPeriodMs;        // the monitor's second on the bed's clock
+    bool bTimes;          // each dot's time is checked (a monitor clock that gains cannot keep it)
+    int nJitterMs = 0;    // every second reaches the bed up to this much later (a loaded machine)
+    int nTaskLateMs = 0;  // every task runs up to this much after its scheduled tick
+    unsigned nSeed = 1;
+};
+
+std::ostream& operator<<(std::ostream& os, const FaultCase& c) {
+    return os << c.name;
+}
+
+class SecondsThatNeverCome : public BedTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(SecondsThatNeverCome, LeaveNoDotEarlyAndEveryReceivedSecondOnce) {
+    const FaultCase c = GetParam();
+    auto bed = LiveBed();
+    bed->bForceRecord = true;
+    enum Fate { kArrives, kDamaged, kLost };
+    // Seconds 0..169 (each carrying its number: UA the last two digits, FHR2 100 and the first): a garbage
+    // frame, a cut frame, seconds lost alone and a second apart, drops of 2 and 5 seconds (the latter unlinks
+    // the bed); then late seconds and stalls.
+    const auto fate = [](int n) {
+        if (n == 20 || n == 41) return kDamaged;
+        if (n == 30 || n == 56 || n == 58 || (n >= 60 && n < 62) || (n >= 70 && n < 75) || n == 90 || n == 92)
+            return kLost;
+        return kArrives;
+    };
+    const auto lateMs = [](int n) { return n == 105 ? 350 : n == 110 ? 850 : n == 115 ? 1500 : 0; };
+    const int64_t t0 = 1000;  // the first task after the clock's start
+    const auto secondMs = [&](int n) { return t0 + c.nPhaseMs + static_cast<int64_t>(n) * c.nPeriodMs; };
+    // Stalls [from, to) in ms: the gateway's hold the seconds sent meanwhile, the viewer's hold it all.
+    const std::pair<int64_t, int64_t> gateway[] = {{secondMs(120) - 200, secondMs(120) + 2800},
+                                                   {secondMs(155) - 200, secondMs(155) + 5800}};
+    const std::pair<int64_t, int64_t> viewer[] = {{secondMs(130) - 300, secondMs(130) + 2700},
+                                                  {secondMs(140) - 300, secondMs(140) + 7700}};
+    const auto within = [](const auto& stalls, int64_t ms) -> int64_t {
+        for (const auto& [from, to] : stalls)
+            if (ms >= from && ms < to) return to;
+        return -1;
+    };
+    // The seconds that carry an event bit: right after a lost second, a drop, a late one, in bursts.
+    const auto marked = [](int n) {
+        return n == 31 || n == 57 || n == 62 || n == 75 || n == 111 || n == 116 || n == 121 || n == 141;
+    };
+    const int nSeconds = 170;
+    std::vector<int64_t> sentMs(nSeconds, -1);
+    std::vector<int> received;
+    std::deque<std::pair<int64_t, int>> onTheWay;  // when each second reaches the bed
+    int next = 0, nUnlinks = 0;
+    int64_t nextTaskMs = t0;
+    unsigned nRand = c.nSeed;
+    const auto rnd = [&](int nMax) -> int64_t {
+        nRand = nRand * 1103515245U + 12345U;
+        return nMax <= 0 ? 0 : static_cast<int64_t>((nRand >> 8) % static_cast<unsigned>(nMax + 1));
+    };
+    int64_t nTaskLate = rnd(c.nTaskLateMs);
+    bool bWasLinked = false;
+    for (int64_t ms = 0; ms <= t0 + 1000LL * (nSeconds + 4); ms += 10) {
+        if (next < nSeconds && ms >= secondMs(next)) {
+            sentMs[static_cast<size_t>(next)] = secondMs(next);
+            if (fate(next) != kLost) {
+                int64_t at = ms + lateMs(next) + rnd(c.nJitterMs);
+                if (const int64_t end = within(gateway, at); end >= 0) at = end;
+                if (!onTheWay.empty()) at = std::max(at, onTheWay.back().first);
+                onTheWay.emplace_back(at, next);
+            }
+            ++next;
+        }
+        if (within(viewer, ms) < 0) {
+            while (!onTheWay.empty() && onTheWay.front().first <= ms) {
+                const int n = onTheWay.front().second;
+                onTheWay.pop_front();
+                // A chunk that arrives counts on the supply clock, good or not; a lost one does not.
+                bed->CountSupplied(mdlFunLib::TickCount());
+                if (fate(n) == kDamaged) {
+                    bed->CheckData(false);
+                    continue;
+                }
+                if (marked(n)) bed->nEvent = 1;
+                Arrive(*bed, Input{140, 100 + n / 100, n % 100});
+                received.push_back(n);
+            }
+            if (ms % 100 == 0) {
+                bed->CheckSupply(mdlFunLib::TickCount());
+                // The main loop's grid: one task a tick until it has caught up.
+                if (ms >= nextTaskMs + nTaskLate) {
+                    bed->TaskRun(
+                        mdlFunLib::TickAdd(mdlFunLib::TickCount(), static_cast<int32_t>(nextTaskMs - ms)));
+                    nextTaskMs += 1000;
+                    nTaskLate = rnd(c.nTaskLateMs);
+                }
+            }
+        }
+        if (bWasLinked && !bed->bLinked && next < nSeconds) ++nUnlinks;
+        bWasLinked = bed->bLinked;
+        clock.AdvanceMs(10);
+    }
+    const std::vector<uint8_t> ua = Channel(*bed, clsCTG::UA), fhr2 = Channel(*bed, clsCTG::FHR2);
+    const auto secondAt = [&](int32_t i) {
+        const auto k = static_cast<size_t>(i);
+        return ua[k] == 255 ? -1 : (fhr2[k] - 100) * 100 + ua[k];
+    };
+    std::vector<int> recorded;  // each second's first dot; later dots of it hold what the bed held
+    std::map<int, int32_t> dotOf;
+    for (int32_t i = 0; i < static_cast<int32_t>(ua.size()); ++i) {
+        const int v = secondAt(i);
+        if (v < 0 || (!recorded.empty() && recorded.back() == v)) continue;
+        recorded.push_back(v);
+        dotOf[v] = i;
+        if (!c.bTimes) continue;
+        const QDateTime sent = clockStart.addMSecs(sentMs[static_cast<size_t>(v)]);
+        const qint64 nOff = sent.msecsTo(vb::ToQDateTime(bed->DotTime(i)));
+        EXPECT_GE(nOff, 0) << "the dot of second " << v << " stands " << -nOff << " ms before it was sent";
+        // A second held up on the way cannot be told from one sent that much later.
+        EXPECT_LE(nOff, 1000 + c.nJitterMs)
+            << "the dot of second " << v << " stands " << nOff << " ms after it was sent";
+    }
+    const auto text = [](const std::vector<int>& v) {
+        QStringList l;
+        for (const int x : v) l << QString::number(x);
+        return l.join(u' ').toStdString();
+    };
+    EXPECT_EQ(recorded, received) << "recorded " << text(recorded) << "\nreceived " << text(received);
+    // The drop of five seconds and the gateway's stall of six unlink the bed: lost seconds do not
+    // add up on its supply clock, nor do the viewer's stalls.
+    EXPECT_EQ(nUnlinks, 2);
+    // Each mark at the dot of its own second.
+    int nMarks = 0;
+    for (const Mark& m : Marks(*bed)) {
+        if (m.nID != clsEventList::kMarkMonitor) continue;
+        ++nMarks;
+        ASSERT_LT(m.nDot, static_cast<int32_t>(ua.size()));
+        const int v = secondAt(m.nDot);
+        EXPECT_TRUE(marked(v)) << "a mark at dot " << m.nDot << " of second " << v;
+        EXPECT_EQ(dotOf.count(v) == 1 ? dotOf[v] : -1, m.nDot) << "the mark of second " << v;
+        EXPECT_EQ(m.tTime, bed->DotTime(m.nDot)) << "the mark of second " << v;
+    }
+    EXPECT_EQ(nMarks, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bed, SecondsThatNeverCome,
+                         ::testing::Values(FaultCase{"JustAfterTheTask", 10, 1000, true},
+                                           FaultCase{"AThirdAfter", 333, 1000, true},
+                                           FaultCase{"TwoThirdsAfter", 667, 1000, true},
+                                           FaultCase{"FourFifthsAfter", 800, 1000, true},
+                                           FaultCase{"JustBeforeTheTask", 990, 1000, true},
+                                           FaultCase{"ASlowClock", 0, 1011, true},
+                                           FaultCase{"AFastClock", 990, 989, false},
+                                           // A busy machine: every second held up on the way by up to
+                                           // 250 ms, every task run up to 500 ms after its tick.
+                                           FaultCase{"BusyLateInTheSecond", 900, 1000, true, 250, 0, 4},
+                                           FaultCase{"BusyLateTasks", 10, 1000, true, 0, 500, 5},
+                                           FaultCase{"BusyAThirdAfter", 333, 1000, true, 250, 500, 10},
+                                           FaultCase{"BusyFourFifthsAfter", 800, 1000, true, 250, 500, 12},
+                                           FaultCase{"BusySlowClock", 0, 1011, true, 250, 500, 13}),
+                         [](const auto& tp) { return std::string(tp.param.name); });
+
+// The busy machine across the phases: arrivals held up by up to 250 ms with tasks up to 500 ms late,
+// reads held up by up to 400 ms, tasks up to 800 ms late.
+std::vector<FaultCase> BusyCases() {
+    static std::vector<std::string> names;
+    const struct {
+        const char* name;
+        int nJitterMs, nTaskLateMs;
+    } loads[] = {{"Busy", 250, 500}, {"HeldReads", 400, 0}, {"LateTasks", 0, 800}};
+    std::vector<FaultCase> out;
+    names.reserve(std::size(loads) * 10);
+    for (const auto& load : loads)
+        for (int phase = 0; phase <= 900; phase += 100) {
+            names.push_back(std::string(load.name) + "Phase" + std::to_string(phase));
+            out.push_back({names.back().c_str(), phase, 1000, true, load.nJitterMs, load.nTaskLateMs,
+                           static_cast<unsigned>(20 + phase / 100)});
+        }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(BusyMachine, SecondsThatNeverCome, ::testing::ValuesIn(BusyCases()),
+                         [](const auto& tp) { return std::string(tp.param.name); });
+
+TEST_F(BedTest, ASecondOlderThanTheQueuesDepthIsDroppedWithANote) {
+    auto bed = LiveBed();
+    bed->bForceRecord = true;
+    const int n = bed::DataSeconds::kDepth + 2;
+    for (int i = 0; i < n; ++i) Arrive(*bed, Input{140, 255, i});
+    const clsMsg& msgs = bed->DevMsg;
+    const QString last = msgs.Entry(msgs.nWP() - 1).sNote;
+    EXPECT_TRUE(last.startsWith(QStringLiteral("Second dropped"))) << last.toStdString();
+    for (int i = 0; i < 2 * bed::DataSeconds::kDepth && bed->WaitingSeconds().Waiting() > 0; ++i) Task(*bed);
+    const std::vector<uint8_t> ua = Channel(*bed, clsCTG::UA);
+    ASSERT_EQ(static_cast<int>(ua.size()), bed::DataSeconds::kDepth);
+    for (int i = 0; i < bed::DataSeconds::kDepth; ++i) EXPECT_EQ(ua[static_cast<size_t>(i)], i + 2) << i;
+}
+
+// The road in a model, on the bed's fake clock: a monitor that writes a second each period to the
+// gateway; the gateway's passes, a quarter second after the monitor's first chunk and every half
+// second, each forwarding the oldest whole second it holds (after a stall of its own, one pass a
+// 10 ms tick until they caught up); the viewer's loop reading what the gateway forwarded (up to
+// nJitterMs later on a loaded machine) and running its tasks on the grid (up to nTaskLateMs late;
+// after a stall of its own, one a 100 ms tick). A station the viewer leaves silent for more than
+// ten seconds is dropped by the gateway, which forwards nothing to it until the viewer, running
+// again, has asked for it. Every received second is recorded once, in order, its dot never before
+// the moment it was due and at most the gateway's quarter second and a second after it, plus the
+// hold-up of the viewer's read.
+struct RoadFault {
+    enum Kind {
+        kHeld,          // the row written a period late, together with the next
+        kLate,          // the row written nMs late
+        kViewerStall,   // the viewer's loop blocked for nMs from just after the row is due
+        kGatewayStall,  // the gateway stopped for nMs from just before the row is due
+        kSilent,        // the monitor writes nothing for nMs (its rows are lost), then goes on
+    };
+    Kind kind;
+    int nRow;
+    int nMs = 0;
+};
+
+struct RoadPlan {
+    std::string name;
+    int nPhaseMs = 0;
+    int nPeriodMs = 1000;
+    int nJitterMs = 0;
+    int nTaskLateMs = 0;
+    unsigned nSeed = 1;
+    std::vector<RoadFault> faults;
+    int nRows = 120;
+};
+
+std::ostream& operator<<(std::ostream& os, const RoadPlan& p) {
+    return os << p.name;
+}
+
+class RoadModel : public BedTest, public ::testing::WithParamInterface<RoadPlan> {
+protected:
+    // What one run shows: each received second, its dot's distance from the moment it was due, and
+    // when its value first stood in the trace.
+    struct Run {
+        std::vector<int> received, recorded;
+        std::map<int, int64_t> dueMs, dotOffMs, chartMs;
+        int nUnlinks = 0;
+    };
+
+    Run Play(const RoadPlan& p) {
+        Run run;
+        auto bed = LiveBed();
+        bed->bForceRecord = true;
+        const int64_t t0 = 1000;
+        const auto faultAt = [&](int n, RoadFault::Kind k) -> const RoadFault* {
+            for (const RoadFault& f : p.faults)
+                if (f.nRow == n && f.kind == k) return &f;
+            return nullptr;
+        };
+        const auto dueMs = [&](int n) { return t0 + p.nPhaseMs + static_cast<int64_t>(n) * p.nPeriodMs; };
+        std::vector<std::pair<int64_t, int64_t>> viewerStalls, gatewayStalls, silences;
+        for (const RoadFault& f : p.faults) {
+            if (f.kind == RoadFault::kViewerStall)
+                viewerStalls.emplace_back(dueMs(f.nRow) + 20, dueMs(f.nRow) + 20 + f.nMs);
+            if (f.kind == RoadFault::kGatewayStall)
+                gatewayStalls.emplace_back(dueMs(f.nRow) - 100, dueMs(f.nRow) - 100 + f.nMs);
+            if (f.kind == RoadFault::kSilent)
+                silences.emplace_back(dueMs(f.nRow) - 1, dueMs(f.nRow) - 1 + f.nMs);
+        }
+        const auto within = [](const auto& spans, int64_t ms) -> int64_t {
+            for (const auto& [from, to] : spans)
+                if (ms >= from && ms < to) return to;
+            return -1;
+        };
+        unsigned nRand = p.nSeed;
+        const auto rnd = [&](int nMax) -> int64_t {
+            nRand = nRand * 1103515245U + 12345U;
+            return nMax <= 0 ? 0 : static_cast<int64_t>((nRand >> 8) % static_cast<unsigned>(nMax + 1));
+        };
+        std::deque<std::pair<int64_t, int>> written;    // rows on their way to the gateway
+        std::deque<int> gateway;                        // whole rows the gateway holds
+        std::deque<std::pair<int64_t, int>> forwarded;  // rows on their way to the viewer
+        int next = 0;
+        int64_t nFirstPass = -1, nNextPass = -1;
+        int64_t nStationBack = -1;  // the dropped station is connected again from then on
+        int64_t nViewerAlive = 0;   // the viewer's loop last ran then
+        int64_t nextTaskMs = t0, nTaskLate = rnd(p.nTaskLateMs);
+        bool bWasLinked = false;
+        std::map<int, bool> onChart;
+        const int64_t nEnd = dueMs(p.nRows) + 6000;
+        for (int64_t ms = 0; ms <= nEnd; ms += 10) {
+            // The monitor writes its rows; a held one goes with the next.
+            while (next < p.nRows && ms >= dueMs(next)) {
+                run.dueMs[next] = dueMs(next);
+                int64_t at = dueMs(next);
+                if (const RoadFault* f = faultAt(next, RoadFault::kHeld)) at += p.nPeriodMs;
+                if (const RoadFault* f = faultAt(next, RoadFault::kLate)) at += f->nMs;
+                if (!written.empty()) at = std::max(at, written.back().first);
+                if (within(silences, dueMs(next)) < 0) written.emplace_back(at, next);
+                ++next;
+            }
+            const bool bGatewayRuns = within(gatewayStalls, ms) < 0;
+            const bool bViewerRuns = within(viewerStalls, ms) < 0;
+            if (bGatewayRuns) {
+                while (!written.empty() && written.front().first <= ms) {
+                    if (nFirstPass < 0) nNextPass = nFirstPass = ms + 250;
+                    gateway.push_back(written.front().second);
+                    written.pop_front();
+                }
+                if (nNextPass >= 0 && ms >= nNextPass) {
+                    nNextPass += 500;
+                    if (!gateway.empty()) {
+                        const int n = gateway.front();
+                        gateway.pop_front();
+                        // A station silent for more than ten seconds is dropped.
+                        const bool bDropped =
+                            ms - nViewerAlive > 11000 || (nStationBack >= 0 && ms < nStationBack);
+                        if (ms - nViewerAlive > 11000 && nStationBack < 0) nStationBack = INT64_MAX;
+                        // One stream: a read held up holds up those after it.
+                        if (!bDropped)
+                            forwarded.emplace_back(std::max(ms + rnd(p.nJitterMs),
+                                                            forwarded.empty() ? 0 : forwarded.back().first),
+                                                   n);
+                    }
+                }
+            }
+            if (bViewerRuns) {
+                if (nStationBack == INT64_MAX) nStationBack = ms + 1000;  // asked for again
+                nViewerAlive = ms;
+                while (!forwarded.empty() && forwarded.front().first <= ms) {
+                    const int n = forwarded.front().second;
+                    forwarded.pop_front();
+                    bed->CountSupplied(mdlFunLib::TickCount());
+                    Arrive(*bed, Input{140, 100 + n / 100, n % 100});
+                    run.received.push_back(n);
+                }
+                if (ms % 100 == 0) {
+                    bed->CheckSupply(mdlFunLib::TickCount());
+                    if (ms >= nextTaskMs + nTaskLate) {
+                        bed->TaskRun(mdlFunLib::TickAdd(mdlFunLib::TickCount(),
+                                                        static_cast<int32_t>(nextTaskMs - ms)));
+                        nextTaskMs += 1000;
+                        nTaskLate = rnd(p.nTaskLateMs);
+                        // When each received second's value first stands in the trace.
+                        const std::vector<uint8_t> ua = Channel(*bed, clsCTG::UA),
+                                                   f2 = Channel(*bed, clsCTG::FHR2);
+                        for (size_t i = 0; i < ua.size(); ++i)
+                            if (ua[i] != 255) {
+                                const int v = (f2[i] - 100) * 100 + ua[i];
+                                if (run.chartMs.count(v) == 0) run.chartMs[v] = ms - dueMs(v);
+                            }
+                    }
+                }
+            }
+            if (bWasLinked && !bed->bLinked && next < p.nRows) ++run.nUnlinks;
+            bWasLinked = bed->bLinked;
+            clock.AdvanceMs(10);
+        }
+        const std::vector<uint8_t> ua = Channel(*bed, clsCTG::UA), fhr2 = Channel(*bed, clsCTG::FHR2);
+        for (int32_t i = 0; i < static_cast<int32_t>(ua.size()); ++i) {
+            const auto k = static_cast<size_t>(i);
+            if (ua[k] == 255) continue;
+            const int v = (fhr2[k] - 100) * 100 + ua[k];
+            if (!run.recorded.empty() && run.recorded.back() == v) continue;
+            run.recorded.push_back(v);
+            run.dotOffMs[v] = clockStart.addMSecs(dueMs(v)).msecsTo(vb::ToQDateTime(bed->DotTime(i)));
+        }
+        return run;
+    }
+
+    static std::string Text(const std::vector<int>& v) {
+        QStringList l;
+        for (const int x : v) l << QString::number(x);
+        return l.join(u' ').toStdString();
+    }
+
+    // Every received second once and in order, each dot at most nLatestMs after its second was due
+    // and never before it.
+    static void ExpectInPlace(const Run& run, int64_t nLatestMs) {
+        EXPECT_EQ(run.recorded, run.received)
+            << "recorded " << Text(run.recorded) << "\nreceived " << Text(run.received);
+        int nEarly = 0, nLate = 0;
+        std::string sWhere;
+        for (const auto& [n, off] : run.dotOffMs) {
+            if (off >= 0 && off <= nLatestMs) continue;
+            (off < 0 ? nEarly : nLate)++;
+            if (sWhere.size() < 400) sWhere += " " + std::to_string(n) + ":" + std::to_string(off);
+        }
+        EXPECT_EQ(nEarly + nLate, 0) << nEarly << " dots before their second, " << nLate << " more than "
+                                     << nLatestMs << " ms after it (second:ms)" << sWhere;
+    }
+};
+
+// Held frames (a second written a period late together with the next, at six points of a run),
+// late rows and a stop of the viewer of 8 s, at every phase of the monitor against the viewer's
+// tasks, on an idle and on a loaded machine: no second twice, none lost, no lasting shift.
+using HeldFrames = RoadModel;
+
+TEST_P(HeldFrames, LeaveEverySecondAtItsDot) {
+    const RoadPlan& p = GetParam();
+    ExpectInPlace(Play(p), 1250 + p.nJitterMs);
+}
+
+std::vector<RoadPlan> HeldFramePlans() {
+    std::vector<RoadPlan> out;
+    const std::vector<RoadFault> faults = {
+        {RoadFault::kHeld, 12}, {RoadFault::kHeld, 25},      {RoadFault::kLate, 33, 350},
+        {RoadFault::kHeld, 40}, {RoadFault::kLate, 48, 850}, {RoadFault::kViewerStall, 58, 8000},
+        {RoadFault::kHeld, 75}, {RoadFault::kHeld, 88},      {RoadFault::kHeld, 101}};
+    const struct {
+        const char* name;
+        int nJitterMs, nTaskLateMs;
+    } loads[] = {{"Idle", 0, 0}, {"Busy", 250, 500}, {"HeldReads", 400, 0}, {"LateTasks", 0, 800}};
+    for (const auto& load : loads)
+        for (int phase : {0, 100, 200, 300, 400, 500, 600, 700, 750, 800, 900})
+            for (unsigned seed : {1U, 2U, 3U}) {
+                if (load.nJitterMs == 0 && load.nTaskLateMs == 0 && seed > 1) continue;
+                out.push_back(
+                    {std::string(load.name) + "Phase" + std::to_string(phase) + "Seed" + std::to_string(seed),
+                     phase, 1000, load.nJitterMs, load.nTaskLateMs, seed, faults});
+            }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bed, HeldFrames, ::testing::ValuesIn(HeldFramePlans()),
+                         [](const auto& tp) { return tp.param.name; });
+
+// Stalls longer than the gateway's patience with a silent station: the viewer stopped 12, 20 and 40 s
+// (it reads the seconds the gateway forwarded before it dropped the station, all at once), the
+// gateway stopped 12 and 20 s (it forwards what the monitor wrote meanwhile as a burst). No dot
+// before its second, no received second dropped, each in the slot of its own second.
+using LongStalls = RoadModel;
+
+TEST_P(LongStalls, PutEveryReceivedSecondAtItsOwnDot) {
+    const RoadPlan& p = GetParam();
+    ExpectInPlace(Play(p), 1250 + p.nJitterMs);
+}
+
+std::vector<RoadPlan> LongStallPlans() {
+    std::vector<RoadPlan> out;
+    const struct {
+        const char* name;
+        RoadFault::Kind kind;
+        int nMs;
+    } stalls[] = {{"Viewer12s", RoadFault::kViewerStall, 12000},
+                  {"Viewer20s", RoadFault::kViewerStall, 20000},
+                  {"Viewer40s", RoadFault::kViewerStall, 40000},
+                  {"Gateway12s", RoadFault::kGatewayStall, 12000},
+                  {"Gateway20s", RoadFault::kGatewayStall, 20000}};
+    for (const auto& st : stalls)
+        for (int phase : {0, 300, 750})
+            for (const bool bBusy : {false, true})
+                out.push_back(
+                    {std::string(st.name) + (bBusy ? "Busy" : "Idle") + "Phase" + std::to_string(phase),
+                     phase,
+                     1000,
+                     bBusy ? 250 : 0,
+                     bBusy ? 500 : 0,
+                     7U,
+                     {{st.kind, 20, st.nMs}, {RoadFault::kHeld, 80}},
+                     110});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bed, LongStalls, ::testing::ValuesIn(LongStallPlans()),
+                         [](const auto& tp) { return tp.param.name; });
+
+// The monitor silent for five seconds: the bed unlinks, and the first seconds after it links again
+// stand in the trace within three seconds of their sending.
+using Relink = RoadModel;
+
+TEST_P(Relink, TheFirstSecondsAfterASilenceReachTheTraceInTime) {
+    const RoadPlan& p = GetParam();
+    const Run run = Play(p);
+    ExpectInPlace(run, 1250 + p.nJitterMs);
+    EXPECT_EQ(run.nUnlinks, 1);
+    const int nBack = p.faults.front().nRow + p.faults.front().nMs / 1000;
+    for (int n = nBack; n < nBack + 8; ++n) {
+        const auto it = run.chartMs.find(n);
+        ASSERT_NE(it, run.chartMs.end()) << "second " << n << " never stood in the trace";
+        EXPECT_LE(it->second, 3000 + p.nJitterMs) << "second " << n;
+    }
+}
+
+std::vector<RoadPlan> RelinkPlans() {
+    std::vector<RoadPlan> out;
+    for (int phase : {0, 300, 600, 900})
+        for (const bool bBusy : {false, true})
+            out.push_back({std::string(bBusy ? "Busy" : "Idle") + "Phase" + std::to_string(phase),
+                           phase,
+                           1000,
+                           bBusy ? 250 : 0,
+                           bBusy ? 500 : 0,
+                           3U,
+                           {{RoadFault::kSilent, 30, 5000}},
+                           60});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bed, Relink, ::testing::ValuesIn(RelinkPlans()),
+                         [](const auto& tp) { return tp.param.name; });
+
+}  // namespace
