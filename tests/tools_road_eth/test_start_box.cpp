@@ -53,20 +53,6 @@ bool SetConstants(const QString& sProgramDir, const std::vector<std::pair<QByteA
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(lines.join('\n')) > 0;
 }
 
-// The gateways running from a program folder, by their process ids.
-std::vector<pid_t> GatewaysIn(const QString& sProgramDir) {
-    std::vector<pid_t> out;
-    const QString gateway = QFileInfo(sProgramDir + QStringLiteral("/vade.vuz")).canonicalFilePath();
-    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool ok = false;
-        const int n = pid.toInt(&ok);
-        if (ok &&
-            QFileInfo(QStringLiteral("/proc/") + pid + QStringLiteral("/exe")).symLinkTarget() == gateway)
-            out.push_back(static_cast<pid_t>(n));
-    }
-    return out;
-}
-
 // The live bed's trace file as the viewer saved it; null when there is none yet.
 std::unique_ptr<clsDevice> SavedLiveTrace(const QString& sProgramDir) {
     const QString sStem = sProgramDir + QStringLiteral("/dev255");
@@ -87,7 +73,8 @@ TEST_P(StartBox, TheMonitorIsRecordedWhileTheStartsBoxStandsAndAnEndRequestEndsB
     struct EndsGatewaysIn {
         QString sDir;
         ~EndsGatewaysIn() {
-            for (const pid_t pid : GatewaysIn(sDir)) ::kill(pid, SIGKILL);
+            for (const pid_t pid : toolstest::RunningFrom(sDir, QStringLiteral("vade.vuz")))
+                ::kill(pid, SIGKILL);
         }
     } endsGateways{env.ProgramDir()};
     const QString calvora = toolstest::ProgramCopy(env, QStringLiteral("Calvora"));

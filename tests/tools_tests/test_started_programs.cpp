@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QProcess>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -26,18 +27,7 @@
 
 namespace {
 
-// The processes running a program file of a folder, by their ids.
-std::vector<pid_t> RunningFrom(const QString& sProgramDir, const QString& sName) {
-    std::vector<pid_t> out;
-    const QString sFile = QFileInfo(sProgramDir + u'/' + sName).canonicalFilePath();
-    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool ok = false;
-        const int n = pid.toInt(&ok);
-        if (ok && QFileInfo(QStringLiteral("/proc/") + pid + QStringLiteral("/exe")).symLinkTarget() == sFile)
-            out.push_back(static_cast<pid_t>(n));
-    }
-    return out;
-}
+using toolstest::RunningFrom;
 
 // Ends, when it goes, every process of a program file of the test's folder (a test that failed
 // leaves none behind).
