@@ -13,6 +13,7 @@
 #include <QHostAddress>
 #include <QProcess>
 #include <QTcpServer>
+#include <cstdio>
 #include <memory>
 
 #include "Viewer/bed/clsDevice.h"
@@ -201,6 +202,8 @@ TEST_P(StartBox, TheMonitorIsRecordedWhileTheStartsBoxStandsAndAnEndRequestEndsB
     const testsupport::DotAlignment a =
         testsupport::AlignDots(monitorsim::SyntheticCtg(), nFirstRow + 3, nLastRow, dots, 0, nDots);
     ASSERT_TRUE(a.bMatched) << a.sWhy.toStdString();
+    std::printf("dots 0..%d hold rows %d..%d; rows %d..%d sent, %d before the end request\n", nDots - 1,
+                a.FirstRow(), a.LastRow(), nFirstRow, nLastRow, nLastBeforeEnd);
     EXPECT_EQ(a.nSkips, 0);
     EXPECT_LE(a.nRepeats, 1);
     // The bed links once the viewer's link to the gateway stands (its first request goes out with the
