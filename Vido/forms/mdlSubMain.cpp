@@ -11,17 +11,27 @@
 #include "Vido/forms/frmPool.h"
 #include "common/clsAppEx.h"
 #include "common/clsConfig.h"
+#include "common/forms/MsgBoxService.h"
+#include "common/funlib/ErrorLog.h"
 #include "common/mdlDefine.h"
 #include "common/mdlFunLib.h"
 
 namespace vido::mdlSubMain {
 
 bool Main() {
+    // What the start has to tell (a serial port that cannot be opened) is shown once the start has
+    // handed over to the event loop with the timers running: the box's own loop then drives the
+    // links, and the monitors' data goes on while nobody has clicked it yet.
+    const mdlFunLib::BoxesAfterStep boxesAfterStart;
     mdlDefine::LoadConst();
     gConfig = new clsConfig();
     gAppEx = new clsAppEx();
     // Another gateway runs: this one ends before it has a window or touches Vido/hWnd.
     if (!gAppEx->Init(false, false)) return false;
+    // The gateway tells its errors in the program's box as the viewer does, where a ward's user sees
+    // them; a run with nobody at the screen (set by whoever starts it so) keeps them on the
+    // standard error.
+    if (qEnvironmentVariableIsEmpty("CALVORA_MSGBOX_STDERR")) mdlFunLib::RegisterMsgBox();
     gAppAttr = new clsAppAttr();
     mdlFunLib::SetCommDelaySource([]() -> mdlFunLib::CommDelays {
         if (!gAppAttr) return {};

@@ -1,6 +1,6 @@
 #include "Viewer/app/WindowedStartup.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QLabel>
 
 #include "Viewer/app/AllAttr.h"
@@ -69,7 +69,9 @@ void WindowedPort::OnEndRequest() {
         return;
     }
     m_bEndRequested = true;
-    // Nobody answers the login while the machine goes down.
+    // Nobody answers the login, nor a box standing over it, while the machine goes down.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal != m_login)
+        modal->close();
     if (m_login != nullptr) m_login->done(QDialog::Rejected);
 }
 
@@ -106,7 +108,8 @@ void WindowedPort::ShowMainWindow() {
     m_bRunning = true;
     // A request that came while the window was being made is carried out once it runs.
     if (m_bEndRequested)
-        QMetaObject::invokeMethod(m_mdi.get(), [this] { m_mdi->ExitForSystem(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_mdi.get(), [this] { m_mdi->ExitForSystem(); }, Qt::QueuedConnection);
 }
 
 }  // namespace mdlSubMain

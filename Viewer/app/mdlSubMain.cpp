@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <exception>
+#include <memory>
 
 #include "Viewer/analysis/clsCTGExpert.h"
 #include "Viewer/bed/BedPorts.h"
@@ -40,6 +41,7 @@
 #include "common/funlib/ErrorLog.h"
 #include "common/funlib/Settings.h"
 #include "common/mdlDefine.h"
+#include "common/platform/Instance.h"
 #include "common/platform/Paths.h"
 #include "common/platform/Services.h"
 #include "common/vb/Convert.h"
@@ -100,6 +102,10 @@ bool CreateGlobals(StartupPort& port) {
     Create("gConfig", gConfig);
     Create("gAppEx", gAppEx);
     if (!gAppEx->Init(false, true)) return false;
+    // Without its runtime folder the viewer cannot ask the gateway's or Tessaro's window to close
+    // nor spool an export: told once, for whoever can mend the folder.
+    if (const QString sWhy = platform::RuntimeFolderRefusal(); !sWhy.isEmpty())
+        mdlFunLib::LogError(QStringLiteral("mdlSubMain.CreateGlobals"), sWhy, 1);
     Create("gGUIAttr", gGUIAttr);
     // The SQL Server kind needs its service before the database object connects.
     if (StartupDBType() == 1) platform::StartSystemService(QStringLiteral("MSSQLSERVER"));
@@ -168,8 +174,15 @@ bool EndedOnRequest(StartupPort& port) {
 }  // namespace
 
 void Main(StartupPort& port) {
+    // What the start has to tell is kept until the main timer runs: the main window's wait for the
+    // wall clock's second runs the event loop, and a box shown there would hold the start (no
+    // timer, no bed's second, no link to the gateway) until someone clicks it. Shown afterwards, its
+    // own loop drives the ticks. A login dialog, which waits for a person anyway, shows them before
+    // it, since its own questions and messages must not be kept.
+    auto boxesAfterStart = std::make_unique<mdlFunLib::BoxesAfterStep>();
     const bool bCreated = CreateGlobals(port);
     if (EndedOnRequest(port) || !bCreated) return;
+    if (gAppAttr->nClassifiedUser != 0) boxesAfterStart.reset();
     if (!LoginGate(port) || EndedOnRequest(port)) return;
     Note("StartPool");
     port.StartPool();

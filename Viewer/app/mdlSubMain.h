@@ -71,6 +71,8 @@ bool LoginGate(StartupPort& port);
 void CreateDeviceList();
 // The whole start-up; returns once the main window runs (or after a refused login, or after an end
 // request during the start, when the shut-down has run over what was made, the gateway included).
+// A box the start kept is shown only after it returns, when the main timer runs (before a login
+// dialog when there is one).
 void Main(StartupPort& port);
 // Closes the gateway, releases every object that exists in the shut-down's order and ends the
 // program through the application object. A failing step is logged and the rest still runs.

@@ -1,6 +1,5 @@
 #include "Viewer/printing/ReportDialog.h"
 
-#include <QProcess>
 #include <cmath>
 
 #include "Viewer/bed/clsDevice.h"
@@ -17,6 +16,7 @@
 #include "common/funlib/Tick.h"
 #include "common/mdlDefine.h"
 #include "common/platform/Paths.h"
+#include "common/platform/StartedProgram.h"
 #include "common/platform/WindowTitles.h"
 #include "common/vb/Convert.h"
 
@@ -43,13 +43,29 @@ const QStringList ReportDialog::kRatios = {QStringLiteral("25%"),  QStringLitera
                                            QStringLiteral("150%"), QStringLiteral("200%")};
 const int ReportDialog::kWidths[5] = {20, 30, 40, 50, 60};
 
+namespace {
+
+// The Tessaro this viewer started last: ended through its process when its window cannot be found
+// (it may have none yet, or no runtime folder to register it in), so none is left running.
+platform::StartedProgram& StartedTessaro() {
+    static platform::StartedProgram started;
+    return started;
+}
+
+}  // namespace
+
 Ports RealPorts() {
     Ports p;
     p.startTessaro = [] {
-        return QProcess::startDetached(platform::JoinPath(platform::ProgramFolder(), kTessaro), {});
+        return StartedTessaro().Start(platform::JoinPath(platform::ProgramFolder(), kTessaro), {}, QString());
     };
     p.windowExists = [](const QString& sTitle) { return !platform::FindWindowWithTitle(sTitle).isEmpty(); };
-    p.closeWindow = [](const QString& sTitle) { platform::CloseWindowByTitle(sTitle); };
+    p.closeWindow = [](const QString& sTitle) {
+        const platform::WindowHandle hWnd = platform::FindWindowWithTitle(sTitle);
+        const bool bAsked =
+            !hWnd.isEmpty() && platform::PostWindowRequest(hWnd, platform::WindowRequest::Close);
+        if (!bAsked && sTitle == kTessaro) (void)StartedTessaro().RequestEnd();
+    };
     return p;
 }
 

@@ -16,6 +16,7 @@
 #include "common/funlib/Settings.h"
 #include "common/funlib/Tick.h"
 #include "common/mdlDefine.h"
+#include "common/platform/Instance.h"
 #include "common/platform/Paths.h"
 #include "common/vb/Convert.h"
 
@@ -43,6 +44,12 @@ int32_t ReportDialog::Elapsed() const {
 
 void ReportDialog::cmdExport_Click() {
     if (nPDFPrinterIndex == -1 || bExporting) return;
+    // The job goes to Tessaro through the runtime folder: without it nothing can be spooled, and a
+    // Tessaro started then could not be asked to close. Said in words that lead to the folder.
+    if (platform::RuntimeFolder().isEmpty()) {
+        (void)mdlFunLib::MyMsgBox(platform::RuntimeFolderRefusal(), msgbox::kCritical);
+        return;
+    }
     sExportFileName = Device ? Device->GetExportFilename() : QString();
     if (!m_ports.askExport) return;
     const int nAllPages = gPrnAttr->nRange == 1 ? static_cast<int>(cboPage.size()) : 1;

@@ -14,7 +14,15 @@
 
 namespace platform {
 
-QString RuntimeFolder() {
+namespace {
+
+struct CheckedFolder {
+    QString sDir;
+    // Why it is not used; empty when it is.
+    QString sWhy;
+};
+
+CheckedFolder CheckRuntimeFolder() {
     QString dir = qEnvironmentVariable("CALVORA_RUNTIME_DIR");
     if (dir.isEmpty() && !qEnvironmentVariableIsEmpty("CALVORA_CONFIG_DIR")) {
         // A settings folder of its own (a test's, a second installation's) keeps its runtime files
@@ -37,10 +45,36 @@ QString RuntimeFolder() {
         (void)::mkdir(path.constData(), 0700);
     }
     struct stat st {};
-    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
-        (st.st_mode & 077) != 0)
-        return {};
-    return dir;
+    if (::lstat(path.constData(), &st) != 0) return {dir, QStringLiteral("it cannot be made")};
+    if (S_ISLNK(st.st_mode)) return {dir, QStringLiteral("it is a link to another place")};
+    if (!S_ISDIR(st.st_mode)) return {dir, QStringLiteral("it is not a folder")};
+    if (st.st_uid != ::geteuid())
+        return {dir, QStringLiteral("it belongs to the user with id %1, not to this user (id %2)")
+                         .arg(st.st_uid)
+                         .arg(::geteuid())};
+    if ((st.st_mode & 077) != 0)
+        return {dir, QStringLiteral("other users may enter it (its mode is %1)")
+                         .arg(static_cast<uint>(st.st_mode & 07777), 4, 8, QLatin1Char('0'))};
+    return {dir, QString()};
+}
+
+}  // namespace
+
+QString RuntimeFolder() {
+    const CheckedFolder c = CheckRuntimeFolder();
+    return c.sWhy.isEmpty() ? c.sDir : QString();
+}
+
+QString RuntimeFolderRefusal() {
+    const CheckedFolder c = CheckRuntimeFolder();
+    if (c.sWhy.isEmpty()) return {};
+    return QStringLiteral(
+               "The runtime folder %1 is not used: %2. It must be a folder of this user's own "
+               "that no other user may enter (mode 0700; remove it and it is made so, or set "
+               "CALVORA_RUNTIME_DIR to such a folder). Until then the programs cannot be asked "
+               "to close by their windows, a second start is not kept out, and no print export "
+               "can run.")
+        .arg(c.sDir, c.sWhy);
 }
 
 QString LockFilePath(const QString& sProgram) {

@@ -15,6 +15,9 @@ namespace platform {
 // ($XDG_RUNTIME_DIR). Created (owner-only) when missing; empty when the folder there is not this
 // user's own owner-only folder (a link, another user's, or open to others), which is then not used.
 [[nodiscard]] QString RuntimeFolder();
+// Why the runtime folder is not used, in words for whoever looks after the PC (which folder, why,
+// what it must be and what does not work meanwhile); empty when it is used.
+[[nodiscard]] QString RuntimeFolderRefusal();
 
 // The path of a program's lock in the runtime folder ("<name>.lock"); empty without a runtime folder.
 [[nodiscard]] QString LockFilePath(const QString& sProgram);

@@ -9,6 +9,7 @@
 #include <QSysInfo>
 
 #include "common/clsAppEx.h"
+#include "common/funlib/ErrorLog.h"
 #include "common/funlib/Settings.h"
 #include "common/funlib/Tick.h"
 #include "common/platform/Desktop.h"
@@ -113,6 +114,25 @@ TEST(AppExSingleInstance, ASecondInstanceShowsText52AndEndsWithoutWritingAnythin
     clsAppEx reentrant;
     EXPECT_TRUE(reentrant.Init(true, true));
     EXPECT_EQ(t.power.exitCodes.size(), 2u);
+}
+
+// The box that tells why the program ends is shown before it ends, also when a step that may not
+// wait for a person (the start) keeps its boxes for later: later never comes.
+TEST(AppExSingleInstance, TheBoxThatTellsWhyIsShownBeforeTheEndAlsoInsideTheStart) {
+    apptest::AppTestEnv t;
+    clsAppEx first;
+    ASSERT_TRUE(first.Init(false, true));
+    {
+        const mdlFunLib::BoxesAfterStep start;
+        clsAppEx second;
+        EXPECT_FALSE(second.Init(false, true));
+        ASSERT_EQ(t.power.exitCodes.size(), 1u);
+        ASSERT_EQ(t.env.msgBox.shown.size(), 1u) << "the program ended without telling why";
+        EXPECT_EQ(t.env.msgBox.shown[0].sPrompt, LangStr(52));
+    }
+    // Nothing is left to show afterwards.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(t.env.msgBox.shown.size(), 1u);
 }
 
 TEST(AppExSingleInstance, ALockLeftByAnEndedProgramIsTakenOver) {

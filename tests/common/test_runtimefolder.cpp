@@ -59,6 +59,7 @@ TEST(RuntimeFolder, OnlyTheUsersOwnOwnerOnlyFolderIsUsed) {
     {
         RuntimeDirSet set(sMissing);
         ASSERT_EQ(platform::RuntimeFolder(), sMissing);
+        EXPECT_EQ(platform::RuntimeFolderRefusal(), QString());
         EXPECT_EQ(QFileInfo(sMissing).permissions() & 0x0077, 0);  // group and others: nothing
         // The key is made once, owner-only, and read back the same; one others may read is not used.
         const QByteArray key = spool::JobKey();
@@ -78,6 +79,10 @@ TEST(RuntimeFolder, OnlyTheUsersOwnOwnerOnlyFolderIsUsed) {
          [](const QString& s) { return QDir().mkpath(s) && ::chmod(QFile::encodeName(s), 0750) == 0; }},
         {"open to everyone",
          [](const QString& s) { return QDir().mkpath(s) && ::chmod(QFile::encodeName(s), 0777) == 0; }},
+        {"open to others alone",
+         [](const QString& s) { return QDir().mkpath(s) && ::chmod(QFile::encodeName(s), 0707) == 0; }},
+        {"entered by others alone",
+         [](const QString& s) { return QDir().mkpath(s) && ::chmod(QFile::encodeName(s), 0701) == 0; }},
         {"another user's",
          [](const QString& s) {
              return QDir().mkpath(s) && ::chmod(QFile::encodeName(s), 0700) == 0 &&
@@ -101,6 +106,11 @@ TEST(RuntimeFolder, OnlyTheUsersOwnOwnerOnlyFolderIsUsed) {
         }
         RuntimeDirSet set(s);
         EXPECT_EQ(platform::RuntimeFolder(), QString()) << c.what;
+        // Told with the folder and why, for whoever can mend it.
+        const QString sWhy = platform::RuntimeFolderRefusal();
+        EXPECT_TRUE(
+            sWhy.startsWith(QStringLiteral("The runtime folder ") + s + QStringLiteral(" is not used: ")))
+            << c.what << ": " << sWhy.toStdString();
         platform::InstanceLock lock(QStringLiteral("Calvora"));
         EXPECT_EQ(lock.TryLock(), platform::InstanceLock::Result::Unavailable) << c.what;
         EXPECT_TRUE(spool::JobKey().isEmpty()) << c.what;
@@ -109,7 +119,7 @@ TEST(RuntimeFolder, OnlyTheUsersOwnOwnerOnlyFolderIsUsed) {
         EXPECT_TRUE(spool::Jobs().isEmpty()) << c.what;
     }
     // Nothing was written into any refused folder.
-    for (int i = 1; i <= 3; ++i)
+    for (int i = 1; i <= 5; ++i)
         EXPECT_TRUE(QDir(root.path() + QStringLiteral("/case%1").arg(i))
                         .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                         .isEmpty())

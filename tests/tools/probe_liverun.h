@@ -29,6 +29,7 @@
 #include "common/platform/Ports.h"
 #include "common/platform/Power.h"
 #include "common/vb/Convert.h"
+#include "tests/support/EventWait.h"
 
 namespace liverun {
 
@@ -99,8 +100,7 @@ public:
         // gateway's store too) goes only after it.
         QElapsedTimer t;
         t.start();
-        while (Alive(nVido) && t.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        while (Alive(nVido) && t.elapsed() < 20000) testsupport::ServeEvents(50);
         // The application object the start-up made, which the program leaves to its end.
         if (gAppEx != m_pPrevAppEx) {
             platform::SetAppPort(m_pPrevAppPort);
@@ -111,13 +111,13 @@ public:
     HeadlessViewer(const HeadlessViewer&) = delete;
     HeadlessViewer& operator=(const HeadlessViewer&) = delete;
 
-    // Serves events and the timer for ms milliseconds of real time, or until done() says so.
+    // Serves events and the timer for ms milliseconds of real time, or until done() says so,
+    // sleeping while nothing comes.
     void Run(int64_t ms, const std::function<bool()>& done = {}) {
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < ms && !(done && done()))
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
-                                            static_cast<int>(std::min<int64_t>(50, ms - t.elapsed() + 1)));
+        for (int64_t nLeft = ms; nLeft > 0 && !(done && done()); nLeft = ms - t.elapsed())
+            testsupport::ServeEvents(static_cast<int>(std::min<int64_t>(nLeft, testsupport::kLookEveryMs)));
     }
     // Called after every timer tick.
     void EachTick(std::function<void()> fn) { m_eachTick = std::move(fn); }

@@ -1,12 +1,14 @@
 #pragma once
 // The viewer run as its own process lives on its main window's events: a test that started it asks
 // the main window to close, as a user's close would, once the window is there.
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 #include <csignal>
+#include <vector>
 
 #include "common/funlib/Settings.h"
 #include "common/platform/WindowTitles.h"
@@ -32,6 +34,20 @@ inline QString ProgramCopy(const testsupport::TestEnv& env, const QString& sName
 inline QByteArray BuiltDbCfg() {
     QFile f(testsupport::BuiltProgramDir() + QStringLiteral("/db.cfg"));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The processes running a program file of a folder (a program copy of the test's), by their ids:
+// also one that never stored its id anywhere.
+inline std::vector<pid_t> RunningFrom(const QString& sProgramDir, const QString& sName) {
+    std::vector<pid_t> out;
+    const QString sFile = QFileInfo(sProgramDir + u'/' + sName).canonicalFilePath();
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const int n = pid.toInt(&ok);
+        if (ok && QFileInfo(QStringLiteral("/proc/") + pid + QStringLiteral("/exe")).symLinkTarget() == sFile)
+            out.push_back(static_cast<pid_t>(n));
+    }
+    return out;
 }
 
 // Waits (at most a minute) for the main window of the started viewer and asks it to close; false

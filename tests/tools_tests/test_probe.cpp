@@ -4,8 +4,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -219,16 +219,8 @@ TEST(Programs, TheSystemsEndRequestClosesTheViewerAndItsGatewayInOrder) {
 
 // The gateways running from a program folder, by their process ids (those that never stored an id
 // included).
-std::vector<qint64> GatewaysIn(const QString& sProgramDir) {
-    std::vector<qint64> out;
-    const QString gateway = QFileInfo(sProgramDir + QStringLiteral("/vade.vuz")).canonicalFilePath();
-    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool ok = false;
-        const qint64 n = pid.toLongLong(&ok);
-        if (ok && QFileInfo(QStringLiteral("/proc/") + pid + QStringLiteral("/exe")).symLinkTarget() == gateway)
-            out.push_back(n);
-    }
-    return out;
+std::vector<pid_t> GatewaysIn(const QString& sProgramDir) {
+    return toolstest::RunningFrom(sProgramDir, QStringLiteral("vade.vuz"));
 }
 
 // The process takes the end request into its own hands (holds it back or has its handler): before
@@ -256,7 +248,7 @@ TEST(Programs, AnEndRequestDuringTheViewersStartLeavesNoGatewayRunning) {
         struct EndsGatewaysIn {
             QString sDir;
             ~EndsGatewaysIn() {
-                for (const qint64 pid : GatewaysIn(sDir)) ::kill(static_cast<pid_t>(pid), SIGKILL);
+                for (const pid_t pid : GatewaysIn(sDir)) ::kill(pid, SIGKILL);
             }
         } endsGateways{env.ProgramDir()};
         toolstest::EndsItsGateway endsItsGateway;
@@ -270,7 +262,8 @@ TEST(Programs, AnEndRequestDuringTheViewersStartLeavesNoGatewayRunning) {
         }
         // The application object holds its instance lock: the eight-second splash follows at once.
         const QString sLock = platform::RuntimeFolder() + QStringLiteral("/Calvora.lock");
-        while (at == At::kSplash && !QFileInfo::exists(sLock) && t.elapsed() < 60000 && !p.waitForFinished(5)) {
+        while (at == At::kSplash && !QFileInfo::exists(sLock) && t.elapsed() < 60000 &&
+               !p.waitForFinished(5)) {
         }
         if (at == At::kSplash) QThread::msleep(500);
         while (at == At::kGatewayStarted && GatewaysIn(env.ProgramDir()).empty() && t.elapsed() < 60000 &&

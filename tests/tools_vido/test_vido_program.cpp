@@ -18,8 +18,8 @@
 
 #include "Viewer/framework/mdlApp.h"
 #include "common/funlib/Settings.h"
-#include "common/platform/Instance.h"
 #include "common/mdlFunLib.h"
+#include "common/platform/Instance.h"
 #include "tests/Vido/PortPick.h"
 #include "tests/support/SocatPair.h"
 #include "tests/support/TestEnv.h"
@@ -203,6 +203,46 @@ TEST_F(VidoProgram, AGatewayAskedToCloseWhileStartingStillEnds) {
     if (!ended) pid = Read("Vido", "hWnd").toLongLong();  // ended by the fixture, by its own id
     EXPECT_TRUE(ended) << "the gateway is still running";
     EXPECT_EQ(Read("Vido", "hWnd"), "0");
+}
+
+}  // namespace
+
+namespace {
+
+// A serial port the gateway cannot open is told in the program's box, where a ward's user sees it,
+// not on a standard error nobody reads; the box stands without holding the gateway's work: its
+// seconds run on inside the box's loop, so a close asked meanwhile is carried out.
+TEST_F(VidoProgram, ASerialPortItCannotOpenIsToldInItsBoxWhileItsWorkGoesOn) {
+    const QString gateway = env.ProgramDir() + "/" + mdlApp::kPoolFile;
+    ASSERT_TRUE(QFile::copy(testsupport::BuiltProgramDir() + "/" + mdlApp::kPoolFile, gateway));
+    mdlFunLib::MySaveSetting("Calvora", "CommPorts", "COM1", env.ProgramDir() + "/no-such-port");
+    mdlFunLib::MySaveSetting("Calvora", "AppAttr", "nCommPort", "1");
+    const int listenPort = testsupport::FreeListenPort(5510, 5519);
+    ASSERT_NE(listenPort, 0) << "every Ethernet listen port is taken";
+    mdlFunLib::MySaveSetting("Calvora", "Ethernet", "nListenPort", QString::number(listenPort));
+
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("QT_QPA_PLATFORM", "offscreen");
+    e.remove("CALVORA_MSGBOX_STDERR");
+    p.setProcessEnvironment(e);
+    p.start(gateway, {});
+    ASSERT_TRUE(p.waitForStarted(60000));
+    pid = p.processId();
+    ASSERT_TRUE(WaitFor([&] { return Read("Vido", "hWnd") == QString::number(pid); }, 60000));
+    const auto told = [] {
+        QFile log(mdlFunLib::ErrorLogFile());
+        return log.open(QIODevice::ReadOnly) && log.readAll().contains("mdlFunLib.Comm_Useable");
+    };
+    ASSERT_TRUE(WaitFor(told, 30000)) << "the port's failure was not met";
+    // The box stands (nobody clicks it); the gateway goes on and closes when the viewer asks.
+    (void)WaitFor([] { return false; }, 2000);
+    ASSERT_EQ(p.state(), QProcess::Running) << p.readAllStandardError().constData();
+    mdlApp::ClosePool();
+    EXPECT_TRUE(p.waitForFinished(15000)) << "the gateway did not close while its box stands";
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_FALSE(p.readAllStandardError().contains("Comm_Useable")) << "told where nobody sees it";
 }
 
 }  // namespace

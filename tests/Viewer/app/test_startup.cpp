@@ -33,8 +33,8 @@
 #include "common/funlib/Settings.h"
 #include "common/platform/Services.h"
 #include "tests/Viewer/bed/AlarmFixture.h"
-#include "tests/support/FakeClock.h"
 #include "tests/common/AppTestEnv.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/QStringPrint.h"
 
 namespace {
@@ -94,17 +94,18 @@ private:
     bool m_open = false;
 };
 
-const Steps kCreated = {"AlarmSettings", "gConfig",   "gAppEx",        "gGUIAttr",      "gAppAttr",
-                        "Splash",        "gUserList", "gCTGAttr",      "gExamInfoAttr", "gRpt1Attr",
-                        "gPrnGUIAttr",   "gPrnAttr",  "gPrnRpt",       "gPrnCTG",       "gPrnMVSList",
-                        "gPrnNIBPList",  "gPrnRpt0",  "gPrnRpt1",      "gPrnPTG",   "gBioValueList", "gMOMAttr",      "gCTGExpert",
-                        "gAlarmSound",   "gRS485",    "gPMProtocol",   "gDB",           "gHostList",
-                        "UnloadSplash"};
-const Steps kReleased = {
-    "ClosePool",  "gDeviceList", "gHostList",     "gDB",      "gRS485",       "gPMProtocol",   "gAlarmSound",
-    "gCTGExpert", "gMOMAttr",    "gBioValueList", "gPrnPTG",  "gPrnRpt1", "gPrnRpt0", "gPrnNIBPList", "gPrnMVSList",   "gPrnCTG",
-    "gPrnRpt",    "gPrnAttr",    "gPrnGUIAttr",   "gGUIAttr", "gRpt1Attr",    "gExamInfoAttr", "gCTGAttr",
-    "gUserList",  "gConfig",     "AlarmSettings", "gAppAttr", "Over"};
+const Steps kCreated = {"AlarmSettings", "gConfig",    "gAppEx",      "gGUIAttr",      "gAppAttr",
+                        "Splash",        "gUserList",  "gCTGAttr",    "gExamInfoAttr", "gRpt1Attr",
+                        "gPrnGUIAttr",   "gPrnAttr",   "gPrnRpt",     "gPrnCTG",       "gPrnMVSList",
+                        "gPrnNIBPList",  "gPrnRpt0",   "gPrnRpt1",    "gPrnPTG",       "gBioValueList",
+                        "gMOMAttr",      "gCTGExpert", "gAlarmSound", "gRS485",        "gPMProtocol",
+                        "gDB",           "gHostList",  "UnloadSplash"};
+const Steps kReleased = {"ClosePool",     "gDeviceList",   "gHostList",  "gDB",          "gRS485",
+                         "gPMProtocol",   "gAlarmSound",   "gCTGExpert", "gMOMAttr",     "gBioValueList",
+                         "gPrnPTG",       "gPrnRpt1",      "gPrnRpt0",   "gPrnNIBPList", "gPrnMVSList",
+                         "gPrnCTG",       "gPrnRpt",       "gPrnAttr",   "gPrnGUIAttr",  "gGUIAttr",
+                         "gRpt1Attr",     "gExamInfoAttr", "gCTGAttr",   "gUserList",    "gConfig",
+                         "AlarmSettings", "gAppAttr",      "Over"};
 
 Steps Join(std::initializer_list<Steps> parts) {
     Steps all;
@@ -234,7 +235,8 @@ TEST_F(Startup, AnEndRequestAtAnyStepOfTheStartEndsItTheOrderlyWay) {
         ASSERT_NE(ended, steps.end());
         EXPECT_EQ(port.pools, started < ended ? 1 : 0);
         EXPECT_EQ(port.closes, 1);
-        EXPECT_EQ(std::find(ended, steps.end(), "ClosePool") - ended, 1) << "the shut-down follows the request";
+        EXPECT_EQ(std::find(ended, steps.end(), "ClosePool") - ended, 1)
+            << "the shut-down follows the request";
         EXPECT_FALSE(port.bMainShown);
         EXPECT_EQ(steps.back(), "Over");
         EXPECT_TRUE(NoneLeft());
@@ -276,20 +278,22 @@ TEST_F(Startup, AnArchiveFolderAwayAtStartNeitherHoldsTheStartNorKeepsTheDatabas
         return log.open(QIODevice::ReadOnly) ? QString::fromLatin1(log.readAll()).count(u"clsDB.PrepareAgain")
                                              : -1;
     };
+    // A minute is sixty seconds on the clock, whatever the code calls it.
+    constexpr uint32_t kMinuteMs = 60000;
     for (int i = 0; i < 3; ++i) {
-        clock.AdvanceMs(clsDB::kPrepareAgainMs);
+        clock.AdvanceMs(kMinuteMs);
         EXPECT_FALSE(gDB->PrepareAgain());
     }
     EXPECT_EQ(retryEntries(), 1);
 
-    // The share comes back.
+    // The share comes back: not tried before the minute is over, tried once it is.
     ASSERT_TRUE(QFile::remove(sArchive));
     ASSERT_TRUE(QDir().mkpath(sArchive));
     const size_t nShown = t.env.msgBox.shown.size();
-    clock.AdvanceMs(clsDB::kPrepareAgainMs / 2);
+    clock.AdvanceMs(kMinuteMs - 5000);
     EXPECT_FALSE(gDB->PrepareAgain()) << "tried again before a minute had passed";
-    clock.AdvanceMs(clsDB::kPrepareAgainMs);
-    EXPECT_TRUE(gDB->PrepareAgain());
+    clock.AdvanceMs(5000);
+    EXPECT_TRUE(gDB->PrepareAgain()) << "not tried again a minute after the last try";
     EXPECT_TRUE(gDB->bInitOK);
     EXPECT_TRUE(QFileInfo::exists(sArchive + QStringLiteral("/exam.sqlite")));
     EXPECT_TRUE(QFileInfo(sArchive + QStringLiteral("/Signature")).isDir());
