@@ -35,6 +35,18 @@ protected:
     testsupport::ProbeRun Run(const QStringList& args) {
         return testsupport::RunProbe(args, env.ProgramDir());
     }
+    // The simulator's hour as a trace, archived nTimes by the probe (each an exam of its own).
+    void ArchiveSyntheticRecording(int nTimes) {
+        const testsupport::RealCtg ctg = monitorsim::SyntheticCtg();
+        const QString stem = env.Root() + QStringLiteral("/rec/train01");
+        ASSERT_TRUE(QDir().mkpath(env.Root() + QStringLiteral("/rec")));
+        {
+            QFile f(stem + QStringLiteral(".trc"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(testsupport::RealCtgTrace(ctg, vb::MakeDate(2024, 4, 30, 8, 0, 0)));
+        }
+        for (int i = 0; i < nTimes; ++i) ASSERT_EQ(Run({"archive", env.ProgramDir(), stem}).exitCode, 0);
+    }
 
     testsupport::TestEnv env;
     std::vector<std::unique_ptr<QProcess>> m_procs;
@@ -128,15 +140,7 @@ TEST_F(ProbeDatabase, ArchivesARecordingWithItsAnalysis) {
 // backup that cannot copy a file says so and keeps the stored time; the folder check leaves the
 // target of a link planted in the folder as it was.
 TEST_F(ProbeDatabase, BackupRebuildAndFolderCheckAnswerFromOutside) {
-    const testsupport::RealCtg ctg = monitorsim::SyntheticCtg();
-    const QString stem = env.Root() + QStringLiteral("/rec/train01");
-    ASSERT_TRUE(QDir().mkpath(env.Root() + QStringLiteral("/rec")));
-    {
-        QFile f(stem + QStringLiteral(".trc"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(testsupport::RealCtgTrace(ctg, vb::MakeDate(2024, 4, 30, 8, 0, 0)));
-    }
-    for (int i = 0; i < 2; ++i) ASSERT_EQ(Run({"archive", env.ProgramDir(), stem}).exitCode, 0);
+    ASSERT_NO_FATAL_FAILURE(ArchiveSyntheticRecording(2));
     const QString archive = env.DataDir() + QStringLiteral("/fmfiles");
     const QString inside = archive + QStringLiteral("/Backup");
 
@@ -197,15 +201,7 @@ TEST_F(ProbeDatabase, BackupRebuildAndFolderCheckAnswerFromOutside) {
 // The archive setting in the form a share takes ("\\server\share\fmfiles", which is "//server/..."
 // here): the rebuild at start and the rebuild command give rows whose files are where they say.
 TEST_F(ProbeDatabase, RowsRebuiltUnderTheSharesFormOfTheSettingOpen) {
-    const testsupport::RealCtg ctg = monitorsim::SyntheticCtg();
-    const QString stem = env.Root() + QStringLiteral("/rec/train01");
-    ASSERT_TRUE(QDir().mkpath(env.Root() + QStringLiteral("/rec")));
-    {
-        QFile f(stem + QStringLiteral(".trc"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(testsupport::RealCtgTrace(ctg, vb::MakeDate(2024, 4, 30, 8, 0, 0)));
-    }
-    for (int i = 0; i < 2; ++i) ASSERT_EQ(Run({"archive", env.ProgramDir(), stem}).exitCode, 0);
+    ASSERT_NO_FATAL_FAILURE(ArchiveSyntheticRecording(2));
     const QString archive = env.DataDir() + QStringLiteral("/fmfiles");
     QString share = archive;
     share.replace(u'/', u'\\');
@@ -234,15 +230,7 @@ TEST_F(ProbeDatabase, RowsRebuiltUnderTheSharesFormOfTheSettingOpen) {
 // the archive under the archive's own name, is refused: the live database and users' file stay as
 // they were, and nothing is made beside the archive.
 TEST_F(ProbeDatabase, ABackupAroundTheArchiveIsRefusedAndTheLiveFilesStay) {
-    const testsupport::RealCtg ctg = monitorsim::SyntheticCtg();
-    const QString stem = env.Root() + QStringLiteral("/rec/train01");
-    ASSERT_TRUE(QDir().mkpath(env.Root() + QStringLiteral("/rec")));
-    {
-        QFile f(stem + QStringLiteral(".trc"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(testsupport::RealCtgTrace(ctg, vb::MakeDate(2024, 4, 30, 8, 0, 0)));
-    }
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(Run({"archive", env.ProgramDir(), stem}).exitCode, 0);
+    ASSERT_NO_FATAL_FAILURE(ArchiveSyntheticRecording(3));
     const QString parent = env.DataDir(), archive = parent + QStringLiteral("/fmfiles");
     const auto bytes = [](const QString& file) {
         QFile f(file);
