@@ -516,9 +516,15 @@ TEST_P(ArchiveTest, ExamsWhoseNamesAreNoTextOpenSaveCopyAndDelete) {
             exam.Init(ids[row], 0, clsDevice::kArchive, true, base, QString());
             EXPECT_EQ(exam.CTG.Count(), 300);
             EXPECT_GT(exam.MVSTrend.Count(), 0);
+            // The lock that guards the change stands beside the exam's own files.
+            ASSERT_TRUE(exam.LockDevice(0));
+            EXPECT_TRUE(mdlFunLib::EntryExists(base + QStringLiteral(".lock")));
+            EXPECT_TRUE(exam.IsLocked());
             exam.ExamInfo.sDiagnose = QStringLiteral("saved back");
             exam.CTG.bSaveFlag = true;
             EXPECT_TRUE(exam.SaveFile());
+            EXPECT_TRUE(exam.UnlockDevice());
+            EXPECT_FALSE(mdlFunLib::EntryExists(base + QStringLiteral(".lock")));
         }
         clsDevice again;
         again.Init(ids[row], 0, clsDevice::kArchive, false, base, QString());
@@ -541,7 +547,9 @@ TEST_P(ArchiveTest, ExamsWhoseNamesAreNoTextOpenSaveCopyAndDelete) {
     // (A staging folder left with their names would fail the test with Qt's warning.)
     std::filesystem::remove_all(mdlFunLib::PathBytes(stick).toStdString());
 
-    // A trace that does not read, with its copy beside it: the log names it as a person reads it.
+    // A trace that does not read, with its copy beside it: it is kept aside under its own bytes
+    // before the exam's save could write over it, and the log and the bed name it as a person
+    // reads it.
     const QString anna = before.filter("Anna").value(0);
     const QByteArray cut = archive + '/' + month + "9-Zo\xeb";
     ASSERT_EQ(::rename(mdlFunLib::PathBytes(Archive(anna + ".trc")).constData(),
@@ -554,8 +562,17 @@ TEST_P(ArchiveTest, ExamsWhoseNamesAreNoTextOpenSaveCopyAndDelete) {
         empty.write("trc ", 4);
     }
     clsDevice zoe;
-    zoe.Init(99, 0, clsDevice::kArchive, false, mdlFunLib::PathText(cut), QString());
+    zoe.Init(99, 0, clsDevice::kArchive, true, mdlFunLib::PathText(cut), QString());
     EXPECT_EQ(zoe.CTG.Count(), 300);
+    std::vector<mdlFunLib::FolderEntry> inMonth;
+    ASSERT_TRUE(mdlFunLib::ListFolder(Archive(QString::fromLatin1(month)), inMonth));
+    const auto aside = std::find_if(inMonth.begin(), inMonth.end(), [](const mdlFunLib::FolderEntry& e) {
+        return e.sName.startsWith(mdlFunLib::PathText("9-Zo\xeb.trc.unreadable-"));
+    });
+    ASSERT_NE(aside, inMonth.end());
+    EXPECT_EQ(aside->st.st_size, 4);
+    EXPECT_TRUE(zoe.LoadFault().contains(QStringLiteral("9-Zo\\xEB.trc.unreadable-")))
+        << zoe.LoadFault().toStdString();
     QFile log(mdlFunLib::ErrorLogFile());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains(month + "9-Zo\\xEB.trc : read fail!"));
