@@ -578,6 +578,31 @@ TEST_P(ArchiveTest, ExamsWhoseNamesAreNoTextOpenSaveCopyAndDelete) {
     EXPECT_TRUE(log.readAll().contains(month + "9-Zo\\xEB.trc : read fail!"));
 }
 
+// A recording opened from a file whose name is no text goes into the archive with its analysis.
+TEST_P(ArchiveTest, AFileWhoseNameIsNoTextIsArchivedWithItsAnalysis) {
+    const QByteArray file = mdlFunLib::PathBytes(env.Root()) +
+                            "/Ren\xe9"
+                            "e";
+    clsDevice source;
+    source.Init(7, 0, clsDevice::kFile, true, mdlFunLib::PathText(file), QString());
+    bedtest::FillRecording(source, 120, tStart);
+    source.ExamInfo.sName = QStringLiteral("Renee");
+    ASSERT_TRUE(source.SaveFile());
+    {
+        QFile rpt;
+        ASSERT_TRUE(rpt.open(::open((file + ".rpt1").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600),
+                             QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        rpt.write("analysis");
+    }
+    ASSERT_TRUE(source.SaveArchive());
+    ASSERT_EQ(Rows(), 1);
+    clsExamInfo row;
+    ASSERT_TRUE(gdb->Exam_GetOne(1, row));
+    EXPECT_EQ(ReadAll(Archive(row.sFilePath + QStringLiteral(".rpt1"))), "analysis");
+    std::filesystem::remove_all((file + ".rpt1").toStdString());
+    std::filesystem::remove_all((file + ".trc").toStdString());
+}
+
 // The archive setting as a ward writes it: a share ("\\server\share\fmfiles", which maps to
 // "//server/share/fmfiles"), "/./", "x/..", "//", a trailing "/" or a link to the folder. The rows'
 // paths start at the
