@@ -491,7 +491,25 @@ TEST_P(ArchiveTest, ExamsWhoseNamesAreNoTextOpenSaveCopyAndDelete) {
                 ASSERT_EQ(::rename(mdlFunLib::PathBytes(Archive(from + ext)).constData(),
                                    (archive + '/' + to + ext.toLatin1()).constData()),
                           0);
+    // A trace cut inside its head is told by its name as a person reads it.
+    {
+        const QByteArray whole = ReadAll(Archive(before.filter("Anna").value(0) + QStringLiteral(".trc")));
+        ASSERT_GT(whole.size(), 2000);
+        QFile cutHead;
+        ASSERT_TRUE(cutHead.open(::open((archive + '/' + month + "5-Zo\xeb-cut.trc").constData(),
+                                        O_WRONLY | O_CREAT | O_CLOEXEC, 0600),
+                                 QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        cutHead.write(whole.left(2000));
+    }
     ASSERT_TRUE(gdb->RebuildDB({}));
+    {
+        QFile log(mdlFunLib::ErrorLogFile());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QByteArray text = log.readAll();
+        EXPECT_TRUE(text.contains(month + "5-Zo\\xEB-cut.trc : read fail!")) << text.toStdString();
+        EXPECT_FALSE(text.contains("/proc/self/fd")) << text.toStdString();
+    }
+    ::unlink((archive + '/' + month + "5-Zo\xeb-cut.trc").constData());
     const QString latinRow = QString::fromLatin1(month) + QStringLiteral("7-Ren\\xE9e M\\xFCller");
     std::map<QString, int32_t> ids;
     for (int32_t id = 1, n = Rows(); id <= n; ++id) {
