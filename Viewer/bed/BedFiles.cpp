@@ -9,6 +9,8 @@
 
 #include "common/Globals.h"
 #include "common/clsAppEx.h"
+#include "common/funlib/Files.h"
+#include "common/funlib/FolderWalk.h"
 
 namespace mdlBedFiles {
 
@@ -21,15 +23,22 @@ const QStringList& CompanionExtensions() {
 
 QString CompanionFile(const QString& sStem, const QString& sExt) {
     const QString sExact = sStem + sExt;
-    if (QFileInfo::exists(sExact)) return sExact;
-    const QFileInfo stem(sStem);
-    const QString sBase = stem.fileName();
-    const QDir dir = stem.absoluteDir();
+    // By the names' bytes: an archived exam's name may be no text, or hold a backslash, which Qt's
+    // listings leave out or take for a pattern.
+    if (mdlFunLib::EntryExists(sExact)) return sExact;
+    const qsizetype nSlash = sStem.lastIndexOf(u'/');
+    const QString sBase = sStem.mid(nSlash + 1);
+    const QString sFolder = nSlash < 0    ? QStringLiteral(".")
+                            : nSlash == 0 ? QStringLiteral("/")
+                                          : sStem.left(nSlash);
+    std::vector<mdlFunLib::FolderEntry> entries;
+    if (!mdlFunLib::ListFolder(sFolder, entries)) return sExact;
     // Only the extension's case may differ: the stem names the bed's files exactly.
-    for (const QString& name : dir.entryList({sBase + u'*'}, QDir::Files | QDir::Hidden, QDir::Name)) {
-        if (name.size() == sBase.size() + sExt.size() && name.startsWith(sBase) &&
-            name.mid(sBase.size()).compare(sExt, Qt::CaseInsensitive) == 0)
-            return dir.filePath(name);
+    for (const mdlFunLib::FolderEntry& e : entries) {
+        const QString& name = e.sName;
+        if ((e.IsFile() || e.IsLink()) && name.size() == sBase.size() + sExt.size() &&
+            name.startsWith(sBase) && name.mid(sBase.size()).compare(sExt, Qt::CaseInsensitive) == 0)
+            return nSlash < 0 ? name : sStem.left(nSlash + 1) + name;
     }
     return sExact;
 }
@@ -47,7 +56,7 @@ QString KindOf(mode_t m) {
 }  // namespace
 
 QString NotAFile(const QString& sPath) {
-    const QByteArray path = QFile::encodeName(sPath);
+    const QByteArray path = mdlFunLib::PathBytes(sPath);
     struct stat st {};
     if (::lstat(path.constData(), &st) != 0 || S_ISREG(st.st_mode)) return QString();
     if (!S_ISLNK(st.st_mode)) return KindOf(st.st_mode);

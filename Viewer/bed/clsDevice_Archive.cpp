@@ -12,6 +12,7 @@
 #include "Viewer/bed/BedPorts.h"
 #include "Viewer/bed/clsDevice.h"
 #include "Viewer/recording/RecordingFile.h"
+#include "Viewer/recording/RecordingIO.h"
 #include "common/funlib/ErrorLog.h"
 #include "common/funlib/Files.h"
 #include "common/funlib/Tick.h"
@@ -87,7 +88,7 @@ bool clsDevice::ArchiveRecording(clsDevice& Source, bool bWithAnalysis, ArchiveF
         (Source.NIBPList.Count() == 0 || put(".nbp", Source.NIBPList.SaveToFile(t + QStringLiteral(".nbp"))));
     for (const char* ext : {".rpt1", ".rpt12", ".ptg"}) {
         const QString sFrom = Source.sFileName + QLatin1String(ext);
-        if (!ok || !bWithAnalysis || !QFileInfo::exists(sFrom)) continue;
+        if (!ok || !bWithAnalysis || !recording::StatusOf(sFrom)) continue;
         ok = put(ext, recording::CopyRecordingFile(sFrom, t + QLatin1String(ext),
                                                    QStringLiteral("clsDevice.SaveArchive")));
     }
@@ -134,9 +135,10 @@ bool clsDevice::AutoArchive(bool bFullStore) {
         lock.Release();
         if (!ok && failure == ArchiveFailure::kDatabase && db != nullptr) sWhy = db->QuietFailure();
         if (!ok && sWhy.isEmpty())
-            sWhy = failure == ArchiveFailure::kFolder     ? QStringLiteral("the archive folder cannot be made")
-                   : failure == ArchiveFailure::kDatabase ? QStringLiteral("the database refused the exam")
-                                                          : QStringLiteral("the archive files cannot be written");
+            sWhy = failure == ArchiveFailure::kFolder ? QStringLiteral("the archive folder cannot be made")
+                   : failure == ArchiveFailure::kDatabase
+                       ? QStringLiteral("the database refused the exam")
+                       : QStringLiteral("the archive files cannot be written");
     }
     if (db != nullptr) db->SetQuiet(false);
     NoteArchive(ok, bFullStore, sWhy);
@@ -148,8 +150,9 @@ void clsDevice::NoteArchive(bool bArchived, bool bFullStore, const QString& sWhy
     const vb::Date tNow = mdlFunLib::Now();
     if (bArchived) {
         if (m_nArchiveFault != ArchiveFault::kNone)
-            mdlFunLib::LogError(sSource, QStringLiteral("Dev ") + QString::number(nDeviceNo) +
-                                             QStringLiteral(" archived again"), 0);
+            mdlFunLib::LogError(
+                sSource,
+                QStringLiteral("Dev ") + QString::number(nDeviceNo) + QStringLiteral(" archived again"), 0);
         m_nArchiveFault = ArchiveFault::kNone;
         m_sArchiveFault.clear();
         return;

@@ -1,13 +1,17 @@
 // A bed's files beside its stem: loading, the working-trace save, deleting, emptying the bed, and
 // the lock file that guards every change of a recording.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QFile>
-#include <QFileInfo>
 
 #include "Viewer/bed/BedFiles.h"
 #include "Viewer/bed/clsDevice.h"
 #include "Viewer/recording/RecordingFile.h"
+#include "Viewer/recording/RecordingIO.h"
 #include "common/funlib/ErrorLog.h"
 #include "common/funlib/Files.h"
+#include "common/funlib/FolderWalk.h"
 #include "common/funlib/Tick.h"
 #include "common/mdlDefine.h"
 #include "common/vb/CodePage.h"
@@ -17,8 +21,8 @@ namespace {
 
 // The lines of a lock file, without their line breaks.
 QStringList LockLines(const QString& sFile) {
-    QFile f(sFile);
-    if (!f.open(QIODevice::ReadOnly)) return {};
+    QFile f;
+    if (!recording::OpenForRead(sFile, f)) return {};
     const QString text = vb::FromAnsi(f.read(4096));
     QStringList lines = text.split(u'\n');
     for (QString& l : lines) l = l.trimmed();
@@ -59,7 +63,7 @@ void clsDevice::LoadFiles() {
             if (const QString k = KeepUnreadable(sFile, sFrom); !k.isEmpty()) replaced << k;
         // The save's own first step takes away whatever stands under its temporary name: a copy
         // read from there becomes the file now, where no save removes it before it is replaced.
-        if (bWritable && sFrom == recording::TempName(sFile) && !(bRefused && QFileInfo::exists(sFile)))
+        if (bWritable && sFrom == recording::TempName(sFile) && !(bRefused && recording::StatusOf(sFile)))
             (void)recording::TakeTempFile(sFile, QStringLiteral("clsDevice.LoadFiles"));
     };
     bool bRefused = false;
@@ -88,7 +92,10 @@ void clsDevice::LoadFiles() {
     const auto tell = [this](const QString& sText, const QStringList& files) {
         if (files.isEmpty()) return;
         if (!m_sLoadFault.isEmpty()) m_sLoadFault += QStringLiteral("\r\n");
-        m_sLoadFault += sText + QStringLiteral("\r\n") + files.join(QStringLiteral("\r\n"));
+        // A name that is no text is shown the way a person reads it.
+        QStringList shown;
+        for (const QString& f : files) shown << mdlFunLib::ReadablePath(f);
+        m_sLoadFault += sText + QStringLiteral("\r\n") + shown.join(QStringLiteral("\r\n"));
     };
     tell(LangStr(972), moved);
     tell(LangStr(964), lost);
@@ -117,8 +124,8 @@ QStringList clsDevice::MoveAsideWhatIsNoFile() {
 
 QString clsDevice::KeepUnreadable(const QString& sFile, const QString& sReadFrom) {
     // A missing or empty file holds nothing to keep.
-    const QFileInfo fi(sFile);
-    if (!fi.isFile() || fi.size() == 0) return QString();
+    const std::optional<struct stat> st = recording::StatusOf(sFile);
+    if (!st || !S_ISREG(st->st_mode) || st->st_size == 0) return QString();
     const QString sSource = QStringLiteral("clsDevice.LoadFiles");
     // Only a bed that saves would write over it; a file opened for viewing stays where it is.
     QString sKept = sFile;
@@ -127,10 +134,11 @@ QString clsDevice::KeepUnreadable(const QString& sFile, const QString& sReadFrom
         if (!sAside.isEmpty()) sKept = sAside;
     }
     mdlFunLib::LogError(
-        sSource, sFile + QStringLiteral(" : read fail!"), 0,
-        {0, (sReadFrom.isEmpty() ? QStringLiteral("neither the file nor a copy of it can be read")
-                                 : QStringLiteral("the recording was read from ") + sReadFrom) +
-                QStringLiteral("; kept as ") + sKept});
+        sSource, mdlFunLib::ReadablePath(sFile) + QStringLiteral(" : read fail!"), 0,
+        {0, (sReadFrom.isEmpty()
+                 ? QStringLiteral("neither the file nor a copy of it can be read")
+                 : QStringLiteral("the recording was read from ") + mdlFunLib::ReadablePath(sReadFrom)) +
+                QStringLiteral("; kept as ") + mdlFunLib::ReadablePath(sKept)});
     return sKept;
 }
 
@@ -167,10 +175,10 @@ bool clsDevice::DeleteFiles() {
         const QString sFile = sFileName + ext;
         // The spare copies go with the file: a later load must not take them for this bed's.
         recording::DeleteSpareCopies(sFile, &names);
-        if (!QFileInfo::exists(sFile)) continue;
-        if (!QFile::remove(sFile)) {
+        if (!recording::StatusOf(sFile)) continue;
+        if (::unlink(mdlFunLib::PathBytes(sFile).constData()) != 0) {
             mdlFunLib::LogError(QStringLiteral("clsDevice.DeleteFiles"),
-                                sFile + QStringLiteral(" cannot be deleted"), 0);
+                                mdlFunLib::ReadablePath(sFile) + QStringLiteral(" cannot be deleted"), 0);
             ok = false;
         }
     }
@@ -199,16 +207,26 @@ bool clsDevice::LockDevice(int64_t /*hWnd*/) {
                             msgbox::kCritical, QString());
         return false;
     };
-    if (QFileInfo::exists(sFile)) return held();
-    QFile f(sFile);
-    // Created only when absent, in one step: of two stations trying at once exactly one wins.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return QFileInfo::exists(sFile) ? held() : fail();
+    if (mdlFunLib::EntryExists(sFile)) return held();
+    // Created only when absent, in one step: of two stations trying at once exactly one wins. By
+    // the name's bytes (an archived exam's name may be no text), never through a link, no more open
+    // than its folder.
+    const QByteArray path = mdlFunLib::PathBytes(sFile);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          static_cast<mode_t>(mdlFunLib::NewModeIn(mdlFunLib::GetParentPath(sFile), 0666)));
+    if (fd < 0) return mdlFunLib::EntryExists(sFile) ? held() : fail();
+    QFile f;
+    if (!f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        ::unlink(path.constData());
+        return fail();
+    }
     const QByteArray content = vb::ToAnsi(mdlBedFiles::ComputerName() + QStringLiteral("\r\n") +
                                           vb::GeneralDate(mdlFunLib::Now()) + QStringLiteral("\r\n"));
     const bool written = f.write(content) == content.size() && f.flush();
     f.close();
     if (!written) {
-        QFile::remove(sFile);
+        ::unlink(path.constData());
         return fail();
     }
     return true;
@@ -216,8 +234,8 @@ bool clsDevice::LockDevice(int64_t /*hWnd*/) {
 
 bool clsDevice::UnlockDevice() {
     const QString sFile = LockFile();
-    if (!QFileInfo::exists(sFile)) return true;
-    if (QFile::remove(sFile) && !QFileInfo::exists(sFile)) return true;
+    if (!mdlFunLib::EntryExists(sFile)) return true;
+    if (::unlink(mdlFunLib::PathBytes(sFile).constData()) == 0 && !mdlFunLib::EntryExists(sFile)) return true;
     mdlFunLib::LogError(QStringLiteral("clsDevice.UnlockDevice"),
                         QStringLiteral("Dev ") + QString::number(nDeviceNo) + QStringLiteral(" Unlock Fail!"),
                         0);
@@ -225,7 +243,7 @@ bool clsDevice::UnlockDevice() {
 }
 
 bool clsDevice::IsLocked() const {
-    return QFileInfo::exists(LockFile());
+    return mdlFunLib::EntryExists(LockFile());
 }
 
 void clsDevice::Clear(bool bClearExamInfo, bool bDelAllFiles) {

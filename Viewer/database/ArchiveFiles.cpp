@@ -1,13 +1,62 @@
 #include "Viewer/database/ArchiveFiles.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "common/funlib/FolderWalk.h"
+#include "common/funlib/WholeFile.h"
+#include "common/mdlDefine.h"
 #include "common/mdlFunLib.h"
 #include "common/platform/Paths.h"
 
 namespace db {
+
+using mdlFunLib::PathBytes;
+using mdlFunLib::ReadablePath;
+
+namespace {
+
+// The resolved path of an existing entry (every link followed); empty when it is not there.
+QString RealPath(const QString& sPath) {
+    char* real = ::realpath(PathBytes(sPath).constData(), nullptr);
+    if (real == nullptr) return QString();
+    const QString out = mdlFunLib::PathText(QByteArray(real));
+    std::free(real);
+    return out;
+}
+
+bool EntryThere(const QString& sPath) {
+    struct stat st {};
+    return ::lstat(PathBytes(sPath).constData(), &st) == 0;
+}
+
+// The text ReadablePath gave back as the path it was made from: each "\xHH" of a byte that is
+// no text held as that byte. Nothing when the text holds no such reading.
+std::optional<QString> HeldForm(const QString& sText) {
+    QString out;
+    bool bAny = false;
+    for (qsizetype i = 0; i < sText.size(); ++i) {
+        bool ok = false;
+        const int n = sText.mid(i + 2, 2).toInt(&ok, 16);
+        if (sText.at(i) == u'\\' && sText.mid(i + 1, 1) == QStringLiteral("x") &&
+            sText.mid(i + 2, 2).size() == 2 && ok && n >= 0x80) {
+            out += QChar(static_cast<char16_t>(0xDC00 + n));
+            bAny = true;
+            i += 3;
+        } else {
+            out += sText.at(i);
+        }
+    }
+    // Only a text ReadablePath itself writes: its own form comes back.
+    if (!bAny || ReadablePath(out) != sText) return std::nullopt;
+    return out;
+}
+
+}  // namespace
 
 const QStringList& ExamFileExtensions() {
     static const QStringList kExt{QStringLiteral(".trc"), QStringLiteral(".rpt1"), QStringLiteral(".rpt12"),
@@ -22,7 +71,7 @@ QString ResolvedPath(const QString& sPath) {
     QString sHead = sPath.startsWith(u'/') ? sPath : QDir::currentPath() + u'/' + sPath;
     QStringList tail;
     while (true) {
-        const QString sReal = QFileInfo(sHead).canonicalFilePath();
+        const QString sReal = RealPath(sHead);
         if (!sReal.isEmpty()) {
             if (tail.isEmpty()) return sReal;
             return (sReal == QStringLiteral("/") ? QString() : sReal) + u'/' + tail.join(u'/');
@@ -68,13 +117,29 @@ bool InsideArchive(const QString& sPath, const QString& sDBPath) {
     return PathInArchive(sPath, sDBPath).has_value();
 }
 
+QString ExamBase(const QString& sDBPath, const QString& sStem) {
+    const QString sWritten = platform::JoinPath(sDBPath, sStem);
+    const std::optional<QString> held = HeldForm(sStem);
+    if (!held) return sWritten;
+    const auto anyFile = [](const QString& sBase) {
+        const QStringList& exts = ExamFileExtensions();
+        return std::any_of(exts.begin(), exts.end(),
+                           [&](const QString& ext) { return EntryThere(sBase + ext); });
+    };
+    const QString sHeld = platform::JoinPath(sDBPath, *held);
+    return !anyFile(sWritten) && anyFile(sHeld) ? sHeld : sWritten;
+}
+
 std::optional<QStringList> ExamFilePaths(const QString& sDBPath, const QString& sStem) {
+    // A backslash is a character of a Linux name; only a text without "/" is a Windows path.
     const bool oneName = !sDBPath.isEmpty() && !sStem.isEmpty() && !sStem.startsWith(u'/') &&
-                         !sStem.contains(u'\\') && !sStem.contains(u'*') && !sStem.contains(u'?');
+                         (sStem.contains(u'/') || !sStem.contains(u'\\')) && !sStem.contains(u'*') &&
+                         !sStem.contains(u'?');
     if (!oneName) return std::nullopt;
+    const QString sBase = ExamBase(sDBPath, sStem);
     QStringList out;
     for (const QString& ext : ExamFileExtensions()) {
-        out << platform::JoinPath(sDBPath, sStem + ext);
+        out << sBase + ext;
         if (!InsideArchive(out.back(), sDBPath)) return std::nullopt;
     }
     return out;
@@ -89,26 +154,61 @@ int CopyExamFiles(const QString& sDBPath, const QStringList& stems, const QStrin
         mdlFunLib::LogError(sSource, QStringLiteral("Copy error."), 1, {0, staging.errorString()});
         return -1;
     }
-    int nStaged = 0;
+    // Every name as the system has it: Qt's listings and file classes leave out a name that is no
+    // text, so the files are copied by their bytes and named readably in the log.
+    const QString sCopySource = QStringLiteral("mdlFunLib.CopyFileEx");
+    QStringList staged;
     for (const QString& stem : stems) {
         const std::optional<QStringList> paths = ExamFilePaths(sDBPath, stem);
         int nOwn = 0;
         for (const QString& f : paths.value_or(QStringList())) {
-            const QFileInfo fi(f);
-            if (!fi.isFile()) continue;
-            if (mdlFunLib::CopyFile(f, platform::JoinPath(staging.path(), fi.fileName()), true)) ++nOwn;
+            struct stat st {};
+            if (::stat(PathBytes(f).constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            const QString sTo = platform::JoinPath(staging.path(), f.mid(f.lastIndexOf(u'/') + 1));
+            QString why;
+            if (mdlFunLib::ReplaceWithCopy(f, sTo, false, &why)) {
+                staged << sTo;
+                ++nOwn;
+            } else {
+                mdlFunLib::LogError(QStringLiteral("mdlFunLib.CopyFile"),
+                                    ReadablePath(f) + QStringLiteral(" Copy to ") + ReadablePath(sTo) +
+                                        QStringLiteral(" Fail!"),
+                                    0, {0, why});
+            }
         }
         if (nOwn == 0)
-            mdlFunLib::LogError(QStringLiteral("mdlFunLib.CopyFileEx"),
-                                platform::JoinPath(sDBPath, stem) + QStringLiteral(".* Copy to ") +
-                                    staging.path() + QStringLiteral(" Fail!"),
+            mdlFunLib::LogError(sCopySource,
+                                ReadablePath(platform::JoinPath(sDBPath, stem)) +
+                                    QStringLiteral(".* Copy to ") + staging.path() + QStringLiteral(" Fail!"),
                                 0);
-        nStaged += nOwn;
     }
-    if (nStaged == 0) return 0;
-    (void)mdlFunLib::CopyFileEx(platform::JoinPath(staging.path(), QStringLiteral("*.*")), sDest, false,
-                                false, true);
-    return nStaged;
+    // The staged copies go whatever happens (Qt's removal of the folder cannot name them all).
+    const auto clear = [&staged] {
+        for (const QString& f : staged) ::unlink(PathBytes(f).constData());
+    };
+    if (staged.isEmpty()) return 0;
+    const QString sFailText = platform::JoinPath(staging.path(), QStringLiteral("*.*")) +
+                              QStringLiteral(" Copy to ") + ReadablePath(sDest) + QStringLiteral(" Fail!");
+    if (!mdlFunLib::MakeDirEx(sDest)) {
+        mdlFunLib::LogError(sCopySource, sFailText, 0);
+        clear();
+        return static_cast<int>(staged.size());
+    }
+    bool bFailed = false;
+    for (const QString& f : staged) {
+        const QString sTo = platform::JoinPath(sDest, f.mid(f.lastIndexOf(u'/') + 1));
+        // An existing file there is replaced only after a Yes.
+        if (mdlFunLib::EntryExists(sTo) &&
+            mdlFunLib::MyMsgBox(ReadablePath(sTo) + QStringLiteral("\r\n") + LangStr(900),
+                                msgbox::kYesNoQuestion, QString()) != msgbox::kYes) {
+            bFailed = true;
+            continue;
+        }
+        if (!mdlFunLib::ReplaceWithCopy(f, sTo, false, nullptr)) bFailed = true;
+    }
+    if (bFailed) mdlFunLib::LogError(sCopySource, sFailText, 0);
+    clear();
+    return static_cast<int>(staged.size());
 }
 
 }  // namespace db

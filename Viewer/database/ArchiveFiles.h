@@ -31,10 +31,16 @@ namespace db {
 // partogram.
 [[nodiscard]] const QStringList& ExamFileExtensions();
 
+// The path of an exam's files without their extension, for the stem stored in its row. A row holds
+// a name that is no text the way a person reads it (mdlFunLib::ReadablePath: "Ren\xE9e"); its files
+// are the ones under the bytes that reading stands for, unless files stand under the written
+// characters themselves. The path holds every byte (mdlFunLib::PathText).
+[[nodiscard]] QString ExamBase(const QString& sDBPath, const QString& sStem);
+
 // The full paths an exam's files may have (whether they exist or not), for the stem stored in its
-// row (relative to the archive folder). Nothing when the stem names more than one file (empty,
-// absolute, a backslash or a wildcard) or when any of the paths lies outside the archive folder
-// (InsideArchive: "..", a link out of it).
+// row (relative to the archive folder, found as ExamBase finds it). Nothing when the stem names
+// more than one file (empty, absolute, a wildcard, or a Windows text: backslashes and no "/")
+// or when any of the paths lies outside the archive folder (InsideArchive: "..", a link out of it).
 [[nodiscard]] std::optional<QStringList> ExamFilePaths(const QString& sDBPath, const QString& sStem);
 
 // Copies the files of the exams with these stored stems into sDest: each exam's files are staged

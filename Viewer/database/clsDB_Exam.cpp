@@ -1,10 +1,14 @@
 // Exam rows: the mapping between a row and the exam record, adding with a new exam ID, deleting
 // with the exam's files, writing back and reading one exam.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDateTime>
 #include <QFile>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <array>
+#include <cerrno>
 #include <variant>
 
 #include "Viewer/bed/BedFiles.h"
@@ -13,6 +17,8 @@
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsAppAttr.h"
 #include "Viewer/recording/clsExamInfo.h"
+#include "common/funlib/FolderWalk.h"
+#include "common/funlib/WholeFile.h"
 #include "common/mdlDefine.h"
 #include "common/mdlFunLib.h"
 #include "common/vb/Bytes.h"
@@ -113,7 +119,8 @@ bool clsDB::FindExamColumns(const QSqlRecord& shape, ExamColumnPlaces& at) {
     return true;
 }
 
-bool clsDB::Values2ExamInfo(const std::vector<QVariant>& values, const ExamColumnPlaces& at, clsExamInfo& ExamInfo) {
+bool clsDB::Values2ExamInfo(const std::vector<QVariant>& values, const ExamColumnPlaces& at,
+                            clsExamInfo& ExamInfo) {
     const auto members = MemberList(ExamInfo);
     for (size_t i = 0; i < members.size(); ++i) {
         const auto place = static_cast<size_t>(at[i]);
@@ -232,17 +239,15 @@ bool clsDB::ExamInsert(const clsExamInfo& e) {
         names << QLatin1String(c.name);
         marks << QStringLiteral("?");
     }
-    return Run(
-        QStringLiteral("Insert Into Exam (%1) Values (%2)").arg(names.join(u','), marks.join(u',')),
-        ExamValues(e));
+    return Run(QStringLiteral("Insert Into Exam (%1) Values (%2)").arg(names.join(u','), marks.join(u',')),
+               ExamValues(e));
 }
 
 void clsDB::NewFilePath(clsExamInfo& e) const {
     const QString head = e.sFilePath + u'/' + QString::number(e.nExamID) + u'-';
     const QString tail = QStringLiteral("-") + vb::FormatDate(mdlFunLib::Now(), QStringLiteral("yyyymmdd"));
     // The name gives way when the whole path would not fit its column.
-    const QString name =
-        vb::LeftText(FileNamePart(e.sName), kFilePathWidth - head.size() - tail.size());
+    const QString name = vb::LeftText(FileNamePart(e.sName), kFilePathWidth - head.size() - tail.size());
     e.sFilePath = head + name + tail;
 }
 
@@ -315,9 +320,8 @@ int32_t clsDB::Exam_Add_MySQL(clsExamInfo& e, bool bNewExamID) {
 int32_t clsDB::Exam_Del(int32_t nExamID) {
     if (!OpenConnect()) return 0;
     db::Rows rows;
-    const bool ok =
-        Run(QStringLiteral("Select sFilePath From Exam Where nExamID=?"), {nExamID}, &rows, 1) &&
-        Run(QStringLiteral("Delete From Exam Where nExamID=?"), {nExamID});
+    const bool ok = Run(QStringLiteral("Select sFilePath From Exam Where nExamID=?"), {nExamID}, &rows, 1) &&
+                    Run(QStringLiteral("Delete From Exam Where nExamID=?"), {nExamID});
     if (!ok) Fail(QStringLiteral("clsDB.Exam_Del"), LangStr(283));
     EndOperation();
     if (!ok) return 0;
@@ -326,10 +330,15 @@ int32_t clsDB::Exam_Del(int32_t nExamID) {
     if (!rows.empty()) {
         const QString rel = rows.front().value(0).toString();
         if (const std::optional<QStringList> files = db::ExamFilePaths(sDBPath, rel)) {
-            for (const QString& f : *files)
-                if (QFile::exists(f) && !QFile::remove(f))
-                    mdlFunLib::LogError(QStringLiteral("clsDB.Exam_Del"), f + QStringLiteral(" Delete Fail!"),
-                                        0);
+            // By the name's own bytes: Qt's file calls cannot name a file whose name is no text.
+            for (const QString& f : *files) {
+                const QByteArray path = mdlFunLib::PathBytes(f);
+                struct stat st {};
+                if (::lstat(path.constData(), &st) == 0 && ::unlink(path.constData()) != 0)
+                    mdlFunLib::LogError(QStringLiteral("clsDB.Exam_Del"),
+                                        mdlFunLib::ReadablePath(f) + QStringLiteral(" Delete Fail!"), 0,
+                                        {0, mdlFunLib::SystemReason(errno)});
+            }
         } else {
             mdlFunLib::LogError(QStringLiteral("clsDB.Exam_Del"),
                                 rel + QStringLiteral(" : not a path in the archive folder"), 0);
@@ -345,8 +354,7 @@ int32_t clsDB::Exam_Update(const clsExamInfo& ExamInfo) {
     QVariantList values = ExamValues(ExamInfo);
     values.removeFirst();
     values << ExamInfo.nExamID;
-    const bool ok =
-        Run(QStringLiteral("Update Exam Set %1 Where nExamID=?").arg(sets.join(u',')), values);
+    const bool ok = Run(QStringLiteral("Update Exam Set %1 Where nExamID=?").arg(sets.join(u',')), values);
     if (!ok) Fail(QStringLiteral("clsDB.Exam_Update"), LangStr(284));
     EndOperation();
     return ok ? 1 : 0;
@@ -371,8 +379,7 @@ QString clsDB::AutoCreateID() {
     QString candidate = vb::FormatDate(mdlFunLib::Now(), QStringLiteral("yyyymmddhhnnss"));
     for (;;) {
         db::Rows rows;
-        if (!Run(QStringLiteral("Select nExamID From Exam Where sBaseID=?"), {candidate}, &rows,
-                          1)) {
+        if (!Run(QStringLiteral("Select nExamID From Exam Where sBaseID=?"), {candidate}, &rows, 1)) {
             Fail(QStringLiteral("clsDB.AutoCreateID"), LangStr(281));
             EndOperation();
             return QString();

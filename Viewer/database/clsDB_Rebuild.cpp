@@ -86,23 +86,9 @@ ExamKey SameExam(const clsExamInfo& e) {
 bool ReadHead(const QString& sPath, clsExamInfo& e) {
     clsTrc trc;
     trc.SetExamInfo(e);
-    // A name Qt's file classes cannot give to the system is opened here (never through a link) and
-    // read through its open descriptor's own name.
-    if (mdlFunLib::ReadablePath(sPath) == sPath) {
-        trc.SetFileName(sPath);
-        return trc.LoadFileHeadInfo();
-    }
-    const int fd =
-        ::open(mdlFunLib::PathBytes(sPath).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok) {
-        trc.SetFileName(QStringLiteral("/proc/self/fd/%1").arg(fd));
-        ok = trc.LoadFileHeadInfo();
-    }
-    ::close(fd);
-    return ok;
+    // The reader reaches every name through its bytes and logs it readably.
+    trc.SetFileName(sPath);
+    return trc.LoadFileHeadInfo();
 }
 
 // The folder an exam's files are archived in: its start's year and month.

@@ -18,6 +18,7 @@
 #include "Viewer/mainwindow/BedOpen.h"
 #include "Viewer/mainwindow/frmMDI.h"
 #include "Viewer/recording/RecordingFile.h"
+#include "Viewer/recording/RecordingIO.h"
 #include "Viewer/recording/clsExamInfo.h"
 #include "Viewer/recording/clsTrc.h"
 #include "common/Globals.h"
@@ -144,7 +145,7 @@ bool frmMDI::CMD_LoadRecord(int32_t nRecordNo) {
     const QString sDBPath = gDB != nullptr ? gDB->sDBPath : QString();
     // 3., 4. Its trace file, which must lie inside the archive folder: the path comes from the
     // database, and a row pointing elsewhere must not open (or later write) another file.
-    const QString sBase = sDBPath + u'/' + exam.sFilePath;
+    const QString sBase = db::ExamBase(sDBPath, exam.sFilePath);
     if (exam.sFilePath.isEmpty() || !db::InsideArchive(sBase + QStringLiteral(".trc"), sDBPath)) {
         if (!exam.sFilePath.isEmpty())
             mdlFunLib::LogError(QStringLiteral("frmMDI.CMD_LoadRecord"),
@@ -155,7 +156,8 @@ bool frmMDI::CMD_LoadRecord(int32_t nRecordNo) {
         return false;
     }
     // A trace a crash left empty still opens when a readable copy lies beside it (the bed loads it).
-    if (mdlFunLib::CheckFile(sBase + QStringLiteral(".trc"), false) != mdlFunLib::kFileOK &&
+    const std::optional<struct stat> trace = recording::StatusOf(sBase + QStringLiteral(".trc"));
+    if (!(trace && S_ISREG(trace->st_mode) && trace->st_size > 0) &&
         recording::SpareCopies(sBase + QStringLiteral(".trc")).isEmpty()) {
         ExamMessage(nRecordNo, LangStr(124));
         return false;

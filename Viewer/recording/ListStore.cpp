@@ -3,13 +3,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
 #include "Viewer/recording/RecordingFile.h"
+#include "Viewer/recording/RecordingIO.h"
 #include "Viewer/recording/StoreHelpers.h"
 #include "common/funlib/ErrorLog.h"
 #include "common/funlib/Files.h"
+#include "common/funlib/WholeFile.h"
 #include "common/vb/Bytes.h"
 
 namespace {
@@ -203,9 +206,9 @@ bool ListStore<K>::LoadFile(bool bCheckFile) {
         mdlFunLib::LogError(Source("LoadFile"), QString(), 0, {nNumber, sWhy});
         return false;
     };
-    QFile f(sFileName);
-    if (!QFileInfo(sFileName).isFile()) return fail(53, QStringLiteral("File not found"));
-    if (!f.open(QIODevice::ReadOnly)) return fail(75, f.errorString());
+    QFile f;
+    if (!recording::IsPlainFile(sFileName)) return fail(53, QStringLiteral("File not found"));
+    if (!recording::OpenForRead(sFileName, f)) return fail(75, mdlFunLib::SystemReason(errno));
     // The columns lie at multiples of the file's own entry count, so a length that is no whole
     // number of entries (a file cut short, or not a list at all) puts every column in the wrong
     // place: it is refused, and a copy that reads whole is taken in its place. A file longer than

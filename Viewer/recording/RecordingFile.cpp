@@ -15,7 +15,9 @@
 #include <cstring>
 #include <optional>
 
+#include "Viewer/recording/RecordingIO.h"
 #include "common/funlib/ErrorLog.h"
+#include "common/funlib/FolderWalk.h"
 #include "common/funlib/Tick.h"
 #include "common/funlib/WholeFile.h"
 #include "common/vb/Format.h"
@@ -24,14 +26,25 @@ namespace recording {
 
 namespace {
 
-// A file counts as present only as a plain file: a folder of that name is not one to replace.
-bool IsPlainFile(const QString& sFile) {
-    return QFileInfo(sFile).isFile();
-}
+using mdlFunLib::PathBytes;
+using mdlFunLib::PathText;
+using mdlFunLib::ReadablePath;
 
 bool Fail(const QString& sFile, const QString& sSource, const QString& sWhy) {
-    mdlFunLib::LogError(sSource, sFile + QStringLiteral(" : write fail!"), 0, {0, sWhy});
+    mdlFunLib::LogError(sSource, ReadablePath(sFile) + QStringLiteral(" : write fail!"), 0, {0, sWhy});
     return false;
+}
+
+// The last change of a file to the millisecond (what decides which copy is newer); nothing when
+// the file is not there.
+std::optional<int64_t> ChangedAt(const QString& sFile) {
+    const std::optional<struct stat> st = StatusOf(sFile);
+    if (!st) return std::nullopt;
+    return static_cast<int64_t>(st->st_mtim.tv_sec) * 1000 + st->st_mtim.tv_nsec / 1000000;
+}
+
+QString NameOf(const QString& sPath) {
+    return sPath.mid(sPath.lastIndexOf(u'/') + 1);
 }
 
 using mdlFunLib::SyncFolder;
@@ -69,17 +82,17 @@ QString KeepAside(const QString& sFile, const QString& sSource, const QString& s
     // Taken is whatever stands there, a link to nothing too.
     const auto taken = [](const QString& p) {
         struct stat st {};
-        return ::lstat(QFile::encodeName(p).constData(), &st) == 0;
+        return ::lstat(PathBytes(p).constData(), &st) == 0;
     };
     for (int n = 2; taken(sAside) && n < 1000; ++n) sAside = sBase + u'-' + QString::number(n);
     // Never renamed over another entry.
-    if (!taken(sAside) &&
-        ::rename(QFile::encodeName(sFile).constData(), QFile::encodeName(sAside).constData()) == 0) {
+    if (!taken(sAside) && ::rename(PathBytes(sFile).constData(), PathBytes(sAside).constData()) == 0) {
         SyncFolder(QFileInfo(sFile).absolutePath());
         return sAside;
     }
-    mdlFunLib::LogError(sSource, sFile + QStringLiteral(" cannot be kept aside as ") + sAside, 0,
-                        {0, SystemReason(errno)});
+    mdlFunLib::LogError(
+        sSource, ReadablePath(sFile) + QStringLiteral(" cannot be kept aside as ") + ReadablePath(sAside), 0,
+        {0, SystemReason(errno)});
     return QString();
 }
 
@@ -90,35 +103,36 @@ bool RewriteFile(const QString& sFile, const QByteArray& bytes, const QString& s
 }
 
 bool CopyRecordingFile(const QString& sSrc, const QString& sDst, const QString& sSource) {
-    QFile in(sSrc);
+    QFile in;
     QString why;
-    if (!IsPlainFile(sSrc) || !in.open(QIODevice::ReadOnly)) {
-        why = IsPlainFile(sSrc) ? in.errorString() : QStringLiteral("no such file");
+    if (!IsPlainFile(sSrc) || !OpenForRead(sSrc, in)) {
+        why = IsPlainFile(sSrc) ? SystemReason(errno) : QStringLiteral("no such file");
     } else {
         const QByteArray bytes = in.readAll();
         why = in.error() != QFileDevice::NoError ? in.errorString() : WriteAndReplace(sDst, bytes);
     }
     if (why.isEmpty()) return true;
-    mdlFunLib::LogError(sSource, sSrc + QStringLiteral(" Copy to ") + sDst + QStringLiteral(" Fail!"), 0,
-                        {0, why});
+    mdlFunLib::LogError(
+        sSource,
+        ReadablePath(sSrc) + QStringLiteral(" Copy to ") + ReadablePath(sDst) + QStringLiteral(" Fail!"), 0,
+        {0, why});
     return false;
 }
 
 bool DeleteRecordingFile(const QString& sFile, const QString& sSource) {
     if (sFile.isEmpty() || !IsPlainFile(sFile)) return true;
-    QFile f(sFile);
-    if (!f.remove())
-        mdlFunLib::LogError(sSource, sFile + QStringLiteral(" Delete Fail!"), 0, {0, f.errorString()});
+    if (::unlink(PathBytes(sFile).constData()) != 0)
+        mdlFunLib::LogError(sSource, ReadablePath(sFile) + QStringLiteral(" Delete Fail!"), 0,
+                            {0, SystemReason(errno)});
     return true;
 }
 
 FolderNames::FolderNames(const QString& sStem) {
-    const QFileInfo fi(sStem);
-    m_sFolder = fi.absolutePath();
+    m_sFolder = QFileInfo(sStem).absolutePath();
     // Compared as the system's bytes: a name may hold characters a pattern would take for wildcards.
-    m_prefix = QFile::encodeName(fi.fileName());
+    m_prefix = PathBytes(NameOf(sStem));
     if (m_prefix.isEmpty()) return;
-    DIR* dir = ::opendir(QFile::encodeName(m_sFolder).constData());
+    DIR* dir = ::opendir(PathBytes(m_sFolder).constData());
     if (dir == nullptr) return;
     const auto nPrefix = static_cast<size_t>(m_prefix.size());
     while (const dirent* e = ::readdir(dir)) {
@@ -130,19 +144,17 @@ FolderNames::FolderNames(const QString& sStem) {
 }
 
 bool FolderNames::Covers(const QString& sFile) const {
-    const QFileInfo fi(sFile);
-    return !m_prefix.isEmpty() && fi.absolutePath() == m_sFolder &&
-           QFile::encodeName(fi.fileName()).startsWith(m_prefix);
+    return !m_prefix.isEmpty() && QFileInfo(sFile).absolutePath() == m_sFolder &&
+           PathBytes(NameOf(sFile)).startsWith(m_prefix);
 }
 
 QStringList SpareCopies(const QString& sFile, const FolderNames* pNames) {
     if (sFile.isEmpty()) return {};
-    const QFileInfo fi(sFile);
     std::optional<FolderNames> own;
     if (pNames == nullptr || !pNames->Covers(sFile)) pNames = &own.emplace(sFile);
     const QString& sFolder = pNames->Folder();
-    const QByteArray prefix = QFile::encodeName(fi.fileName() + u'.');
-    const QByteArray temp = QFile::encodeName(TempName(fi.fileName()));
+    const QByteArray prefix = PathBytes(NameOf(sFile) + u'.');
+    const QByteArray temp = PathBytes(TempName(NameOf(sFile)));
     // "hh-mm-ss" after the prefix: a backup copy's time of day.
     const auto isBackup = [&prefix](const QByteArray& name) {
         if (name.size() != prefix.size() + 8) return false;
@@ -151,46 +163,54 @@ QStringList SpareCopies(const QString& sFile, const FolderNames* pNames) {
         return in(t[0], '0', '2') && in(t[1], '0', '9') && t[2] == '-' && in(t[3], '0', '5') &&
                in(t[4], '0', '9') && t[5] == '-' && in(t[6], '0', '5') && in(t[7], '0', '9');
     };
-    QFileInfoList found;
+    struct Copy {
+        QString sPath;
+        QByteArray name;
+        int64_t nChanged;
+    };
+    std::vector<Copy> found;
     for (const QByteArray& name : pNames->Names()) {
         if (!name.startsWith(prefix) || (name != temp && !isBackup(name))) continue;
         // A plain file (or a link to one), as the folder listing took it.
-        const QFileInfo c(sFolder + u'/' + QFile::decodeName(name));
-        if (c.isFile()) found << c;
+        const QString c = sFolder + u'/' + PathText(name);
+        const std::optional<int64_t> t = ChangedAt(c);
+        if (t && IsPlainFile(c)) found.push_back({c, name, *t});
     }
-    std::stable_sort(found.begin(), found.end(), [](const QFileInfo& a, const QFileInfo& b) {
-        if (a.lastModified() != b.lastModified()) return a.lastModified() > b.lastModified();
-        return a.fileName() < b.fileName();
+    std::stable_sort(found.begin(), found.end(), [](const Copy& a, const Copy& b) {
+        if (a.nChanged != b.nChanged) return a.nChanged > b.nChanged;
+        return PathText(a.name) < PathText(b.name);
     });
     QStringList out;
-    for (const QFileInfo& c : found) out << c.absoluteFilePath();
+    for (const Copy& c : found) out << c.sPath;
     return out;
 }
 
 void DeleteSpareCopies(const QString& sFile, const FolderNames* pNames) {
     for (const QString& c : SpareCopies(sFile, pNames))
-        if (!QFile::remove(c))
+        if (::unlink(PathBytes(c).constData()) != 0)
             mdlFunLib::LogError(QStringLiteral("recording.DeleteSpareCopies"),
-                                c + QStringLiteral(" Delete Fail!"), 0);
+                                ReadablePath(c) + QStringLiteral(" Delete Fail!"), 0);
 }
 
 QString LoadNewestReadable(const QString& sFile, const std::function<bool(const QString&)>& load,
                            const QString& sSource, bool* pFileRefused, const FolderNames* pNames) {
     // An empty file is what a save cut short by an older program leaves: nothing to read there.
-    const auto present = [](const QString& f) { return IsPlainFile(f) && QFileInfo(f).size() > 0; };
+    const auto present = [](const QString& f) {
+        const std::optional<struct stat> st = StatusOf(f);
+        return st && S_ISREG(st->st_mode) && st->st_size > 0;
+    };
     // A save killed after its temporary file was complete but before the rename leaves that file
     // newer than the file itself: the newest copy that reads whole wins. The file is only ever
     // replaced by renaming its temporary file over it, so a temporary file still there comes from
     // a later save even when the file system's coarse clock gave both the same time: it wins that
     // tie; an older copy loses it.
     QStringList candidates = SpareCopies(sFile, pNames);
-    const QFileInfo fileInfo(sFile);
-    const QDateTime tFile = fileInfo.lastModified();
-    const QString tempName = TempName(fileInfo.fileName());
+    const std::optional<int64_t> tFile = ChangedAt(sFile);
+    const QString tempName = TempName(NameOf(sFile));
     const auto newer = [&](const QString& c) {
-        const QFileInfo ci(c);
-        const QDateTime t = ci.lastModified();
-        return t > tFile || (t == tFile && ci.fileName() == tempName);
+        const std::optional<int64_t> t = ChangedAt(c);
+        if (!tFile) return t.has_value();
+        return t && (*t > *tFile || (*t == *tFile && NameOf(c) == tempName));
     };
     std::stable_partition(candidates.begin(), candidates.end(), newer);
     const auto at = static_cast<qsizetype>(std::count_if(candidates.begin(), candidates.end(), newer));
@@ -213,10 +233,10 @@ QString LoadNewestReadable(const QString& sFile, const std::function<bool(const 
         }
         if (!present(c) || !load(c)) continue;
         const bool bNewer = candidates.indexOf(c) < at;
-        mdlFunLib::LogError(
-            sSource,
-            sFile + (bNewer ? QStringLiteral(" : older than its copy") : QStringLiteral(" : read fail!")), 0,
-            {0, QStringLiteral("the recording was read from ") + c});
+        mdlFunLib::LogError(sSource,
+                            ReadablePath(sFile) + (bNewer ? QStringLiteral(" : older than its copy")
+                                                          : QStringLiteral(" : read fail!")),
+                            0, {0, QStringLiteral("the recording was read from ") + ReadablePath(c)});
         from = c;
         break;
     }
@@ -226,12 +246,13 @@ QString LoadNewestReadable(const QString& sFile, const std::function<bool(const 
 
 bool TakeTempFile(const QString& sFile, const QString& sSource) {
     const QString sTemp = TempName(sFile);
-    if (std::rename(QFile::encodeName(sTemp).constData(), QFile::encodeName(sFile).constData()) == 0) {
+    if (std::rename(PathBytes(sTemp).constData(), PathBytes(sFile).constData()) == 0) {
         SyncFolder(QFileInfo(sFile).absolutePath());
         return true;
     }
-    mdlFunLib::LogError(sSource, sTemp + QStringLiteral(" cannot be renamed to ") + sFile, 0,
-                        {0, SystemReason(errno)});
+    mdlFunLib::LogError(sSource,
+                        ReadablePath(sTemp) + QStringLiteral(" cannot be renamed to ") + ReadablePath(sFile),
+                        0, {0, SystemReason(errno)});
     return false;
 }
 

@@ -1,17 +1,45 @@
 #include "Viewer/recording/RecordingIO.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <algorithm>
 
 #include "common/funlib/ErrorLog.h"
 #include "common/funlib/Files.h"
+#include "common/funlib/FolderWalk.h"
 #include "common/funlib/Text.h"
 
 namespace recording {
 
+std::optional<struct stat> StatusOf(const QString& sFile) {
+    struct stat st {};
+    if (sFile.isEmpty() || ::stat(mdlFunLib::PathBytes(sFile).constData(), &st) != 0) return std::nullopt;
+    return st;
+}
+
+bool IsPlainFile(const QString& sFile) {
+    const std::optional<struct stat> st = StatusOf(sFile);
+    return st && S_ISREG(st->st_mode);
+}
+
+bool OpenForRead(const QString& sFile, QFile& f) {
+    if (sFile.isEmpty()) return false;
+    const int fd = ::open(mdlFunLib::PathBytes(sFile).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        !f.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
 bool ReadPrefix(const QString& sFile, int64_t nLimit, QByteArray* out, int64_t* nLength) {
-    QFile f(sFile);
-    if (!f.open(QIODevice::ReadOnly)) return false;
+    QFile f;
+    if (!OpenForRead(sFile, f)) return false;
     *nLength = f.size();
     const int64_t want = std::min(*nLength, nLimit);
     *out = f.read(want);
@@ -19,10 +47,16 @@ bool ReadPrefix(const QString& sFile, int64_t nLimit, QByteArray* out, int64_t* 
 }
 
 bool ReadUsableFile(const QString& sFile, int64_t nMaxBytes, QByteArray* out, const QString& sSource) {
-    if (mdlFunLib::CheckFile(sFile, false) != mdlFunLib::kFileOK) return false;
+    // The file check's own rule (a visible plain file, not empty), for every name the system has.
+    const QString sName = mdlFunLib::TrimEx(sFile);
+    const std::optional<struct stat> st = StatusOf(sName);
+    if (!st || !S_ISREG(st->st_mode) || st->st_size == 0 ||
+        sName.mid(sName.lastIndexOf(u'/') + 1).startsWith(u'.'))
+        return false;
     int64_t length = 0;
-    if (ReadPrefix(mdlFunLib::TrimEx(sFile), nMaxBytes, out, &length) && length <= nMaxBytes) return true;
-    mdlFunLib::LogError(sSource, QString(), 0, {75, sFile + QStringLiteral(" : read fail!")});
+    if (ReadPrefix(sName, nMaxBytes, out, &length) && length <= nMaxBytes) return true;
+    mdlFunLib::LogError(sSource, QString(), 0,
+                        {75, mdlFunLib::ReadablePath(sFile) + QStringLiteral(" : read fail!")});
     return false;
 }
 

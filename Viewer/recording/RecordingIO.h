@@ -1,11 +1,28 @@
 #pragma once
 // Reading a recording file into memory for the pure readers, bounded so that a damaged or foreign
 // file of any size cannot exhaust memory.
+#include <sys/stat.h>
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <optional>
+
+class QFile;
 
 namespace recording {
+
+// A recording's path may hold bytes that are no text (mdlFunLib::PathText): Qt's file classes
+// cannot name such a file, so every reader reaches it through these.
+
+// The status of the entry at sFile, a link followed (what a reader opens); nothing when it is not
+// there.
+[[nodiscard]] std::optional<struct stat> StatusOf(const QString& sFile);
+// sFile is a plain file (a link to one counts).
+[[nodiscard]] bool IsPlainFile(const QString& sFile);
+// Opens sFile for reading into f; false (f closed) when it cannot be opened or is no plain file.
+// A FIFO planted under the name does not hold the caller.
+[[nodiscard]] bool OpenForRead(const QString& sFile, QFile& f);
 
 // The first nLimit bytes of the file (all of it when shorter) and its full length; false when it
 // cannot be opened or read. Nothing is logged: the caller logs with its own text.

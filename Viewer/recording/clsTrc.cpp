@@ -13,6 +13,7 @@
 #include "Viewer/recording/clsExamInfo.h"
 #include "common/funlib/ErrorLog.h"
 #include "common/funlib/Files.h"
+#include "common/funlib/FolderWalk.h"
 #include "common/mdlDefine.h"
 #include "common/vb/CodePage.h"
 
@@ -49,7 +50,7 @@ void clsTrc::GetFileInfo(int32_t nVer) {
 }
 
 bool clsTrc::ReadFail(const QString& sSource) const {
-    mdlFunLib::LogError(sSource, sFileName + QStringLiteral(" : read fail!"), 0);
+    mdlFunLib::LogError(sSource, mdlFunLib::ReadablePath(sFileName) + QStringLiteral(" : read fail!"), 0);
     return false;
 }
 
@@ -123,7 +124,7 @@ bool clsTrc::SaveAsFile(const QString& sNewFileName) {
 bool clsTrc::SaveToFile(const QString& sNewFileName) {
     if (!m_CTG || !m_EventList || !m_ExamInfo) {
         mdlFunLib::LogError(QStringLiteral("clsTrc.SaveToFile"),
-                            sNewFileName + QStringLiteral(" : write fail!"), 0);
+                            mdlFunLib::ReadablePath(sNewFileName) + QStringLiteral(" : write fail!"), 0);
         return false;
     }
     if (!recording::RewriteFile(sNewFileName, Encode(), QStringLiteral("clsTrc.SaveToFile"))) return false;
@@ -207,10 +208,10 @@ bool clsTrc::LoadFile(bool bCheckFile) {
     if (!bCheckFile || mdlFunLib::CheckFile(sFileName, true) == mdlFunLib::kFileOK) {
         ResetInfo();
         // The head tells the version; the current one is read piece by piece, the older ones whole.
-        QFile f(sFileName);
+        QFile f;
         QByteArray bytes;
         int64_t length = 0;
-        bool bRead = f.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        bool bRead = recording::OpenForRead(sFileName, f);
         if (bRead) {
             length = f.size();
             const int64_t head = std::min<int64_t>({length, ReadLimit(), trc::kHeadLen});
@@ -383,7 +384,7 @@ bool clsTrc::LoadFileHeadInfo() {
     ResetInfo();
     const QString source = QStringLiteral("clsTrc.LoadFileHeadInfo");
     const auto fail = [&] {
-        mdlFunLib::LogError(source, sFileName + QStringLiteral(" : read fail!"), 1);
+        mdlFunLib::LogError(source, mdlFunLib::ReadablePath(sFileName) + QStringLiteral(" : read fail!"), 1);
         ResetInfo();
         return false;
     };

@@ -1,12 +1,14 @@
 // A bed's recording archived into a real database and archive folder (the embedded file and the
 // private MariaDB): the archive tree, the row, the files that go with the trace, no row left behind
 // by a failed write, archiving the part before a dot, and the automatic archive of an unlinked bed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <filesystem>
+#include <map>
 #include <optional>
 
 #include "Viewer/bed/BedPorts.h"
@@ -14,6 +16,7 @@
 #include "Viewer/database/ArchiveFiles.h"
 #include "Viewer/database/BackupRun.h"
 #include "Viewer/database/BedDatabase.h"
+#include "common/funlib/ErrorLog.h"
 #include "common/funlib/Files.h"
 #include "common/funlib/FolderWalk.h"
 #include "common/funlib/Ini.h"
@@ -462,6 +465,160 @@ TEST_P(ArchiveTest, EveryExamIsOneRowNamingItsOwnFileWhateverCopiesStandBeside) 
     for (const auto& [from, to] : copies) CopyInArchive(from, to);
     ASSERT_TRUE(gdb->RebuildDB({}));
     EXPECT_EQ(RowPaths(), own);
+}
+
+// The exams whose names are no text (Latin-1 bytes from an old station) or hold a backslash, as
+// the rebuild gives them rows: each opens as an exam bed with its recording, saves back under its
+// own name, copies to a stick under its own name and goes with its row; a trace that does not read
+// is named readably in the log.
+TEST_P(ArchiveTest, ExamsWhoseNamesAreNoTextOpenSaveCopyAndDelete) {
+    ArchiveExams({"Anna", "Dora", "Emil"});
+    ASSERT_EQ(Rows(), 3);
+    const QByteArray archive = mdlFunLib::PathBytes(gdb->sDBPath);
+    const QStringList before = RowPaths();
+    const QString dora = before.filter("Dora").value(0), emil = before.filter("Emil").value(0);
+    ASSERT_FALSE(dora.isEmpty());
+    ASSERT_FALSE(emil.isEmpty());
+    const QByteArray month = dora.left(dora.lastIndexOf(u'/') + 1).toLatin1();
+    const QByteArray latin = month +
+                             "7-Ren\xe9"
+                             "e M\xfc"
+                             "ller",
+                     slash = month + "8-A\\B";
+    for (const auto& [from, to] : {std::pair{dora, latin}, std::pair{emil, slash}})
+        for (const QString& ext : db::ExamFileExtensions())
+            if (QFileInfo::exists(Archive(from + ext)))
+                ASSERT_EQ(::rename(mdlFunLib::PathBytes(Archive(from + ext)).constData(),
+                                   (archive + '/' + to + ext.toLatin1()).constData()),
+                          0);
+    // A trace cut inside its head is told by its name as a person reads it.
+    {
+        const QByteArray whole = ReadAll(Archive(before.filter("Anna").value(0) + QStringLiteral(".trc")));
+        ASSERT_GT(whole.size(), 2000);
+        QFile cutHead;
+        ASSERT_TRUE(cutHead.open(::open((archive + '/' + month + "5-Zo\xeb-cut.trc").constData(),
+                                        O_WRONLY | O_CREAT | O_CLOEXEC, 0600),
+                                 QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        cutHead.write(whole.left(2000));
+    }
+    ASSERT_TRUE(gdb->RebuildDB({}));
+    {
+        QFile log(mdlFunLib::ErrorLogFile());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QByteArray text = log.readAll();
+        EXPECT_TRUE(text.contains(month + "5-Zo\\xEB-cut.trc : read fail!")) << text.toStdString();
+        EXPECT_FALSE(text.contains("/proc/self/fd")) << text.toStdString();
+    }
+    ::unlink((archive + '/' + month + "5-Zo\xeb-cut.trc").constData());
+    const QString latinRow = QString::fromLatin1(month) + QStringLiteral("7-Ren\\xE9e M\\xFCller");
+    std::map<QString, int32_t> ids;
+    for (int32_t id = 1, n = Rows(); id <= n; ++id) {
+        clsExamInfo row;
+        ASSERT_TRUE(gdb->Exam_GetOne(id, row));
+        ids[row.sFilePath] = id;
+    }
+    ASSERT_EQ(ids.count(latinRow), 1U);
+    ASSERT_EQ(ids.count(QString::fromLatin1(slash)), 1U);
+
+    const QString stick = env.Root() + QStringLiteral("/stick");
+    const std::pair<QString, QByteArray> exams[] = {{latinRow, latin}, {QString::fromLatin1(slash), slash}};
+    for (const auto& [row, bytes] : exams) {
+        SCOPED_TRACE(row.toStdString());
+        const QString base = db::ExamBase(gdb->sDBPath, row);
+        EXPECT_EQ(mdlFunLib::PathBytes(base), archive + '/' + bytes);
+        const std::optional<QStringList> files = db::ExamFilePaths(gdb->sDBPath, row);
+        ASSERT_TRUE(files);
+        EXPECT_EQ(files->front(), base + QStringLiteral(".trc"));
+        {
+            clsDevice exam;
+            exam.Init(ids[row], 0, clsDevice::kArchive, true, base, QString());
+            EXPECT_EQ(exam.CTG.Count(), 300);
+            EXPECT_GT(exam.MVSTrend.Count(), 0);
+            // The lock that guards the change stands beside the exam's own files.
+            ASSERT_TRUE(exam.LockDevice(0));
+            EXPECT_TRUE(mdlFunLib::EntryExists(base + QStringLiteral(".lock")));
+            EXPECT_TRUE(exam.IsLocked());
+            exam.ExamInfo.sDiagnose = QStringLiteral("saved back");
+            exam.CTG.bSaveFlag = true;
+            EXPECT_TRUE(exam.SaveFile());
+            EXPECT_TRUE(exam.UnlockDevice());
+            EXPECT_FALSE(mdlFunLib::EntryExists(base + QStringLiteral(".lock")));
+        }
+        clsDevice again;
+        again.Init(ids[row], 0, clsDevice::kArchive, false, base, QString());
+        EXPECT_EQ(again.ExamInfo.sDiagnose, QStringLiteral("saved back"));
+
+        EXPECT_EQ(db::CopyExamFiles(gdb->sDBPath, {row}, stick), 3);
+        for (const char* ext : {".trc", ".mvs", ".nbp"}) {
+            const QByteArray name = bytes.mid(bytes.lastIndexOf('/')) + ext;
+            EXPECT_EQ(ReadAll(mdlFunLib::PathText(mdlFunLib::PathBytes(stick) + name)),
+                      ReadAll(mdlFunLib::PathText(archive + '/' + bytes + ext)))
+                << ext;
+        }
+        EXPECT_EQ(gdb->Exam_Del(ids[row]), 1);
+        for (const QString& f : *files)
+            EXPECT_FALSE(mdlFunLib::EntryExists(f)) << mdlFunLib::ReadablePath(f).toStdString();
+    }
+    std::vector<mdlFunLib::FolderEntry> onStick;
+    ASSERT_TRUE(mdlFunLib::ListFolder(stick, onStick));
+    EXPECT_EQ(onStick.size(), 6U);
+    // (A staging folder left with their names would fail the test with Qt's warning.)
+    std::filesystem::remove_all(mdlFunLib::PathBytes(stick).toStdString());
+
+    // A trace that does not read, with its copy beside it: it is kept aside under its own bytes
+    // before the exam's save could write over it, and the log and the bed name it as a person
+    // reads it.
+    const QString anna = before.filter("Anna").value(0);
+    const QByteArray cut = archive + '/' + month + "9-Zo\xeb";
+    ASSERT_EQ(::rename(mdlFunLib::PathBytes(Archive(anna + ".trc")).constData(),
+                       (cut + ".trc.08-15-00").constData()),
+              0);
+    {
+        QFile empty;
+        ASSERT_TRUE(empty.open(::open((cut + ".trc").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600),
+                               QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        empty.write("trc ", 4);
+    }
+    clsDevice zoe;
+    zoe.Init(99, 0, clsDevice::kArchive, true, mdlFunLib::PathText(cut), QString());
+    EXPECT_EQ(zoe.CTG.Count(), 300);
+    std::vector<mdlFunLib::FolderEntry> inMonth;
+    ASSERT_TRUE(mdlFunLib::ListFolder(Archive(QString::fromLatin1(month)), inMonth));
+    const auto aside = std::find_if(inMonth.begin(), inMonth.end(), [](const mdlFunLib::FolderEntry& e) {
+        return e.sName.startsWith(mdlFunLib::PathText("9-Zo\xeb.trc.unreadable-"));
+    });
+    ASSERT_NE(aside, inMonth.end());
+    EXPECT_EQ(aside->st.st_size, 4);
+    EXPECT_TRUE(zoe.LoadFault().contains(QStringLiteral("9-Zo\\xEB.trc.unreadable-")))
+        << zoe.LoadFault().toStdString();
+    QFile log(mdlFunLib::ErrorLogFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains(month + "9-Zo\\xEB.trc : read fail!"));
+}
+
+// A recording opened from a file whose name is no text goes into the archive with its analysis.
+TEST_P(ArchiveTest, AFileWhoseNameIsNoTextIsArchivedWithItsAnalysis) {
+    const QByteArray file = mdlFunLib::PathBytes(env.Root()) +
+                            "/Ren\xe9"
+                            "e";
+    clsDevice source;
+    source.Init(7, 0, clsDevice::kFile, true, mdlFunLib::PathText(file), QString());
+    bedtest::FillRecording(source, 120, tStart);
+    source.ExamInfo.sName = QStringLiteral("Renee");
+    ASSERT_TRUE(source.SaveFile());
+    {
+        QFile rpt;
+        ASSERT_TRUE(rpt.open(::open((file + ".rpt1").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600),
+                             QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        rpt.write("analysis");
+    }
+    ASSERT_TRUE(source.SaveArchive());
+    ASSERT_EQ(Rows(), 1);
+    clsExamInfo row;
+    ASSERT_TRUE(gdb->Exam_GetOne(1, row));
+    EXPECT_EQ(ReadAll(Archive(row.sFilePath + QStringLiteral(".rpt1"))), "analysis");
+    std::filesystem::remove_all((file + ".rpt1").toStdString());
+    std::filesystem::remove_all((file + ".trc").toStdString());
 }
 
 // The archive setting as a ward writes it: a share ("\\server\share\fmfiles", which maps to

@@ -8,11 +8,14 @@
 #include <QMdiArea>
 #include <QMimeData>
 #include <QUrl>
+#include <filesystem>
 
 #include "Viewer/database/clsDB.h"
 #include "Viewer/framework/mdlApp.h"
 #include "Viewer/mainwindow/BedOpen.h"
+#include "Viewer/recording/clsTrc.h"
 #include "common/funlib/ErrorLog.h"
+#include "common/funlib/FolderWalk.h"
 #include "common/funlib/Tick.h"
 #include "common/mdlDefine.h"
 #include "tests/Viewer/mainwindow/MdiWorld.h"
@@ -292,6 +295,56 @@ TEST_F(OpenBeds, AnArchiveExamWhoseTraceWasCutOpensFromItsBackup) {
     QFile log(mdlFunLib::ErrorLogFile());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromLatin1(log.readAll()).contains("read from " + trc + ".08-15-00"));
+}
+
+// Exams whose names a station from another code page left (Latin-1 bytes, no text) or that hold a
+// backslash open from the archive window with their recordings, and save back under their own
+// names: the row keeps the Latin-1 name the way a person reads it, the files keep their bytes.
+TEST_F(OpenBeds, ExamsWhoseNamesAreNoTextOrHoldABackslashOpenAndSaveBack) {
+    Open();
+    const QByteArray latin =
+        "/2026/03/7-Ren\xe9"
+        "e M\xfc"
+        "ller";
+    struct Case {
+        QString sRow;     // the row's path, as the rebuild writes it
+        QByteArray file;  // the trace's name on disk, below the archive folder
+    };
+    const Case cases[] = {{"2026/03/7-Ren\\xE9e M\\xFCller", latin + ".trc"},
+                          {"2026/03/8-A\\B", "/2026/03/8-A\\B.trc"}};
+    QStringList numbers, keys{"Dev255"};
+    for (const Case& c : cases) {
+        Trace(mdlFunLib::PathText(mdlFunLib::PathBytes(db->sDBPath) + c.file));
+        numbers << QString::number(Exam(c.sRow, false));
+        keys << "Rec" + numbers.back();
+    }
+    {
+        const testsupport::ScopedGlobal archive(maincmd::MainOpeners().archive,
+                                                [&](QWidget*) { return numbers; });
+        mdi->CMD_Archives();
+    }
+    EXPECT_EQ(Messages(), QStringList());
+    ASSERT_EQ(Keys(), keys);
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+        clsDevice* bed = gDeviceList->Item(keys[i + 1]);
+        EXPECT_EQ(bed->CTG.Count(), 60) << keys[i + 1].toStdString();
+        EXPECT_EQ(bed->ExamInfo.sFilePath, cases[i].sRow);
+        EXPECT_EQ(mdlFunLib::PathBytes(bed->sFileName + ".trc"),
+                  mdlFunLib::PathBytes(db->sDBPath) + cases[i].file);
+        bed->ExamInfo.sName = QStringLiteral("Changed");
+        bed->CTG.bSaveFlag = true;
+        EXPECT_TRUE(bed->SaveFile());
+        clsTrc back;
+        clsExamInfo info;
+        back.SetExamInfo(info);
+        back.SetFileName(bed->sFileName + ".trc");
+        EXPECT_TRUE(back.LoadFileHeadInfo());
+        EXPECT_EQ(info.sName, QStringLiteral("Changed"));
+    }
+    // Nothing was made under the readable form of the name.
+    EXPECT_FALSE(QFileInfo::exists(db->sDBPath + "/2026/03/7-Ren\\xE9e M\\xFCller.trc"));
+    // Qt's own clean-up cannot name these files.
+    std::filesystem::remove_all((mdlFunLib::PathBytes(db->sDBPath) + "/2026").toStdString());
 }
 
 }  // namespace
