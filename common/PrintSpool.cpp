@@ -16,6 +16,7 @@
 #include <cctype>
 
 #include "common/funlib/Files.h"
+#include "common/funlib/OwnerOnly.h"
 #include "common/platform/Instance.h"
 
 namespace spool {
@@ -495,8 +496,8 @@ QString Folder() {
     if (sRuntime.isEmpty()) return {};
     const QString sDir = sRuntime + QStringLiteral("/pdfspool");
     (void)mdlFunLib::MakeDirEx(sDir);
-    QFile::setPermissions(sDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return sDir;
+    // The mode is set on the folder entry itself: a link standing at the name is not the spool.
+    return mdlFunLib::SetFolderMode(sDir, 0700) ? sDir : QString();
 }
 
 QStringList Jobs() {

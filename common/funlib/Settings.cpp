@@ -1,17 +1,47 @@
 #include "common/funlib/Settings.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 
 #include "common/funlib/Files.h"
+#include "common/funlib/FolderWalk.h"
+#include "common/funlib/WholeFile.h"
 #include "common/platform/Paths.h"
 #include "common/platform/Ports.h"
 
 namespace mdlFunLib {
 
 namespace {
+
+// The ini reader writes its file through whatever stands at the name (a symbolic link's target
+// is rewritten, one that points nowhere is made). A link standing at the settings file is first
+// replaced by the store's own regular file holding what the link showed, so that nothing outside
+// the settings folder is ever written; a file that is the store's own already is left alone.
+const QString& OwnFileAt(const QString& sFile) {
+    const QByteArray path = PathBytes(sFile);
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0) return sFile;
+    if (!S_ISLNK(st.st_mode) && !(S_ISREG(st.st_mode) && st.st_nlink > 1)) return sFile;
+    QByteArray bytes;
+    // Read through the link (reading changes nothing there); only a regular file is read.
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        struct stat target {};
+        QFile in;
+        if (::fstat(fd, &target) == 0 && S_ISREG(target.st_mode) &&
+            in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+            bytes = in.readAll();
+        else
+            ::close(fd);
+    }
+    (void)WriteWhole(sFile, bytes);
+    return sFile;
+}
 
 void LogStoreError(const char* source, int status) {
     platform::AppPort* app = platform::GetAppPort();
@@ -197,7 +227,8 @@ bool ReadValue(const QString& sApp, const QString& sSection, const QString& sKey
 // --- SettingsStore --------------------------------------------------------------------------------
 
 SettingsStore::SettingsStore(const QString& sApp)
-    : m_sFile(SettingsFile(sApp)), m_s(std::make_unique<QSettings>(m_sFile, QSettings::IniFormat)) {
+    : m_sFile(SettingsFile(sApp)),
+      m_s(std::make_unique<QSettings>(OwnFileAt(m_sFile), QSettings::IniFormat)) {
     m_s->sync();  // take up what another program wrote
 }
 
@@ -214,6 +245,7 @@ int SettingsStore::Status() const {
 }
 
 bool SettingsStore::Sync() {
+    (void)OwnFileAt(m_sFile);  // a link planted since the store was opened
     m_s->sync();
     if (m_bFolderMade) {
         // The file the store wrote is no more open than its folder, whatever the umask.

@@ -155,3 +155,20 @@ TEST(RuntimeFolder, OnlyARegularFileOfTheUsersOwnOpensAndAFifoNeverHoldsTheReade
     ASSERT_EQ(::chown(QFile::encodeName(sFile), ::geteuid() + 1, static_cast<gid_t>(-1)), 0);
     EXPECT_FALSE(spool::OpenOwnFile(sFile, f));
 }
+
+// The spool folder is made owner-only on the entry itself: a link standing at its name is neither
+// followed for the mode nor taken as the spool, so no job goes to the folder it names.
+TEST(RuntimeFolder, ASpoolFolderThatIsALinkIsRefusedAndItsTargetKeepsItsMode) {
+    testsupport::TestEnv env;
+    ASSERT_FALSE(platform::RuntimeFolder().isEmpty());
+    QTemporaryDir outside;
+    const QString sTarget = outside.path() + QStringLiteral("/shared");
+    ASSERT_TRUE(QDir().mkpath(sTarget));
+    ASSERT_EQ(::chmod(QFile::encodeName(sTarget).constData(), 0755), 0);
+    const QString sSpool = platform::RuntimeFolder() + QStringLiteral("/pdfspool");
+    ASSERT_EQ(::symlink(QFile::encodeName(sTarget).constData(), QFile::encodeName(sSpool).constData()), 0);
+    EXPECT_EQ(spool::Folder(), QString());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(sTarget).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+}

@@ -19,6 +19,7 @@
 #include "common/funlib/WholeFile.h"
 #include "tests/support/FileMode.h"
 #include "tests/support/PlantedLink.h"
+#include "tests/support/QStringPrint.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -108,6 +109,34 @@ TEST_F(WholeFileTest, TheErrorLogIsNeverWrittenThroughALink) {
         EXPECT_EQ(l.Changed(), QString());
         EXPECT_EQ(Links(mdlFunLib::ErrorLogFile()), 1);
         EXPECT_TRUE(Bytes(mdlFunLib::ErrorLogFile()).contains("an entry"));
+    }
+}
+
+// The settings file is read and written by whole-file replacement of its own: a link planted in the
+// settings folder is never written through nor made, and what it held stays the station's setting.
+TEST_F(WholeFileTest, TheSettingsFileIsNeverWrittenThroughALink) {
+    const QString file = mdlFunLib::SettingsFile(QStringLiteral("Calvora"));
+    ASSERT_TRUE(QDir().mkpath(env.ConfigDir()));
+    for (const LinkKind kind : kKinds) {
+        SCOPED_TRACE(testsupport::LinkKindName(kind));
+        const PlantedLink l =
+            PlantedLink::Plant(kind, file, Outside() + "/settings", "[AppAttr]\nsKept=old\n");
+        mdlFunLib::MySaveSetting(QStringLiteral("Calvora"), QStringLiteral("AppAttr"), QStringLiteral("sNew"),
+                                 QStringLiteral("new"));
+        EXPECT_EQ(l.Changed(), QString());
+        EXPECT_EQ(Links(file), 1) << "the program's own file stands there";
+        EXPECT_EQ(mdlFunLib::MyGetSetting(QStringLiteral("Calvora"), QStringLiteral("AppAttr"),
+                                          QStringLiteral("sNew"), QString()),
+                  QStringLiteral("new"));
+        if (kind != LinkKind::kDangling)
+            EXPECT_EQ(mdlFunLib::MyGetSetting(QStringLiteral("Calvora"), QStringLiteral("AppAttr"),
+                                              QStringLiteral("sKept"), QString()),
+                      QStringLiteral("old"));
+        // Only reading the settings makes nothing where a dangling link points.
+        const PlantedLink r = PlantedLink::Plant(kind, file, Outside() + "/read", "[AppAttr]\nsKept=old\n");
+        (void)mdlFunLib::MyGetSetting(QStringLiteral("Calvora"), QStringLiteral("AppAttr"),
+                                      QStringLiteral("sKept"), QString());
+        EXPECT_EQ(r.Changed(), QString());
     }
 }
 

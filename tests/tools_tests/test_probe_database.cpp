@@ -1,6 +1,7 @@
 // The exam database through the probe, as a script or a second station would use it: several
 // processes adding to one embedded database at the same moment never share an exam ID.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -251,6 +252,49 @@ TEST_F(ProbeDatabase, ABackupAroundTheArchiveIsRefusedAndTheLiveFilesStay) {
     EXPECT_FALSE(QFileInfo::exists(parent + "/2024"));
     const auto rebuild = Run({"rebuild", env.ProgramDir()});
     EXPECT_EQ(rebuild.Json().value("rowsBefore").toInt(), 3);
+}
+
+// The backup stores its folder in the station's settings, as the window's closing does: a link
+// standing at the settings file (to a shared file, or pointing nowhere) is never written through
+// nor made, and the station's own settings file takes the folder and what the link showed.
+TEST_F(ProbeDatabase, TheBackupsSettingNeverReachesALinkAtTheSettingsFile) {
+    const QString settings = mdlFunLib::SettingsFile(QStringLiteral("Calvora"));
+    ASSERT_TRUE(QDir().mkpath(env.ConfigDir()));
+    const QString outside = env.Root() + QStringLiteral("/outside");
+    ASSERT_TRUE(QDir().mkpath(outside));
+    for (const bool bDangling : {false, true}) {
+        SCOPED_TRACE(bDangling ? "dangling" : "symbolic");
+        const QString target = outside + (bDangling ? "/nowhere.ini" : "/shared.ini");
+        const QByteArray shared = "[AppAttr]\nsKept=shared\n";
+        if (!bDangling) {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(shared);
+        }
+        QFile::remove(settings);
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(settings).constData()),
+                  0);
+        const QString folder = env.Root() + QStringLiteral("/Backup");
+        const auto backup = Run({"backup", env.ProgramDir(), folder});
+        ASSERT_EQ(backup.exitCode, 0) << backup.err.toStdString();
+        EXPECT_EQ(backup.Json().value("outcome").toString(), "done");
+        if (bDangling) {
+            EXPECT_FALSE(QFileInfo::exists(target)) << "the link's target was made";
+        } else {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), shared) << "the link's target was written";
+        }
+        const QFileInfo own(settings);
+        EXPECT_FALSE(own.isSymLink());
+        EXPECT_EQ(mdlFunLib::MyGetSetting(QStringLiteral("Calvora"), QStringLiteral("AppAttr"),
+                                          QStringLiteral("sBackupPath"), QString()),
+                  folder);
+        if (!bDangling)
+            EXPECT_EQ(mdlFunLib::MyGetSetting(QStringLiteral("Calvora"), QStringLiteral("AppAttr"),
+                                              QStringLiteral("sKept"), QString()),
+                      QStringLiteral("shared"));
+    }
 }
 
 }  // namespace
