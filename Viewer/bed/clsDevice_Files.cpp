@@ -13,6 +13,7 @@
 #include "common/funlib/Files.h"
 #include "common/funlib/FolderWalk.h"
 #include "common/funlib/Tick.h"
+#include "common/funlib/WholeFile.h"
 #include "common/mdlDefine.h"
 #include "common/vb/CodePage.h"
 #include "common/vb/Format.h"
@@ -176,7 +177,7 @@ bool clsDevice::DeleteFiles() {
         // The spare copies go with the file: a later load must not take them for this bed's.
         recording::DeleteSpareCopies(sFile, &names);
         if (!recording::StatusOf(sFile)) continue;
-        if (::unlink(mdlFunLib::PathBytes(sFile).constData()) != 0) {
+        if (!mdlFunLib::RemoveEntry(sFile)) {
             mdlFunLib::LogError(QStringLiteral("clsDevice.DeleteFiles"),
                                 mdlFunLib::ReadablePath(sFile) + QStringLiteral(" cannot be deleted"), 0);
             ok = false;
@@ -235,7 +236,7 @@ bool clsDevice::LockDevice(int64_t /*hWnd*/) {
 bool clsDevice::UnlockDevice() {
     const QString sFile = LockFile();
     if (!mdlFunLib::EntryExists(sFile)) return true;
-    if (::unlink(mdlFunLib::PathBytes(sFile).constData()) == 0 && !mdlFunLib::EntryExists(sFile)) return true;
+    if (mdlFunLib::RemoveEntry(sFile) && !mdlFunLib::EntryExists(sFile)) return true;
     mdlFunLib::LogError(QStringLiteral("clsDevice.UnlockDevice"),
                         QStringLiteral("Dev ") + QString::number(nDeviceNo) + QStringLiteral(" Unlock Fail!"),
                         0);

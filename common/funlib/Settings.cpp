@@ -248,12 +248,15 @@ bool SettingsStore::Sync() {
     (void)OwnFileAt(m_sFile);  // a link planted since the store was opened
     m_s->sync();
     if (m_bFolderMade) {
-        // The file the store wrote is no more open than its folder, whatever the umask.
-        struct stat st {};
-        const QByteArray file = QFile::encodeName(m_sFile);
+        // The file the store wrote is no more open than its folder, whatever the umask; the mode is
+        // set on the entry itself, never through a link planted there meanwhile.
         const mode_t cap = static_cast<mode_t>(NewModeIn(platform::ConfigFolder(), 0666)) | 0600;
-        if (::lstat(file.constData(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0777 & ~cap) != 0)
-            (void)::chmod(file.constData(), st.st_mode & cap & 0777);
+        const int fd = ::open(PathBytes(m_sFile).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        struct stat st {};
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0777 & ~cap) != 0)
+            (void)::chmod(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(),
+                          st.st_mode & cap & 0777);
+        if (fd >= 0) ::close(fd);
     }
     return Ok();
 }
