@@ -160,4 +160,37 @@ TEST(SimEthernet, ConnectsAgainWhenTheGatewayComesBackAndGoesOnWithItsSeconds) {
     EXPECT_EQ(monitor.State(), "connected");
 }
 
+// A monitor that stops closes its connection the way a real one does: the second it wrote last,
+// in the same pass of the loop, reaches the gateway before the close.
+TEST(SimEthernet, AMonitorThatStopsRightAfterASecondDeliversItBeforeTheClose) {
+    const Generator gen(Protocol::V11, fetalproto::kFMAP, SmallCtg());
+    QTcpServer gateway;
+    ASSERT_TRUE(gateway.listen(QHostAddress::LocalHost, 0));
+    auto monitor = std::make_unique<monitorsim::EthernetMonitor>(gen, QStringLiteral("127.0.0.1"),
+                                                                 gateway.serverPort());
+    monitor->SetInterval(0);
+    QString why;
+    ASSERT_TRUE(monitor->Start(&why)) << why.toStdString();
+    QTcpSocket* s = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (!s && gateway.hasPendingConnections()) s = gateway.nextPendingConnection();
+            return s != nullptr && monitor->Connected();
+        },
+        10000));
+    const QByteArray want = monitor->generator().LinkFrames(monitor->NextSecond());
+    monitor->Step();
+    monitor.reset();
+    QByteArray got;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            got += s->readAll();
+            return s->state() == QAbstractSocket::UnconnectedState;
+        },
+        5000))
+        << "the connection was not closed";
+    got += s->readAll();
+    EXPECT_EQ(got, want);
+}
+
 }  // namespace

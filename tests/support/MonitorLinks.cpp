@@ -106,6 +106,12 @@ void EthernetMonitor::StationOrders() {
     }
 }
 
+EthernetMonitor::~EthernetMonitor() {
+    if (m_sock.state() != QAbstractSocket::ConnectedState) return;
+    m_sock.flush();
+    m_sock.disconnectFromHost();
+}
+
 bool EthernetMonitor::Start(QString* sError) {
     if (!m_bind.isNull() && !m_sock.bind(m_bind, 0)) {
         if (sError) *sError = m_bind.toString() + QStringLiteral(": ") + m_sock.errorString();

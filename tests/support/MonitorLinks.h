@@ -75,6 +75,9 @@ public:
     // bindTo: the local address to connect from (the gateway names a monitor by the last number of
     // its address); null for the system's choice.
     EthernetMonitor(Generator gen, QString sHost, quint16 nPort, QHostAddress bindTo = {});
+    // A monitor that stops closes its connection: what it wrote leaves before the close, as a
+    // real one's does (a socket dropped with bytes still in its buffer would lose the last row).
+    ~EthernetMonitor() override;
     bool Start(QString* sError) override;
     void Step() override;
     [[nodiscard]] QString State() const override;
