@@ -13,6 +13,7 @@
 #include "common/clsAppEx.h"
 #include "common/forms/FormHelpers.h"
 #include "common/forms/MsgBoxService.h"
+#include "common/funlib/ErrorLog.h"
 #include "common/platform/Termination.h"
 #include "common/platform/WindowTitles.h"
 
@@ -47,7 +48,8 @@ void WindowedPort::ShowSplash(int32_t nDelay) {
     b.nBackColor = static_cast<uint32_t>(gAppEx->nBackColor);
     b.nForeColor = static_cast<uint32_t>(gAppEx->nForeColor);
     m_splash = std::make_unique<frmAbout>();
-    m_splash->Form_Show(nDelay, b);
+    // The system's end request ends the splash's wait: the start then ends the orderly way.
+    m_splash->Form_Show(nDelay, b, [this] { return m_bEndRequested; });
 }
 
 db::Progress WindowedPort::SplashLine() {
@@ -64,6 +66,9 @@ void WindowedPort::UnloadSplash() {
 }
 
 void WindowedPort::OnEndRequest() {
+    // Nobody will answer a box the start kept while the machine goes down: shown at the end, it
+    // would hold the end.
+    mdlFunLib::BoxesAfterStep::NobodyToAnswer();
     if (m_bRunning) {
         m_mdi->ExitForSystem();
         return;

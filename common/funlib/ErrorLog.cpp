@@ -24,10 +24,12 @@ struct PendingBox {
     QString sPrompt;
     int nStyle;
     QString sTitle;
+    bool bLogged = false;  // its text is in the error log already
 };
 
 // The steps holding a BoxesAfterStep now, and the boxes they asked for (one thread: the GUI's).
 int g_nBoxSteps = 0;
+bool g_bNobodyToAnswer = false;
 std::vector<PendingBox>& PendingBoxes() {
     static std::vector<PendingBox> boxes;
     return boxes;
@@ -37,6 +39,18 @@ int ShowBox(const QString& sPrompt, int nStyle, const QString& sTitle) {
     if (platform::MsgBoxPort* box = platform::GetMsgBoxPort()) return box->MsgBoxEx(sPrompt, nStyle, sTitle);
     std::fprintf(stderr, "%s: %s\n", qPrintable(sTitle), qPrintable(sPrompt));
     return (nStyle & 0xF) == msgbox::kYesNo ? msgbox::kNo : msgbox::kOK;
+}
+
+// MyMsgBox, told whether the text is in the error log already.
+int AskBox(const QString& sPrompt, int nStyle, const QString& sTitle, bool bLogged) {
+    if (!BoxesAfterStep::Held()) return ShowBox(sPrompt, nStyle, sTitle);
+    if ((nStyle & 0xF) == msgbox::kYesNo) {
+        LogError(QStringLiteral("mdlFunLib.MyMsgBox"), sPrompt, 0,
+                 {0, QStringLiteral("a question inside the per-second work was answered No")});
+        return msgbox::kNo;
+    }
+    PendingBoxes().push_back({sPrompt, nStyle, sTitle, bLogged});
+    return msgbox::kOK;
 }
 
 }  // namespace
@@ -67,7 +81,17 @@ bool BoxesAfterStep::Held() {
 void BoxesAfterStep::ShowKeptNow() {
     std::vector<PendingBox> boxes;
     boxes.swap(PendingBoxes());
-    for (const PendingBox& b : boxes) (void)ShowBox(b.sPrompt, b.nStyle, b.sTitle);
+    for (const PendingBox& b : boxes) {
+        if (!g_bNobodyToAnswer)
+            (void)ShowBox(b.sPrompt, b.nStyle, b.sTitle);
+        else if (!b.bLogged)
+            LogError(QStringLiteral("mdlFunLib.MyMsgBox"), b.sPrompt, 0,
+                     {0, QStringLiteral("not shown: the program ended on the system's request")});
+    }
+}
+
+void BoxesAfterStep::NobodyToAnswer() {
+    g_bNobodyToAnswer = true;
 }
 
 QString ErrorBlock(const QString& sSource, const QString& sText, const ErrInfo& err) {
@@ -98,7 +122,7 @@ void LogError(const QString& sSource, const QString& sText, int nMode, const Err
     if (nMode == 3)
         (void)ShowBox(block, msgbox::kCritical, platform::ExeName());
     else
-        (void)MyMsgBox(block, msgbox::kCritical, platform::ExeName());
+        (void)AskBox(block, msgbox::kCritical, platform::ExeName(), true);
     if (nMode == 3) {
         if (platform::AppPort* app = platform::GetAppPort()) {
             app->Over();
@@ -125,14 +149,7 @@ void FatalError(const QString& sSource, const QString& sText, const ErrInfo& err
 }
 
 int MyMsgBox(const QString& sPrompt, int nStyle, const QString& sTitle) {
-    if (!BoxesAfterStep::Held()) return ShowBox(sPrompt, nStyle, sTitle);
-    if ((nStyle & 0xF) == msgbox::kYesNo) {
-        LogError(QStringLiteral("mdlFunLib.MyMsgBox"), sPrompt, 0,
-                 {0, QStringLiteral("a question inside the per-second work was answered No")});
-        return msgbox::kNo;
-    }
-    PendingBoxes().push_back({sPrompt, nStyle, sTitle});
-    return msgbox::kOK;
+    return AskBox(sPrompt, nStyle, sTitle, false);
 }
 
 }  // namespace mdlFunLib

@@ -46,8 +46,12 @@ public:
     // A step holding one is running now.
     [[nodiscard]] static bool Held();
     // Shows at once the boxes kept so far: the program is about to end, and what they tell would
-    // otherwise never be seen.
+    // otherwise never be seen. After NobodyToAnswer they go to the error log instead (those that
+    // are not there already), and none is shown.
     static void ShowKeptNow();
+    // The system asked the program to end: a box shown at the end would hold the end, since nobody
+    // is there to click it.
+    static void NobodyToAnswer();
 };
 
 }  // namespace mdlFunLib

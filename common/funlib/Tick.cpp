@@ -11,7 +11,7 @@ int32_t TickCount() {
     return static_cast<int32_t>(platform::clock().Milliseconds() & 0xFFFFu);
 }
 
-void Delay(int32_t nMs, bool bDoEvents) {
+void Delay(int32_t nMs, bool bDoEvents, const std::function<bool()>& bStop) {
     if (nMs <= 0) return;
     if (nMs > 65535) nMs = 65535;
     // Sum the steps between readings rather than comparing with the start tick: a handler that runs
@@ -21,6 +21,7 @@ void Delay(int32_t nMs, bool bDoEvents) {
     while (elapsed < nMs) {
         if (bDoEvents && QCoreApplication::instance())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (bStop && bStop()) return;
         const int32_t now = TickCount();
         elapsed += TickDiff(now, last);
         last = now;

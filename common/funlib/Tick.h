@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 #include "common/vb/Date.h"
 #include "common/vb/Tick.h"
@@ -15,9 +16,10 @@ using vb::TickDiff;
 // Current tick 0..65535.
 [[nodiscard]] int32_t TickCount();
 
-// Returns once at least nMs milliseconds have passed, letting the event loop run when bDoEvents.
-// Waits are clamped to 65,535 ms: an interval of the 16-bit tick can never reach 65,536.
-void Delay(int32_t nMs, bool bDoEvents);
+// Returns once at least nMs milliseconds have passed, letting the event loop run when bDoEvents,
+// or as soon as bStop (checked after each pass of the loop) says so. Waits are clamped to
+// 65,535 ms: an interval of the 16-bit tick can never reach 65,536.
+void Delay(int32_t nMs, bool bDoEvents, const std::function<bool()>& bStop = {});
 
 // The current local date-time from the clock in use, at its whole second (the fraction dropped).
 [[nodiscard]] vb::Date Now();

@@ -63,7 +63,7 @@ std::unique_ptr<clsDevice> SavedLiveTrace(const QString& sProgramDir) {
     return bed;
 }
 
-enum class EndBy { kSystem, kWindowClose };
+enum class EndBy { kSystem, kWindowClose, kSystemInTheSplash };
 
 class StartBox : public ::testing::TestWithParam<EndBy> {};
 
@@ -80,8 +80,11 @@ TEST_P(StartBox, TheMonitorIsRecordedWhileTheStartsBoxStandsAndAnEndRequestEndsB
     } endsGateways{env.ProgramDir()};
     const QString calvora = toolstest::ProgramCopy(env, QStringLiteral("Calvora"));
     ASSERT_FALSE(calvora.isEmpty());
-    // A save every five seconds shows what is recorded while the box stands; a short splash.
-    ASSERT_TRUE(SetConstants(env.ProgramDir(), {{"conAutoSaveTimer", "5"}, {"conSplashDelay", "1000"}}));
+    // A save every five seconds shows what is recorded while the box stands; a short splash, but for
+    // the end request during it.
+    const bool bInSplash = GetParam() == EndBy::kSystemInTheSplash;
+    ASSERT_TRUE(SetConstants(env.ProgramDir(),
+                             {{"conAutoSaveTimer", "5"}, {"conSplashDelay", bInSplash ? "20000" : "1000"}}));
     {
         const std::unique_ptr<QTcpServer> station = testsupport::StationServer();
         ASSERT_TRUE(station) << "no free station port";
@@ -107,6 +110,16 @@ TEST_P(StartBox, TheMonitorIsRecordedWhileTheStartsBoxStandsAndAnEndRequestEndsB
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     e.remove(QStringLiteral("CALVORA_MSGBOX_STDERR"));
+    // The end request during the splash comes while a box the start kept before it waits to be
+    // shown: the runtime folder is refused (open to others), which is told before the splash.
+    if (bInSplash) {
+        const QString sOpen = env.DataDir() + QStringLiteral("/open-runtime");
+        ASSERT_TRUE(QDir().mkpath(sOpen));
+        ASSERT_TRUE(QFile::setPermissions(sOpen, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                     QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                     QFile::ExeOther));
+        e.insert(QStringLiteral("CALVORA_RUNTIME_DIR"), sOpen);
+    }
     viewer.setProcessEnvironment(e);
     viewer.start(calvora, {});
     ASSERT_TRUE(viewer.waitForStarted(60000));
@@ -122,6 +135,26 @@ TEST_P(StartBox, TheMonitorIsRecordedWhileTheStartsBoxStandsAndAnEndRequestEndsB
 
     QElapsedTimer t;
     t.start();
+
+    if (bInSplash) {
+        const auto told = [&] {
+            QFile log(mdlFunLib::ErrorLogFile());
+            return log.open(QIODevice::ReadOnly) && log.readAll().contains("open-runtime");
+        };
+        ASSERT_TRUE(testsupport::WaitFor([&] { return told() || viewer.state() != QProcess::Running; }, 60000))
+            << "the refused runtime folder was not told";
+        // The refusal is told right before the splash, which then stands for 20 s.
+        testsupport::Settle(2000);
+        ASSERT_EQ(viewer.state(), QProcess::Running) << viewer.readAllStandardError().constData();
+        ASSERT_EQ(::kill(static_cast<pid_t>(viewer.processId()), SIGTERM), 0);
+        EXPECT_TRUE(testsupport::WaitFor([&] { return viewer.state() == QProcess::NotRunning; }, 15000))
+            << "the viewer did not end within 15 s of the request";
+        EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(viewer.exitCode(), 0) << viewer.readAllStandardError().constData();
+        EXPECT_EQ(mdlFunLib::MyGetSetting("Calvora", "Vido", "hWnd", "0").toLongLong(), 0)
+            << "a gateway was started after the end request";
+        return;
+    }
     const auto gatewayPid = [] {
         return mdlFunLib::MyGetSetting("Calvora", "Vido", "hWnd", "0").toLongLong();
     };
@@ -212,9 +245,12 @@ TEST_P(StartBox, TheMonitorIsRecordedWhileTheStartsBoxStandsAndAnEndRequestEndsB
     EXPECT_GE(a.LastRow(), nLastBeforeEnd - 3) << "the rows before the end request were not recorded";
 }
 
-INSTANTIATE_TEST_SUITE_P(EndRequests, StartBox, ::testing::Values(EndBy::kSystem, EndBy::kWindowClose),
+INSTANTIATE_TEST_SUITE_P(EndRequests, StartBox,
+                         ::testing::Values(EndBy::kSystem, EndBy::kWindowClose, EndBy::kSystemInTheSplash),
                          [](const ::testing::TestParamInfo<EndBy>& i) {
-                             return i.param == EndBy::kSystem ? "BySystem" : "ByWindowClose";
+                             return i.param == EndBy::kSystem        ? "BySystem"
+                                    : i.param == EndBy::kWindowClose ? "ByWindowClose"
+                                                                     : "BySystemInTheSplash";
                          });
 
 }  // namespace

@@ -91,7 +91,7 @@ void frmAbout::Form_Load(const AboutBranding& b) {
     }
 }
 
-void frmAbout::Form_Show(int32_t nDelay, const AboutBranding& branding) {
+void frmAbout::Form_Show(int32_t nDelay, const AboutBranding& branding, const std::function<bool()>& bStop) {
     Form_Load(branding);
     move(TwipsToPixels((mdlFunLib::ScreenWidthTwips() - kWidth) / 2),
          TwipsToPixels((mdlFunLib::ScreenHeightTwips() - kHeight) / 2));
@@ -99,7 +99,7 @@ void frmAbout::Form_Show(int32_t nDelay, const AboutBranding& branding) {
     repaint();
     // Events run while waiting so that the window stays painted; clicks and keys do nothing in
     // the splash mode.
-    mdlFunLib::Delay(nDelay, true);
+    mdlFunLib::Delay(nDelay, true, bStop);
 }
 
 bool frmAbout::eventFilter(QObject* watched, QEvent* event) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class QLabel;
 
@@ -32,8 +33,9 @@ public:
     // Fills the window from the branding; the mode goes back to the splash.
     void Form_Load(const AboutBranding& branding);
     // Loads the window, centres it, shows it without blocking other windows, paints it and waits
-    // nDelay milliseconds. The window stays shown until its owner closes it.
-    void Form_Show(int32_t nDelay, const AboutBranding& branding);
+    // nDelay milliseconds, or until bStop says the wait is over. The window stays shown until its
+    // owner closes it.
+    void Form_Show(int32_t nDelay, const AboutBranding& branding, const std::function<bool()>& bStop = {});
     // 0 splash (clicks and keys do nothing), 1 about box (any click or key closes the window).
     void SetRunMode(int32_t nMode) { m_nMode = nMode; }
     [[nodiscard]] int32_t RunMode() const { return m_nMode; }
