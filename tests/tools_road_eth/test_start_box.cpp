@@ -7,7 +7,6 @@
 #include <signal.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
@@ -61,6 +60,20 @@ std::unique_ptr<clsDevice> SavedLiveTrace(const QString& sProgramDir) {
     auto bed = std::make_unique<clsDevice>();
     bed->Init(255, 0, clsDevice::kFile, false, sStem, QString());
     return bed;
+}
+
+// The viewer's error log holds sText (it holds what the viewer's boxes show).
+bool ErrorLogHolds(const QByteArray& sText) {
+    QFile log(mdlFunLib::ErrorLogFile());
+    return log.open(QIODevice::ReadOnly) && log.readAll().contains(sText);
+}
+
+// The viewer, asked to end, ends the orderly way within 15 s.
+void ExpectOrderlyEnd(QProcess& viewer) {
+    EXPECT_TRUE(testsupport::WaitFor([&] { return viewer.state() == QProcess::NotRunning; }, 15000))
+        << "the viewer did not end within 15 s of the request";
+    EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(viewer.exitCode(), 0) << viewer.readAllStandardError().constData();
 }
 
 enum class EndBy { kSystem, kWindowClose, kSystemInTheSplash };
@@ -133,24 +146,15 @@ TEST_P(StartBox, TheMonitorIsRecordedWhileTheStartsBoxStandsAndAnEndRequestEndsB
         }
     } killsViewer{viewer};
 
-    QElapsedTimer t;
-    t.start();
-
     if (bInSplash) {
-        const auto told = [&] {
-            QFile log(mdlFunLib::ErrorLogFile());
-            return log.open(QIODevice::ReadOnly) && log.readAll().contains("open-runtime");
-        };
-        ASSERT_TRUE(testsupport::WaitFor([&] { return told() || viewer.state() != QProcess::Running; }, 60000))
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] { return ErrorLogHolds("open-runtime") || viewer.state() != QProcess::Running; }, 60000))
             << "the refused runtime folder was not told";
         // The refusal is told right before the splash, which then stands for 20 s.
         testsupport::Settle(2000);
         ASSERT_EQ(viewer.state(), QProcess::Running) << viewer.readAllStandardError().constData();
         ASSERT_EQ(::kill(static_cast<pid_t>(viewer.processId()), SIGTERM), 0);
-        EXPECT_TRUE(testsupport::WaitFor([&] { return viewer.state() == QProcess::NotRunning; }, 15000))
-            << "the viewer did not end within 15 s of the request";
-        EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(viewer.exitCode(), 0) << viewer.readAllStandardError().constData();
+        ExpectOrderlyEnd(viewer);
         EXPECT_EQ(mdlFunLib::MyGetSetting("Calvora", "Vido", "hWnd", "0").toLongLong(), 0)
             << "a gateway was started after the end request";
         return;
@@ -164,11 +168,7 @@ TEST_P(StartBox, TheMonitorIsRecordedWhileTheStartsBoxStandsAndAnEndRequestEndsB
     ASSERT_GT(nGateway, 0) << "the gateway did not start";
 
     // The start told of the archive in its box (the error log holds what the box shows).
-    const auto logged = [&] {
-        QFile log(mdlFunLib::ErrorLogFile());
-        return log.open(QIODevice::ReadOnly) && log.readAll().contains("InitDB_Access");
-    };
-    EXPECT_TRUE(testsupport::WaitFor(logged, 30000)) << "the start did not meet the archive away";
+    EXPECT_TRUE(testsupport::WaitFor([] { return ErrorLogHolds("InitDB_Access"); }, 30000)) << "the start did not meet the archive away";
 
     // The main window's close while the box stands, before any second waits to be archived (the
     // close would ask then, as every close does): both programs end.
@@ -181,10 +181,7 @@ TEST_P(StartBox, TheMonitorIsRecordedWhileTheStartsBoxStandsAndAnEndRequestEndsB
         testsupport::Settle(2000);
         ASSERT_EQ(viewer.state(), QProcess::Running) << viewer.readAllStandardError().constData();
         ASSERT_TRUE(platform::PostWindowRequest(hWnd, platform::WindowRequest::Close));
-        EXPECT_TRUE(testsupport::WaitFor([&] { return viewer.state() == QProcess::NotRunning; }, 15000))
-            << "the viewer did not end within 15 s of the request";
-        EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(viewer.exitCode(), 0) << viewer.readAllStandardError().constData();
+        ExpectOrderlyEnd(viewer);
         EXPECT_TRUE(testsupport::WaitFor([&] { return !platform::ProcessRunning(nGateway); }, 10000))
             << "the gateway is left running";
         return;
@@ -216,12 +213,8 @@ TEST_P(StartBox, TheMonitorIsRecordedWhileTheStartsBoxStandsAndAnEndRequestEndsB
     // The system's end request while the box stands.
     ASSERT_EQ(::kill(static_cast<pid_t>(viewer.processId()), SIGTERM), 0);
     const int nLastBeforeEnd = nLastRow;
-    t.restart();
-    EXPECT_TRUE(testsupport::WaitFor([&] { return viewer.state() == QProcess::NotRunning; }, 15000))
-        << "the viewer did not end within 15 s of the request";
+    ExpectOrderlyEnd(viewer);
     monitor.SetInterval(0);
-    EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(viewer.exitCode(), 0) << viewer.readAllStandardError().constData();
     EXPECT_TRUE(testsupport::WaitFor([&] { return !platform::ProcessRunning(nGateway); }, 10000))
         << "the gateway is left running";
 
