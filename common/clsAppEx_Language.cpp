@@ -8,6 +8,7 @@
 #include "common/clsAppEx.h"
 #include "common/funlib/ErrorLog.h"
 #include "common/funlib/Ini.h"
+#include "common/funlib/PlainFile.h"
 #include "common/funlib/Settings.h"
 #include "common/mdlDefine.h"
 #include "common/platform/Paths.h"
@@ -173,10 +174,10 @@ void clsAppEx::GetLangBuf(std::vector<QString>& sNames, int32_t& nCount) const {
 void clsAppEx::LoadAllStr() {
     const QString source = QStringLiteral("clsAppEx.LoadAllStr");
     const QString path = LangFile(sLangName);
-    QFile f(path);
+    QFile f;
     if (!QFileInfo(path).isFile())
         mdlFunLib::FatalError(source, path + QStringLiteral("\r\nFile not found!"));
-    if (!f.open(QIODevice::ReadOnly))
+    if (!mdlFunLib::OpenPlainFile(path, f))
         mdlFunLib::FatalError(source, path + QStringLiteral("\r\nFile read fail!"));
     const QByteArray bytes = f.readAll();
     // conMaxLoadStr is the least size: a const.cfg written before the program used higher text

@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 
+#include "common/funlib/PlainFile.h"
 #include "common/funlib/Settings.h"
 #include "common/vb/CodePage.h"
 
@@ -121,8 +122,8 @@ QStringList ParseLangList(const QByteArray& bytes) {
 }
 
 QStringList ReadLangList(const QString& sFile) {
-    QFile f(sFile);
-    if (!f.open(QIODevice::ReadOnly)) return {};
+    QFile f;
+    if (!mdlFunLib::OpenPlainFile(sFile, f)) return {};
     return ParseLangList(f.read(kMaxLangFileBytes));
 }
 

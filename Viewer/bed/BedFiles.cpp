@@ -43,27 +43,6 @@ QString CompanionFile(const QString& sStem, const QString& sExt) {
     return sExact;
 }
 
-namespace {
-
-QString KindOf(mode_t m) {
-    if (S_ISDIR(m)) return QStringLiteral("a folder");
-    if (S_ISFIFO(m)) return QStringLiteral("a named pipe");
-    if (S_ISSOCK(m)) return QStringLiteral("a socket");
-    if (S_ISCHR(m) || S_ISBLK(m)) return QStringLiteral("a device");
-    return QStringLiteral("an entry of an unknown kind");
-}
-
-}  // namespace
-
-QString NotAFile(const QString& sPath) {
-    const QByteArray path = mdlFunLib::PathBytes(sPath);
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0 || S_ISREG(st.st_mode)) return QString();
-    if (!S_ISLNK(st.st_mode)) return KindOf(st.st_mode);
-    if (::stat(path.constData(), &st) != 0) return QStringLiteral("a link to nothing");
-    return S_ISREG(st.st_mode) ? QString() : QStringLiteral("a link to ") + KindOf(st.st_mode);
-}
-
 bool IsFileNameControl(QChar c) {
     const char16_t u = c.unicode();
     const bool bBidi = u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) ||

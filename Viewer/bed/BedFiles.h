@@ -15,12 +15,6 @@ namespace mdlBedFiles {
 // there, so a new file gets the usual name.
 [[nodiscard]] QString CompanionFile(const QString& sStem, const QString& sExt);
 
-// What stands at a bed file's name when it is no file the bed can read and replace: "a folder",
-// "a named pipe", "a socket", "a device", "a link to nothing", "a link to a folder", ...; an empty
-// text for nothing at all, a plain file, or a link to one (read through it, and replaced whole by
-// the save, which never writes through a link).
-[[nodiscard]] QString NotAFile(const QString& sPath);
-
 // A typed text made safe as part of a file name: path separators, ".." and control characters
 // are removed.
 [[nodiscard]] QString SafeFilePart(const QString& s);

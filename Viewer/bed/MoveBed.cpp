@@ -12,6 +12,7 @@
 #include "Viewer/recording/RecordingFile.h"
 #include "common/funlib/ErrorLog.h"
 #include "common/funlib/Files.h"
+#include "common/funlib/PlainFile.h"
 #include "common/funlib/Tick.h"
 #include "common/mdlDefine.h"
 
@@ -100,8 +101,9 @@ public:
           m_NIBPList(T.NIBPList),
           m_AlmMsgList(T.AlmMsgList) {
         for (size_t i = 0; i < kTargetFiles.size(); ++i) {
-            QFile f(T.sFileName + QLatin1String(kTargetFiles[i]));
-            if (QFileInfo(f.fileName()).isFile() && f.open(QIODevice::ReadOnly)) m_files[i] = f.readAll();
+            QFile f;
+            if (mdlFunLib::OpenPlainFile(T.sFileName + QLatin1String(kTargetFiles[i]), f))
+                m_files[i] = f.readAll();
         }
     }
 

@@ -12,6 +12,7 @@
 #include "common/funlib/ErrorLog.h"
 #include "common/funlib/Files.h"
 #include "common/funlib/FolderWalk.h"
+#include "common/funlib/PlainFile.h"
 #include "common/funlib/Tick.h"
 #include "common/funlib/WholeFile.h"
 #include "common/mdlDefine.h"
@@ -108,10 +109,15 @@ QStringList clsDevice::MoveAsideWhatIsNoFile() {
     QStringList moved;
     if (!bWritable) return moved;
     const QString sSource = QStringLiteral("clsDevice.LoadFiles");
-    for (const QString& sFile : {MyTrc.sFileName, MVSTrend.sFileName, NIBPList.sFileName}) {
-        // A folder there takes no save's rename, and a named pipe would hold the load: whatever it
-        // is, it goes aside whole and the bed writes a file of its own under the name.
-        const QString sKind = mdlBedFiles::NotAFile(sFile);
+    QStringList names;
+    for (const QString& sFile : {MyTrc.sFileName, MVSTrend.sFileName, NIBPList.sFileName})
+        names << sFile << recording::TempName(sFile);
+    for (const QString& sFile : names) {
+        // A folder there takes no save's rename, a named pipe would hold the load, and a link
+        // would bring another recording in under this bed: whatever it is, it goes aside whole and
+        // the bed writes a file of its own under the name. The save's temporary name is read at
+        // the load like the file, and takes the same rule.
+        const QString sKind = mdlFunLib::NotAFile(sFile);
         if (sKind.isEmpty()) continue;
         const QString sAside = recording::KeepAside(sFile, sSource, QStringLiteral("not-a-file"));
         const QString sWhere = sAside.isEmpty() ? QStringLiteral("it could not be moved and stays")

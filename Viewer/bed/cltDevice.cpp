@@ -8,6 +8,7 @@
 #include "common/Globals.h"
 #include "common/clsAppEx.h"
 #include "common/funlib/ErrorLog.h"
+#include "common/funlib/PlainFile.h"
 #include "common/funlib/Settings.h"
 #include "common/funlib/Text.h"
 #include "common/funlib/Tick.h"
@@ -159,8 +160,8 @@ std::vector<cltDevice::DevTableLine> cltDevice::ParseDevTable(const QByteArray& 
 }
 
 std::optional<std::vector<cltDevice::DevTableLine>> cltDevice::ReadDevTable(const QString& sDevTableFile) {
-    QFile f(platform::MapWindowsPath(sDevTableFile));
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    QFile f;
+    if (!mdlFunLib::OpenPlainFile(platform::MapWindowsPath(sDevTableFile), f)) return std::nullopt;
     // A device table is a short list of beds; more than this is not one.
     return ParseDevTable(f.read(1 << 20));
 }

@@ -10,6 +10,7 @@
 #include "Viewer/database/clsDB.h"
 #include "Viewer/recording/FixedRecord.h"
 #include "common/funlib/OwnerOnly.h"
+#include "common/funlib/PlainFile.h"
 #include "common/funlib/WholeFile.h"
 #include "common/mdlDefine.h"
 #include "common/mdlFunLib.h"
@@ -189,7 +190,7 @@ bool clsDB::User_LoadFile() {
         EndOperation();
         return true;
     }
-    if (!f.open(QIODevice::ReadOnly)) {
+    if (!mdlFunLib::OpenPlainFile(m_sUserFile, f)) {
         EndOperation();
         mdlFunLib::LogError(QStringLiteral("clsDB.User_LoadFile"), QString(), 0,
                             {0, m_sUserFile + QStringLiteral(" : read fail!")});

@@ -5,7 +5,9 @@
 
 #include "common/funlib/ErrorLog.h"
 #include "common/funlib/Files.h"
+#include "common/funlib/PlainFile.h"
 #include "common/funlib/Text.h"
+#include "common/funlib/WholeFile.h"
 #include "common/mdlDefine.h"
 #include "common/platform/Paths.h"
 
@@ -41,9 +43,9 @@ bool LoadFileToBuf(const QString& sFile, std::span<uint8_t> buf) {
     // The check has already told the user about a missing or empty file; the buffer keeps its values.
     if (mdlFunLib::CheckFile(sFile, true) != 0) return true;
     const QString source = QStringLiteral("mdlDemo.LoadFileToBuf");
-    QFile f(mdlFunLib::TrimEx(sFile));
-    if (!f.open(QIODevice::ReadOnly)) {
-        mdlFunLib::LogError(source, QString(), 1, {75, f.errorString()});
+    QFile f;
+    if (!mdlFunLib::OpenPlainFile(mdlFunLib::TrimEx(sFile), f)) {
+        mdlFunLib::LogError(source, QString(), 1, {75, mdlFunLib::SystemReason(errno)});
         return false;
     }
     const QByteArray bytes = f.read(static_cast<qint64>(buf.size()));

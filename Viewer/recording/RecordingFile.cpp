@@ -18,6 +18,7 @@
 #include "Viewer/recording/RecordingIO.h"
 #include "common/funlib/ErrorLog.h"
 #include "common/funlib/FolderWalk.h"
+#include "common/funlib/PlainFile.h"
 #include "common/funlib/Tick.h"
 #include "common/funlib/WholeFile.h"
 #include "common/vb/Format.h"
@@ -76,23 +77,13 @@ QString TempName(const QString& sFile) {
 }
 
 QString KeepAside(const QString& sFile, const QString& sSource, const QString& sMark) {
-    const QString sBase =
-        sFile + u'.' + sMark + u'-' + vb::FormatDate(mdlFunLib::Now(), QStringLiteral("yyyymmdd-hhmmss"));
-    QString sAside = sBase;
-    // Taken is whatever stands there, a link to nothing too.
-    const auto taken = [](const QString& p) {
-        struct stat st {};
-        return ::lstat(PathBytes(p).constData(), &st) == 0;
-    };
-    for (int n = 2; taken(sAside) && n < 1000; ++n) sAside = sBase + u'-' + QString::number(n);
-    // Never renamed over another entry.
-    if (!taken(sAside) && ::rename(PathBytes(sFile).constData(), PathBytes(sAside).constData()) == 0) {
-        SyncFolder(QFileInfo(sFile).absolutePath());
-        return sAside;
-    }
-    mdlFunLib::LogError(
-        sSource, ReadablePath(sFile) + QStringLiteral(" cannot be kept aside as ") + ReadablePath(sAside), 0,
-        {0, SystemReason(errno)});
+    QString sWhy;
+    const QString sAside = mdlFunLib::MoveAside(sFile, sMark, &sWhy);
+    if (!sAside.isEmpty()) return sAside;
+    mdlFunLib::LogError(sSource,
+                        ReadablePath(sFile) + QStringLiteral(" cannot be kept aside as ") +
+                            ReadablePath(sFile) + u'.' + sMark + QStringLiteral("-yyyymmdd-hhmmss"),
+                        0, {0, sWhy});
     return QString();
 }
 

@@ -9,13 +9,14 @@
 #include "common/funlib/ErrorLog.h"
 #include "common/funlib/Files.h"
 #include "common/funlib/FolderWalk.h"
+#include "common/funlib/PlainFile.h"
 #include "common/funlib/Text.h"
 
 namespace recording {
 
 std::optional<struct stat> StatusOf(const QString& sFile) {
     struct stat st {};
-    if (sFile.isEmpty() || ::stat(mdlFunLib::PathBytes(sFile).constData(), &st) != 0) return std::nullopt;
+    if (sFile.isEmpty() || ::lstat(mdlFunLib::PathBytes(sFile).constData(), &st) != 0) return std::nullopt;
     return st;
 }
 
@@ -25,16 +26,7 @@ bool IsPlainFile(const QString& sFile) {
 }
 
 bool OpenForRead(const QString& sFile, QFile& f) {
-    if (sFile.isEmpty()) return false;
-    const int fd = ::open(mdlFunLib::PathBytes(sFile).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        !f.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    return true;
+    return mdlFunLib::OpenPlainFile(sFile, f);
 }
 
 bool ReadPrefix(const QString& sFile, int64_t nLimit, QByteArray* out, int64_t* nLength) {

@@ -15,13 +15,15 @@ namespace recording {
 // A recording's path may hold bytes that are no text (mdlFunLib::PathText): Qt's file classes
 // cannot name such a file, so every reader reaches it through these.
 
-// The status of the entry at sFile, a link followed (what a reader opens); nothing when it is not
-// there.
+// The status of the entry at sFile itself, a link not followed: no reader opens a recording
+// through a link, which would bring in a file from elsewhere under this bed's or exam's name.
+// Nothing when it is not there.
 [[nodiscard]] std::optional<struct stat> StatusOf(const QString& sFile);
-// sFile is a plain file (a link to one counts).
+// sFile is a plain file (a link to one does not count).
 [[nodiscard]] bool IsPlainFile(const QString& sFile);
-// Opens sFile for reading into f; false (f closed) when it cannot be opened or is no plain file.
-// A FIFO planted under the name does not hold the caller.
+// Opens sFile for reading into f; false (f closed) when it cannot be opened or is no plain file
+// standing at the name itself (mdlFunLib::OpenPlainFile). A FIFO planted under the name does not
+// hold the caller.
 [[nodiscard]] bool OpenForRead(const QString& sFile, QFile& f);
 
 // The first nLimit bytes of the file (all of it when shorter) and its full length; false when it

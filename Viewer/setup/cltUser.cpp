@@ -10,6 +10,7 @@
 #include "Viewer/framework/AttrTable.h"
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsAppAttr.h"
+#include "common/funlib/PlainFile.h"
 #include "common/funlib/WholeFile.h"
 #include "common/mdlDefine.h"
 #include "common/mdlFunLib.h"
@@ -164,8 +165,8 @@ void cltUser::SaveLog(const QString& sAction) {
 }
 
 void cltUser::ShowLog(db::ListSink& lsv) {
-    QFile f(m_sLogFile);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QFile f;
+    if (!mdlFunLib::OpenPlainFile(m_sLogFile, f)) {
         mdlFunLib::LogError(QStringLiteral("cltUser.ShowLog"), m_sLogFile + QStringLiteral(" Read Fail!"), 1);
         return;
     }

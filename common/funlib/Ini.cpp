@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QStringList>
 
+#include "common/funlib/PlainFile.h"
 #include "common/funlib/UnicodeText.h"
 #include "common/funlib/WholeFile.h"
 #include "common/vb/CodePage.h"
@@ -17,9 +18,14 @@ constexpr qsizetype kMaxValue = 255;
 enum class IniEncoding { Ansi, Utf16Le, Utf8Bom };
 
 QStringList ReadLines(const QString& path, bool* exists, IniEncoding* encoding = nullptr) {
-    QFile f(path);
-    *exists = f.open(QIODevice::ReadOnly);
-    if (!*exists) return {};
+    QFile f;
+    // A named pipe planted under the name would hold the program for good, a link would bring in
+    // another file's settings: neither is read, and the first time is logged.
+    *exists = OpenPlainFile(path, f);
+    if (!*exists) {
+        TellNotAFileOnce(QStringLiteral("mdlFunLib.ReadIni"), path, NotAFile(path));
+        return {};
+    }
     const QByteArray raw = f.readAll();
     QString text;
     IniEncoding enc = IniEncoding::Ansi;

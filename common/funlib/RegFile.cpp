@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "common/funlib/PlainFile.h"
 #include "common/funlib/Settings.h"
 #include "common/funlib/UnicodeText.h"
 #include "common/funlib/WholeFile.h"
@@ -179,8 +180,8 @@ RegFileResult ExportRegFile(const QString& sFile, const QString& sApp) {
 }
 
 RegFileResult ImportRegFile(const QString& sFile, const QString& sApp) {
-    QFile f(sFile);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxFileBytes) return {};
+    QFile f;
+    if (!mdlFunLib::OpenPlainFile(sFile, f) || f.size() > kMaxFileBytes) return {};
     const QStringList lines = LogicalLines(DecodeUnicodeText(f.readAll(), Unmarked::Ansi));
     f.close();
     SettingsStore store(sApp);

@@ -8,8 +8,10 @@
 #include <QFile>
 #include <QSettings>
 
+#include "common/funlib/ErrorLog.h"
 #include "common/funlib/Files.h"
 #include "common/funlib/FolderWalk.h"
+#include "common/funlib/PlainFile.h"
 #include "common/funlib/WholeFile.h"
 #include "common/platform/Paths.h"
 #include "common/platform/Ports.h"
@@ -22,10 +24,24 @@ namespace {
 // is rewritten, one that points nowhere is made). A link standing at the settings file is first
 // replaced by the store's own regular file holding what the link showed, so that nothing outside
 // the settings folder is ever written; a file that is the store's own already is left alone.
-const QString& OwnFileAt(const QString& sFile) {
+QString OwnFileAt(const QString& sFile) {
     const QByteArray path = PathBytes(sFile);
     struct stat st {};
     if (::lstat(path.constData(), &st) != 0) return sFile;
+    if (!S_ISLNK(st.st_mode) && !S_ISREG(st.st_mode)) {
+        // A named pipe there would hold the first read of a setting for good, and a folder takes
+        // no write: it goes aside whole, and the store starts a file of its own under the name.
+        const QString sKind = NotAFile(sFile);
+        QString sWhy;
+        const QString sAside = MoveAside(sFile, QStringLiteral("not-a-file"), &sWhy);
+        LogError(QStringLiteral("SettingsStore"),
+                 ReadablePath(sFile) + QStringLiteral(" is ") + sKind + QStringLiteral(", not a file"), 0,
+                 {0, sAside.isEmpty() ? QStringLiteral("it could not be moved aside (") + sWhy +
+                                            QStringLiteral("); the settings are not read")
+                                      : QStringLiteral("moved aside unchanged to ") + ReadablePath(sAside)});
+        // Left standing, it is never opened: the store then reads and keeps nothing.
+        return sAside.isEmpty() ? QStringLiteral("/dev/null") : sFile;
+    }
     if (!S_ISLNK(st.st_mode) && !(S_ISREG(st.st_mode) && st.st_nlink > 1)) return sFile;
     QByteArray bytes;
     // Read through the link (reading changes nothing there); only a regular file is read.
@@ -134,9 +150,9 @@ QString UnescapeValue(QStringView s) {
 
 // The value of section/key as written in the file, or a null text when it is not found.
 QString FileText(const QString& sFile, const QString& sSection, const QString& sKey) {
-    QFile f(sFile);
-    if (!f.open(QIODevice::ReadOnly)) return QString();
-    QString text = QString::fromUtf8(f.readAll());
+    const std::optional<QByteArray> bytes = ReadPlainFile(sFile);
+    if (!bytes) return QString();
+    QString text = QString::fromUtf8(*bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QStringLiteral("\\\n"), QString());  // a "\" at the end of a line goes on
     QString section;

@@ -101,9 +101,14 @@ bool WholeFile::Open(int nMode) {
     if (m_bFixedTemp) {
         const QByteArray temp = PathBytes(m_sTemp);
         // Whatever stands under the temporary name (a copy left by a killed save, or a link planted
-        // there) is taken away as an entry: opening it in place would write through a link.
-        if (::unlink(temp.constData()) != 0 && errno != ENOENT) return Fail(errno);
-        m_fd = ::open(temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        // there) is taken away as an entry: opening it in place would write through a link. What
+        // cannot be taken away (a folder) must not cost the save: it is written under a name of
+        // its own instead, and only a reader looking for the fixed name misses it.
+        if (::unlink(temp.constData()) != 0 && errno != ENOENT) m_bFixedTemp = false;
+    }
+    if (m_bFixedTemp) {
+        m_fd =
+            ::open(PathBytes(m_sTemp).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     } else {
         QByteArray temp = PathBytes(platform::JoinPath(FolderOf(m_sFile), QLatin1String(kTempStem))) +
                           "XXXXXX" + kTempSuffix;

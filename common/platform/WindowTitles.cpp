@@ -12,6 +12,7 @@
 #include <csignal>
 #include <limits>
 
+#include "common/funlib/PlainFile.h"
 #include "common/funlib/WholeFile.h"
 #include "common/platform/Instance.h"
 #include "common/platform/Paths.h"
@@ -44,8 +45,9 @@ WindowHandle FindFirst(Match match) {
     const QStringList files =
         dir.entryList({kPrefix + QStringLiteral("*") + kTitleExt}, QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& file : files) {
-        QFile f(dir.filePath(file));
-        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QString sTitleFile = dir.filePath(file);
+        QFile f;
+        if (!mdlFunLib::OpenPlainFile(sTitleFile, f)) continue;
         const QString title = QString::fromUtf8(f.read(kMaxTitleBytes));
         f.close();
         if (!match(file, title)) continue;
@@ -58,7 +60,7 @@ WindowHandle FindFirst(Match match) {
         }
         if (probe.error() == QLocalSocket::ServerNotFoundError ||
             probe.error() == QLocalSocket::ConnectionRefusedError) {
-            QFile::remove(f.fileName());
+            QFile::remove(sTitleFile);
             QLocalServer::removeServer(server);
         }
     }

@@ -5,6 +5,7 @@
 // unchanged, tells it, and its save lands.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 
 #include "Viewer/recording/clsMVSTrend.h"
 #include "Viewer/recording/clsNIBPList.h"
+#include "common/funlib/ErrorLog.h"
 #include "common/funlib/Settings.h"
 #include "common/mdlDefine.h"
 #include "tests/Vido/PortPick.h"
@@ -112,6 +114,56 @@ TEST(ProbeLiveBedFiles, ABedStartedOverDamagedFilesKeepsEveryReadableCopyAndSave
     ASSERT_EQ(list.size(), 1);
     EXPECT_EQ(Bytes(env.ProgramDir() + u'/' + list.front()), nibp9.left(nibp9.size() / 2));
     EXPECT_EQ(Bytes(stem + QStringLiteral(".nbp.10-20-30")), ListFile(4, 3));
+}
+
+// The live core started over entries that are no files of its own at the names it reads and
+// saves: a named pipe at the bed's settings file, a link to another bed's recording at its trace,
+// a folder at the trace's save name and a link at the trend's. The start neither waits on the
+// pipe nor reads through a link, and the save lands under the trace's name.
+TEST(ProbeLiveBedFiles, EntriesThatAreNoFilesNeitherHoldTheStartNorCostTheSave) {
+    const TestEnv env(true);
+    {
+        const std::unique_ptr<QTcpServer> free = StationServer();
+        ASSERT_TRUE(free);
+        mdlFunLib::MySaveSetting("Calvora", "AppAttr", "nTCPPort", QString::number(free->serverPort()));
+    }
+    const QString stem = env.ProgramDir() + QStringLiteral("/dev255");
+    const QString other = env.DataDir() + QStringLiteral("/other.trc");
+    ASSERT_TRUE(QDir().mkpath(env.DataDir()));
+    {
+        TraceStores t(other);
+        for (int i = 0; i < 300; ++i) t.ctg.AddData(150, 255, 20, 255, 255, 255);
+        ASSERT_TRUE(t.trc.SaveFile());
+    }
+    const QByteArray otherBytes = Bytes(other);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(stem + QStringLiteral(".cfg")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(other, stem + QStringLiteral(".trc")));
+    ASSERT_TRUE(QDir().mkpath(stem + QStringLiteral(".trc.saving/inside")));
+    ASSERT_TRUE(QFile::link(other, stem + QStringLiteral(".mvs.saving")));
+
+    const ProbeRun r = RunProbe({"live", env.ProgramDir(), "2"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QJsonObject o = r.Json();
+    EXPECT_EQ(o["dotCount"].toInt(), 0) << "another bed's recording was read through the link";
+    EXPECT_TRUE(o["saved"].toBool()) << "the save did not land";
+    const QString fault = o["loadFault"].toString();
+    EXPECT_TRUE(QFileInfo(stem + QStringLiteral(".trc")).isFile() &&
+                !QFileInfo(stem + QStringLiteral(".trc")).isSymLink());
+    EXPECT_EQ(Bytes(other), otherBytes);
+    // Each moved aside whole and told once; the pipe stays, unread, and is named in the log.
+    for (const char* name : {".trc", ".trc.saving", ".mvs.saving"}) {
+        SCOPED_TRACE(name);
+        const QStringList aside =
+            Beside(env.ProgramDir(), QStringLiteral("dev255%1.not-a-file-").arg(QLatin1String(name)));
+        ASSERT_EQ(aside.size(), 1) << Beside(env.ProgramDir(), "dev255").join(u' ').toStdString();
+        EXPECT_EQ(fault.count(aside.front()), 1) << fault.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(stem + QStringLiteral(".cfg")).exists());
+    QFile log(env.ProgramDir() + QStringLiteral("/") + QFileInfo(mdlFunLib::ErrorLogFile()).fileName());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(
+        QString::fromLatin1(log.readAll()).count(stem + QStringLiteral(".cfg is a named pipe, not a file")),
+        1);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "tests/Viewer/bed/AlarmFixture.h"
 #include "tests/support/ListFileBuilder.h"
 #include "tests/support/QStringPrint.h"
+#include "tests/support/TraceStores.h"
 
 namespace {
 
@@ -148,10 +149,11 @@ TEST_F(BedFileKinds, ADamagedTrendOrNibpListNeverWinsOverAReadableCopy) {
     }
 }
 
-// Whatever stands at the name of the bed's trace, trend or NIBP file that is no file the bed can
-// replace (a folder with files in it, a named pipe, a socket, a link to nothing, a link to a
-// folder) is moved aside whole at the bed's start and told once with what it is; the bed's saves
-// then land under the name. The start neither waits on a pipe nor follows a link.
+// Whatever stands at the name of the bed's trace, trend or NIBP file, or at its save's temporary
+// name, that is no file of the bed's own (a folder with files in it, a named pipe, a socket, a link
+// to another recording, to nothing or to a folder) is moved aside whole at the bed's start and told
+// once with what it is; the bed's saves then land under the name. The start neither waits on a pipe
+// nor follows a link: another recording never becomes this bed's.
 TEST_F(BedFileKinds, AnEntryThatIsNoFileAtABedsFileNameCostsNoSave) {
     struct Kind {
         const char* what;
@@ -174,9 +176,19 @@ TEST_F(BedFileKinds, AnEntryThatIsNoFileAtABedsFileNameCostsNoSave) {
         {"a link to nothing",
          [](const QString& p) { return QFile::link(QStringLiteral("/nonexistent/dev255"), p); }},
         {"a link to a folder", [&elsewhere](const QString& p) { return QFile::link(elsewhere, p); }},
+        {"a link to a file",
+         [&elsewhere](const QString& p) { return QFile::link(elsewhere + QStringLiteral("/other.trc"), p); }},
     };
-    for (const char* ext : {".trc", ".mvs", ".nbp"}) {
+    {
+        // Another bed's recording, which a link must not bring in.
+        testsupport::TraceStores other(elsewhere + QStringLiteral("/other.trc"));
+        for (int i = 0; i < 300; ++i) other.ctg.AddData(150, 255, 20, 255, 255, 255);
+        ASSERT_TRUE(other.trc.SaveFile());
+    }
+    const QByteArray otherBytes = Bytes(elsewhere + QStringLiteral("/other.trc"));
+    for (const char* ext : {".trc", ".mvs", ".nbp", ".trc.saving", ".mvs.saving", ".nbp.saving"}) {
         const QString file = stem + QLatin1String(ext);
+        const QString saved = stem + QLatin1String(ext).left(4);
         for (const Kind& k : kinds) {
             SCOPED_TRACE(std::string(ext) + ": " + k.what);
             for (const QString& f : Beside(QStringLiteral("dev255")))
@@ -200,7 +212,9 @@ TEST_F(BedFileKinds, AnEntryThatIsNoFileAtABedsFileNameCostsNoSave) {
             EXPECT_EQ(after.st_mode, before.st_mode);
             if (QLatin1String(k.what) == QLatin1String("a folder"))
                 EXPECT_EQ(Bytes(kept + QStringLiteral("/inside")), "kept");
-            EXPECT_TRUE(QDir(elsewhere).isEmpty());
+            EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                      QStringList{QStringLiteral("other.trc")});
+            EXPECT_EQ(bed->CTG.Count(), 0) << "another recording was read through the link";
             // Every save lands: the trace's own, and the lists' (the bed-move and the archive).
             bed->EventList.AddData(clsEventList::kMarkEvent, mdlFunLib::Now(), 0, QStringLiteral("x"));
             EXPECT_TRUE(bed->SaveFile());
@@ -210,7 +224,8 @@ TEST_F(BedFileKinds, AnEntryThatIsNoFileAtABedsFileNameCostsNoSave) {
             (void)bed->NIBPList.AddData(mdlFunLib::Now(), 120, 80, 90);
             EXPECT_TRUE(bed->MVSTrend.SaveFile());
             EXPECT_TRUE(bed->NIBPList.SaveFile());
-            EXPECT_TRUE(QFileInfo(file).isFile() && !QFileInfo(file).isSymLink());
+            EXPECT_TRUE(QFileInfo(saved).isFile() && !QFileInfo(saved).isSymLink());
+            EXPECT_EQ(Bytes(elsewhere + QStringLiteral("/other.trc")), otherBytes);
             bed.reset();
             // The next start finds its files and nothing more to move.
             auto again = LiveBed();

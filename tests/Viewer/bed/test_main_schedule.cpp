@@ -245,8 +245,9 @@ TEST_F(MainScheduleTest, ABoxLeftOpenForMinutesNeitherPausesTheRecordingNorItsSa
     ASSERT_TRUE(live->bRecord);
     ASSERT_TRUE(QFile::exists(sTrc));
 
-    // The disk is full: the save cannot even make its temporary file.
-    ASSERT_TRUE(QDir().mkpath(sTrc + QStringLiteral(".saving")));
+    // The save cannot put its file in place, as on a full disk: a folder took the trace's name.
+    ASSERT_TRUE(QFile::remove(sTrc));
+    ASSERT_TRUE(QDir().mkpath(sTrc));
     HeldBox box(platform::GetMsgBoxPort());
     int32_t nDotsAtOpen = -1, nDotsAtClose = -1;
     int nFailedAtOpen = 0, nFailedAtClose = 0;
@@ -266,7 +267,7 @@ TEST_F(MainScheduleTest, ABoxLeftOpenForMinutesNeitherPausesTheRecordingNorItsSa
     // Every dot stands at the second whose task recorded it: the last one at this second.
     EXPECT_EQ(live->DotTime(live->CTG.Count() - 1), mdlFunLib::Now());
 
-    ASSERT_TRUE(QDir().rmdir(sTrc + QStringLiteral(".saving")));
+    ASSERT_TRUE(QDir().rmdir(sTrc));
     run(60);
     EXPECT_FALSE(live->HasSaveFault());
     EXPECT_EQ(box.prompts.size(), 1U);
