@@ -10,6 +10,8 @@
 namespace bedopen {
 
 // The name ends in ".trc" in any letter case.
+// The file a link at sPath leads to, resolved; sPath itself when it is no link (or leads nowhere).
+[[nodiscard]] QString LinkedFile(const QString& sPath);
 [[nodiscard]] bool IsTraceName(const QString& sFileName);
 
 // The first number from the tick up (not wrapped at 65536) that no file bed has.

@@ -1,5 +1,7 @@
 // Opening trace files and archive exams as beds of their own, each with its bed view; files
 // dropped on the frame; and the batch that keeps the number of visible bed views within the limit.
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -24,6 +26,7 @@
 #include "common/Globals.h"
 #include "common/funlib/ErrorLog.h"
 #include "common/funlib/Files.h"
+#include "common/funlib/FolderWalk.h"
 #include "common/funlib/Tick.h"
 #include "common/mdlDefine.h"
 #include "common/vb/Convert.h"
@@ -38,6 +41,17 @@ QString Canonical(const QString& sPath) {
 }
 
 }  // namespace
+
+QString LinkedFile(const QString& sPath) {
+    struct stat st {};
+    const QByteArray path = mdlFunLib::PathBytes(sPath);
+    if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return sPath;
+    char* real = ::realpath(path.constData(), nullptr);
+    if (real == nullptr) return sPath;
+    const QString out = mdlFunLib::PathText(QByteArray(real));
+    std::free(real);
+    return out;
+}
 
 bool IsTraceName(const QString& sFileName) {
     return sFileName.right(4).toLower() == QLatin1String(".trc");
@@ -96,7 +110,10 @@ bool frmMDI::CMD_LoadFile(const QString& sFileName) {
         FileMessage(sFileName, LangStr(822));
         return false;
     }
-    const QString sPath = QDir::cleanPath(QFileInfo(sFileName).absoluteFilePath());
+    // A link the user picked stands for the file it leads to: that file is opened under its own
+    // path, since no reader opens a recording through a link, and so the bed's other files and
+    // the check below for a file already open are the file's own.
+    const QString sPath = bedopen::LinkedFile(QDir::cleanPath(QFileInfo(sFileName).absoluteFilePath()));
     // 2. A readable trace file.
     {
         clsTrc trc;
