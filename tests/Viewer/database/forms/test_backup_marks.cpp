@@ -3,15 +3,12 @@
 // before anything is made, and such a mount inside the archive, of the archive or of the backup, is
 // not walked. The run's mark decides; without a mount, a copy of the mark put where the check looks
 // shows the same. The mark itself is never backed up and never left behind.
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
-#include <cerrno>
-#include <cstring>
 
 #include "Viewer/database/BackupRun.h"
 #include "Viewer/database/FolderMark.h"
@@ -19,46 +16,14 @@
 #include "common/forms/frmMsgBox.h"
 #include "common/funlib/FolderWalk.h"
 #include "tests/Viewer/database/forms/DbFormsWorld.h"
+#include "tests/support/OverlayMount.h"
 #include "tests/support/QStringPrint.h"
 
 namespace {
 
 using mdlFunLib::PathBytes;
 
-// An overlay whose upper layer is a folder: the same files and inodes under another device number.
-// Ended also when the test fails.
-class OverlayMount {
-public:
-    OverlayMount(const QString& upper, const QString& scratch, const QString& at) : m_at(PathBytes(at)) {
-        (void)QDir().mkpath(at);
-        (void)QDir().mkpath(scratch + "/lower");
-        (void)QDir().mkpath(scratch + "/work");
-        const QByteArray options = "lowerdir=" + PathBytes(scratch + "/lower") +
-                                   ",upperdir=" + PathBytes(upper) +
-                                   ",workdir=" + PathBytes(scratch + "/work");
-        if (::mount("overlay", m_at.constData(), "overlay", 0, options.constData()) == 0)
-            m_bMounted = true;
-        else
-            m_sWhy = QString::fromLocal8Bit(std::strerror(errno));
-    }
-    ~OverlayMount() {
-        if (m_bMounted) (void)::umount2(m_at.constData(), MNT_DETACH);
-    }
-    OverlayMount(const OverlayMount&) = delete;
-    OverlayMount& operator=(const OverlayMount&) = delete;
-    [[nodiscard]] bool Mounted() const { return m_bMounted; }
-    [[nodiscard]] QString Why() const { return m_sWhy; }
-
-private:
-    QByteArray m_at;
-    bool m_bMounted = false;
-    QString m_sWhy;
-};
-
-#define OVERLAY_OR_SKIP(m)                                                                \
-    if (!(m).Mounted())                                                                   \
-    GTEST_SKIP() << "an overlay mount is not permitted here (" << (m).Why().toStdString() \
-                 << "); run as root to hold this check"
+using testsupport::OverlayMount;
 
 dev_t DeviceOf(const QString& path) {
     struct stat st {};
