@@ -336,8 +336,15 @@ int32_t clsDB::Exam_Del(int32_t nExamID) {
                 // By the name's own bytes: Qt's file calls cannot name a file whose name is no text.
                 const QByteArray path = mdlFunLib::PathBytes(*f);
                 struct stat st {};
-                if (::lstat(path.constData(), &st) == 0 && ::unlink(path.constData()) != 0 &&
-                    errno != ENOENT) {
+                if (::lstat(path.constData(), &st) != 0) continue;
+                // A folder at such a name is no file of the exam (a failed archive's row goes
+                // while one stands there).
+                if (S_ISDIR(st.st_mode)) {
+                    mdlFunLib::LogError(QStringLiteral("clsDB.Exam_Del"),
+                                        mdlFunLib::ReadablePath(*f) + QStringLiteral(" : a folder, left"), 0);
+                    continue;
+                }
+                if (::unlink(path.constData()) != 0 && errno != ENOENT) {
                     const QString sWhy = mdlFunLib::SystemReason(errno);
                     mdlFunLib::LogError(QStringLiteral("clsDB.Exam_Del"),
                                         LangStr(981) + QStringLiteral("\r\n") + mdlFunLib::ReadablePath(*f),

@@ -23,6 +23,7 @@
 #include "tests/support/ProbeRun.h"
 #include "tests/support/SyntheticCtg.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/Unremovable.h"
 
 namespace {
 
@@ -338,6 +339,8 @@ TEST_F(ProbeDatabase, EveryTraceTheRebuildMeetsOpensCopiesAndDeletesFromItsRowOr
         if (file.open(QIODevice::ReadOnly)) logText += QString::fromUtf8(file.readAll());
     }
     EXPECT_TRUE(logText.contains("9-" + QString("\\xE9").repeated(30) + ".trc")) << logText.toStdString();
+    // (Qt's clean-up cannot name them.)
+    for (const char* ext : {".trc", ".mvs", ".nbp"}) ::unlink((bytes + '/' + longName + ext).constData());
     std::map<QString, int> ids;
     for (int id = 1; id <= 4; ++id)
         ids[Run({"db-get", env.ProgramDir(), QString::number(id)}).Json().value("sFilePath").toString()] = id;
@@ -365,31 +368,31 @@ TEST_F(ProbeDatabase, EveryTraceTheRebuildMeetsOpensCopiesAndDeletesFromItsRowOr
     std::vector<mdlFunLib::FolderEntry> copied;
     ASSERT_TRUE(mdlFunLib::ListFolder(stick, copied));
     EXPECT_EQ(copied.size(), 3U);
+    // (Qt's clean-up cannot name them.)
+    std::filesystem::remove_all(mdlFunLib::PathBytes(stick).toStdString());
 
-    // The last exam: a folder stands where its trend file goes, which no delete removes.
+    // The last exam: its trace cannot be removed. The row and the trace stay, the user is told
+    // which file (the probe's bare program folder has no texts).
     const QString last = stems[4];
     const int lastId = ids.at(last);
-    ASSERT_TRUE(QDir().mkpath(archive + u'/' + last + ".mvs/inside"));
-    const auto kept = Run({"exam-delete", env.ProgramDir(), QString::number(lastId)});
-    ASSERT_EQ(kept.exitCode, 0) << kept.err.toStdString();
-    EXPECT_FALSE(kept.Json().value("deleted").toBool());
-    EXPECT_EQ(kept.Json().value("rowsAfter").toInt(), 1);
-    const QJsonArray shown = kept.Json().value("shown").toArray();
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].toString().contains("could not all be deleted, so its row stays"))
-        << shown[0].toString().toStdString();
-    EXPECT_TRUE(shown[0].toString().contains(archive + u'/' + last + ".mvs"))
-        << shown[0].toString().toStdString();
+    {
+        const testsupport::Unremovable held(mdlFunLib::PathBytes(archive + u'/' + last + ".trc"));
+        if (!held.Held()) GTEST_SKIP() << "no file can be held against a delete on this file system";
+        const auto kept = Run({"exam-delete", env.ProgramDir(), QString::number(lastId)});
+        ASSERT_EQ(kept.exitCode, 0) << kept.err.toStdString();
+        EXPECT_FALSE(kept.Json().value("deleted").toBool());
+        EXPECT_EQ(kept.Json().value("rowsAfter").toInt(), 1);
+        const QJsonArray shown = kept.Json().value("shown").toArray();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].toString().contains(archive + u'/' + last + ".trc"))
+            << shown[0].toString().toStdString();
+    }
     EXPECT_TRUE(Run({"exam-open", env.ProgramDir(), QString::number(lastId)}).Json().value("opens").toBool());
     // A copy of an exam whose files are gone copies nothing.
-    ASSERT_TRUE(QDir(archive + u'/' + last + ".mvs").removeRecursively());
     ASSERT_TRUE(QFile::remove(archive + u'/' + last + ".trc"));
     EXPECT_EQ(
         Run({"exam-copy", env.ProgramDir(), QString::number(lastId), stick}).Json().value("copied").toInt(),
         0);
-    // (Qt's clean-up cannot name them.)
-    std::filesystem::remove_all(mdlFunLib::PathBytes(stick).toStdString());
-    for (const char* ext : {".trc", ".mvs", ".nbp"}) ::unlink((bytes + '/' + longName + ext).constData());
 }
 
 // The archive setting "x/.." where x is a link: the database, users' file and signature folder all

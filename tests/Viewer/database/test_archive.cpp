@@ -28,6 +28,7 @@
 #include "tests/Viewer/database/DbFixture.h"
 #include "tests/support/QStringPrint.h"
 #include "tests/support/ScopedLang.h"
+#include "tests/support/Unremovable.h"
 
 namespace {
 
@@ -657,6 +658,9 @@ TEST_P(ArchiveTest, EveryTraceTheRebuildMeetsIsReachedFromItsRowOrNamedInTheLog)
     EXPECT_TRUE(
         dbtest::ErrorLogText().contains(gdb->sDBPath + "/9-" + QString("\\xE9").repeated(30) + ".trc"))
         << dbtest::ErrorLogText().toStdString();
+    // (Qt's clean-up cannot name them.)
+    for (const QString& ext : db::ExamFileExtensions())
+        ::unlink((archive + '/' + longName + ext.toLatin1()).constData());
     std::map<QString, int32_t> ids;
     for (int32_t id = 1, n = Rows(); id <= n; ++id) {
         clsExamInfo row;
@@ -688,12 +692,14 @@ TEST_P(ArchiveTest, EveryTraceTheRebuildMeetsIsReachedFromItsRowOrNamedInTheLog)
     EXPECT_EQ(Rows(), 1);
     EXPECT_TRUE(env.msgBox.shown.empty());
 
-    // A file of the exam that cannot be removed (a folder stands at its name): the row and the
-    // trace stay, and the user is told which file.
+    // A file of the exam that cannot be removed: the row and the trace stay, and the user is told
+    // which file.
     const QString emma = before.filter("Emma").value(0);
-    ASSERT_TRUE(QFile::remove(Archive(emma + ".mvs")));
-    ASSERT_TRUE(QDir().mkpath(Archive(emma + ".mvs/inside")));
-    EXPECT_EQ(gdb->Exam_Del(ids[emma]), 0);
+    {
+        const testsupport::Unremovable held(mdlFunLib::PathBytes(Archive(emma + ".mvs")));
+        if (!held.Held()) GTEST_SKIP() << "no file can be held against a delete on this file system";
+        EXPECT_EQ(gdb->Exam_Del(ids[emma]), 0);
+    }
     EXPECT_EQ(Rows(), 1);
     EXPECT_TRUE(QFileInfo(Archive(emma + ".trc")).isFile());
     ASSERT_EQ(env.msgBox.shown.size(), 1U);
@@ -701,9 +707,12 @@ TEST_P(ArchiveTest, EveryTraceTheRebuildMeetsIsReachedFromItsRowOrNamedInTheLog)
         << env.msgBox.shown[0].sPrompt.toStdString();
     EXPECT_TRUE(env.msgBox.shown[0].sPrompt.contains(Archive(emma + ".mvs")))
         << env.msgBox.shown[0].sPrompt.toStdString();
-    // (Qt's clean-up cannot name them.)
-    for (const QString& ext : db::ExamFileExtensions())
-        ::unlink((archive + '/' + longName + ext.toLatin1()).constData());
+    // A folder standing at a file's name is no file of the exam: the row goes, the folder stays.
+    ASSERT_TRUE(QFile::remove(Archive(emma + ".mvs")));
+    ASSERT_TRUE(QDir().mkpath(Archive(emma + ".mvs/inside")));
+    EXPECT_EQ(gdb->Exam_Del(ids[emma]), 1);
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_TRUE(QFileInfo(Archive(emma + ".mvs/inside")).isDir());
 }
 
 // The archive setting as a ward writes it: a share ("\\server\share\fmfiles", which maps to
