@@ -2,8 +2,6 @@
 // folder tree, its analysis and partogram files are copied beside them and the exam gets its row in
 // the database. Parts of a recording can be archived, dropped or removed; every such change runs
 // under the bed's lock (the callers take it).
-#include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cmath>
 #include <memory>
@@ -15,7 +13,9 @@
 #include "Viewer/recording/RecordingIO.h"
 #include "common/funlib/ErrorLog.h"
 #include "common/funlib/Files.h"
+#include "common/funlib/FolderWalk.h"
 #include "common/funlib/Tick.h"
+#include "common/funlib/WholeFile.h"
 #include "common/mdlDefine.h"
 #include "common/vb/Convert.h"
 #include "common/vb/Format.h"
@@ -35,10 +35,14 @@ QString YearMonth(vb::Date t) {
     return vb::FormatDate(t, QStringLiteral("yyyy")) + u'/' + vb::FormatDate(t, QStringLiteral("mm"));
 }
 
-// Removes a file by its literal name (a stem may hold wildcard characters).
+// Removes a file by its literal name and its bytes (a stem may hold wildcard characters, or be no
+// text, which Qt's file classes cannot name); the entry itself, never through a link.
 void RemoveLiteral(const QString& sFile, const char* sSource) {
-    if (QFileInfo::exists(sFile) && !QFile::remove(sFile))
-        mdlFunLib::LogError(QString::fromLatin1(sSource), sFile + QStringLiteral(" cannot be deleted"), 0);
+    QString sWhy;
+    if (mdlFunLib::EntryExists(sFile) && !mdlFunLib::RemoveEntry(sFile, &sWhy))
+        mdlFunLib::LogError(QString::fromLatin1(sSource),
+                            mdlFunLib::ReadablePath(sFile) + QStringLiteral(" cannot be deleted"), 0,
+                            {0, sWhy});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "Viewer/bed/BedFiles.h"
 #include "common/funlib/FolderWalk.h"
 #include "common/funlib/WholeFile.h"
 #include "common/mdlDefine.h"
@@ -117,29 +118,44 @@ bool InsideArchive(const QString& sPath, const QString& sDBPath) {
     return PathInArchive(sPath, sDBPath).has_value();
 }
 
+namespace {
+
+// Some file of an exam stands under this stem (an extension in any letter case: a trace copied
+// from FAT media is "X.TRC").
+bool AnyExamFile(const QString& sBase) {
+    const QStringList& exts = ExamFileExtensions();
+    return std::any_of(exts.begin(), exts.end(), [&](const QString& ext) {
+        return EntryThere(mdlBedFiles::CompanionFile(sBase, ext));
+    });
+}
+
+}  // namespace
+
 QString ExamBase(const QString& sDBPath, const QString& sStem) {
     const QString sWritten = platform::JoinPath(sDBPath, sStem);
     const std::optional<QString> held = HeldForm(sStem);
     if (!held) return sWritten;
-    const auto anyFile = [](const QString& sBase) {
-        const QStringList& exts = ExamFileExtensions();
-        return std::any_of(exts.begin(), exts.end(),
-                           [&](const QString& ext) { return EntryThere(sBase + ext); });
-    };
     const QString sHeld = platform::JoinPath(sDBPath, *held);
-    return !anyFile(sWritten) && anyFile(sHeld) ? sHeld : sWritten;
+    return !AnyExamFile(sWritten) && AnyExamFile(sHeld) ? sHeld : sWritten;
+}
+
+QString ExamTrace(const QString& sDBPath, const QString& sStem) {
+    return mdlBedFiles::CompanionFile(ExamBase(sDBPath, sStem), QStringLiteral(".trc"));
 }
 
 std::optional<QStringList> ExamFilePaths(const QString& sDBPath, const QString& sStem) {
-    // A backslash is a character of a Linux name; only a text without "/" is a Windows path.
     const bool oneName = !sDBPath.isEmpty() && !sStem.isEmpty() && !sStem.startsWith(u'/') &&
-                         (sStem.contains(u'/') || !sStem.contains(u'\\')) && !sStem.contains(u'*') &&
-                         !sStem.contains(u'?');
+                         !sStem.contains(u'*') && !sStem.contains(u'?');
     if (!oneName) return std::nullopt;
     const QString sBase = ExamBase(sDBPath, sStem);
+    // A backslash is a character of a Linux name: a text without "/" that holds one is an exam at
+    // the archive's top when its files stand there (a name with a backslash, or the readable form of
+    // a name that is no text), else a Windows path another station wrote, which names no file here.
+    if (!sStem.contains(u'/') && sStem.contains(u'\\') && !AnyExamFile(sBase)) return std::nullopt;
     QStringList out;
     for (const QString& ext : ExamFileExtensions()) {
-        out << sBase + ext;
+        // The file as it stands, its extension in whatever letter case.
+        out << mdlBedFiles::CompanionFile(sBase, ext);
         if (!InsideArchive(out.back(), sDBPath)) return std::nullopt;
     }
     return out;
@@ -192,9 +208,10 @@ int CopyExamFiles(const QString& sDBPath, const QStringList& stems, const QStrin
     if (!mdlFunLib::MakeDirEx(sDest)) {
         mdlFunLib::LogError(sCopySource, sFailText, 0);
         clear();
-        return static_cast<int>(staged.size());
+        return 0;
     }
     bool bFailed = false;
+    int nPut = 0;
     for (const QString& f : staged) {
         const QString sTo = platform::JoinPath(sDest, f.mid(f.lastIndexOf(u'/') + 1));
         // An existing file there is replaced only after a Yes.
@@ -204,11 +221,14 @@ int CopyExamFiles(const QString& sDBPath, const QStringList& stems, const QStrin
             bFailed = true;
             continue;
         }
-        if (!mdlFunLib::ReplaceWithCopy(f, sTo, false, nullptr)) bFailed = true;
+        if (mdlFunLib::ReplaceWithCopy(f, sTo, false, nullptr))
+            ++nPut;
+        else
+            bFailed = true;
     }
     if (bFailed) mdlFunLib::LogError(sCopySource, sFailText, 0);
     clear();
-    return static_cast<int>(staged.size());
+    return nPut;
 }
 
 }  // namespace db

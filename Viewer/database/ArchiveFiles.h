@@ -37,17 +37,24 @@ namespace db {
 // characters themselves. The path holds every byte (mdlFunLib::PathText).
 [[nodiscard]] QString ExamBase(const QString& sDBPath, const QString& sStem);
 
+// The trace an exam's row opens: under ExamBase, its extension in whatever letter case it stands
+// ("X.TRC" copied from FAT media).
+[[nodiscard]] QString ExamTrace(const QString& sDBPath, const QString& sStem);
+
 // The full paths an exam's files may have (whether they exist or not), for the stem stored in its
-// row (relative to the archive folder, found as ExamBase finds it). Nothing when the stem names
-// more than one file (empty, absolute, a wildcard, or a Windows text: backslashes and no "/")
-// or when any of the paths lies outside the archive folder (InsideArchive: "..", a link out of it).
+// row (relative to the archive folder, found as ExamBase finds it), each as it stands whatever its
+// extension's letter case ("X.TRC"). Nothing when the stem names more than one file (empty,
+// absolute, a wildcard, or a Windows text: backslashes and no "/", when no file of the exam stands
+// under it at the archive's top) or when any of the paths lies outside the archive folder
+// (InsideArchive: "..", a link out of it).
 [[nodiscard]] std::optional<QStringList> ExamFilePaths(const QString& sDBPath, const QString& sStem);
 
 // Copies the files of the exams with these stored stems into sDest: each exam's files are staged
 // in a private temporary folder first, then all of them go into sDest together (an existing file
 // there is replaced only after a Yes). A file that cannot be staged, or an exam without any file,
 // is logged as "<source> Copy to <destination> Fail!" and the others still go. Returns the number
-// of files staged (0: sDest was not touched), or -1 when the staging folder could not be made.
+// of files that arrived in sDest (0: nothing was copied), or -1 when the staging folder could not
+// be made.
 int CopyExamFiles(const QString& sDBPath, const QStringList& stems, const QString& sDest);
 
 }  // namespace db

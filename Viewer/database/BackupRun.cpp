@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "Viewer/database/ArchiveFiles.h"
+#include "Viewer/database/FolderMark.h"
 #include "Viewer/database/clsDB.h"
 #include "common/funlib/OwnerOnly.h"
 #include "common/mdlDefine.h"
@@ -98,7 +99,7 @@ void BackupRun::CollectFolders(const QString& sFolder, Ids& ids) {
         if (e.IsFolder() && ids.insert(Key(e.st)).second) CollectFolders(Join(sFolder, e.sName), ids);
 }
 
-bool BackupRun::InsideArchive(const QString& sSource, const QString& sDest) {
+bool BackupRun::InsideByIds(const QString& sSource, const QString& sDest) {
     const QString sTarget = ResolvedPath(sDest);
     // A target that cannot be resolved (".." after a folder that is missing) may lie anywhere, the
     // archive included: making it could make folders there.
@@ -122,15 +123,53 @@ bool BackupRun::InsideArchive(const QString& sSource, const QString& sDest) {
     return false;
 }
 
+bool BackupRun::MarkSeen(const FolderMark& mark, const QString& sFolder, const QString& sTarget) {
+    // Inside: a folder on the target's way is the archive.
+    for (QString at = sTarget;; at = at.left(std::max<qsizetype>(at.lastIndexOf(u'/'), 1))) {
+        if (mark.In(at)) return true;
+        if (at == QStringLiteral("/") || !at.contains(u'/')) break;
+    }
+    // Around: a folder the walk would write into is the archive (a copy of the archive standing in
+    // it under the name that leads back to the archive through the target).
+    Ids seen;
+    std::function<bool(const QString&, const QString&)> around = [&](const QString& from, const QString& to) {
+        std::vector<FolderEntry> entries;
+        if (!mdlFunLib::ListFolder(from, entries)) return false;
+        for (const FolderEntry& e : entries) {
+            if (!e.IsFolder() || !seen.insert(Key(e.st)).second) continue;
+            const QString counterpart = Join(to, e.sName);
+            struct stat st {};
+            if (::lstat(PathBytes(counterpart).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+            if (mark.In(counterpart) || around(Join(from, e.sName), counterpart)) return true;
+        }
+        return false;
+    };
+    return around(sFolder, sTarget);
+}
+
+bool BackupRun::InsideArchive(const QString& sSource, const QString& sDest) {
+    if (InsideByIds(sSource, sDest)) return true;
+    const QString sFolder = ResolvedPath(sSource);
+    if (sFolder.isEmpty()) return false;
+    const FolderMark mark(sFolder);
+    return mark.Made() && MarkSeen(mark, sFolder, ResolvedPath(sDest));
+}
+
 int64_t BackupRun::CountIn(const QString& sFolder, Ids& seen) const {
     std::vector<FolderEntry> entries;
     (void)mdlFunLib::ListFolder(sFolder, entries);
     int64_t n = 0;
     for (const FolderEntry& e : entries) {
-        if (e.IsFile()) ++n;
-        if (e.IsFolder() && seen.insert(Key(e.st)).second) n += CountIn(Join(sFolder, e.sName), seen);
+        if (e.IsFile() && !FolderMark::IsMarkName(e.sName)) ++n;
+        if (e.IsFolder() && seen.insert(Key(e.st)).second && !Marked(Join(sFolder, e.sName)))
+            n += CountIn(Join(sFolder, e.sName), seen);
     }
     return n;
+}
+
+bool BackupRun::Marked(const QString& sFolder) const {
+    return (m_archiveMark != nullptr && m_archiveMark->In(sFolder)) ||
+           (m_backupMark != nullptr && m_backupMark->In(sFolder));
 }
 
 int64_t BackupRun::CountTotal() const {
@@ -148,16 +187,38 @@ BackupRun::Outcome BackupRun::Run() {
     m_nFailed = 0;
     m_sFirstFailure.clear();
     m_nTotal = 0;
-    if (InsideArchive(m_sSource, m_sDest)) return Outcome::kRefused;
+    if (InsideByIds(m_sSource, m_sDest)) return Outcome::kRefused;
     struct stat root {};
-    if (::stat(PathBytes(m_sSource).constData(), &root) != 0 || !S_ISDIR(root.st_mode) ||
-        !mdlFunLib::MakeDirEx(m_sDest)) {
+    if (::stat(PathBytes(m_sSource).constData(), &root) != 0 || !S_ISDIR(root.st_mode)) {
         Failed(m_sSource + QStringLiteral(" -> ") + m_sDest, LangStr(845));
         return Outcome::kFailed;
     }
     // The walk starts at the folders themselves: the archive setting or the backup folder may be
     // a link to a share, which is followed there and nowhere below.
-    const QString sFrom = ResolvedPath(m_sSource), sTop = ResolvedPath(m_sDest);
+    const QString sFrom = ResolvedPath(m_sSource);
+    // The archive is known by its mark however it is reached; an archive that cannot take it
+    // cannot be told from another mount of itself, and is not walked.
+    const FolderMark archiveMark(sFrom);
+    if (!archiveMark.Made()) {
+        Failed(m_sSource, LangStr(845) + QStringLiteral(" ") + archiveMark.Why());
+        return Outcome::kFailed;
+    }
+    if (markMade) markMade(archiveMark.Path());
+    if (MarkSeen(archiveMark, sFrom, ResolvedPath(m_sDest))) return Outcome::kRefused;
+    if (!mdlFunLib::MakeDirEx(m_sDest)) {
+        Failed(m_sSource + QStringLiteral(" -> ") + m_sDest, LangStr(845));
+        return Outcome::kFailed;
+    }
+    const QString sTop = ResolvedPath(m_sDest);
+    // The backup's own mark: a folder of the archive that shows the backup (a mount of the backup
+    // disk inside the archive) is never walked, which would copy the backup into itself.
+    const FolderMark backupMark(sTop);
+    if (!backupMark.Made()) {
+        Failed(m_sDest, LangStr(845) + QStringLiteral(" ") + backupMark.Why());
+        return Outcome::kFailed;
+    }
+    m_archiveMark = &archiveMark;
+    m_backupMark = &backupMark;
     m_archiveFolders = {Key(root)};
     CollectFolders(sFrom, m_archiveFolders);
     // The backup's top folder is never more open than the archive's: what only its owner may list
@@ -168,6 +229,8 @@ BackupRun::Outcome BackupRun::Run() {
     m_nTotal = CountTotal();
     m_walked = {Key(root)};
     SearchFiles(sFrom, sTop);
+    m_archiveMark = nullptr;
+    m_backupMark = nullptr;
     if (m_bStop) return Outcome::kStopped;
     return m_nFailed > 0 ? Outcome::kFailed : Outcome::kDone;
 }
@@ -207,14 +270,16 @@ void BackupRun::SearchFiles(const QString& sFolder, const QString& sCopy) {
     }
     // Whatever path led here, a folder of the archive takes no copy: it would be written over.
     struct stat copy {};
-    if (::stat(PathBytes(sCopy).constData(), &copy) != 0 || m_archiveFolders.count(Key(copy)) != 0) {
+    if (::stat(PathBytes(sCopy).constData(), &copy) != 0 || m_archiveFolders.count(Key(copy)) != 0 ||
+        m_archiveMark->In(sCopy)) {
         Failed(sCopy, LangStr(968));
         return;
     }
     // What an earlier run left when it was killed in the middle of a copy.
     (void)mdlFunLib::RemoveLeftovers(sCopy);
     for (const FolderEntry& e : entries) {
-        if (!e.IsFile()) continue;
+        // A run's mark is no file of the archive (it counts neither in the total nor as done).
+        if (!e.IsFile() || FolderMark::IsMarkName(e.sName)) continue;
         if (!e.IsHidden() && !IsDatabaseCompanion(e.sName)) {
             const QString s = Join(sFolder, e.sName);
             const QString d = Join(sCopy, e.sName);
@@ -237,6 +302,15 @@ void BackupRun::SearchFiles(const QString& sFolder, const QString& sCopy) {
         // walked again: it would copy the archive into itself without end.
         if (!e.IsFolder() || e.IsHidden() || !m_walked.insert(Key(e.st)).second) continue;
         const QString sub = Join(sFolder, e.sName);
+        // Another mount of the archive, or of the backup, that device and inode do not reveal.
+        if (Marked(sub)) {
+            mdlFunLib::LogError(
+                QStringLiteral("frmBackup.SearchFiles"), ReadablePath(sub), 0,
+                {0, m_archiveMark->In(sub)
+                        ? QStringLiteral("another mount of the archive folder, not walked again")
+                        : QStringLiteral("another mount of the backup folder, not walked")});
+            continue;
+        }
         const QString counterpart = Join(sCopy, e.sName);
         if (const QString sWhy = MakeFolderCopy(e.st.st_mode, counterpart); !sWhy.isEmpty()) {
             // Its files cannot go anywhere; the other folders still can.

@@ -15,8 +15,11 @@
 // that is the archive folder, lies inside it or holds it is refused before anything is made: a copy
 // inside what it saves is no backup, and a copy around it would map a copy of the archive standing
 // inside it onto the archive's own files. Folders are compared by device and inode, so another
-// mount of the archive (a share mounted twice, a bind mount) is met as the archive; nothing is
-// written into a folder of the archive, and no folder of it is walked twice. A file that cannot be
+// mount of the archive (a share mounted twice, a bind mount) is met as the archive; a mount that
+// reports another device (an overlay, a FUSE mount beside a kernel one) is met by the run's mark
+// (FolderMark) in the archive, looked for on the target's way, in every folder the walk writes into
+// and in every folder it walks; nothing is written into a folder of the archive, and no folder of
+// it, nor the backup itself, is walked. A file that cannot be
 // copied is logged and counted, and the run goes on with the others.
 #include <QString>
 #include <cstdint>
@@ -31,6 +34,8 @@ class clsDB;
 
 namespace db {
 
+class FolderMark;
+
 class BackupRun {
 public:
     // kDone: every file is in the backup; kFailed: the walk ended, some files are not; kRefused:
@@ -39,7 +44,8 @@ public:
 
     // Whether sDest is the archive folder sSource, lies inside it or holds it, compared as folders
     // (device and inode: the target's existing folders against every folder of the archive, and the
-    // archive's folders above it against the target), or cannot be resolved and so might.
+    // archive's folders above it against the target; then by a mark left in the archive for the
+    // check, for a mount that reports another device), or cannot be resolved and so might.
     [[nodiscard]] static bool InsideArchive(const QString& sSource, const QString& sDest);
 
     BackupRun(QString sSourceRoot, QString sDestRoot);
@@ -73,12 +79,24 @@ public:
     // Copies one file to sDst whole, with sSrc's permission bits and modification time.
     static bool CopyWhole(const QString& sSrc, const QString& sDst, QString* sWhy = nullptr);
 
+    // Called once the run's mark stands in the archive, with its path (a test puts a copy of it
+    // where another mount would show the archive).
+    std::function<void(const QString& sMark)> markMade;
+
 private:
     using Ids = std::set<std::pair<dev_t, ino_t>>;
     // The folders of the archive's tree (the archive's own included), each once.
     static void CollectFolders(const QString& sFolder, Ids& ids);
+    // InsideArchive by resolved paths and by device and inode alone.
+    [[nodiscard]] static bool InsideByIds(const QString& sSource, const QString& sDest);
+    // Whether the archive's mark shows on the target's way (resolved paths), or in a folder of the
+    // target that the walk of sFolder would write into.
+    [[nodiscard]] static bool MarkSeen(const FolderMark& mark, const QString& sFolder,
+                                       const QString& sTarget);
     void SearchFiles(const QString& sFolder, const QString& sCopy);
     [[nodiscard]] int64_t CountIn(const QString& sFolder, Ids& seen) const;
+    // The folder shows the archive or the backup by the run's marks (another mount of either).
+    [[nodiscard]] bool Marked(const QString& sFolder) const;
     // Counts a file or folder that could not be copied or made and logs it (sLogText, or sWhat).
     void Failed(const QString& sWhat, const QString& sWhy,
                 const QString& sSource = QStringLiteral("frmBackup.SearchFiles"),
@@ -91,6 +109,8 @@ private:
     std::optional<mdlFunLib::FolderId> m_databaseFile;
     Ids m_archiveFolders;
     Ids m_walked;
+    const FolderMark* m_archiveMark = nullptr;
+    const FolderMark* m_backupMark = nullptr;
     bool m_bStop = false;
     int64_t m_nDone = 0;
     int64_t m_nCopied = 0;

@@ -71,6 +71,16 @@ QString FileIdentity(const QString& sPath) {
         .arg(static_cast<qulonglong>(st.st_ino));
 }
 
+// The archive folder where the system takes it: "x/.." is the parent of the link x's target for
+// every file call (the signature folder, the users' file), while SQLite takes ".." by the text and
+// would look for the database beside x. Other forms stay as written.
+QString SystemFolder(const QString& sFolder) {
+    const QStringList parts = sFolder.split(u'/');
+    if (!parts.contains(QStringLiteral(".")) && !parts.contains(QStringLiteral(".."))) return sFolder;
+    const QString sResolved = db::ResolvedPath(sFolder);
+    return sResolved.isEmpty() ? sFolder : sResolved;
+}
+
 QString ComputerName() {
     if (gAppEx && !gAppEx->sComputerName.isEmpty()) return gAppEx->sComputerName.toLower();
     return QSysInfo::machineHostName().toLower();
@@ -96,6 +106,7 @@ clsDB::clsDB(const db::Progress& lblMsg) {
     }
     sDBPath = platform::MapWindowsPath(m_sDBPathText);
     while (sDBPath.size() > 1 && sDBPath.endsWith(u'/')) sDBPath.chop(1);
+    sDBPath = SystemFolder(sDBPath);
 
     m_sUserFile = sDBPath + QStringLiteral("/Users.100");
     sSignatureFolder = sDBPath + QStringLiteral("/Signature");
@@ -379,9 +390,10 @@ bool clsDB::SetDBPath(const QString& sNewDBPath) {
     // The connection belongs to the old folder's file and string.
     CloseConnect();
     // Only another folder changes the setting's text.
-    if (sNewDBPath != sDBPath) m_sDBPathText = platform::FolderSettingText(m_sDBPathText, sNewDBPath);
-    sDBPath = sNewDBPath;
-    m_sEmbeddedFile = platform::JoinPath(sNewDBPath, EmbeddedFileName());
+    const QString sFolder = SystemFolder(sNewDBPath);
+    if (sFolder != sDBPath) m_sDBPathText = platform::FolderSettingText(m_sDBPathText, sNewDBPath);
+    sDBPath = sFolder;
+    m_sEmbeddedFile = platform::JoinPath(sFolder, EmbeddedFileName());
     if (nDBType != 0) return false;
     const QString sOld = ReadCfg(0, QStringLiteral("Init"));
     const QString& sFile = m_sEmbeddedFile;

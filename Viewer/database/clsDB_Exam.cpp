@@ -320,31 +320,48 @@ int32_t clsDB::Exam_Add_MySQL(clsExamInfo& e, bool bNewExamID) {
 int32_t clsDB::Exam_Del(int32_t nExamID) {
     if (!OpenConnect()) return 0;
     db::Rows rows;
-    const bool ok = Run(QStringLiteral("Select sFilePath From Exam Where nExamID=?"), {nExamID}, &rows, 1) &&
-                    Run(QStringLiteral("Delete From Exam Where nExamID=?"), {nExamID});
-    if (!ok) Fail(QStringLiteral("clsDB.Exam_Del"), LangStr(283));
-    EndOperation();
-    if (!ok) return 0;
-    // The row is gone; now its files, by their exact names. A stored path that would lead out of
-    // the archive folder touches nothing.
+    if (!Run(QStringLiteral("Select sFilePath From Exam Where nExamID=?"), {nExamID}, &rows, 1)) {
+        Fail(QStringLiteral("clsDB.Exam_Del"), LangStr(283));
+        EndOperation();
+        return 0;
+    }
+    // The files go first, by their exact names, the trace last: a file that cannot be removed keeps
+    // the row (and while the trace stands, the exam still opens from it); a row removed first
+    // would leave files that no row reaches and the next rebuild brings back. A stored path that
+    // would lead out of the archive folder touches nothing.
     if (!rows.empty()) {
         const QString rel = rows.front().value(0).toString();
         if (const std::optional<QStringList> files = db::ExamFilePaths(sDBPath, rel)) {
-            // By the name's own bytes: Qt's file calls cannot name a file whose name is no text.
-            for (const QString& f : *files) {
-                const QByteArray path = mdlFunLib::PathBytes(f);
+            for (auto f = files->crbegin(); f != files->crend(); ++f) {
+                // By the name's own bytes: Qt's file calls cannot name a file whose name is no text.
+                const QByteArray path = mdlFunLib::PathBytes(*f);
                 struct stat st {};
-                if (::lstat(path.constData(), &st) == 0 && ::unlink(path.constData()) != 0)
+                if (::lstat(path.constData(), &st) != 0) continue;
+                // A folder at such a name is no file of the exam (a failed archive's row goes
+                // while one stands there).
+                if (S_ISDIR(st.st_mode)) {
                     mdlFunLib::LogError(QStringLiteral("clsDB.Exam_Del"),
-                                        mdlFunLib::ReadablePath(f) + QStringLiteral(" Delete Fail!"), 0,
-                                        {0, mdlFunLib::SystemReason(errno)});
+                                        mdlFunLib::ReadablePath(*f) + QStringLiteral(" : a folder, left"), 0);
+                    continue;
+                }
+                if (::unlink(path.constData()) != 0 && errno != ENOENT) {
+                    const QString sWhy = mdlFunLib::SystemReason(errno);
+                    mdlFunLib::LogError(QStringLiteral("clsDB.Exam_Del"),
+                                        LangStr(981) + QStringLiteral("\r\n") + mdlFunLib::ReadablePath(*f),
+                                        1, {0, sWhy});
+                    EndOperation();
+                    return 0;
+                }
             }
         } else {
             mdlFunLib::LogError(QStringLiteral("clsDB.Exam_Del"),
                                 rel + QStringLiteral(" : not a path in the archive folder"), 0);
         }
     }
-    return 1;
+    const bool ok = Run(QStringLiteral("Delete From Exam Where nExamID=?"), {nExamID});
+    if (!ok) Fail(QStringLiteral("clsDB.Exam_Del"), LangStr(283));
+    EndOperation();
+    return ok ? 1 : 0;
 }
 
 int32_t clsDB::Exam_Update(const clsExamInfo& ExamInfo) {

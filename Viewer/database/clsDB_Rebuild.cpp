@@ -243,7 +243,17 @@ bool clsDB::SearchTrcFiles(const QString& sFolder, const QString& sRel,
         const QString rel = Join(sRel, e.sName);
         if (Join(sFolder, e.sName).contains(QStringLiteral("realtime"), Qt::CaseInsensitive)) continue;
         // The row keeps the path relative to the archive folder, readably: it must fit its column.
-        if (mdlFunLib::ReadablePath(rel).size() - 4 > kFilePathWidth) continue;
+        if (const qsizetype n = mdlFunLib::ReadablePath(rel).size() - 4; n > kFilePathWidth) {
+            // Left out, and said so: no row could name it.
+            mdlFunLib::LogError(QStringLiteral("clsDB.SearchTrcFiles"),
+                                mdlFunLib::ReadablePath(Join(sFolder, e.sName)) +
+                                    QStringLiteral(" : left out, its path in the archive folder is %1 "
+                                                   "characters as read, the exam list keeps %2")
+                                        .arg(n)
+                                        .arg(kFilePathWidth),
+                                0);
+            continue;
+        }
         traces.push_back({rel, {}});
     }
     // A folder below that cannot be listed is in the log; the others' exams still come back.

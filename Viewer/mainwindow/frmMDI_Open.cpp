@@ -163,7 +163,8 @@ bool frmMDI::CMD_LoadRecord(int32_t nRecordNo) {
     // 3., 4. Its trace file, which must lie inside the archive folder: the path comes from the
     // database, and a row pointing elsewhere must not open (or later write) another file.
     const QString sBase = db::ExamBase(sDBPath, exam.sFilePath);
-    if (exam.sFilePath.isEmpty() || !db::InsideArchive(sBase + QStringLiteral(".trc"), sDBPath)) {
+    const QString sTrace = db::ExamTrace(sDBPath, exam.sFilePath);
+    if (exam.sFilePath.isEmpty() || !db::InsideArchive(sTrace, sDBPath)) {
         if (!exam.sFilePath.isEmpty())
             mdlFunLib::LogError(QStringLiteral("frmMDI.CMD_LoadRecord"),
                                 LangStr(81) + QString::number(nRecordNo) + QStringLiteral(": ") +
@@ -173,9 +174,9 @@ bool frmMDI::CMD_LoadRecord(int32_t nRecordNo) {
         return false;
     }
     // A trace a crash left empty still opens when a readable copy lies beside it (the bed loads it).
-    const std::optional<struct stat> trace = recording::StatusOf(sBase + QStringLiteral(".trc"));
+    const std::optional<struct stat> trace = recording::StatusOf(sTrace);
     if (!(trace && S_ISREG(trace->st_mode) && trace->st_size > 0) &&
-        recording::SpareCopies(sBase + QStringLiteral(".trc")).isEmpty()) {
+        recording::SpareCopies(sTrace).isEmpty()) {
         ExamMessage(nRecordNo, LangStr(124));
         return false;
     }

@@ -134,8 +134,8 @@ public:
     bool bClosing = false;
     int32_t nCaptionTick = 0;
     int32_t nShownIconID = 0, nShownAlarmPicID = 0;
-    QString sAlarmLine;  // the alarm line of the (never shown) title bar
-    alarmline::Line ShownAlarm;       // what the visible alarm line shows
+    QString sAlarmLine;              // the alarm line of the (never shown) title bar
+    alarmline::Line ShownAlarm;      // what the visible alarm line shows
     int32_t nShownSilencePicID = 0;  // the sound picture on its indicator (110 on, 111 silenced)
     int32_t nPopupDot = 0;
     int32_t nLayoutCount = 0;  // layouts run, for the tests of the deferred layout
@@ -174,7 +174,8 @@ public:
     static std::function<bool(QString& sPath, QWidget* owner)> askCopyFolder;
     // Copies the bed's files beside sStem (exactly its companion files, not the lock) into sFolder;
     // the names that failed.
-    [[nodiscard]] static QStringList CopyCompanionFiles(const QString& sStem, const QString& sFolder);
+    [[nodiscard]] static QStringList CopyCompanionFiles(const QString& sStem, const QString& sFolder,
+                                                        int* pCopied = nullptr);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -20,11 +20,14 @@
 #include "Viewer/panes/ChartPaint.h"
 #include "Viewer/panes/PaneWidgets.h"
 #include "Viewer/panes/clsFullCTG.h"
+#include "Viewer/recording/RecordingIO.h"
 #include "Viewer/setup/cltUser.h"
 #include "common/funlib/ErrorLog.h"
 #include "common/funlib/Files.h"
+#include "common/funlib/FolderWalk.h"
 #include "common/funlib/Settings.h"
 #include "common/mdlDefine.h"
+#include "common/platform/Paths.h"
 #include "common/vb/Convert.h"
 
 namespace {
@@ -244,20 +247,35 @@ void frmView::mnuNSTTimer_Click() {
     Device->SetNSTTimer(mnuNSTTimer->isChecked());
 }
 
-QStringList frmView::CopyCompanionFiles(const QString& sStem, const QString& sFolder) {
+QStringList frmView::CopyCompanionFiles(const QString& sStem, const QString& sFolder, int* pCopied) {
     QStringList failed;
+    int nCopied = 0;
     for (const QString& ext : mdlBedFiles::CompanionExtensions()) {
         // The lock belongs to this station's work on the bed, not to the recording.
         if (ext == QStringLiteral(".lock")) continue;
-        const QString sSrc = sStem + ext;
-        if (!QFileInfo(sSrc).isFile()) continue;
-        const QString sDst = QDir(sFolder).filePath(QFileInfo(sSrc).fileName());
+        // By the name's bytes (a bed's name may be no text, which Qt's file classes cannot name),
+        // its extension in whatever letter case it stands.
+        const QString sSrc = mdlBedFiles::CompanionFile(sStem, ext);
+        if (!recording::IsPlainFile(sSrc)) continue;
+        const QString sName = sSrc.mid(sSrc.lastIndexOf(u'/') + 1);
+        const QString sDst = platform::JoinPath(sFolder, sName);
         // A file of that name in the folder is replaced only after a Yes (text 900, as every copy asks).
-        if (QFileInfo::exists(sDst) && mdlFunLib::MyMsgBox(sDst + QStringLiteral("\r\n") + LangStr(900),
-                                                           msgbox::kYesNoQuestion) != msgbox::kYes)
+        if (mdlFunLib::EntryExists(sDst) &&
+            mdlFunLib::MyMsgBox(mdlFunLib::ReadablePath(sDst) + QStringLiteral("\r\n") + LangStr(900),
+                                msgbox::kYesNoQuestion) != msgbox::kYes)
             continue;
-        if (!mdlFunLib::CopyFile(sSrc, sDst, true)) failed << QFileInfo(sSrc).fileName();
+        QString sWhy;
+        if (mdlFunLib::ReplaceWithCopy(sSrc, sDst, false, &sWhy)) {
+            ++nCopied;
+        } else {
+            failed << mdlFunLib::ReadablePath(sName);
+            mdlFunLib::LogError(QStringLiteral("frmView.mnuCopyTo_Click"),
+                                mdlFunLib::ReadablePath(sSrc) + QStringLiteral(" Copy to ") +
+                                    mdlFunLib::ReadablePath(sDst) + QStringLiteral(" Fail!"),
+                                0, {0, sWhy});
+        }
     }
+    if (pCopied != nullptr) *pCopied = nCopied;
     return failed;
 }
 
@@ -265,8 +283,11 @@ void frmView::mnuCopyTo_Click() {
     if (!Device) return;
     QString sFolder;
     if (!askCopyFolder || !askCopyFolder(sFolder, this)) return;
-    const QStringList failed = CopyCompanionFiles(Device->sFileName, sFolder);
+    int nCopied = 0;
+    const QStringList failed = CopyCompanionFiles(Device->sFileName, sFolder, &nCopied);
     if (!failed.isEmpty())
         (void)mdlFunLib::MyMsgBox(LangStr(927) + QStringLiteral("\n") + failed.join(u'\n'),
                                   msgbox::kCritical);
+    else if (nCopied == 0)
+        (void)mdlFunLib::MyMsgBox(LangStr(982), msgbox::kExclamation);
 }

@@ -1,7 +1,11 @@
 // Checks of the archive folder's care from outside: the backup window's run without its window,
 // the rebuild of the exam rows from the archive's traces, and the folder write test.
+#include <sys/stat.h>
+#include <QJsonArray>
 #include <QJsonObject>
 
+#include "Viewer/bed/clsDevice.h"
+#include "Viewer/database/ArchiveFiles.h"
 #include "Viewer/database/BackupRun.h"
 #include "Viewer/database/clsDB.h"
 #include "Viewer/framework/Globals.h"
@@ -11,6 +15,7 @@
 #include "common/platform/Paths.h"
 #include "common/vb/Format.h"
 #include "tests/tools/probe.h"
+#include "tests/tools/probe_boxes.h"
 
 namespace {
 
@@ -37,7 +42,57 @@ struct AppSettings {
     clsAppAttr attr;
 };
 
+// The row of an exam number, or a usage error.
+clsExamInfo ExamRow(clsDB& d, const QString& sId) {
+    clsExamInfo row;
+    if (!d.Exam_GetOne(probe::ParseInt32(sId), row)) throw probe::Error("no exam row has this number");
+    return row;
+}
+
 }  // namespace
+
+// What the main window's open of an exam's row reaches: the trace it opens (readably) and the
+// recording an exam bed reads from it.
+PROBE_COMMAND("exam-open", 2, "PROGDIR ID", .nProgDirArg = 0) {
+    AppSettings settings;
+    auto d = OpenDatabase(args[0]);
+    const clsExamInfo row = ExamRow(*d, args[1]);
+    const QString sTrace = db::ExamTrace(d->sDBPath, row.sFilePath);
+    struct stat st {};
+    const bool bThere = ::stat(mdlFunLib::PathBytes(sTrace).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+                        st.st_size > 0 && db::InsideArchive(sTrace, d->sDBPath);
+    QJsonObject out{{QStringLiteral("row"), row.sFilePath},
+                    {QStringLiteral("trace"), mdlFunLib::ReadablePath(sTrace)},
+                    {QStringLiteral("opens"), bThere}};
+    if (bThere) {
+        clsDevice exam;
+        exam.Init(row.nExamID, 0, clsDevice::kArchive, false, db::ExamBase(d->sDBPath, row.sFilePath),
+                  QString());
+        out.insert(QStringLiteral("dots"), static_cast<qint64>(exam.CTG.Count()));
+    }
+    return out;
+}
+
+// The archive window's Delete of an exam's row: whether the row went, the rows left, and what the
+// user was shown.
+PROBE_COMMAND("exam-delete", 2, "PROGDIR ID", .nProgDirArg = 0) {
+    AppSettings settings;
+    auto d = OpenDatabase(args[0]);
+    const clsExamInfo row = ExamRow(*d, args[1]);
+    const probe::KeptBoxes boxes;
+    const bool bDeleted = d->Exam_Del(row.nExamID) == 1;
+    return QJsonObject{{QStringLiteral("deleted"), bDeleted},
+                       {QStringLiteral("rowsAfter"), ExamRows(*d)},
+                       {QStringLiteral("shown"), boxes.prompts}};
+}
+
+// The archive window's Copy to of one exam's row: the files that arrived in FOLDER.
+PROBE_COMMAND("exam-copy", 3, "PROGDIR ID FOLDER", .nProgDirArg = 0) {
+    AppSettings settings;
+    auto d = OpenDatabase(args[0]);
+    const clsExamInfo row = ExamRow(*d, args[1]);
+    return QJsonObject{{QStringLiteral("copied"), db::CopyExamFiles(d->sDBPath, {row.sFilePath}, args[2])}};
+}
 
 // As the backup window's Start does, and its closing stores: the folder, and the time of the run
 // only when it copied every file. Works on the settings store itself, like the window.

@@ -22,27 +22,13 @@
 #include "Viewer/printing/forms/frmReport.h"
 #include "common/platform/Ports.h"
 #include "tests/tools/probe.h"
+#include "tests/tools/probe_boxes.h"
 #include "tests/tools/probe_printenv.h"
 #include "tests/tools/probe_tracefile.h"
 
 namespace {
 
-// Keeps the prompts of the message boxes the dialog shows, answering OK.
-class KeptBoxes final : public platform::MsgBoxPort {
-public:
-    KeptBoxes() : m_old(platform::GetMsgBoxPort()) { platform::SetMsgBoxPort(this); }
-    ~KeptBoxes() override { platform::SetMsgBoxPort(m_old); }
-    KeptBoxes(const KeptBoxes&) = delete;
-    KeptBoxes& operator=(const KeptBoxes&) = delete;
-    int MsgBoxEx(const QString& sPrompt, int, const QString&) override {
-        prompts.append(sPrompt);
-        return 1;
-    }
-    QJsonArray prompts;
-
-private:
-    platform::MsgBoxPort* m_old;
-};
+using probe::KeptBoxes;
 
 // The export's state as the handshake names them.
 QString ExportState(const report::ReportDialog& d) {

@@ -7,17 +7,23 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
 
+#include "common/funlib/FolderWalk.h"
 #include "common/funlib/Settings.h"
 #include "common/vb/Date.h"
+#include "tests/support/OverlayMount.h"
 #include "tests/support/ProbeRun.h"
 #include "tests/support/SyntheticCtg.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/Unremovable.h"
 
 namespace {
 
@@ -36,17 +42,20 @@ protected:
     testsupport::ProbeRun Run(const QStringList& args) {
         return testsupport::RunProbe(args, env.ProgramDir());
     }
-    // The simulator's hour as a trace, archived nTimes by the probe (each an exam of its own).
-    void ArchiveSyntheticRecording(int nTimes) {
+    // The simulator's hour as a trace, archived nTimes by the probe (each an exam of its own); with
+    // bApart each time as another monitoring, started a minute after the one before.
+    void ArchiveSyntheticRecording(int nTimes, bool bApart = false) {
         const testsupport::RealCtg ctg = monitorsim::SyntheticCtg();
         const QString stem = env.Root() + QStringLiteral("/rec/train01");
         ASSERT_TRUE(QDir().mkpath(env.Root() + QStringLiteral("/rec")));
-        {
-            QFile f(stem + QStringLiteral(".trc"));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(testsupport::RealCtgTrace(ctg, vb::MakeDate(2024, 4, 30, 8, 0, 0)));
+        for (int i = 0; i < nTimes; ++i) {
+            if (i == 0 || bApart) {
+                QFile f(stem + QStringLiteral(".trc"));
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(testsupport::RealCtgTrace(ctg, vb::MakeDate(2024, 4, 30, 8, bApart ? i : 0, 0)));
+            }
+            ASSERT_EQ(Run({"archive", env.ProgramDir(), stem}).exitCode, 0);
         }
-        for (int i = 0; i < nTimes; ++i) ASSERT_EQ(Run({"archive", env.ProgramDir(), stem}).exitCode, 0);
     }
 
     testsupport::TestEnv env;
@@ -252,6 +261,162 @@ TEST_F(ProbeDatabase, ABackupAroundTheArchiveIsRefusedAndTheLiveFilesStay) {
     EXPECT_FALSE(QFileInfo::exists(parent + "/2024"));
     const auto rebuild = Run({"rebuild", env.ProgramDir()});
     EXPECT_EQ(rebuild.Json().value("rowsBefore").toInt(), 3);
+}
+
+// The archive's parent seen through an overlay (the same inodes under another device number), with
+// an old copy of the archive standing inside it under its own name: a backup around the archive
+// or inside it that way is refused, the live database and users' file stay, nothing is made, and
+// no mark of the run is left.
+TEST_F(ProbeDatabase, ABackupThroughAnOverlayOfTheArchivesParentIsRefusedAndTheLiveFilesStay) {
+    ASSERT_NO_FATAL_FAILURE(ArchiveSyntheticRecording(3));
+    const QString parent = env.DataDir(), archive = parent + QStringLiteral("/fmfiles");
+    const QString view = env.Root() + QStringLiteral("/view");
+    const testsupport::OverlayMount overlay(parent, env.Root() + QStringLiteral("/overlay"), view);
+    OVERLAY_OR_SKIP(overlay);
+    const auto bytes = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    for (const char* name : {"/fmfiles/Users.100", "/fmfiles/exam.sqlite"}) {
+        QFile f(archive + QLatin1String(name));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(f).path()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("an old copy's file..");
+    }
+    const QByteArray users = bytes(archive + "/Users.100"), database = bytes(archive + "/exam.sqlite");
+    for (const QString& target : {view, view + "/fmfiles", view + "/fmfiles/2024/Backup"}) {
+        const auto refused = Run({"backup", env.ProgramDir(), target});
+        ASSERT_EQ(refused.exitCode, 0) << refused.err.toStdString();
+        EXPECT_EQ(refused.Json().value("outcome").toString(), "refused") << target.toStdString();
+    }
+    EXPECT_EQ(bytes(archive + "/Users.100"), users);
+    EXPECT_EQ(bytes(archive + "/exam.sqlite"), database);
+    EXPECT_FALSE(QFileInfo::exists(parent + "/2024"));
+    EXPECT_FALSE(QFileInfo::exists(archive + "/2024/Backup"));
+    EXPECT_EQ(QDir(archive).entryList({".calvora-mark-*"}, QDir::Files | QDir::Hidden), QStringList());
+    const auto rebuild = Run({"rebuild", env.ProgramDir()});
+    EXPECT_EQ(rebuild.Json().value("rowsBefore").toInt(), 3);
+}
+
+// Every trace the rebuild meets is an exam that opens, copies and goes from its row, or a line in
+// the log that names it: upper-case extensions from FAT media, names at the archive's top holding
+// a backslash or a byte that is no text; a trace whose readable path is too long for its column is
+// named. A delete that cannot remove a file keeps the row and tells which file; a copy of an exam
+// whose files are gone copies nothing.
+TEST_F(ProbeDatabase, EveryTraceTheRebuildMeetsOpensCopiesAndDeletesFromItsRowOrIsNamed) {
+    ASSERT_NO_FATAL_FAILURE(ArchiveSyntheticRecording(5, true));
+    const QString archive = env.DataDir() + QStringLiteral("/fmfiles");
+    const QByteArray bytes = mdlFunLib::PathBytes(archive);
+    QStringList stems;
+    for (int id = 1; id <= 5; ++id)
+        stems << Run({"db-get", env.ProgramDir(), QString::number(id)}).Json().value("sFilePath").toString();
+    const QByteArray longName = "9-" + QByteArray(30, '\xe9');
+    struct Move {
+        QByteArray to;
+        bool bUpper;
+        QString row;  // the row the rebuild gives it; empty: none
+    };
+    const Move moves[] = {{stems[0].toLatin1(), true, stems[0]},
+                          {"8-A\\B", false, QStringLiteral("8-A\\B")},
+                          {"7-Ren\xe9"
+                           "e",
+                           false, QStringLiteral("7-Ren\\xE9e")},
+                          {longName, false, QString()}};
+    for (int i = 0; i < 4; ++i)
+        for (const char* ext : {".trc", ".mvs", ".nbp"}) {
+            const QByteArray from = mdlFunLib::PathBytes(archive + u'/' + stems[i] + QLatin1String(ext));
+            const QByteArray to =
+                bytes + '/' + moves[i].to + (moves[i].bUpper ? QByteArray(ext).toUpper() : QByteArray(ext));
+            if (QFileInfo::exists(QString::fromLatin1(from)))
+                ASSERT_EQ(::rename(from.constData(), to.constData()), 0) << to.constData();
+        }
+    const auto rebuild = Run({"rebuild", env.ProgramDir()});
+    ASSERT_EQ(rebuild.exitCode, 0) << rebuild.err.toStdString();
+    EXPECT_EQ(rebuild.Json().value("rowsAfter").toInt(), 4);
+    QString logText;
+    for (const QString& f : QDir(env.ProgramDir()).entryList({"err-*.log"}, QDir::Files)) {
+        QFile file(env.ProgramDir() + u'/' + f);
+        if (file.open(QIODevice::ReadOnly)) logText += QString::fromUtf8(file.readAll());
+    }
+    EXPECT_TRUE(logText.contains("9-" + QString("\\xE9").repeated(30) + ".trc")) << logText.toStdString();
+    // (Qt's clean-up cannot name them.)
+    for (const char* ext : {".trc", ".mvs", ".nbp"}) ::unlink((bytes + '/' + longName + ext).constData());
+    std::map<QString, int> ids;
+    for (int id = 1; id <= 4; ++id)
+        ids[Run({"db-get", env.ProgramDir(), QString::number(id)}).Json().value("sFilePath").toString()] = id;
+    const QString stick = env.Root() + QStringLiteral("/stick");
+    for (int i = 0; i < 3; ++i) {
+        const QString& row = moves[i].row;
+        SCOPED_TRACE(row.toStdString());
+        ASSERT_EQ(ids.count(row), 1U);
+        const QString id = QString::number(ids[row]);
+        const auto open = Run({"exam-open", env.ProgramDir(), id});
+        ASSERT_EQ(open.exitCode, 0) << open.err.toStdString();
+        EXPECT_TRUE(open.Json().value("opens").toBool()) << open.out.toStdString();
+        EXPECT_GT(open.Json().value("dots").toInt(), 3000);
+        EXPECT_EQ(Run({"exam-copy", env.ProgramDir(), id, stick}).Json().value("copied").toInt(), 1);
+        const auto del = Run({"exam-delete", env.ProgramDir(), id});
+        EXPECT_TRUE(del.Json().value("deleted").toBool()) << del.out.toStdString();
+        EXPECT_EQ(del.Json().value("shown").toArray().size(), 0);
+    }
+    std::vector<mdlFunLib::FolderEntry> left;
+    ASSERT_TRUE(mdlFunLib::ListFolder(archive, left));
+    for (const auto& e : left)
+        EXPECT_FALSE(e.sName.startsWith("7-") || e.sName.startsWith("8-") ||
+                     e.sName.startsWith(stems[0].section(u'/', -1)))
+            << mdlFunLib::ReadablePath(e.sName).toStdString();
+    std::vector<mdlFunLib::FolderEntry> copied;
+    ASSERT_TRUE(mdlFunLib::ListFolder(stick, copied));
+    EXPECT_EQ(copied.size(), 3U);
+    // (Qt's clean-up cannot name them.)
+    std::filesystem::remove_all(mdlFunLib::PathBytes(stick).toStdString());
+
+    // The last exam: its trace cannot be removed. The row and the trace stay, the user is told
+    // which file (the probe's bare program folder has no texts).
+    const QString last = stems[4];
+    const int lastId = ids.at(last);
+    {
+        const testsupport::Unremovable held(mdlFunLib::PathBytes(archive + u'/' + last + ".trc"));
+        if (!held.Held()) GTEST_SKIP() << "no file can be held against a delete on this file system";
+        const auto kept = Run({"exam-delete", env.ProgramDir(), QString::number(lastId)});
+        ASSERT_EQ(kept.exitCode, 0) << kept.err.toStdString();
+        EXPECT_FALSE(kept.Json().value("deleted").toBool());
+        EXPECT_EQ(kept.Json().value("rowsAfter").toInt(), 1);
+        const QJsonArray shown = kept.Json().value("shown").toArray();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].toString().contains(archive + u'/' + last + ".trc"))
+            << shown[0].toString().toStdString();
+    }
+    EXPECT_TRUE(Run({"exam-open", env.ProgramDir(), QString::number(lastId)}).Json().value("opens").toBool());
+    // A copy of an exam whose files are gone copies nothing.
+    ASSERT_TRUE(QFile::remove(archive + u'/' + last + ".trc"));
+    EXPECT_EQ(
+        Run({"exam-copy", env.ProgramDir(), QString::number(lastId), stick}).Json().value("copied").toInt(),
+        0);
+}
+
+// The archive setting "x/.." where x is a link: the database, users' file and signature folder all
+// stand where the system takes that path (the parent of the link's target), and the exams archived
+// there rebuild.
+TEST_F(ProbeDatabase, AnArchiveSettingThroughALinksParentOpensWhereTheSystemTakesIt) {
+    const QString real = env.Root() + QStringLiteral("/real"), link = env.DataDir() + QStringLiteral("/x");
+    ASSERT_TRUE(QDir().mkpath(real + QStringLiteral("/sub")));
+    ASSERT_TRUE(QFile::link(real + QStringLiteral("/sub"), link));
+    mdlFunLib::MySaveSetting(QStringLiteral("Calvora"), QStringLiteral("Database"), QStringLiteral("sDBPath"),
+                             link + QStringLiteral("/.."));
+    const auto init = Run({"db-init", env.ProgramDir()});
+    ASSERT_EQ(init.exitCode, 0) << init.err.toStdString();
+    EXPECT_TRUE(init.Json().value("bInitOK").toBool()) << init.out.toStdString();
+    EXPECT_TRUE(QFileInfo(real + QStringLiteral("/exam.sqlite")).isFile());
+    EXPECT_TRUE(QFileInfo(real + QStringLiteral("/Signature")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(env.DataDir() + QStringLiteral("/exam.sqlite")));
+    ASSERT_NO_FATAL_FAILURE(ArchiveSyntheticRecording(2));
+    const auto rebuild = Run({"rebuild", env.ProgramDir()});
+    EXPECT_EQ(rebuild.Json().value("rowsBefore").toInt(), 2);
+    EXPECT_EQ(rebuild.Json().value("rowsAfter").toInt(), 2);
+    EXPECT_EQ(mdlFunLib::MyGetSetting(QStringLiteral("Calvora"), QStringLiteral("Database"),
+                                      QStringLiteral("sDBPath"), QString()),
+              link + QStringLiteral("/.."));
 }
 
 // The backup stores its folder in the station's settings, as the window's closing does: a link

@@ -133,6 +133,8 @@ void frmArchive::mnuExamCopyTo_Click() {
         if (const QTreeWidgetItem* it = lsvExam->topLevelItem(i); it->isSelected())
             stems << it->text(kFilePathColumn);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    (void)db::CopyExamFiles(gDB->sDBPath, stems, *sDest);
+    const int nCopied = db::CopyExamFiles(gDB->sDBPath, stems, *sDest);
     QApplication::restoreOverrideCursor();
+    // Each file that failed is in the error log; a copy with nothing to show is told.
+    if (nCopied <= 0) mdlFunLib::MyMsgBox(LangStr(982), msgbox::kExclamation);
 }

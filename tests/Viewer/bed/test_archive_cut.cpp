@@ -1,12 +1,16 @@
 // Cutting a recording on the bed: sections blanked or removed, the part before a dot dropped or
 // archived as an exam of its own (the bed is cut only once that part is safely archived).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include "Viewer/bed/clsDevice.h"
+#include "common/funlib/Files.h"
+#include "common/funlib/FolderWalk.h"
 #include "common/mdlDefine.h"
 #include "tests/Viewer/bed/AlarmFixture.h"
 #include "tests/Viewer/bed/FakeDatabase.h"
@@ -134,6 +138,30 @@ TEST_F(CutTest, CutBeforeToMovesTheFrontPartIntoAnotherBed) {
     EXPECT_EQ(front.ExamInfo.sFilePath, "2024/04");
     EXPECT_EQ(bed->CTG.Count(), 400);
     EXPECT_EQ(bed->MVSTrend.Count(), 4);
+}
+
+// A bed whose file name is no text (an exam from an old station's code page) loses its analysis
+// files at a cut like any other: they no longer match its recording.
+TEST_F(CutTest, ACutDropsTheAnalysisFilesOfABedWhoseNameIsNoText) {
+    const QByteArray latin = mdlFunLib::PathBytes(env.ProgramDir()) +
+                             "/Ren\xe9"
+                             "e";
+    const QString sStem = mdlFunLib::PathText(latin);
+    clsDevice exam;
+    exam.Init(255, 0, clsDevice::kLive, true, sStem, QString());
+    bedtest::FillRecording(exam, 1000, tStart);
+    for (const char* ext : {".rpt1", ".rpt12"}) {
+        const int fd = ::open((latin + ext).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    exam.ClearBefore(600);
+    EXPECT_EQ(exam.CTG.Count(), 400);
+    for (const char* ext : {".rpt1", ".rpt12"})
+        EXPECT_FALSE(mdlFunLib::EntryExists(sStem + QLatin1String(ext))) << ext << " kept";
+    // (Qt's clean-up cannot name them.)
+    for (const char* ext : {".trc", ".mvs", ".nbp", ".rpt1", ".rpt12", ".lock"})
+        ::unlink((latin + ext).constData());
 }
 
 class ArchiveBeforeTest : public CutTest {

@@ -22,10 +22,13 @@
 #include "common/funlib/Ini.h"
 #include "common/funlib/Settings.h"
 #include "common/funlib/Tick.h"
+#include "common/mdlDefine.h"
 #include "common/platform/Paths.h"
 #include "tests/Viewer/bed/RecordingFill.h"
 #include "tests/Viewer/database/DbFixture.h"
 #include "tests/support/QStringPrint.h"
+#include "tests/support/ScopedLang.h"
+#include "tests/support/Unremovable.h"
 
 namespace {
 
@@ -619,6 +622,97 @@ TEST_P(ArchiveTest, AFileWhoseNameIsNoTextIsArchivedWithItsAnalysis) {
     EXPECT_EQ(ReadAll(Archive(row.sFilePath + QStringLiteral(".rpt1"))), "analysis");
     std::filesystem::remove_all((file + ".rpt1").toStdString());
     std::filesystem::remove_all((file + ".trc").toStdString());
+}
+
+// Every trace the rebuild meets is reached from its row or named in the log: a trace copied from
+// FAT media with upper-case extensions, exams at the archive's top whose names hold a backslash or
+// a byte that is no text open, copy and go with their rows; a trace whose readable path is too long
+// for its column is named in the log with why. A delete that cannot remove a file keeps the row and
+// the trace and says so; a copy of an exam without files copies nothing.
+TEST_P(ArchiveTest, EveryTraceTheRebuildMeetsIsReachedFromItsRowOrNamedInTheLog) {
+    const testsupport::ScopedLang lang{testsupport::ScopedLang::Shipped{}};
+    ASSERT_FALSE(LangStr(981).isEmpty());
+    ArchiveExams({"Anna", "Berta", "Clara", "Dora", "Emma"});
+    ASSERT_EQ(Rows(), 5);
+    const QStringList before = RowPaths();
+    const QByteArray archive = mdlFunLib::PathBytes(gdb->sDBPath);
+    const auto moveExam = [&](const QString& from, const QByteArray& to, bool bUpper) {
+        for (const QString& ext : db::ExamFileExtensions())
+            if (QFileInfo::exists(Archive(from + ext)))
+                ASSERT_EQ(
+                    ::rename(mdlFunLib::PathBytes(Archive(from + ext)).constData(),
+                             (archive + '/' + to + (bUpper ? ext.toUpper() : ext).toLatin1()).constData()),
+                    0);
+    };
+    const QString anna = before.filter("Anna").value(0);
+    const QByteArray upper = anna.toLatin1(), slash = "8-A\\B",
+                     latin =
+                         "7-Ren\xe9"
+                         "e",
+                     longName = "9-" + QByteArray(30, '\xe9');
+    ASSERT_NO_FATAL_FAILURE(moveExam(anna, upper, true));
+    ASSERT_NO_FATAL_FAILURE(moveExam(before.filter("Berta").value(0), slash, false));
+    ASSERT_NO_FATAL_FAILURE(moveExam(before.filter("Clara").value(0), latin, false));
+    ASSERT_NO_FATAL_FAILURE(moveExam(before.filter("Dora").value(0), longName, false));
+    ASSERT_TRUE(gdb->RebuildDB({}));
+    EXPECT_TRUE(
+        dbtest::ErrorLogText().contains(gdb->sDBPath + "/9-" + QString("\\xE9").repeated(30) + ".trc"))
+        << dbtest::ErrorLogText().toStdString();
+    // (Qt's clean-up cannot name them.)
+    for (const QString& ext : db::ExamFileExtensions())
+        ::unlink((archive + '/' + longName + ext.toLatin1()).constData());
+    std::map<QString, int32_t> ids;
+    for (int32_t id = 1, n = Rows(); id <= n; ++id) {
+        clsExamInfo row;
+        ASSERT_TRUE(gdb->Exam_GetOne(id, row));
+        ids[row.sFilePath] = id;
+    }
+    ASSERT_EQ(ids.size(), 4U);
+    const QString stick = env.Root() + QStringLiteral("/stick");
+    for (const QString& row :
+         {QString::fromLatin1(upper), QString::fromLatin1(slash), QStringLiteral("7-Ren\\xE9e")}) {
+        SCOPED_TRACE(row.toStdString());
+        ASSERT_EQ(ids.count(row), 1U);
+        const QString trace = db::ExamTrace(gdb->sDBPath, row);
+        EXPECT_TRUE(mdlFunLib::EntryExists(trace)) << mdlFunLib::ReadablePath(trace).toStdString();
+        {
+            clsDevice exam;
+            exam.Init(ids[row], 0, clsDevice::kArchive, false, db::ExamBase(gdb->sDBPath, row), QString());
+            EXPECT_EQ(exam.CTG.Count(), 300);
+        }
+        EXPECT_EQ(db::CopyExamFiles(gdb->sDBPath, {row}, stick), 3);
+        const std::optional<QStringList> files = db::ExamFilePaths(gdb->sDBPath, row);
+        ASSERT_TRUE(files);
+        EXPECT_EQ(gdb->Exam_Del(ids[row]), 1);
+        for (const QString& f : *files)
+            EXPECT_FALSE(mdlFunLib::EntryExists(f)) << mdlFunLib::ReadablePath(f).toStdString();
+        EXPECT_EQ(db::CopyExamFiles(gdb->sDBPath, {row}, stick), 0);
+    }
+    std::filesystem::remove_all(mdlFunLib::PathBytes(stick).toStdString());
+    EXPECT_EQ(Rows(), 1);
+    EXPECT_TRUE(env.msgBox.shown.empty());
+
+    // A file of the exam that cannot be removed: the row and the trace stay, and the user is told
+    // which file.
+    const QString emma = before.filter("Emma").value(0);
+    {
+        const testsupport::Unremovable held(mdlFunLib::PathBytes(Archive(emma + ".mvs")));
+        if (!held.Held()) GTEST_SKIP() << "no file can be held against a delete on this file system";
+        EXPECT_EQ(gdb->Exam_Del(ids[emma]), 0);
+    }
+    EXPECT_EQ(Rows(), 1);
+    EXPECT_TRUE(QFileInfo(Archive(emma + ".trc")).isFile());
+    ASSERT_EQ(env.msgBox.shown.size(), 1U);
+    EXPECT_TRUE(env.msgBox.shown[0].sPrompt.contains(LangStr(981)))
+        << env.msgBox.shown[0].sPrompt.toStdString();
+    EXPECT_TRUE(env.msgBox.shown[0].sPrompt.contains(Archive(emma + ".mvs")))
+        << env.msgBox.shown[0].sPrompt.toStdString();
+    // A folder standing at a file's name is no file of the exam: the row goes, the folder stays.
+    ASSERT_TRUE(QFile::remove(Archive(emma + ".mvs")));
+    ASSERT_TRUE(QDir().mkpath(Archive(emma + ".mvs/inside")));
+    EXPECT_EQ(gdb->Exam_Del(ids[emma]), 1);
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_TRUE(QFileInfo(Archive(emma + ".mvs/inside")).isDir());
 }
 
 // The archive setting as a ward writes it: a share ("\\server\share\fmfiles", which maps to

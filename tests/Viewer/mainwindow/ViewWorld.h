@@ -100,7 +100,8 @@ protected:
                                  {830, "Bed"},
                                  {900, "Replace?"},
                                  {926, "The exam could not be saved."},
-                                 {927, "These files could not be copied:"}};
+                                 {927, "These files could not be copied:"},
+                                 {982, "No file was copied."}};
     clsAppEx app;
     std::unique_ptr<cltUser> users;
     FakeHost host;

@@ -1,7 +1,9 @@
 // The bed view window: binding, the deferred layout, the size state, the monitor layout following
 // the monitor's modules, the caption, the close rules of each kind of bed, the right-click menu
 // and Copy To.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -18,10 +20,13 @@
 #include "Viewer/database/clsDB.h"
 #include "Viewer/panes/PaneWidgets.h"
 #include "Viewer/panes/clsCTGPic.h"
+#include "common/funlib/FolderWalk.h"
 #include "common/funlib/Settings.h"
-#include "tests/Viewer/mainwindow/ViewWorld.h"
+#include "common/mdlDefine.h"
 #include "tests/Viewer/mainwindow/ViewControls.h"
+#include "tests/Viewer/mainwindow/ViewWorld.h"
 #include "tests/support/QStringPrint.h"
+#include "tests/support/ScopedGlobal.h"
 
 namespace {
 
@@ -145,7 +150,8 @@ TEST_P(MonitorLayout, FollowsTheModulesOnceTheMonitorIdentifiesItself) {
     Tick(v);
     EXPECT_EQ(v->nMonitorLayout, c.nLayout);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(Ctl(v).mnuMonitorLayout[static_cast<size_t>(i)]->isVisible(), c.visible[static_cast<size_t>(i)])
+        EXPECT_EQ(Ctl(v).mnuMonitorLayout[static_cast<size_t>(i)]->isVisible(),
+                  c.visible[static_cast<size_t>(i)])
             << i;
     EXPECT_TRUE(Ctl(v).mnuMonitorLayout[static_cast<size_t>(c.nLayout)]->isChecked());
     EXPECT_EQ(Stored("Dev255", "nMonitorLayout"), c.stored);
@@ -221,9 +227,10 @@ TEST_F(ViewWorld, TheWindowIconShowsTheLinkState) {
     for (const int n : {312, 313, 311, 310}) {
         auto* w = new QWidget;
         w->setWindowIcon(frmView::ViewIcon(n));
-        w->setWindowTitle(n == 312 ? QStringLiteral("Bed - Anna Berg (linked)")
-                                   : n == 313 ? QStringLiteral("Bed - Anna Berg (not linked)")
-                                              : n == 311 ? QStringLiteral("Exam 17") : QStringLiteral("Trace file"));
+        w->setWindowTitle(n == 312   ? QStringLiteral("Bed - Anna Berg (linked)")
+                          : n == 313 ? QStringLiteral("Bed - Anna Berg (not linked)")
+                          : n == 311 ? QStringLiteral("Exam 17")
+                                     : QStringLiteral("Trace file"));
         QMdiSubWindow* sub = area.addSubWindow(w);
         sub->resize(250, 90);
         sub->move(n == 312 || n == 311 ? 0 : 260, n == 312 || n == 313 ? 0 : 100);
@@ -270,7 +277,7 @@ TEST_F(ViewWorld, AtExitALiveViewUnloadsWithoutAQuestion) {
     EXPECT_TRUE(v->close());
     EXPECT_TRUE(env.msgBox.shown.empty());
     EXPECT_EQ(Ctl(v).CTGPic, nullptr);  // released
-    EXPECT_EQ(host.refreshes, 1);   // no view is visible any more
+    EXPECT_EQ(host.refreshes, 1);       // no view is visible any more
     EXPECT_EQ(host.mainScreens + host.resizes, 0);
 }
 
@@ -370,6 +377,41 @@ TEST_F(ViewWorld, ThePopupShowsOnlyForTheRightButtonWithRights) {
     users->SetClass(2);
     bed->bWritable = false;
     EXPECT_FALSE(v->PreparePopup(Qt::RightButton, 100, 100));
+}
+
+// A bed whose name is no text (an exam from an old station's code page) copies its files under
+// their own bytes; a bed with no file to copy says so.
+TEST_F(ViewWorld, CopyToCopiesTheFilesOfABedWhoseNameIsNoTextAndSaysWhenNothingWasCopied) {
+    const QByteArray latin =
+        "Ren\xe9"
+        "e";
+    const QByteArray data = mdlFunLib::PathBytes(env.DataDir()) + '/';
+    clsDevice* bed = Bed(clsDevice::kFile, 6, mdlFunLib::PathText(latin));
+    for (const char* ext : {".trc", ".mvs"}) {
+        const int fd = ::open((data + latin + ext).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, ext, 4), 4);
+        ::close(fd);
+    }
+    frmView* v = View(bed);
+    const QString dest = env.Root() + QStringLiteral("/copies");
+    ASSERT_TRUE(QDir().mkpath(dest));
+    const testsupport::ScopedGlobal ask(frmView::askCopyFolder, [dest](QString& sPath, QWidget*) {
+        sPath = dest;
+        return true;
+    });
+    v->mnuCopyTo_Click();
+    EXPECT_TRUE(env.msgBox.shown.empty());
+    std::vector<mdlFunLib::FolderEntry> copied;
+    ASSERT_TRUE(mdlFunLib::ListFolder(dest, copied));
+    QStringList names;
+    for (const auto& e : copied) names << mdlFunLib::ReadablePath(e.sName);
+    EXPECT_EQ(names, (QStringList{"Ren\\xE9e.mvs", "Ren\\xE9e.trc"}));
+    for (const auto& e : copied) ::unlink(mdlFunLib::PathBytes(dest + u'/' + e.sName).constData());
+    for (const char* ext : {".trc", ".mvs"}) ::unlink((data + latin + ext).constData());
+    v->mnuCopyTo_Click();
+    ASSERT_EQ(env.msgBox.shown.size(), 1U);
+    EXPECT_EQ(env.msgBox.shown[0].sPrompt, "No file was copied.");
 }
 
 TEST_F(ViewWorld, CopyToCopiesExactlyTheCompanionFilesAndReportsFailures) {

@@ -2,6 +2,7 @@
 // messages, one file reached by two paths, the file bed's number from the tick, a file of the
 // archive opened as its exam, exam paths that leave the archive folder, and the batch limit.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QUrl>
 #include <filesystem>
 
+#include "Viewer/bed/BedFiles.h"
 #include "Viewer/database/clsDB.h"
 #include "Viewer/framework/mdlApp.h"
 #include "Viewer/mainwindow/BedOpen.h"
@@ -310,11 +312,20 @@ TEST_F(OpenBeds, ExamsWhoseNamesAreNoTextOrHoldABackslashOpenAndSaveBack) {
         QString sRow;     // the row's path, as the rebuild writes it
         QByteArray file;  // the trace's name on disk, below the archive folder
     };
+    // At the archive's top too, and a trace copied from FAT media with its extension in upper case.
     const Case cases[] = {{"2026/03/7-Ren\\xE9e M\\xFCller", latin + ".trc"},
-                          {"2026/03/8-A\\B", "/2026/03/8-A\\B.trc"}};
+                          {"2026/03/8-A\\B", "/2026/03/8-A\\B.trc"},
+                          {"8-A\\B", "/8-A\\B.trc"},
+                          {"7-Ren\\xE9e",
+                           "/7-Ren\xe9"
+                           "e.trc"},
+                          {"2026/03/9-Upper", "/2026/03/9-Upper.TRC"}};
     QStringList numbers, keys{"Dev255"};
     for (const Case& c : cases) {
-        Trace(mdlFunLib::PathText(mdlFunLib::PathBytes(db->sDBPath) + c.file));
+        const QByteArray file = mdlFunLib::PathBytes(db->sDBPath) + c.file,
+                         written = file.chopped(4) + ".trc";
+        Trace(mdlFunLib::PathText(written));
+        if (file != written) ASSERT_EQ(::rename(written.constData(), file.constData()), 0);
         numbers << QString::number(Exam(c.sRow, false));
         keys << "Rec" + numbers.back();
     }
@@ -329,22 +340,28 @@ TEST_F(OpenBeds, ExamsWhoseNamesAreNoTextOrHoldABackslashOpenAndSaveBack) {
         clsDevice* bed = gDeviceList->Item(keys[i + 1]);
         EXPECT_EQ(bed->CTG.Count(), 60) << keys[i + 1].toStdString();
         EXPECT_EQ(bed->ExamInfo.sFilePath, cases[i].sRow);
-        EXPECT_EQ(mdlFunLib::PathBytes(bed->sFileName + ".trc"),
-                  mdlFunLib::PathBytes(db->sDBPath) + cases[i].file);
+        const QString trace = mdlBedFiles::CompanionFile(bed->sFileName, ".trc");
+        EXPECT_EQ(mdlFunLib::PathBytes(trace), mdlFunLib::PathBytes(db->sDBPath) + cases[i].file);
         bed->ExamInfo.sName = QStringLiteral("Changed");
         bed->CTG.bSaveFlag = true;
         EXPECT_TRUE(bed->SaveFile());
         clsTrc back;
         clsExamInfo info;
         back.SetExamInfo(info);
-        back.SetFileName(bed->sFileName + ".trc");
+        back.SetFileName(trace);
         EXPECT_TRUE(back.LoadFileHeadInfo());
         EXPECT_EQ(info.sName, QStringLiteral("Changed"));
     }
+    EXPECT_FALSE(QFileInfo::exists(db->sDBPath + "/2026/03/9-Upper.trc"))
+        << "a second trace beside the first";
     // Nothing was made under the readable form of the name.
     EXPECT_FALSE(QFileInfo::exists(db->sDBPath + "/2026/03/7-Ren\\xE9e M\\xFCller.trc"));
     // Qt's own clean-up cannot name these files.
     std::filesystem::remove_all((mdlFunLib::PathBytes(db->sDBPath) + "/2026").toStdString());
+    for (const Case& c : cases)
+        if (!c.file.startsWith("/2026/"))
+            for (const char* ext : {".trc", ".TRC", ".mvs", ".nbp", ".lock"})
+                ::unlink((mdlFunLib::PathBytes(db->sDBPath) + c.file.chopped(4) + ext).constData());
 }
 
 }  // namespace

@@ -314,7 +314,7 @@ TEST_F(ArchiveWindow, CopyToTakesEachSelectedExamsOwnFiles) {
     EXPECT_EQ(mine.readAll(), "mine");
 }
 
-TEST_F(ArchiveWindow, CopyOfExamsWithoutFilesLeavesTheDestinationUntouched) {
+TEST_F(ArchiveWindow, CopyOfExamsWithoutFilesLeavesTheDestinationUntouchedAndSaysSo) {
     Fill(3);
     const QString dest = env.Root() + "/stick";
     copyTo = dest;
@@ -322,10 +322,15 @@ TEST_F(ArchiveWindow, CopyOfExamsWithoutFilesLeavesTheDestinationUntouched) {
     Select({0, 1, 2}, 0);
     form->mnuExamCopyTo_Click();
     EXPECT_FALSE(QFileInfo::exists(dest));
-    // Cancel in the dialog copies nothing either.
+    // The user is told that nothing was copied.
+    ASSERT_EQ(env.msgBox.shown.size(), 1U);
+    EXPECT_EQ(env.msgBox.shown[0].sPrompt, LangStr(982));
+    ASSERT_FALSE(LangStr(982).isEmpty());
+    // Cancel in the dialog copies nothing either, and asks nothing more.
     copyTo.reset();
     form->mnuExamCopyTo_Click();
     EXPECT_FALSE(QFileInfo::exists(dest));
+    EXPECT_EQ(env.msgBox.shown.size(), 1U);
 }
 
 TEST_F(ArchiveWindow, RendersForTheEyeWithAFewHundredExams) {
