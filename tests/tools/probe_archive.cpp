@@ -1,6 +1,8 @@
 // Checks of the archive folder's care from outside: the backup window's run without its window,
 // the rebuild of the exam rows from the archive's traces, and the folder write test.
+#include <QJsonArray>
 #include <QJsonObject>
+#include <cstdio>
 
 #include "Viewer/database/BackupRun.h"
 #include "Viewer/database/clsDB.h"
@@ -78,11 +80,16 @@ PROBE_COMMAND("backup", 2, "PROGDIR TARGET", .nProgDirArg = 0, .bRealStore = tru
     return out;
 }
 
+// Each progress text goes to stderr as it is shown (a line each, flushed), so that a check can end
+// the rebuild at a moment of its choosing.
 PROBE_COMMAND("rebuild", 1, "PROGDIR", .nProgDirArg = 0) {
     AppSettings settings;
     auto d = OpenDatabase(args[0]);
     const int32_t nBefore = ExamRows(*d);
-    const bool ok = d->RebuildDB({});
+    const bool ok = d->RebuildDB([](const QString& s) {
+        std::fputs((s + u'\n').toUtf8().constData(), stderr);
+        std::fflush(stderr);
+    });
     return QJsonObject{{QStringLiteral("rebuilt"), ok},
                        {QStringLiteral("rowsBefore"), nBefore},
                        {QStringLiteral("rowsAfter"), ExamRows(*d)}};
@@ -91,4 +98,17 @@ PROBE_COMMAND("rebuild", 1, "PROGDIR", .nProgDirArg = 0) {
 PROBE_COMMAND("folder-check", 1, "DIR") {
     return QJsonObject{{QStringLiteral("folder"), args[0]},
                        {QStringLiteral("writable"), mdlFunLib::FolderWritable(args[0])}};
+}
+
+// The users of the database, by name, as the user list reads them.
+PROBE_COMMAND("db-users", 1, "PROGDIR", .nProgDirArg = 0) {
+    auto d = OpenDatabase(args[0]);
+    db::ListRows list;
+    if (d->User_GetAllList(
+            list, [](int32_t n) { return QString::number(n); },
+            [](int32_t n) { return QString::number(n); }) < 0)
+        throw probe::Error("the users cannot be read");
+    QJsonArray names;
+    for (const QStringList& r : list.rows) names.append(r.value(0));
+    return QJsonObject{{QStringLiteral("users"), names}};
 }

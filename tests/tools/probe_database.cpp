@@ -151,6 +151,12 @@ PROBE_COMMAND("db-get", 2, "PROGDIR ID", .nProgDirArg = 0) {
     return ToJson(e);
 }
 
+// An exam deleted as the archive window deletes it: its row and its files.
+PROBE_COMMAND("db-del", 2, "PROGDIR ID", .nProgDirArg = 0) {
+    auto d = Open(args[0]);
+    return QJsonObject{{QStringLiteral("deleted"), d->Exam_Del(probe::ParseInt32(args[1]))}};
+}
+
 PROBE_COMMAND("db-query", 3, "PROGDIR FIELD KEY", .nProgDirArg = 0) {
     auto d = Open(args[0]);
     db::ListRows list;
