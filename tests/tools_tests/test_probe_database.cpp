@@ -30,10 +30,11 @@ protected:
     ProbeDatabase() {
         env.WriteProgramFile("db.cfg", "[Access]\nInit=Provider=QSQLITE;Data Source=exam.sqlite\n");
     }
-    QProcess* Start(const QStringList& args) {
+    QProcess* Start(const QStringList& args,
+                    const QProcessEnvironment& pe = QProcessEnvironment::systemEnvironment()) {
         auto* p = new QProcess;
         m_procs.emplace_back(p);
-        p->setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        p->setProcessEnvironment(pe);
         p->start(testsupport::ProbePath(), args);
         return p;
     }
@@ -164,7 +165,11 @@ TEST_F(ProbeDatabase, ARebuildKilledAtAnyMomentLeavesTheRowsAndUsersAsTheyWere) 
          {"Searching files...", "Exam : Get Files = 1,", "Exam : Get Files = 120,", "Exam : Add Records = 1 ",
           "Exam : Add Records = 120 ", "Exam : Add Records = 240 "}) {
         SCOPED_TRACE(moment);
-        QProcess* p = Start({"rebuild", env.ProgramDir()});
+        // The rebuild stops itself at the moment; the kill finds it there.
+        QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
+        pe.insert(QStringLiteral("CALVORA_PROBE_STOP_AT"), QLatin1String(moment));
+        QProcess* p = Start({"rebuild", env.ProgramDir()}, pe);
+        p->setReadChannel(QProcess::StandardError);
         QByteArray seen;
         bool reached = false;
         while (!reached && p->state() != QProcess::NotRunning && p->waitForReadyRead(60000)) {
