@@ -2,8 +2,6 @@
 // the rebuild of the exam rows from the archive's traces, and the folder write test.
 #include <QJsonArray>
 #include <QJsonObject>
-#include <csignal>
-#include <cstdio>
 
 #include "Viewer/database/BackupRun.h"
 #include "Viewer/database/clsDB.h"
@@ -81,19 +79,12 @@ PROBE_COMMAND("backup", 2, "PROGDIR TARGET", .nProgDirArg = 0, .bRealStore = tru
     return out;
 }
 
-// Each progress text goes to stderr as it is shown (a line each, flushed). With
-// CALVORA_PROBE_STOP_AT set, the rebuild stops itself (SIGSTOP) at the first text that begins with
-// it, so that a check can end it at exactly that moment.
+// The progress texts go to stderr as they are shown (probe::RebuildProgress).
 PROBE_COMMAND("rebuild", 1, "PROGDIR", .nProgDirArg = 0) {
     AppSettings settings;
     auto d = OpenDatabase(args[0]);
     const int32_t nBefore = ExamRows(*d);
-    const QString sStopAt = qEnvironmentVariable("CALVORA_PROBE_STOP_AT");
-    const bool ok = d->RebuildDB([&](const QString& s) {
-        std::fputs((s + u'\n').toUtf8().constData(), stderr);
-        std::fflush(stderr);
-        if (!sStopAt.isEmpty() && s.startsWith(sStopAt)) (void)::raise(SIGSTOP);
-    });
+    const bool ok = d->RebuildDB(probe::RebuildProgress());
     return QJsonObject{{QStringLiteral("rebuilt"), ok},
                        {QStringLiteral("rowsBefore"), nBefore},
                        {QStringLiteral("rowsAfter"), ExamRows(*d)}};

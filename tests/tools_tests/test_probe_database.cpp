@@ -76,6 +76,19 @@ protected:
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
+    // Runs the probe until it shows the progress text (where it stops itself), then kills it.
+    void KillAt(const QStringList& args, const char* moment) {
+        QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
+        pe.insert(QStringLiteral("CALVORA_PROBE_STOP_AT"), QLatin1String(moment));
+        QProcess* p = Start(args, pe);
+        p->setReadChannel(QProcess::StandardError);
+        QByteArray seen;
+        while (!seen.contains(moment) && p->state() != QProcess::NotRunning && p->waitForReadyRead(60000))
+            seen += p->readAllStandardError();
+        ASSERT_TRUE(seen.contains(moment)) << seen.right(300).toStdString();
+        ASSERT_EQ(::kill(static_cast<pid_t>(p->processId()), SIGKILL), 0);
+        ASSERT_TRUE(p->waitForFinished(30000));
+    }
     int Rows() { return Run({"db-page", env.ProgramDir(), "0", "0"}).Json().value("nRecCount").toInt(); }
     QJsonArray Users() { return Run({"db-users", env.ProgramDir()}).Json().value("users").toArray(); }
 
@@ -165,20 +178,7 @@ TEST_F(ProbeDatabase, ARebuildKilledAtAnyMomentLeavesTheRowsAndUsersAsTheyWere) 
          {"Searching files...", "Exam : Get Files = 1,", "Exam : Get Files = 120,", "Exam : Add Records = 1 ",
           "Exam : Add Records = 120 ", "Exam : Add Records = 240 "}) {
         SCOPED_TRACE(moment);
-        // The rebuild stops itself at the moment; the kill finds it there.
-        QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
-        pe.insert(QStringLiteral("CALVORA_PROBE_STOP_AT"), QLatin1String(moment));
-        QProcess* p = Start({"rebuild", env.ProgramDir()}, pe);
-        p->setReadChannel(QProcess::StandardError);
-        QByteArray seen;
-        bool reached = false;
-        while (!reached && p->state() != QProcess::NotRunning && p->waitForReadyRead(60000)) {
-            seen += p->readAllStandardError();
-            reached = seen.contains(moment);
-        }
-        ASSERT_TRUE(reached) << seen.right(300).toStdString();
-        ASSERT_EQ(::kill(static_cast<pid_t>(p->processId()), SIGKILL), 0);
-        ASSERT_TRUE(p->waitForFinished(30000));
+        ASSERT_NO_FATAL_FAILURE(KillAt({"rebuild", env.ProgramDir()}, moment));
         EXPECT_EQ(Rows(), kExams);
         EXPECT_EQ(Users(), users);
         EXPECT_EQ(Bytes(Archive() + "/Users.100"), mirror);
@@ -187,6 +187,17 @@ TEST_F(ProbeDatabase, ARebuildKilledAtAnyMomentLeavesTheRowsAndUsersAsTheyWere) 
             if (const QString f = it.next(); QFileInfo(f).fileName().startsWith(u'.')) left << f;
         EXPECT_EQ(left, QStringList());
     }
+    // A power cut during the start's own rebuild (no database beside an archive that holds data):
+    // the next start builds it again, whole, with every user.
+    ASSERT_TRUE(QFile::remove(Archive() + "/exam.sqlite"));
+    for (const char* moment : {"Exam : Get Files = 120,", "Exam : Add Records = 240 "}) {
+        SCOPED_TRACE(moment);
+        ASSERT_NO_FATAL_FAILURE(KillAt({"db-init", env.ProgramDir()}, moment));
+        EXPECT_FALSE(QFileInfo::exists(Archive() + "/exam.sqlite"))
+            << "an unfinished database was put in place";
+    }
+    EXPECT_EQ(Rows(), kExams);
+    EXPECT_EQ(Users(), users);
     const auto last = Run({"rebuild", env.ProgramDir()});
     EXPECT_EQ(last.Json().value("rowsAfter").toInt(), kExams);
     EXPECT_EQ(Run({"db-get", env.ProgramDir(), "240"}).Json().value("sName").toString(), "P240");
