@@ -140,6 +140,9 @@ bool clsDB::Prepare(const db::Progress& lblMsg) {
         bInitOK = true;
         bBuilt = RebuildDB(lblMsg);
         bInitOK = bBuilt;
+        // Never an empty database in its place: it would be taken as whole from the next start on.
+        // The preparation is tried again like any other that failed.
+        if (!bBuilt) return false;
     }
     if (!bBuilt && !InitDB(nDBType, false)) return false;
     bInitOK = true;
