@@ -131,7 +131,11 @@ bool clsDB::Prepare(const db::Progress& lblMsg) {
     // and put in place whole: a start cut short meanwhile leaves no empty database that the next
     // start would take as whole.
     bool bBuilt = false;
-    if (nDBType == 0 && EmbeddedFileIsBlank(EmbeddedFile()) && ArchiveHoldsData()) {
+    // (A link standing at its name is no database and is not replaced here: the opening refuses it.)
+    struct stat st {};
+    const bool bLink =
+        ::lstat(QFile::encodeName(EmbeddedFile()).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+    if (nDBType == 0 && !bLink && EmbeddedFileIsBlank(EmbeddedFile()) && ArchiveHoldsData()) {
         // An empty file where the database belongs (left by an opening that made it, before the
         // database could open its own file without making one) is said in the log.
         if (QFileInfo::exists(EmbeddedFile()))
