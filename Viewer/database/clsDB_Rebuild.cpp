@@ -280,10 +280,10 @@ bool clsDB::SearchTrcFiles(const QString& sFolder, const QString& sRel,
     QSet<QString> names;
     for (const auto& e : entries) names.insert(e.sName);
     const auto present = [&](const QString& sName) { return names.contains(sName); };
-    const auto leftOut = [&](const QString& sName, const char* sWhy) {
+    const auto leftOut = [&](const QString& sName, const char* sReason) {
         mdlFunLib::LogError(QStringLiteral("clsDB.RebuildDB"),
                             mdlFunLib::ReadablePath(Join(sFolder, sName)) + QStringLiteral(" : left out, ") +
-                                QLatin1String(sWhy),
+                                QLatin1String(sReason),
                             0);
     };
     for (const auto& e : entries) {
