@@ -40,6 +40,8 @@ public:
     virtual int32_t Exam_Update(const clsExamInfo& ExamInfo) = 0;
     // Removes the exam's row and its archived files; 1 on success.
     virtual int32_t Exam_Del(int32_t nExamID) = 0;
+    // Removes the exam's row alone, leaving whatever files stand under its name; 1 on success.
+    virtual int32_t Exam_DelRow(int32_t nExamID) { return Exam_Del(nExamID); }
     // While quiet, the database neither shows nor logs its failures: the caller reports them, with
     // the text of the last one from QuietFailure() (the automatic archive's quiet retries).
     virtual void SetQuiet(bool /*bQuiet*/) {}

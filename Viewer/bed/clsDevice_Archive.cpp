@@ -2,6 +2,10 @@
 // folder tree, its analysis and partogram files are copied beside them and the exam gets its row in
 // the database. Parts of a recording can be archived, dropped or removed; every such change runs
 // under the bed's lock (the callers take it).
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cmath>
 #include <memory>
@@ -78,6 +82,20 @@ bool clsDevice::ArchiveRecording(clsDevice& Source, bool bWithAnalysis, ArchiveF
         return fail(ArchiveFailure::kDatabase);
     }
     const QString t = sBase + u'/' + e.sFilePath;
+    // The archive never writes over a file that stands: it is another exam's recording (the
+    // database gives a name no file holds, so only another writer at the same moment can get here).
+    for (const char* ext : {".trc", ".mvs", ".nbp", ".rpt1", ".rpt12", ".ptg"}) {
+        struct stat st {};
+        if (::lstat(mdlFunLib::PathBytes(t + QLatin1String(ext)).constData(), &st) != 0) continue;
+        mdlFunLib::LogError(QStringLiteral("clsDevice.SaveArchive"),
+                            mdlFunLib::ReadablePath(t + QLatin1String(ext)) +
+                                QStringLiteral(" stands already; the archive writes over no file"),
+                            0);
+        (void)db->Exam_DelRow(e.nExamID);
+        e.nExamID = nOldID;
+        e.sFilePath = sOldPath;
+        return fail(ArchiveFailure::kFile);
+    }
     // The trend and the NIBP list belong to the exam as much as its trace does: they go with it,
     // and so do the analysis and partogram files of a whole recording. Every file must arrive.
     QStringList written;

@@ -33,6 +33,10 @@ int32_t BedDatabase::Exam_Del(int32_t nExamID) {
     return m_db.Exam_Del(nExamID);
 }
 
+int32_t BedDatabase::Exam_DelRow(int32_t nExamID) {
+    return m_db.Exam_Del(nExamID, false);
+}
+
 void BedDatabase::SetQuiet(bool bQuiet) {
     m_db.SetQuiet(bQuiet);
 }

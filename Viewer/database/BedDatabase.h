@@ -18,6 +18,7 @@ public:
     int32_t Exam_Add(clsExamInfo& ExamInfo, bool bNewExamID) override;
     int32_t Exam_Update(const clsExamInfo& ExamInfo) override;
     int32_t Exam_Del(int32_t nExamID) override;
+    int32_t Exam_DelRow(int32_t nExamID) override;
     void SetQuiet(bool bQuiet) override;
     [[nodiscard]] QString QuietFailure() const override;
 

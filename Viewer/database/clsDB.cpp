@@ -136,7 +136,30 @@ clsDB::clsDB(const db::Progress& lblMsg) {
 
 bool clsDB::Prepare(const db::Progress& lblMsg) {
     m_bMadeNew = false;
-    if (!InitDB(nDBType, false)) return false;
+    // What a rebuild cut short left is never taken for a database.
+    RemoveBuildLeftovers();
+    // An embedded database missing beside an archive that holds traces or users is built from them
+    // and put in place whole: a start cut short meanwhile leaves no empty database that the next
+    // start would take as whole.
+    bool bBuilt = false;
+    // (A link standing at its name is no database and is not replaced here: the opening refuses it.)
+    struct stat st {};
+    const bool bLink =
+        ::lstat(QFile::encodeName(EmbeddedFile()).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+    if (nDBType == 0 && !bLink && EmbeddedFileIsBlank(EmbeddedFile()) && ArchiveHoldsData()) {
+        // An empty file where the database belongs (left by an opening that made it, before the
+        // database could open its own file without making one) is said in the log.
+        if (QFileInfo::exists(EmbeddedFile()))
+            mdlFunLib::LogError(QStringLiteral("clsDB.Prepare"),
+                                EmbeddedFile() + QStringLiteral(" held no database; a new one is made."), 0);
+        bInitOK = true;
+        bBuilt = RebuildDB(lblMsg);
+        bInitOK = bBuilt;
+        // Never an empty database in its place: it would be taken as whole from the next start on.
+        // The preparation is tried again like any other that failed.
+        if (!bBuilt) return false;
+    }
+    if (!bBuilt && !InitDB(nDBType, false)) return false;
     bInitOK = true;
     if (!GetDBVersion()) return true;
     // A new database beside an older station's archive takes over its users and exams: without

@@ -87,7 +87,8 @@ public:
 
     // --- exam rows ---
     int32_t Exam_Add(clsExamInfo& ExamInfo, bool bNewExamID);
-    int32_t Exam_Del(int32_t nExamID);
+    // bWithFiles false: the row alone (files standing under its name belong to another exam).
+    int32_t Exam_Del(int32_t nExamID, bool bWithFiles = true);
     int32_t Exam_Update(const clsExamInfo& ExamInfo);
     bool Exam_GetOne(int32_t nExamID, clsExamInfo& ExamInfo);
 
@@ -226,8 +227,8 @@ private:
     // The end of an operation: the connection stays open unless a statement of it failed.
     void EndOperation();
 
-    // Adds the scanned row of a trace (ID -nCount).
-    bool Trc2Exam(const db::TraceFound& trace, int32_t nCount);
+    // Adds the row of a trace the rebuild takes, with its number.
+    bool Trc2Exam(const db::TraceFound& trace, int32_t nExamID);
     // Users.100 or trace files lie in the archive folder already.
     [[nodiscard]] bool ArchiveHoldsData() const;
     // Hashes any clear password an older table still holds.
@@ -239,6 +240,25 @@ private:
                         std::vector<db::TraceFound>& traces) const;
     // The embedded file holds no table at all (an empty file left by an opening that made it).
     [[nodiscard]] bool EmbeddedFileIsBlank(const QString& sFile) const;
+    // The tables and version row of an empty database, on an open connection.
+    static bool MakeSchema(db::DBLink& link, int32_t nKind);
+
+    // Where a rebuild builds the new database (clsDB_Build.cpp): begun with its empty tables, the
+    // work connection pointed at it; filled in one transaction; put in place of the live database
+    // whole, or abandoned with the live one untouched.
+    struct Build;
+    struct BuildDeleter {
+        void operator()(Build* b) const;
+    };
+    using BuildPtr = std::unique_ptr<Build, BuildDeleter>;
+    BuildPtr BeginBuild();
+    bool StartFilling();
+    bool FinishBuild(Build& b);
+    void AbandonBuild(Build& b);
+    // What a rebuild cut short left (the embedded kind's file, MySQL's helper databases).
+    void RemoveBuildLeftovers();
+    // The users of Users.100 into the table; *bClear when the mirror held clear passwords.
+    bool LoadUserRows(bool* bClear);
 
     // The archive folder as the setting holds it ("d:\\fmfiles"): written back as it was while the
     // folder is not changed, so a Windows text never turns into the mapped path.

@@ -7,8 +7,10 @@
 #include <QFile>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <limits>
 #include <variant>
 
 #include "Viewer/bed/BedFiles.h"
@@ -274,6 +276,25 @@ bool NextID(db::DBLink& link, const QString& sSql, int32_t* out) {
     return true;
 }
 
+// A number past every number a file's name in the exam's folder begins with ("<n>-..."): rows and
+// files may disagree (a rebuild, files copied in by hand), and a new exam's files never take a name
+// the archive holds. (A folder standing at a file's name is no recording: the archive's write check
+// refuses it.)
+int32_t PastFolderNumbers(const QString& sFolder, int32_t nFrom) {
+    std::vector<mdlFunLib::FolderEntry> entries;
+    (void)mdlFunLib::ListFolder(sFolder, entries);
+    int64_t next = nFrom;
+    for (const auto& e : entries) {
+        if (e.IsFolder()) continue;
+        const qsizetype dash = e.sName.indexOf(u'-');
+        if (dash < 1 || dash > 9) continue;
+        bool ok = false;
+        const int64_t n = e.sName.left(dash).toLongLong(&ok);
+        if (ok && e.sName.front().isDigit()) next = std::max(next, n + 1);
+    }
+    return static_cast<int32_t>(std::min<int64_t>(next, std::numeric_limits<int32_t>::max()));
+}
+
 }  // namespace
 
 // Allocating the next ID and inserting happen under one lock that other stations wait for: the
@@ -283,8 +304,18 @@ int32_t clsDB::AddLocked(clsExamInfo& e, bool bNewExamID, const AddForm& f) {
     if (!OpenConnect()) return 0;
     bool ok = Run(f.lock);
     if (ok && bNewExamID) {
+        const QString sFolder = e.sFilePath;
         ok = NextID(*m_link, f.nextID, &e.nExamID);
-        if (ok) NewFilePath(e);
+        if (ok) e.nExamID = PastFolderNumbers(sDBPath + u'/' + sFolder, e.nExamID);
+        // Two rows never name one file: a row whose files are gone may still name this one.
+        for (bool taken = ok; ok && taken;) {
+            e.sFilePath = sFolder;
+            NewFilePath(e);
+            db::Rows rows;
+            ok = Run(QStringLiteral("Select nExamID From Exam Where sFilePath=?"), {e.sFilePath}, &rows, 1);
+            taken = ok && !rows.empty();
+            if (taken) ++e.nExamID;
+        }
     }
     ok = ok && ExamInsert(e) && Run(f.done);
     if (!ok) {
@@ -317,7 +348,7 @@ int32_t clsDB::Exam_Add_MySQL(clsExamInfo& e, bool bNewExamID) {
                       QStringLiteral("UNLOCK TABLES"), QStringLiteral("clsDB.Exam_Add_MySQL")});
 }
 
-int32_t clsDB::Exam_Del(int32_t nExamID) {
+int32_t clsDB::Exam_Del(int32_t nExamID, bool bWithFiles) {
     if (!OpenConnect()) return 0;
     db::Rows rows;
     if (!Run(QStringLiteral("Select sFilePath From Exam Where nExamID=?"), {nExamID}, &rows, 1)) {
@@ -328,8 +359,9 @@ int32_t clsDB::Exam_Del(int32_t nExamID) {
     // The files go first, by their exact names, the trace last: a file that cannot be removed keeps
     // the row (and while the trace stands, the exam still opens from it); a row removed first
     // would leave files that no row reaches and the next rebuild brings back. A stored path that
-    // would lead out of the archive folder touches nothing.
-    if (!rows.empty()) {
+    // would lead out of the archive folder touches nothing. Without bWithFiles only the row goes
+    // (an archive that failed takes back its own row and leaves what stands at the names).
+    if (bWithFiles && !rows.empty()) {
         const QString rel = rows.front().value(0).toString();
         if (const std::optional<QStringList> files = db::ExamFilePaths(sDBPath, rel)) {
             for (auto f = files->crbegin(); f != files->crend(); ++f) {

@@ -1,21 +1,26 @@
 // The rebuild: a new database of the current kind, filled from the heads of the trace files in the
-// archive folder, numbered 1..n in order of their start.
+// archive folder and put in place of the live one whole (clsDB_Build.cpp). One row per exam; a file
+// the archive named keeps its number, the others are numbered in order of their start.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlRecord>
+#include <QtEndian>
 #include <algorithm>
+#include <limits>
 #include <map>
-#include <optional>
+#include <set>
 #include <tuple>
 #include <vector>
 
 #include "Viewer/database/ArchiveFiles.h"
 #include "Viewer/database/clsDB.h"
+#include "Viewer/recording/RecordingIO.h"
 #include "Viewer/recording/clsExamInfo.h"
 #include "Viewer/recording/clsTrc.h"
 #include "common/funlib/FolderWalk.h"
@@ -29,18 +34,6 @@ struct db::TraceFound {
 };
 
 namespace {
-
-QString BeginText(int32_t nKind) {
-    return nKind == 1   ? QStringLiteral("BEGIN TRAN")
-           : nKind == 2 ? QStringLiteral("START TRANSACTION")
-                        : QStringLiteral("BEGIN");
-}
-QString CommitText(int32_t nKind) {
-    return nKind == 1 ? QStringLiteral("COMMIT TRAN") : QStringLiteral("COMMIT");
-}
-QString RollbackText(int32_t nKind) {
-    return nKind == 1 ? QStringLiteral("ROLLBACK TRAN") : QStringLiteral("ROLLBACK");
-}
 
 // The widest archive path a row holds.
 constexpr int kFilePathWidth = 100;
@@ -76,19 +69,21 @@ QString WalkRoot(const QString& sDBPath) {
     return sReal.isEmpty() ? sDBPath : sReal;
 }
 
-// The monitoring a trace's head names: a bed of a station starts one recording in a second. Texts a
-// user may edit later (the patient's) are left out, so an edited exam still meets its old copy.
-using ExamKey = std::tuple<vb::Date, int32_t, QString>;
-ExamKey SameExam(const clsExamInfo& e) {
-    return {e.tStart, e.nDevNo, e.sStation};
-}
-
 bool ReadHead(const QString& sPath, clsExamInfo& e) {
     clsTrc trc;
     trc.SetExamInfo(e);
     // The reader reaches every name through its bytes and logs it readably.
     trc.SetFileName(sPath);
     return trc.LoadFileHeadInfo();
+}
+
+// The version a trace's head claims (major * 10 + minor); -1 for a file without the trace's magic.
+int32_t HeadVersion(const QString& sPath) {
+    QByteArray b;
+    int64_t nLength = 0;
+    if (!recording::ReadPrefix(sPath, 16, &b, &nLength) || b.size() < 16 || !b.startsWith("trc ")) return -1;
+    const auto at = [&](int i) { return qFromLittleEndian<int32_t>(b.constData() + i); };
+    return at(8) * 10 + at(12);
 }
 
 // The folder an exam's files are archived in: its start's year and month.
@@ -109,50 +104,96 @@ bool NamesItBetter(const db::TraceFound& a, const db::TraceFound& b, const QStri
     return mdlFunLib::PathBytes(a.sRel) < mdlFunLib::PathBytes(b.sRel);
 }
 
-// The same record: what the row would show of the exam, beyond the monitoring it names.
-bool SameRecord(const clsExamInfo& a, const clsExamInfo& b) {
-    return a.sName == b.sName && a.sID == b.sID && a.sInHospID == b.sInHospID && a.nTimeLen == b.nTimeLen;
-}
-
-// The exam number of a file the archive named itself ("<number>-<name>-<yyyymmdd>.trc"); nothing for
-// any other name, such as a copy's ("... - Copy", "... (2)").
-std::optional<QString> ArchiveNumber(const QString& sRel) {
-    static const QRegularExpression rx(QStringLiteral("^(\\d+)-.*-\\d{8}\\.trc$"),
+// The exam number of a file the archive named itself ("<number>-<name>-<yyyymmdd>.trc", a number of
+// at most nine digits, which a row's number holds); 0 for any other name, such as a copy's
+// ("... - Copy", "... (2)").
+int32_t ArchiveNumber(const QString& sRel) {
+    static const QRegularExpression rx(QStringLiteral("^(\\d{1,9})-.*-\\d{8}\\.trc$"),
                                        QRegularExpression::CaseInsensitiveOption);
     const auto m = rx.match(sRel.mid(sRel.lastIndexOf(u'/') + 1));
-    if (!m.hasMatch()) return std::nullopt;
-    return m.captured(1);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
-// Two files of one monitoring in its own folder hold one exam when they hold the same record, unless
-// the archive named both itself for two exams (a recording archived twice gives two rows).
-bool OneExam(const db::TraceFound& a, const db::TraceFound& b) {
-    if (!SameRecord(a.exam, b.exam)) return false;
-    const auto na = ArchiveNumber(a.sRel), nb = ArchiveNumber(b.sRel);
-    return !(na && nb && *na != *nb);
+// What makes two files the same recording. A head that names the monitoring (its start, and from
+// version 2.6 on the bed and the station) together with the same record (the patient's name, ID,
+// hospital ID and the length) is one recording wherever its copies stand; a head that names none (a
+// version before 2.6, which holds no bed or station, or no start at all) is the same recording only
+// as the same bytes. Texts a user may edit later (the patient's) are part of it: an edited exam and
+// an older copy of it give two rows rather than two exams giving one.
+using Identity = std::tuple<int, vb::Date, int32_t, QString, QString, QString, QString, int32_t, QByteArray>;
+
+Identity IdentityOf(const QString& sPath, int32_t nVer, const clsExamInfo& e) {
+    if (nVer >= 26 && e.tStart != vb::kNullDate)
+        return {0, e.tStart, e.nDevNo, e.sStation, e.sName, e.sID, e.sInHospID, e.nTimeLen, {}};
+    QByteArray bytes;
+    int64_t nLength = 0;
+    if (!recording::ReadPrefix(sPath, std::numeric_limits<int64_t>::max(), &bytes, &nLength))
+        bytes = mdlFunLib::PathBytes(sPath);  // unread: a recording of its own
+    return {1,
+            vb::kNullDate,
+            0,
+            {},
+            {},
+            {},
+            {},
+            static_cast<int32_t>(nLength),
+            QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)};
 }
 
-// Of the traces found for one monitoring, the ones that give rows. The files in the exam's own year
-// and month folder are the archive's own: each record there is one exam, named by its best file (a
-// copy beside it under another name holds the same record). Without any there, the monitoring's
-// best file stands for it. Copies elsewhere give no row of their own.
-std::vector<size_t> ExamsOf(const std::vector<db::TraceFound>& traces, const std::vector<size_t>& found) {
-    const QString sOwn = OwnFolder(traces[found.front()].exam);
-    std::vector<size_t> picks;
-    for (const size_t i : found) {
-        if (FolderPart(traces[i].sRel) != sOwn) continue;
-        const auto same =
-            std::find_if(picks.begin(), picks.end(), [&](size_t p) { return OneExam(traces[p], traces[i]); });
-        if (same == picks.end())
-            picks.push_back(i);
-        else if (NamesItBetter(traces[i], traces[*same], sOwn))
-            *same = i;
+// One exam the rebuild gives a row: the file that names it and the number it gets.
+struct Pick {
+    size_t nTrace;
+    int32_t nNumber;  // the archive's own number in the file's name, 0 for none
+    int32_t nExamID = 0;
+};
+
+// Of the files of one recording, the exams: each number the archive gave it in a file's name is an
+// exam (a recording archived twice is two), named by its best file; a file without a number is a
+// copy of those, or, when none has one, the recording's best file names it. The files left out are
+// logged with the file that stands for them.
+void ExamsOf(const std::vector<db::TraceFound>& traces, const std::vector<size_t>& files,
+             const QString& sRoot, std::vector<Pick>& picks) {
+    std::map<int32_t, size_t> best;
+    for (const size_t i : files) {
+        const int32_t n = ArchiveNumber(traces[i].sRel);
+        const auto at = best.find(n);
+        if (at == best.end())
+            best.emplace(n, i);
+        else if (NamesItBetter(traces[i], traces[at->second], OwnFolder(traces[i].exam)))
+            at->second = i;
     }
-    if (!picks.empty()) return picks;
-    size_t best = found.front();
-    for (const size_t i : found)
-        if (NamesItBetter(traces[i], traces[best], sOwn)) best = i;
-    return {best};
+    // Copies without a number go with the numbered files when there are any.
+    if (best.size() > 1) best.erase(0);
+    std::set<size_t> named;
+    for (const auto& [n, i] : best) {
+        picks.push_back({i, n});
+        named.insert(i);
+    }
+    for (const size_t i : files) {
+        if (named.count(i)) continue;
+        const auto same = best.find(ArchiveNumber(traces[i].sRel));
+        const size_t by = same != best.end() ? same->second : best.begin()->second;
+        mdlFunLib::LogError(QStringLiteral("clsDB.RebuildDB"),
+                            mdlFunLib::ReadablePath(Join(sRoot, traces[i].sRel)) +
+                                QStringLiteral(" : left out, a copy of ") +
+                                mdlFunLib::ReadablePath(traces[by].sRel),
+                            0);
+    }
+}
+
+// The rows' numbers: a file the archive named keeps its number as its row's (the first by start
+// when two claim one), so the files' names and the rows agree and no new exam's name meets an old
+// file; every other exam takes a number past any number a file in the archive holds, by start.
+void Number(std::vector<Pick>& picks, int32_t nHighestInArchive) {
+    std::set<int32_t> taken;
+    int32_t next = nHighestInArchive;
+    for (Pick& p : picks)
+        if (p.nNumber > 0 && taken.insert(p.nNumber).second) {
+            p.nExamID = p.nNumber;
+            next = std::max(next, p.nNumber);
+        }
+    for (Pick& p : picks)
+        if (p.nExamID == 0) p.nExamID = ++next;
 }
 
 }  // namespace
@@ -161,63 +202,66 @@ bool clsDB::RebuildDB(const db::Progress& lblMsg) {
     const auto show = [&](const QString& s) {
         if (lblMsg) lblMsg(s);
     };
-    // The old database goes whole: nothing of it may stay open or unwritten.
-    CloseConnect();
     show(QStringLiteral("Creating Database..."));
-    if (!InitDB(nDBType, true)) return false;
+    const BuildPtr build = BeginBuild();
+    if (!build) return false;
     show(QStringLiteral("Searching files..."));
-    if (!OpenConnect()) return false;
-
-    // One transaction: the scanned rows (IDs 0, -1, -2, ...) and their renumbering land together.
-    int32_t nCount = 0;
-    db::Rows rows;
     std::vector<db::TraceFound> traces;
     // The walk starts at the folder itself: the setting may name a link to a share, which is
     // followed there and nowhere below.
     const QString sRoot = WalkRoot(sDBPath);
-    bool ok = Run(BeginText(nDBType)) && SearchTrcFiles(sRoot, QString(), traces);
-    // An exam is one monitoring, whatever copies of its trace stand in the archive (a month folder
+    bool ok = OpenConnect() && StartFilling() && SearchTrcFiles(sRoot, QString(), traces);
+    // An exam is one recording, whatever copies of its trace stand in the archive (a month folder
     // copied under another name, a trace copied beside itself, a stray copy at the top, an older
     // backup inside the archive): it counts once, from the file in its own year and month folder
-    // when there is one. Whatever else stands beside a copy takes no exam out of the count.
-    std::map<ExamKey, std::vector<size_t>> byExam;
-    for (size_t i = 0; ok && i < traces.size(); ++i)
-        if (ReadHead(Join(sRoot, traces[i].sRel), traces[i].exam))
-            byExam[SameExam(traces[i].exam)].push_back(i);
-    std::vector<bool> take(traces.size(), false);
-    for (const auto& [key, found] : byExam)
-        for (const size_t i : ExamsOf(traces, found)) take[i] = true;
+    // when there is one. Files of different recordings never share a row.
+    std::map<Identity, std::vector<size_t>> byRecording;
+    int32_t nHighest = 0, nRead = 0;
     for (size_t i = 0; ok && i < traces.size(); ++i) {
-        if (!take[i]) continue;
-        if (Trc2Exam(traces[i], nCount)) {
-            ++nCount;
-            show(QStringLiteral("Exam : Get Files = %1, %2")
-                     .arg(nCount)
-                     .arg(mdlFunLib::ReadablePath(Join(sRoot, traces[i].sRel))));
+        const QString sPath = Join(sRoot, traces[i].sRel);
+        const int32_t nVer = HeadVersion(sPath);
+        if (!ReadHead(sPath, traces[i].exam)) {
+            const QString sWhy =
+                nVer == 23 ? QStringLiteral("a version 2.3 head holds no exam record it reads")
+                : nVer < 0 ? QStringLiteral("a recording without a head holds no exam record")
+                           : QStringLiteral("its head cannot be read");
+            mdlFunLib::LogError(QStringLiteral("clsDB.RebuildDB"),
+                                mdlFunLib::ReadablePath(sPath) + QStringLiteral(" : left out, ") + sWhy, 0);
+            continue;
         }
+        nHighest = std::max(nHighest, ArchiveNumber(traces[i].sRel));
+        byRecording[IdentityOf(sPath, nVer, traces[i].exam)].push_back(i);
+        show(QStringLiteral("Exam : Get Files = %1, %2").arg(++nRead).arg(mdlFunLib::ReadablePath(sPath)));
     }
-    ok = ok && Run(QStringLiteral("Select * From Exam Order By tStart, nExamID Desc"), {}, &rows);
-    for (size_t i = 0; ok && i < rows.size(); ++i) {
-        clsExamInfo e;
-        ok = Record2ExamInfo(rows[i], e);
-        e.nExamID = static_cast<int32_t>(i + 1);
-        ok = ok && ExamInsert(e);
+    std::vector<Pick> picks;
+    for (const auto& [identity, files] : byRecording) ExamsOf(traces, files, sRoot, picks);
+    // In the order of the scan, then by start (ties keep the scan's order).
+    std::sort(picks.begin(), picks.end(), [](const Pick& a, const Pick& b) { return a.nTrace < b.nTrace; });
+    std::stable_sort(picks.begin(), picks.end(), [&](const Pick& a, const Pick& b) {
+        return traces[a.nTrace].exam.tStart < traces[b.nTrace].exam.tStart;
+    });
+    Number(picks, nHighest);
+    for (size_t k = 0; ok && k < picks.size(); ++k) {
+        ok = Trc2Exam(traces[picks[k].nTrace], picks[k].nExamID);
         show(QStringLiteral("Exam : Add Records = %1 (%2%)")
-                 .arg(i + 1)
-                 .arg(QString::number(100.0 * static_cast<double>(i + 1) / static_cast<double>(rows.size()),
+                 .arg(k + 1)
+                 .arg(QString::number(100.0 * static_cast<double>(k + 1) / static_cast<double>(picks.size()),
                                       'f', 1)));
     }
-    ok = ok && Run(QStringLiteral("Delete From Exam Where nExamID <= 0")) && Run(CommitText(nDBType));
+    // The users come back from their mirror into the new database, before it takes the live one's
+    // place: a mirror that cannot be read leaves the live database and its users as they were.
+    m_sUserFile = sDBPath + QStringLiteral("/Users.100");
+    bool bClear = false;
+    ok = ok && LoadUserRows(&bClear);
+    ok = ok && FinishBuild(*build);
     if (!ok) {
         Fail(QStringLiteral("clsDB.RebuildDB"), QString());
-        (void)Run(RollbackText(nDBType));
-        EndOperation();
+        AbandonBuild(*build);
         return false;
     }
-    EndOperation();
-    m_sUserFile = sDBPath + QStringLiteral("/Users.100");
-    // The users come back from their mirror; a failure there leaves the exams rebuilt.
-    (void)User_LoadFile();
+    CloseConnect();
+    // A mirror of an older station held clear passwords: written again from the new table.
+    if (bClear) (void)User_SaveFile();
     return true;
 }
 
@@ -236,12 +280,28 @@ bool clsDB::SearchTrcFiles(const QString& sFolder, const QString& sRel,
     QSet<QString> names;
     for (const auto& e : entries) names.insert(e.sName);
     const auto present = [&](const QString& sName) { return names.contains(sName); };
+    const auto leftOut = [&](const QString& sName, const char* sReason) {
+        mdlFunLib::LogError(QStringLiteral("clsDB.RebuildDB"),
+                            mdlFunLib::ReadablePath(Join(sFolder, sName)) + QStringLiteral(" : left out, ") +
+                                QLatin1String(sReason),
+                            0);
+    };
     for (const auto& e : entries) {
-        if (e.IsHidden() || !e.IsFile() || !IsTraceName(e.sName)) continue;
+        if (!IsTraceName(e.sName) || e.IsFolder()) continue;
+        if (e.IsHidden() || !e.IsFile()) {
+            leftOut(e.sName, e.IsHidden() ? "a hidden file" : "not a plain file (a link is not followed)");
+            continue;
+        }
         const QString stem = e.sName.chopped(3);
-        if (present(stem + QStringLiteral("wav")) || present(stem + QStringLiteral("WAV"))) continue;
+        if (present(stem + QStringLiteral("wav")) || present(stem + QStringLiteral("WAV"))) {
+            leftOut(e.sName, "a wave file of its name stands beside it");
+            continue;
+        }
         const QString rel = Join(sRel, e.sName);
-        if (Join(sFolder, e.sName).contains(QStringLiteral("realtime"), Qt::CaseInsensitive)) continue;
+        if (Join(sFolder, e.sName).contains(QStringLiteral("realtime"), Qt::CaseInsensitive)) {
+            leftOut(e.sName, "a real-time folder's trace");
+            continue;
+        }
         // The row keeps the path relative to the archive folder, readably: it must fit its column.
         if (const qsizetype n = mdlFunLib::ReadablePath(rel).size() - 4; n > kFilePathWidth) {
             // Left out, and said so: no row could name it.
@@ -267,10 +327,10 @@ bool clsDB::ArchiveHoldsData() const {
     return QFileInfo(m_sUserFile).size() > 0 || HoldsTraces(WalkRoot(sDBPath));
 }
 
-bool clsDB::Trc2Exam(const db::TraceFound& trace, int32_t nCount) {
+bool clsDB::Trc2Exam(const db::TraceFound& trace, int32_t nExamID) {
     clsExamInfo e;
     e.Equal(trace.exam);
-    e.nExamID = -nCount;
+    e.nExamID = nExamID;
     // A name that is no text is kept in the row the way a person reads it.
     e.sFilePath = mdlFunLib::ReadablePath(trace.sRel).chopped(4);
     if (!ExamInsert(e)) {

@@ -105,6 +105,10 @@ bool MakeTables(db::DBLink& link, int32_t nKind) {
 
 }  // namespace
 
+bool clsDB::MakeSchema(db::DBLink& link, int32_t nKind) {
+    return MakeTables(link, nKind);
+}
+
 void clsDB::ReportInit(const QString& sSource, const db::DBLink* link, const QString& sWhat) const {
     const QString sWhy = sWhat.isEmpty() && link ? link->LastError() : sWhat;
     if (m_bQuiet) {

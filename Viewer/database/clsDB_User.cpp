@@ -44,11 +44,10 @@ int32_t clsDB::User_GetNameList(db::ComboSink& cbo, int32_t nProfession) {
     if (!OpenConnect()) return 0;
     db::Rows rows;
     const QString order = QStringLiteral(" Order By ") + TextOrder(QStringLiteral("sName"));
-    const bool ok =
-        nProfession == 0
-            ? Run(QStringLiteral("Select sName From UserInfo") + order, {}, &rows)
-            : Run(QStringLiteral("Select sName From UserInfo Where nProfession=?") + order,
-                           {nProfession}, &rows);
+    const bool ok = nProfession == 0
+                        ? Run(QStringLiteral("Select sName From UserInfo") + order, {}, &rows)
+                        : Run(QStringLiteral("Select sName From UserInfo Where nProfession=?") + order,
+                              {nProfession}, &rows);
     if (!ok) Fail(QStringLiteral("clsDB.User_GetNameList"), LangStr(281));
     EndOperation();
     if (!ok) return 0;
@@ -60,10 +59,9 @@ int32_t clsDB::User_GetAllList(db::ListSink& lsv, const std::function<QString(in
                                const std::function<QString(int32_t)>& className) {
     if (!OpenConnect()) return 0;
     db::Rows rows;
-    const bool ok = Run(
-        QStringLiteral("Select sName, sAbbr, nProfession, nClass From UserInfo Order By ") +
-            TextOrder(QStringLiteral("sName")),
-        {}, &rows);
+    const bool ok = Run(QStringLiteral("Select sName, sAbbr, nProfession, nClass From UserInfo Order By ") +
+                            TextOrder(QStringLiteral("sName")),
+                        {}, &rows);
     if (!ok) Fail(QStringLiteral("clsDB.User_GetAllList"), LangStr(281));
     EndOperation();
     if (!ok) return 0;
@@ -89,10 +87,10 @@ int32_t clsDB::User_Update(const db::UserRecord& user, QString& sOldUserName) {
     QVariantList values = UserValues(user);
     values.move(1, 0);  // sAbbr, sName, ... as the statement names them
     values << sOldUserName;
-    const bool ok = Run(
-        QStringLiteral(
-            "Update UserInfo Set sAbbr=?, sName=?, sPassword=?, nClass=?, nProfession=? Where sName=?"),
-        values);
+    const bool ok =
+        Run(QStringLiteral(
+                "Update UserInfo Set sAbbr=?, sName=?, sPassword=?, nClass=?, nProfession=? Where sName=?"),
+            values);
     if (!ok) Fail(QStringLiteral("clsDB.User_Update"), LangStr(284));
     EndOperation();
     if (ok) (void)User_SaveFile();
@@ -111,10 +109,10 @@ int32_t clsDB::User_Del(const QString& sUserName) {
 int32_t clsDB::User_Query(db::UserRecord& user) {
     if (!OpenConnect()) return -1;
     db::Rows rows;
-    const bool ok = Run(
-        QStringLiteral("Select sName, sAbbr, sPassword, nClass, nProfession From UserInfo Where ") +
-            TextEquals(QStringLiteral("sName")) + QStringLiteral(" Order By sName"),
-        {user.sUserName}, &rows, 1);
+    const bool ok =
+        Run(QStringLiteral("Select sName, sAbbr, sPassword, nClass, nProfession From UserInfo Where ") +
+                TextEquals(QStringLiteral("sName")) + QStringLiteral(" Order By sName"),
+            {user.sUserName}, &rows, 1);
     if (!ok) Fail(QStringLiteral("clsDB.User_Query"), LangStr(281));
     EndOperation();
     if (!ok) return -1;
@@ -131,10 +129,10 @@ int32_t clsDB::User_Query(db::UserRecord& user) {
 bool clsDB::User_SaveFile() {
     if (!OpenConnect()) return false;
     db::Rows rows;
-    const bool ok = Run(
-        QStringLiteral("Select sName, sAbbr, sPassword, nProfession, nClass From UserInfo Order By ") +
-            TextOrder(QStringLiteral("sName")),
-        {}, &rows);
+    const bool ok =
+        Run(QStringLiteral("Select sName, sAbbr, sPassword, nProfession, nClass From UserInfo Order By ") +
+                TextOrder(QStringLiteral("sName")),
+            {}, &rows);
     EndOperation();
     if (!ok) {
         mdlFunLib::LogError(QStringLiteral("clsDB.User_SaveFile"), QString(), 0, {0, m_link->LastError()});
@@ -182,6 +180,15 @@ std::vector<db::UserRecord> clsDB::ReadUserFile(const QByteArray& bytes) {
 }
 
 bool clsDB::User_LoadFile() {
+    bool clear = false;
+    const bool ok = LoadUserRows(&clear);
+    // The mirror of an older station held clear passwords: it is written again from the table.
+    if (ok && clear) (void)User_SaveFile();
+    return ok;
+}
+
+bool clsDB::LoadUserRows(bool* bClear) {
+    *bClear = false;
     if (!OpenConnect()) return false;
     QFile f(m_sUserFile);
     if (!f.exists()) {
@@ -208,10 +215,8 @@ bool clsDB::User_LoadFile() {
     if (!ok)
         mdlFunLib::LogError(QStringLiteral("clsDB.User_LoadFile"), QString(), 0, {0, m_link->LastError()});
     EndOperation();
-    // The mirror of an older station held clear passwords: it is written again from the table.
-    const bool clear = std::any_of(users.begin(), users.end(),
-                                   [](const db::UserRecord& u) { return !db::IsPasswordHash(u.sPassword); });
-    if (ok && clear) (void)User_SaveFile();
+    *bClear = std::any_of(users.begin(), users.end(),
+                          [](const db::UserRecord& u) { return !db::IsPasswordHash(u.sPassword); });
     return ok;
 }
 
@@ -224,7 +229,7 @@ void clsDB::HashClearPasswords() {
             const QString stored = r.value(1).toString();
             if (db::IsPasswordHash(stored)) continue;
             changed = Run(QStringLiteral("Update UserInfo Set sPassword=? Where sName=?"),
-                                   {db::HashPassword(stored), r.value(0).toString()}) ||
+                          {db::HashPassword(stored), r.value(0).toString()}) ||
                       changed;
         }
     }

@@ -35,6 +35,10 @@ struct Registrar {
 [[nodiscard]] double ParseNumber(const QString& s);
 // A whole number in the signed 32-bit range; anything else is a usage error, not a wrapped value.
 [[nodiscard]] int32_t ParseInt32(const QString& s);
+// A rebuild's progress texts on stderr, a line each, flushed. With CALVORA_PROBE_STOP_AT set the
+// process stops itself (SIGSTOP) at the first text that begins with it, so that a check can end it
+// at exactly that moment.
+[[nodiscard]] std::function<void(const QString&)> RebuildProgress();
 
 }  // namespace probe
 

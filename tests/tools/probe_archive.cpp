@@ -133,11 +133,12 @@ PROBE_COMMAND("backup", 2, "PROGDIR TARGET", .nProgDirArg = 0, .bRealStore = tru
     return out;
 }
 
+// The progress texts go to stderr as they are shown (probe::RebuildProgress).
 PROBE_COMMAND("rebuild", 1, "PROGDIR", .nProgDirArg = 0) {
     AppSettings settings;
     auto d = OpenDatabase(args[0]);
     const int32_t nBefore = ExamRows(*d);
-    const bool ok = d->RebuildDB({});
+    const bool ok = d->RebuildDB(probe::RebuildProgress());
     return QJsonObject{{QStringLiteral("rebuilt"), ok},
                        {QStringLiteral("rowsBefore"), nBefore},
                        {QStringLiteral("rowsAfter"), ExamRows(*d)}};
@@ -146,4 +147,17 @@ PROBE_COMMAND("rebuild", 1, "PROGDIR", .nProgDirArg = 0) {
 PROBE_COMMAND("folder-check", 1, "DIR") {
     return QJsonObject{{QStringLiteral("folder"), args[0]},
                        {QStringLiteral("writable"), mdlFunLib::FolderWritable(args[0])}};
+}
+
+// The users of the database, by name, as the user list reads them.
+PROBE_COMMAND("db-users", 1, "PROGDIR", .nProgDirArg = 0) {
+    auto d = OpenDatabase(args[0]);
+    db::ListRows list;
+    if (d->User_GetAllList(
+            list, [](int32_t n) { return QString::number(n); },
+            [](int32_t n) { return QString::number(n); }) < 0)
+        throw probe::Error("the users cannot be read");
+    QJsonArray names;
+    for (const QStringList& r : list.rows) names.append(r.value(0));
+    return QJsonObject{{QStringLiteral("users"), names}};
 }

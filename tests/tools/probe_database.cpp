@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <csignal>
+#include <cstdio>
 
 #include "Viewer/bed/BedPorts.h"
 #include "Viewer/bed/clsDevice.h"
@@ -128,9 +130,11 @@ clsExamInfo FromJson(const QString& json) {
 
 }  // namespace
 
+// The database as the start prepares it; a rebuild the start runs shows its progress on stderr as
+// the rebuild command does.
 PROBE_COMMAND("db-init", 1, "PROGDIR", .nProgDirArg = 0) {
     platform::SetProgramFolder(args[0]);
-    clsDB d;
+    clsDB d(probe::RebuildProgress());
     return QJsonObject{
         {QStringLiteral("kind"), d.DBTypeStr(d.nDBType)}, {QStringLiteral("nDBType"), d.nDBType},
         {QStringLiteral("dataSource"), d.DBSource()},     {QStringLiteral("version"), d.DBVersion()},
@@ -149,6 +153,12 @@ PROBE_COMMAND("db-get", 2, "PROGDIR ID", .nProgDirArg = 0) {
     clsExamInfo e;
     if (!d->Exam_GetOne(probe::ParseInt32(args[1]), e)) throw probe::Error("no such exam");
     return ToJson(e);
+}
+
+// An exam deleted as the archive window deletes it: its row and its files.
+PROBE_COMMAND("db-del", 2, "PROGDIR ID", .nProgDirArg = 0) {
+    auto d = Open(args[0]);
+    return QJsonObject{{QStringLiteral("deleted"), d->Exam_Del(probe::ParseInt32(args[1]))}};
 }
 
 PROBE_COMMAND("db-query", 3, "PROGDIR FIELD KEY", .nProgDirArg = 0) {
@@ -199,3 +209,15 @@ PROBE_COMMAND("archive", 2, "PROGDIR STEM", .nProgDirArg = 0) {
                        {QStringLiteral("files"), files},
                        {QStringLiteral("row"), ToJson(row)}};
 }
+
+namespace probe {
+
+std::function<void(const QString&)> RebuildProgress() {
+    return [sStopAt = qEnvironmentVariable("CALVORA_PROBE_STOP_AT")](const QString& s) {
+        std::fputs((s + u'\n').toUtf8().constData(), stderr);
+        std::fflush(stderr);
+        if (!sStopAt.isEmpty() && s.startsWith(sStopAt)) (void)::raise(SIGSTOP);
+    };
+}
+
+}  // namespace probe

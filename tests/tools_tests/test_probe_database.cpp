@@ -1,10 +1,12 @@
 // The exam database through the probe, as a script or a second station would use it: several
 // processes adding to one embedded database at the same moment never share an exam ID.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -24,6 +26,8 @@
 #include "tests/support/SyntheticCtg.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/Unremovable.h"
+#include "tests/support/TraceBuilders.h"
+#include "tests/support/WardArchive.h"
 
 namespace {
 
@@ -32,10 +36,11 @@ protected:
     ProbeDatabase() {
         env.WriteProgramFile("db.cfg", "[Access]\nInit=Provider=QSQLITE;Data Source=exam.sqlite\n");
     }
-    QProcess* Start(const QStringList& args) {
+    QProcess* Start(const QStringList& args,
+                    const QProcessEnvironment& pe = QProcessEnvironment::systemEnvironment()) {
         auto* p = new QProcess;
         m_procs.emplace_back(p);
-        p->setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        p->setProcessEnvironment(pe);
         p->start(testsupport::ProbePath(), args);
         return p;
     }
@@ -58,9 +63,154 @@ protected:
         }
     }
 
+    [[nodiscard]] QString Archive() const { return env.DataDir() + QStringLiteral("/fmfiles"); }
+    // A version 3.0 recording of a patient as a monitor left it, for the archive command.
+    QString Recording(const QString& sName, vb::Date tStart, int nSeed) {
+        const QString stem = env.Root() + QStringLiteral("/rec/") + sName;
+        testsupport::TrcContent c;
+        c.flags = {1, 0, 1, 0, 0, 0};
+        c.channels[0] = testsupport::Pattern(120, nSeed);
+        c.channels[2] = testsupport::Pattern(120, nSeed + 1);
+        c.events.push_back({10, tStart, 0, "Start"});  // the record's start, as a bed marks it
+        c.editHead = [&](QByteArray& f) {
+            testsupport::PutText(f, testsupport::trcoff::kName, 60, sName.toLatin1());
+            testsupport::PutDate(f, testsupport::trcoff::kStart2, tStart);
+            testsupport::PutLong(f, testsupport::trcoff::kTimeLen, 120);
+        };
+        EXPECT_TRUE(QDir().mkpath(env.Root() + QStringLiteral("/rec")));
+        EXPECT_TRUE(testsupport::WriteFile(stem + QStringLiteral(".trc"), testsupport::BuildTrc30(c)));
+        return stem;
+    }
+    static QByteArray Bytes(const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    // Runs the probe until it shows the progress text (where it stops itself), then kills it.
+    void KillAt(const QStringList& args, const char* moment) {
+        QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
+        pe.insert(QStringLiteral("CALVORA_PROBE_STOP_AT"), QLatin1String(moment));
+        QProcess* p = Start(args, pe);
+        p->setReadChannel(QProcess::StandardError);
+        QByteArray seen;
+        while (!seen.contains(moment) && p->state() != QProcess::NotRunning && p->waitForReadyRead(60000))
+            seen += p->readAllStandardError();
+        ASSERT_TRUE(seen.contains(moment)) << seen.right(300).toStdString();
+        ASSERT_EQ(::kill(static_cast<pid_t>(p->processId()), SIGKILL), 0);
+        ASSERT_TRUE(p->waitForFinished(30000));
+    }
+    int Rows() { return Run({"db-page", env.ProgramDir(), "0", "0"}).Json().value("nRecCount").toInt(); }
+    QJsonArray Users() { return Run({"db-users", env.ProgramDir()}).Json().value("users").toArray(); }
+
     testsupport::TestEnv env;
     std::vector<std::unique_ptr<QProcess>> m_procs;
 };
+
+// A ward's archive (every trace version the readers take, old flat layouts, copies of folders and
+// traces made by hand) rebuilt by the real program code: one row per exam, the two patients an old
+// station started in the same second both found by name, every file left out named in the log.
+TEST_F(ProbeDatabase, ARebuildOverAWardsArchiveGivesEveryExamItsRow) {
+    ASSERT_EQ(Run({"db-init", env.ProgramDir()}).exitCode, 0);
+    const testsupport::WardArchive ward = testsupport::WriteWardArchive(Archive());
+    const auto rebuild = Run({"rebuild", env.ProgramDir()});
+    ASSERT_EQ(rebuild.exitCode, 0) << rebuild.err.toStdString();
+    EXPECT_TRUE(rebuild.Json().value("rebuilt").toBool());
+    EXPECT_EQ(rebuild.Json().value("rowsAfter").toInt(), ward.names.size());
+    for (const char* name : {"Lea Roth", "Mia Stein", "Uta", "Vera"})
+        EXPECT_EQ(Run({"db-query", env.ProgramDir(), "sName", name}).Json().value("count").toInt(), 1)
+            << name;
+    QString text;
+    for (const QString& f : QDir(env.ProgramDir()).entryList({"err-*.log"}, QDir::Files))
+        text += QString::fromLatin1(Bytes(env.ProgramDir() + u'/' + f));
+    for (const QString& rel : ward.leftOut + ward.copies)
+        EXPECT_TRUE(text.contains(rel + " : left out, ")) << rel.toStdString();
+}
+
+// Exams 1 Anna, 2 Maria, 3 Anna archived; 2 deleted; the rebuild; Anna archived again that day: the
+// new exam is number 4 under a name of its own, exam 3's recording stays as it was, and no two rows
+// name one file.
+TEST_F(ProbeDatabase, AnExamArchivedAfterARebuildReplacesNoRecording) {
+    const vb::Date t = vb::MakeDate(2024, 1, 10, 8, 0, 0);
+    const QString anna = Recording("Anna Berg", t, 1), maria = Recording("Maria", t + 0.1, 2);
+    QStringList paths;
+    for (const QString& stem : {anna, maria, anna}) {
+        const auto run = Run({"archive", env.ProgramDir(), stem});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        paths << run.Json().value("row").toObject().value("sFilePath").toString();
+    }
+    ASSERT_TRUE(paths[2].startsWith("2024/01/3-Anna Berg-")) << paths.join(u' ').toStdString();
+    const QByteArray third = Bytes(Archive() + u'/' + paths[2] + ".trc");
+    ASSERT_EQ(Run({"db-del", env.ProgramDir(), "2"}).Json().value("deleted").toInt(), 1);
+    const auto rebuild = Run({"rebuild", env.ProgramDir()});
+    ASSERT_EQ(rebuild.exitCode, 0) << rebuild.err.toStdString();
+    EXPECT_EQ(rebuild.Json().value("rowsAfter").toInt(), 2);
+    const auto again = Run({"archive", env.ProgramDir(), anna});
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_EQ(again.Json().value("nExamID").toInt(), 4);
+    const QString fourth = again.Json().value("row").toObject().value("sFilePath").toString();
+    EXPECT_NE(fourth, paths[2]);
+    EXPECT_EQ(Bytes(Archive() + u'/' + paths[2] + ".trc"), third) << "exam 3's recording was replaced";
+    EXPECT_EQ(Run({"db-get", env.ProgramDir(), "3"}).Json().value("sFilePath").toString(), paths[2]);
+    EXPECT_EQ(Run({"db-get", env.ProgramDir(), "4"}).Json().value("sFilePath").toString(), fourth);
+    EXPECT_EQ(Rows(), 3);
+}
+
+// A rebuild killed (SIGKILL) at several moments, from the start of its scan to its last row: the
+// next start keeps every exam row and user, Users.100 stays byte for byte, and what the killed
+// rebuild left is gone and never taken for the database.
+TEST_F(ProbeDatabase, ARebuildKilledAtAnyMomentLeavesTheRowsAndUsersAsTheyWere) {
+    ASSERT_EQ(Run({"db-init", env.ProgramDir()}).exitCode, 0);
+    constexpr int kExams = 240;
+    for (int k = 1; k <= kExams; ++k) {
+        testsupport::TrcContent c;
+        c.flags = {1, 0, 0, 0, 0, 0};
+        c.channels[0] = testsupport::Pattern(60, k);
+        c.editHead = [k](QByteArray& f) {
+            testsupport::PutText(f, testsupport::trcoff::kName, 60, QByteArray("P") + QByteArray::number(k));
+            testsupport::PutDate(f, testsupport::trcoff::kStart2,
+                                 vb::MakeDate(2024, 2, 1, 0, 0, 0) + k / 1440.0);
+            testsupport::PutText(f, testsupport::trcoff::kStation, 40, "ward");
+        };
+        ASSERT_TRUE(QDir().mkpath(Archive() + "/2024/02"));
+        ASSERT_TRUE(testsupport::WriteFile(Archive() + QStringLiteral("/2024/02/%1-P%1-20240201.trc").arg(k),
+                                           testsupport::BuildTrc30(c)));
+    }
+    ASSERT_TRUE(
+        testsupport::WriteFile(Archive() + "/Users.100", testsupport::UserRecord("Anna", "a1", 1, 3) +
+                                                             testsupport::UserRecord("Bert", "b2", 2, 1) +
+                                                             testsupport::UserRecord("Cleo", "c3", 3, 0)));
+    const auto first = Run({"rebuild", env.ProgramDir()});
+    ASSERT_EQ(first.Json().value("rowsAfter").toInt(), kExams) << first.err.toStdString();
+    const QJsonArray users = Users();
+    ASSERT_EQ(users.size(), 3);
+    const QByteArray mirror = Bytes(Archive() + "/Users.100");
+    for (const char* moment :
+         {"Searching files...", "Exam : Get Files = 1,", "Exam : Get Files = 120,", "Exam : Add Records = 1 ",
+          "Exam : Add Records = 120 ", "Exam : Add Records = 240 "}) {
+        SCOPED_TRACE(moment);
+        ASSERT_NO_FATAL_FAILURE(KillAt({"rebuild", env.ProgramDir()}, moment));
+        EXPECT_EQ(Rows(), kExams);
+        EXPECT_EQ(Users(), users);
+        EXPECT_EQ(Bytes(Archive() + "/Users.100"), mirror);
+        QStringList left;
+        for (QDirIterator it(Archive(), QDir::Files | QDir::Hidden); it.hasNext();)
+            if (const QString f = it.next(); QFileInfo(f).fileName().startsWith(u'.')) left << f;
+        EXPECT_EQ(left, QStringList());
+    }
+    // A power cut during the start's own rebuild (no database beside an archive that holds data):
+    // the next start builds it again, whole, with every user.
+    ASSERT_TRUE(QFile::remove(Archive() + "/exam.sqlite"));
+    for (const char* moment : {"Exam : Get Files = 120,", "Exam : Add Records = 240 "}) {
+        SCOPED_TRACE(moment);
+        ASSERT_NO_FATAL_FAILURE(KillAt({"db-init", env.ProgramDir()}, moment));
+        EXPECT_FALSE(QFileInfo::exists(Archive() + "/exam.sqlite"))
+            << "an unfinished database was put in place";
+    }
+    EXPECT_EQ(Rows(), kExams);
+    EXPECT_EQ(Users(), users);
+    const auto last = Run({"rebuild", env.ProgramDir()});
+    EXPECT_EQ(last.Json().value("rowsAfter").toInt(), kExams);
+    EXPECT_EQ(Run({"db-get", env.ProgramDir(), "240"}).Json().value("sName").toString(), "P240");
+}
 
 TEST_F(ProbeDatabase, StationsAddingAtOnceGetDistinctIdsInOneSequence) {
     const auto init = Run({"db-init", env.ProgramDir()});

@@ -198,6 +198,7 @@ struct BeforeFailure {
     const char* name;
     bool bFailAdd;    // the database refuses the row
     bool bBlockFile;  // the trace cannot be written where the row says
+    bool bOtherFile;  // another exam's recording stands where the row says: it is never written over
 };
 
 class ArchiveBeforeFails : public ArchiveBeforeTest, public ::testing::WithParamInterface<BeforeFailure> {};
@@ -205,8 +206,13 @@ class ArchiveBeforeFails : public ArchiveBeforeTest, public ::testing::WithParam
 TEST_P(ArchiveBeforeFails, LeavesTheBedAsItWasAndNoRow) {
     const BeforeFailure& c = GetParam();
     db.bFailAdd = c.bFailAdd;
+    const QString sTaken = db.sArchive + QStringLiteral("/2024/04/1-Anna-20240506.trc");
     if (c.bBlockFile) {
-        ASSERT_TRUE(QDir().mkpath(db.sArchive + QStringLiteral("/2024/04/1-Anna-20240506.trc")));
+        ASSERT_TRUE(QDir().mkpath(sTaken));
+    }
+    if (c.bOtherFile) {
+        ASSERT_TRUE(QDir().mkpath(db.sArchive + QStringLiteral("/2024/04")));
+        Touch(sTaken);
     }
     const auto marks = MarkRows(bed->EventList);
     EXPECT_FALSE(bed->SaveArchiveBefore(600));
@@ -220,12 +226,18 @@ TEST_P(ArchiveBeforeFails, LeavesTheBedAsItWasAndNoRow) {
     EXPECT_EQ(bed->ExamInfo.sName, "Anna");
     EXPECT_TRUE(AnalysisKept());
     // A failure to write is shown; the database shows its own.
-    EXPECT_EQ(env.msgBox.shown.size(), c.bBlockFile ? 1U : 0U);
+    EXPECT_EQ(env.msgBox.shown.size(), c.bBlockFile || c.bOtherFile ? 1U : 0U);
+    if (c.bOtherFile) {
+        QFile other(sTaken);
+        ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+        EXPECT_EQ(other.readAll(), "x") << "another exam's recording was written over";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, ArchiveBeforeFails,
-                         ::testing::Values(BeforeFailure{"DatabaseRefuses", true, false},
-                                           BeforeFailure{"TraceCannotBeWritten", false, true}),
+                         ::testing::Values(BeforeFailure{"DatabaseRefuses", true, false, false},
+                                           BeforeFailure{"TraceCannotBeWritten", false, true, false},
+                                           BeforeFailure{"AnotherExamsFileStandsThere", false, false, true}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

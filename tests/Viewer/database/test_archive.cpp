@@ -3,6 +3,8 @@
 // by a failed write, archiving the part before a dot, and the automatic archive of an unlinked bed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -29,6 +31,7 @@
 #include "tests/support/QStringPrint.h"
 #include "tests/support/ScopedLang.h"
 #include "tests/support/Unremovable.h"
+#include "tests/support/WardArchive.h"
 
 namespace {
 
@@ -82,14 +85,21 @@ protected:
             ASSERT_TRUE(bed->UnlockDevice());
         }
     }
+    // The rows by number (a rebuild keeps the numbers the archive's file names carry).
+    std::map<int32_t, clsExamInfo> AllRows() {
+        std::map<int32_t, clsExamInfo> rows;
+        const int32_t n = Rows();
+        for (int32_t id = 1; id <= 2000 && static_cast<int32_t>(rows.size()) < n; ++id) {
+            clsExamInfo row;
+            if (gdb->Exam_GetOne(id, row)) rows[id] = row;
+        }
+        EXPECT_EQ(static_cast<int32_t>(rows.size()), n);
+        return rows;
+    }
     // The rows' archive paths, sorted.
     QStringList RowPaths() {
         QStringList paths;
-        for (int32_t id = 1, n = Rows(); id <= n; ++id) {
-            clsExamInfo row;
-            EXPECT_TRUE(gdb->Exam_GetOne(id, row));
-            paths << row.sFilePath;
-        }
+        for (const auto& [id, row] : AllRows()) paths << row.sFilePath;
         paths.sort();
         return paths;
     }
@@ -744,6 +754,99 @@ TEST_P(ArchiveTest, ARebuildUnderEveryFormOfTheArchiveSettingGivesRowsThatOpen) 
         }
     }
     (void)gdb->SetDBPath(real);
+}
+
+// An archive as a ward has it: traces of every version the readers take, in old flat layouts and an
+// old station's folder, with month folders and traces copied by hand. Each exam is one row; exams
+// whose heads name no monitoring (three of version 0.9 in one month, two version 2.0 patients
+// started in one second) are never merged; every file left out is named in the log with why.
+TEST_P(ArchiveTest, ARebuildOverEveryTraceVersionGivesEachExamItsOwnRow) {
+    const testsupport::WardArchive ward = testsupport::WriteWardArchive(gdb->sDBPath);
+    ASSERT_TRUE(gdb->RebuildDB({}));
+    QStringList names;
+    for (const auto& [id, row] : AllRows()) names << row.sName;
+    names.sort();
+    QStringList expected = ward.names;
+    expected.sort();
+    EXPECT_EQ(names, expected);
+    const QString log = dbtest::ErrorLogText();
+    for (const QString& rel : ward.leftOut + ward.copies) {
+        const QString line = gdb->sDBPath + u'/' + rel + " : left out, ";
+        EXPECT_TRUE(log.contains(line)) << rel.toStdString();
+    }
+    for (const char* why : {"a version 2.3 head", "without a head", "a copy of 2024/03/11-Patient 11"})
+        EXPECT_TRUE(log.contains(QLatin1String(why))) << why;
+    // Each patient is found by her name.
+    db::ListRows found;
+    EXPECT_EQ(gdb->Exam_Query(QStringLiteral("sName"), QStringLiteral("Mia Stein"), 1, found), 1);
+}
+
+// A new exam never takes a name the archive holds: exams 1 Anna, 2 Maria, 3 Anna; 2 deleted; the
+// rebuild keeps the files' numbers, so Anna's next recording that day is number 4 and exam 3's files
+// stay as they were; no two rows name one file. A file copied in by hand under a higher number of
+// the same folder is passed as well.
+TEST_P(ArchiveTest, AfterARebuildANewExamTakesNoNameTheArchiveHolds) {
+    ArchiveExams({"Anna", "Maria", "Anna"});
+    ASSERT_EQ(gdb->Exam_Del(2), 1);
+    const QString anna3 = Archive("2024/04/3-Anna-20240506.trc");
+    const QByteArray kept = ReadAll(anna3);
+    ASSERT_NE(kept, QByteArray("<missing>"));
+    ASSERT_TRUE(gdb->RebuildDB({}));
+    std::map<int32_t, clsExamInfo> rows = AllRows();
+    ASSERT_EQ(rows.size(), 2U);
+    EXPECT_EQ(rows[1].sFilePath, "2024/04/1-Anna-20240506");
+    EXPECT_EQ(rows[3].sFilePath, "2024/04/3-Anna-20240506");
+    ArchiveExams({"Anna"});
+    EXPECT_EQ(ReadAll(anna3), kept) << "exam 3's recording was replaced";
+    Write(Archive("2024/04/9-Copied-20240101.trc"), "a file copied in by hand");
+    ArchiveExams({"Berta"});
+    rows = AllRows();
+    ASSERT_EQ(rows.size(), 4U);
+    EXPECT_EQ(rows[4].sFilePath, "2024/04/4-Anna-20240506");
+    EXPECT_EQ(rows[10].sFilePath, "2024/04/10-Berta-20240506");
+    EXPECT_EQ(ReadAll(Archive("2024/04/9-Copied-20240101.trc")), "a file copied in by hand");
+    QStringList paths = RowPaths();
+    EXPECT_EQ(paths.removeDuplicates(), 0);
+    // The rebuild after it gives the same rows under the same numbers.
+    ASSERT_TRUE(gdb->RebuildDB({}));
+    std::map<int32_t, QString> after;
+    for (const auto& [id, row] : AllRows()) after[id] = row.sFilePath;
+    EXPECT_EQ(after[4], "2024/04/4-Anna-20240506");
+    EXPECT_EQ(after[10], "2024/04/10-Berta-20240506");
+    EXPECT_EQ(after.size(), 4U) << "a file whose head does not read is no exam";
+}
+
+// A rebuild that cannot complete (its users' mirror unreadable, the archive folder unlisted)
+// leaves the live database, its rows and users, and Users.100 as they were, and nothing beside.
+TEST_P(ArchiveTest, ARebuildThatCannotCompleteLeavesTheLiveDatabaseAsItWas) {
+    ArchiveExams({"Anna", "Berta"});
+    ASSERT_EQ(Rows(), 2);
+    const QString users = Archive("Users.100");
+    ASSERT_TRUE(QFile::remove(users));
+    ASSERT_TRUE(QDir().mkpath(users));  // a folder where the mirror belongs cannot be read
+    EXPECT_FALSE(gdb->RebuildDB({}));
+    EXPECT_EQ(Rows(), 2);
+    ASSERT_TRUE(QDir(users).removeRecursively());
+    Write(users, testsupport::UserRecord("Ute", "pw", 1, 1));
+    ASSERT_TRUE(gdb->RebuildDB({}));
+    const QByteArray mirror = ReadAll(users);
+    // An archive folder that cannot be listed (root lists every folder).
+    if (::geteuid() != 0) {
+        ASSERT_EQ(::chmod(mdlFunLib::PathBytes(gdb->sDBPath).constData(), 0300), 0);
+        EXPECT_FALSE(gdb->RebuildDB({}));
+        ASSERT_EQ(::chmod(mdlFunLib::PathBytes(gdb->sDBPath).constData(), 0700), 0);
+        EXPECT_EQ(Rows(), 2);
+    }
+    db::UserRecord ute;
+    ute.sUserName = QStringLiteral("Ute");
+    EXPECT_EQ(gdb->User_Query(ute), 1);
+    EXPECT_EQ(ReadAll(users), mirror);
+    QStringList left;
+    std::vector<mdlFunLib::FolderEntry> entries;
+    ASSERT_TRUE(mdlFunLib::ListFolder(gdb->sDBPath, entries));
+    for (const auto& e : entries)
+        if (e.sName.startsWith(u'.')) left << e.sName;
+    EXPECT_EQ(left, QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ArchiveTest, ::testing::Values(0, 2), [](const auto& p) {

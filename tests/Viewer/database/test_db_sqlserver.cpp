@@ -188,12 +188,14 @@ TEST_F(SqlServerKind, ExamAddLocksTheTableInATransactionAndBindsEveryValue) {
     EXPECT_EQ(e.nExamID, 58);
     EXPECT_EQ(e.sFilePath, QStringLiteral("2006/05/58-O'Test-20060602"));
     // The connection the start-up opened is still open: nothing is opened again.
+    // Under the lock, the new name is checked to be no other row's.
     const QStringList sent = Sent({"OPEN", "BEGIN", "Select", "Insert", "COMMIT", "ROLLBACK"});
-    ASSERT_EQ(sent.size(), 4);
+    ASSERT_EQ(sent.size(), 5);
     EXPECT_EQ(sent[0], "BEGIN TRAN");
     EXPECT_EQ(sent[1], "Select nExamID From Exam With (TABLOCKX) Order By nExamID Desc");
+    EXPECT_EQ(sent[2], "Select nExamID From Exam Where sFilePath=? | 2006/05/58-O'Test-20060602");
     EXPECT_EQ(
-        sent[2],
+        sent[3],
         "Insert Into Exam (nExamID,sBaseID,sName,tBirthday,nAge,nFetationTimes,nLaborTimes,tEDC,nGesWeek,"
         "nGesDay,sInHospID,sBedNo,sClinicID,sStyle,tStart,nTimeLen,sFilePath,sDoctor,tDoctorSignature,"
         "sTechnologist,tTechSignature,sDevName,nDevNo,sStation) Values "
@@ -201,7 +203,7 @@ TEST_F(SqlServerKind, ExamAddLocksTheTableInATransactionAndBindsEveryValue) {
         " | 58,P-O'Test,O'Test,ts:1990-02-03T00:00:00,34,2,1,ts:2024-08-01T00:00:00,30,2,H77,12,C5,NST,"
         "ts:2006-05-20T09:30:00,1200,2006/05/58-O'Test-20060602,Dr. Who,ts:2024-05-21T08:00:00,Tech,"
         "ts:2024-05-21T08:05:00,FM-20,3,ward-pc");
-    EXPECT_EQ(sent[3], "COMMIT TRAN");
+    EXPECT_EQ(sent[4], "COMMIT TRAN");
 
     // A refused insert rolls back, which also ends the table lock.
     script->sent.clear();
@@ -219,6 +221,30 @@ TEST_F(SqlServerKind, ExamAddLocksTheTableInATransactionAndBindsEveryValue) {
     EXPECT_EQ(d.Exam_Add(g, true), 1);
     EXPECT_EQ(Sent({"OPEN", "BEGIN"}).size(), 2);
     EXPECT_TRUE(Sent({"OPEN"}).value(0).startsWith("OPEN "));
+}
+
+// A rebuild replaces the tables inside one transaction, which the server rolls back when it is cut
+// short: the database and its data file are never dropped, and a failure rolls the old rows back.
+TEST_F(SqlServerKind, ARebuildReplacesTheTablesInsideOneTransaction) {
+    dbKnown = true;
+    MakeDataFile();
+    clsDB d;
+    ASSERT_TRUE(d.bInitOK);
+    script->sent.clear();
+    ASSERT_TRUE(d.RebuildDB({}));
+    const QStringList sent =
+        Sent({"BEGIN", "IF OBJECT_ID", "CREATE TABLE", "Drop Database", "COMMIT", "ROLLBACK"});
+    ASSERT_EQ(sent.size(), 10) << sent.join(u'\n').toStdString();
+    EXPECT_EQ(sent[0], "BEGIN TRAN");
+    EXPECT_EQ(sent[1], "IF OBJECT_ID('Exam') IS NOT NULL DROP TABLE Exam");
+    EXPECT_TRUE(sent[5].startsWith("CREATE TABLE Patient"));
+    EXPECT_EQ(sent[9], "COMMIT TRAN");
+    EXPECT_TRUE(QFileInfo::exists(dataFile));
+
+    script->sent.clear();
+    script->failOn = QStringLiteral("CREATE TABLE UserInfo");
+    EXPECT_FALSE(d.RebuildDB({}));
+    EXPECT_EQ(Sent({"COMMIT", "ROLLBACK", "Drop Database"}), QStringList{"ROLLBACK TRAN"});
 }
 
 TEST_F(SqlServerKind, QueriesUseTheServerFormWithBoundValues) {

@@ -341,8 +341,9 @@ TEST_F(Users, ANewDatabaseBesideAnOlderArchiveKeepsItsUsersAndExams) {
     ASSERT_TRUE(database->bInitOK);
     EXPECT_EQ(users->Login("Dora", "dora-pw"), 0);
     EXPECT_EQ(users->Login("Emil", "1234567890"), 0);
+    // The row keeps the number its file's name carries.
     clsExamInfo row;
-    ASSERT_TRUE(database->Exam_GetOne(1, row));
+    ASSERT_TRUE(database->Exam_GetOne(7, row));
     EXPECT_EQ(row.sName, QStringLiteral("Vera"));
     EXPECT_EQ(row.sFilePath, QStringLiteral("2023/11/7-Vera-20231130"));
     ASSERT_EQ(users->AddEx(User("Gina", "gina-pw")), 1);
