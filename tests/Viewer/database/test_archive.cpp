@@ -525,11 +525,7 @@ TEST_P(ArchiveTest, ExamsWhoseNamesAreNoTextOpenSaveCopyAndDelete) {
     ::unlink((archive + '/' + month + "5-Zo\xeb-cut.trc").constData());
     const QString latinRow = QString::fromLatin1(month) + QStringLiteral("7-Ren\\xE9e M\\xFCller");
     std::map<QString, int32_t> ids;
-    for (int32_t id = 1, n = Rows(); id <= n; ++id) {
-        clsExamInfo row;
-        ASSERT_TRUE(gdb->Exam_GetOne(id, row));
-        ids[row.sFilePath] = id;
-    }
+    for (const auto& [id, row] : AllRows()) ids[row.sFilePath] = id;
     ASSERT_EQ(ids.count(latinRow), 1U);
     ASSERT_EQ(ids.count(QString::fromLatin1(slash)), 1U);
 
@@ -672,11 +668,7 @@ TEST_P(ArchiveTest, EveryTraceTheRebuildMeetsIsReachedFromItsRowOrNamedInTheLog)
     for (const QString& ext : db::ExamFileExtensions())
         ::unlink((archive + '/' + longName + ext.toLatin1()).constData());
     std::map<QString, int32_t> ids;
-    for (int32_t id = 1, n = Rows(); id <= n; ++id) {
-        clsExamInfo row;
-        ASSERT_TRUE(gdb->Exam_GetOne(id, row));
-        ids[row.sFilePath] = id;
-    }
+    for (const auto& [id, row] : AllRows()) ids[row.sFilePath] = id;
     ASSERT_EQ(ids.size(), 4U);
     const QString stick = env.Root() + QStringLiteral("/stick");
     for (const QString& row :
