@@ -491,9 +491,11 @@ TEST_F(ProbeDatabase, EveryTraceTheRebuildMeetsOpensCopiesAndDeletesFromItsRowOr
     EXPECT_TRUE(logText.contains("9-" + QString("\\xE9").repeated(30) + ".trc")) << logText.toStdString();
     // (Qt's clean-up cannot name them.)
     for (const char* ext : {".trc", ".mvs", ".nbp"}) ::unlink((bytes + '/' + longName + ext).constData());
+    // The rows keep the numbers their files' names carry.
     std::map<QString, int> ids;
-    for (int id = 1; id <= 4; ++id)
-        ids[Run({"db-get", env.ProgramDir(), QString::number(id)}).Json().value("sFilePath").toString()] = id;
+    for (const QJsonValue& r : Run({"db-page", env.ProgramDir(), "0", "0"}).Json().value("rows").toArray())
+        ids[r.toObject().value("sFilePath").toString()] = r.toObject().value("nExamID").toString().toInt();
+    ASSERT_EQ(ids.size(), 4U);
     const QString stick = env.Root() + QStringLiteral("/stick");
     for (int i = 0; i < 3; ++i) {
         const QString& row = moves[i].row;
