@@ -83,7 +83,7 @@ void EthServer::tmrEth_Timer() {
     for (int i = 1; i <= m_list.Count(); ++i) {
         clsDevice* d = m_list.Item(i);
         if (d->bLinked) {
-            if (mdlFunLib::TickDiff(mdlFunLib::TickCount(), d->nLastReceiveClk) >= m_list.nWaitTimeout) {
+            if (Silent(*d)) {
                 d->DevMsg.Add(QStringLiteral("frmPool.tmrEth_Timer"), QStringLiteral("Wait Timeout"));
                 d->SetLinked(false);
                 Drop(d->nSockIndex);
@@ -94,6 +94,20 @@ void EthServer::tmrEth_Timer() {
         }
     }
     m_list.Timer();
+}
+
+bool EthServer::Silent(clsDevice& d) {
+    const auto waited = [&] {
+        return mdlFunLib::TickDiff(mdlFunLib::TickCount(), d.nLastReceiveClk) >= m_list.nWaitTimeout;
+    };
+    if (!waited()) return false;
+    // After a stall of the gateway this timer can run before the socket holding the monitor's rows
+    // is read: those are read first, and bytes that waited through the stall are no silence. A close
+    // met on the way has unlinked the monitor already.
+    QTcpSocket* sock = Socket(d.nSockIndex);
+    const double nBefore = d.nTotalInput;
+    if (sock != nullptr) (void)ReadWaitingNow(*sock);
+    return d.bLinked && d.nTotalInput == nBefore && waited();
 }
 
 void EthServer::sckServerEth_ConnectionRequest() {

@@ -17,6 +17,7 @@ class QTcpSocket;
 namespace vido {
 
 class cltEthDev;
+class clsDevice;
 
 class EthServer : public QObject {
     Q_OBJECT
@@ -44,6 +45,8 @@ private:
     void sckServerEth_Close(int32_t Index);
     void sckServerEth_Error(int32_t Index, QAbstractSocket::SocketError Number);
     void Accept(int32_t nIndex, QTcpSocket* socket);
+    // Whether a linked monitor has been silent for the wait time, judged after its socket was read.
+    [[nodiscard]] bool Silent(clsDevice& d);
     // Closes a slot's socket without reporting it as the monitor's close.
     void Drop(int32_t nIndex);
     // What a linked monitor sent before its connection went, forwarded before the unlink.

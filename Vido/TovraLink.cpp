@@ -86,6 +86,9 @@ void TovraLink::Tovra_TaskRun() {
         sock->connectToHost(t->sHostIP, static_cast<quint16>(m_nTCPPort));
         t->bReadyForConnectting = false;
     }
+    // After a stall of the gateway this pass can run before the viewer's waiting requests are read:
+    // they are read first, so a viewer that went on asking is not taken for silent.
+    if (m_sckUDP.hasPendingDatagrams()) sckUDP_DataArrival();
     for (int i = 1; i <= m_list.Count(); ++i) {
         clsTovra* t = m_list.Item(i);
         if (!t->bLinked || WholeSecondsSince(t->tLastReceive) <= kSilenceSeconds) continue;

@@ -74,10 +74,10 @@ void WindowedPort::OnEndRequest() {
         return;
     }
     m_bEndRequested = true;
-    // Nobody answers the login, nor a box standing over it, while the machine goes down.
-    if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal != m_login)
-        modal->close();
-    if (m_login != nullptr) m_login->done(QDialog::Rejected);
+    // Nobody answers the login, nor the boxes standing over it, while the machine goes down.
+    mdlFunLib::CloseModalWindows(m_terminate.get(), m_login, [this] {
+        if (m_login != nullptr) m_login->done(QDialog::Rejected);
+    });
 }
 
 bool WindowedPort::Login() {

@@ -29,10 +29,36 @@ platform::StartedProgram& Started() {
     return static_cast<qint64>(vb::Val(mdlFunLib::MyGetSetting(kApp, kSection, kKey, "0")));
 }
 
+// How long a gateway left over is given for its orderly end before it is killed: it holds the
+// monitors' port and its instance lock, so the new one could neither listen nor run beside it.
+constexpr int kLeftOverEndMs = 10000;
+
+// A gateway of this program folder still running from an earlier viewer (one that crashed never
+// asked it to close) is ended before a new one starts, whatever the runtime folder: without one it
+// cannot be found by its window, and it would run for good beside the new one. Only the process
+// whose stored id runs this folder's gateway program as this user is touched.
+void EndLeftOver(const QString& sFile) {
+    const qint64 nPid = StoredPid();
+    if (nPid == 0 || nPid == Started().Pid()) return;
+    platform::StartedProgram left;
+    if (!left.Adopt(nPid, sFile)) return;
+    (void)left.RequestEnd();
+    if (!left.WaitEnded(kLeftOverEndMs)) {
+        (void)left.Kill();
+        (void)left.WaitEnded(kLeftOverEndMs);
+    }
+    mdlFunLib::LogError(
+        QStringLiteral("mdlApp.StartPool"),
+        QStringLiteral("The gateway left running by an earlier start (process %1) was ended.").arg(nPid), 0);
+    // Its own close clears the id only while it still names it.
+    if (StoredPid() == nPid) mdlFunLib::MySaveSetting(kApp, kSection, kKey, QStringLiteral("0"));
+}
+
 }  // namespace
 
 bool StartPool() {
     const QString sFile = platform::JoinPath(platform::ProgramFolder(), QString::fromLatin1(kPoolFile));
+    EndLeftOver(sFile);
     // An argument list and no shell: the path is never interpreted.
     if (Started().Start(sFile, {}, platform::ProgramFolder())) return true;
     mdlFunLib::LogError(QStringLiteral("mdlApp.StartPool"), sFile + QStringLiteral(" start fail!"), 0);

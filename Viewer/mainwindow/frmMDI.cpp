@@ -1,6 +1,5 @@
 #include "Viewer/mainwindow/frmMDI.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -248,17 +247,12 @@ void frmMDI::closeEvent(QCloseEvent* event) {
 }
 
 void frmMDI::ExitForSystem() {
-    // A dialog runs its own loop; the main window closes only after every one has returned. One
-    // that refuses to close now (a download in its hand-over) is asked again a little later, not
-    // in a loop that would hold the processor.
-    if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal != this) {
-        modal->close();
-        QTimer::singleShot(200, this, [this] { ExitForSystem(); });
-        return;
-    }
-    if (gUserList != nullptr) gUserList->SetClass(3);
-    if (gAppEx != nullptr) gAppEx->bEnsureExit = true;
-    close();
+    // A dialog runs its own loop; the main window closes only after every one has returned.
+    mdlFunLib::CloseModalWindows(this, this, [this] {
+        if (gUserList != nullptr) gUserList->SetClass(3);
+        if (gAppEx != nullptr) gAppEx->bEnsureExit = true;
+        close();
+    });
 }
 
 bool frmMDI::MDIForm_QueryUnload() {

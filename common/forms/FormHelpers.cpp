@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QWidget>
 
@@ -203,6 +204,18 @@ void SetHelpHandler(std::function<void()> handler) {
 
 void ShowFormHelp() {
     if (HelpHandler()) HelpHandler()();
+}
+
+void CloseModalWindows(QObject* context, const QWidget* keep, std::function<void()> then) {
+    constexpr int kAgainMs = 200;
+    if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal != keep) {
+        modal->close();
+        QTimer::singleShot(kAgainMs, context, [context, keep, then = std::move(then)]() mutable {
+            CloseModalWindows(context, keep, std::move(then));
+        });
+        return;
+    }
+    then();
 }
 
 }  // namespace mdlFunLib

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QComboBox;
+class QObject;
 class QLineEdit;
 class QListWidget;
 class QTreeWidget;
@@ -62,5 +63,11 @@ bool EnterToTab(QWidget* frm, int nKey);
 // F1 in the dialogs opens the help; the application object registers how at start-up.
 void SetHelpHandler(std::function<void()> handler);
 void ShowFormHelp();
+
+// Closes every modal window but keep, the top one first, then runs then. A box's loop returns only
+// after every box opened inside it has, so a single close leaves the ones below standing; a window
+// that refuses to close now (a download in its hand-over) is asked again a little later, not in a
+// loop that would hold the processor. Nothing more runs once context is gone.
+void CloseModalWindows(QObject* context, const QWidget* keep, std::function<void()> then);
 
 }  // namespace mdlFunLib

@@ -22,12 +22,20 @@ public:
     // Starts sFile with the arguments in sFolder (no shell), not waited for; false when it could
     // not be started. A handle held before is let go first.
     bool Start(const QString& sFile, const QStringList& args, const QString& sFolder);
+    // Takes a handle on process nPid when it runs the program file sFile (the same file, by device
+    // and inode, whatever path started it) as this user; false, holding nothing, otherwise. The file
+    // is checked after the handle is taken and the process found running after the check, so the id
+    // cannot have passed to another process by the time anything is sent through the handle. A handle
+    // held before is let go first.
+    bool Adopt(qint64 nPid, const QString& sFile);
     // The process id it started with; 0 for none.
     [[nodiscard]] qint64 Pid() const { return m_nPid; }
     // Whether the started program still runs.
     [[nodiscard]] bool Running() const;
     // Sends it the system's end request; false when it had ended or was never started.
     bool RequestEnd();
+    // Kills it, for one that did not carry out the end request; false when it had ended.
+    bool Kill();
     // Waits (blocking, without the event loop) until it has ended, at most ms; true when it has.
     bool WaitEnded(int ms) const;
     // Lets the handle go without touching the program.

@@ -132,6 +132,31 @@ TEST_F(EthLink, AChunkRefreshesTheLinkAsItArrives) {
     EXPECT_EQ(sent.size(), 2u);
 }
 
+// After a stall of the gateway its timer can run before the monitor's socket is read: what waited
+// there through the stall is read before the silence is judged. A whole second keeps the link; bytes
+// that are none keep it for this pass, and the next one judges again.
+TEST_F(EthLink, WhatWaitedThroughAStallIsReadBeforeTheSilenceIsJudged) {
+    for (const bool bWholeSecond : {true, false}) {
+        SCOPED_TRACE(bWholeSecond ? "a whole second" : "a few bytes");
+        auto five = Monitor("127.0.0.5");
+        LinkMonitor5(*five);
+        clsDevice* d = list.Item("Dev5");
+        const double before = d->nTotalInput;
+        // The gateway's loop stands while the wait time passes; the monitor goes on.
+        clock.AdvanceMs(list.nWaitTimeout + 1000);
+        five->write(bWholeSecond ? WithSum(kFetal) : WithSum(kFetal).left(4));
+        ASSERT_TRUE(five->flush() || five->bytesToWrite() == 0);
+        server.tmrEth_Timer();
+        EXPECT_TRUE(d->bLinked) << "the monitor was taken for silent with its bytes unread";
+        EXPECT_GT(d->nTotalInput, before);
+        EXPECT_EQ(server.SocketState(5), TovraLink::sckConnected);
+        server.tmrEth_Timer();
+        EXPECT_EQ(d->bLinked, bWholeSecond);
+        five->abort();
+        Settle();
+    }
+}
+
 // Another host whose address ends in the same number may take an unlinked slot's connection,
 // but the slot keeps the address it was made for.
 TEST_F(EthLink, AnUnlinkedSlotKeepsItsAddressWhenAnotherHostConnects) {

@@ -171,6 +171,24 @@ TEST_F(StationLink, ASilentStationIsDroppedAfterTenSecondsAndReconnectsOnItsNext
     EXPECT_EQ(Receive(13).mid(6), payload);
 }
 
+// After a stall of the gateway its task can run before the station's waiting request is read: the
+// request is read first, and a station that went on asking is not taken for silent.
+TEST_F(StationLink, ARequestThatWaitedThroughAStallIsReadBeforeTheSilenceIsJudged) {
+    Request(QByteArray(1, '\xFF'));
+    ASSERT_NE(Connect(), nullptr);
+    clsTovra* t = Station();
+    // The gateway's loop stands for 12 s; the station's request of the last one waits unread.
+    clock.AdvanceMs(12000);
+    QUdpSocket s;
+    ASSERT_TRUE(s.bind(QHostAddress::LocalHost, 0));
+    ASSERT_EQ(s.writeDatagram(QByteArray(1, '\xFF'), QHostAddress::LocalHost,
+                              static_cast<quint16>(link->TCPPort() + 2)),
+              1);
+    link->Tovra_TaskRun();
+    EXPECT_TRUE(t->bLinked) << "the station was taken for silent with its request unread";
+    EXPECT_EQ(link->ClientState(1), TovraLink::sckConnected);
+}
+
 TEST_F(StationLink, AStationThatClosesIsUnlinkedAndAskedBackByItsNextRequest) {
     Request(QByteArray(1, '\xFF'));
     ASSERT_NE(Connect(), nullptr);

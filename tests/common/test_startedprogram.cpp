@@ -1,6 +1,11 @@
 // A program started and held by its process: it can be asked to end whether or not it has a window,
 // and a handle on one that ended never reaches another process.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "common/platform/StartedProgram.h"
 #include "common/platform/WindowTitles.h"
@@ -41,6 +46,48 @@ TEST(StartedProgram, OneThatEndedOnItsOwnOrNeverStartedIsNotAskedAndAHandleMoves
     EXPECT_TRUE(moved.Running());
     EXPECT_TRUE(moved.RequestEnd());
     EXPECT_TRUE(moved.WaitEnded(10000));
+}
+
+// A process known only by a stored id (a gateway an earlier run left behind) is taken only when it
+// runs that very program file as this user: never another program, a copy of the file, one that has
+// ended, or another user's.
+TEST(StartedProgram, TakesAProcessByItsIdOnlyWhenItRunsThatProgramFile) {
+    const QString sSleep = QFileInfo(QStringLiteral("/bin/sleep")).canonicalFilePath();
+    platform::StartedProgram running;
+    ASSERT_TRUE(running.Start(sSleep, {QStringLiteral("60")}, QString()));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString sCopy = dir.filePath(QStringLiteral("sleep"));
+    ASSERT_TRUE(QFile::copy(sSleep, sCopy));
+    ASSERT_TRUE(QFile::link(sSleep, dir.filePath(QStringLiteral("link"))));
+
+    platform::StartedProgram taken;
+    for (const QString& sOther : {QStringLiteral("/bin/true"), sCopy, dir.filePath(QStringLiteral("none"))}) {
+        EXPECT_FALSE(taken.Adopt(running.Pid(), sOther)) << sOther.toStdString();
+        EXPECT_EQ(taken.Pid(), 0);
+        EXPECT_FALSE(taken.RequestEnd());
+    }
+    EXPECT_FALSE(taken.Adopt(0, sSleep));
+    EXPECT_FALSE(taken.Adopt(-1, sSleep));
+    if (::geteuid() != 0) EXPECT_FALSE(taken.Adopt(1, QStringLiteral("/proc/1/exe")));
+    EXPECT_TRUE(running.Running()) << "a refused id was sent something";
+
+    // The same file by another path is the same program.
+    ASSERT_TRUE(taken.Adopt(running.Pid(), dir.filePath(QStringLiteral("link"))));
+    EXPECT_EQ(taken.Pid(), running.Pid());
+    EXPECT_TRUE(taken.RequestEnd());
+    EXPECT_TRUE(taken.WaitEnded(10000));
+    EXPECT_FALSE(taken.Kill());
+    EXPECT_FALSE(running.Running());
+    EXPECT_FALSE(taken.Adopt(running.Pid(), sSleep)) << "an ended process was taken";
+
+    // One that does not carry out the end request is killed.
+    platform::StartedProgram deaf;
+    ASSERT_TRUE(deaf.Start(sSleep, {QStringLiteral("60")}, QString()));
+    ASSERT_TRUE(taken.Adopt(deaf.Pid(), sSleep));
+    EXPECT_TRUE(taken.Kill());
+    EXPECT_TRUE(taken.WaitEnded(10000));
+    EXPECT_FALSE(deaf.Running());
 }
 
 }  // namespace

@@ -5,17 +5,24 @@
 // recording and archived into a real SQLite database and archive folder.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QThread>
 #include <QTimer>
+
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "Viewer/bed/BedPorts.h"
 #include "Viewer/bed/clsDevice.h"
@@ -39,10 +46,12 @@ enum class Link { Ethernet, Serial, Bus };
 // nMs late (the rows after it wait their turn; 1000 ms puts it together with the next), a stall of
 // nMs of the gateway (its process stopped, as a busy or swapping machine holds it) or of the viewer
 // (its event loop blocked; the monitor goes on sending), or the monitor silent for nMs (its
-// connection closed, then made again; it goes on with the row it would have sent next). A row's
-// time is the moment it was due.
+// connection closed, then made again; it goes on with the row it would have sent next), or the
+// gateway stopped for nMs while it works (StallGatewayAtWork: the rows the monitor sends meanwhile
+// wait in its socket, and its timers are due when it goes on). A row's time is the moment it was
+// due.
 struct Hold {
-    enum Kind { kLate, kGateway, kViewer, kSilent };
+    enum Kind { kLate, kGateway, kViewer, kSilent, kGatewayAtWork };
     int nRow;
     Kind kind;
     int nMs;
@@ -124,8 +133,12 @@ inline bool LostToAHold(const std::vector<Hold>* holds, int nRow) {
     if (holds == nullptr) return false;
     for (const Hold& h : *holds) {
         if (h.kind == Hold::kLate && h.nMs >= 1000 && nRow == h.nRow) return true;
-        if (h.kind != Hold::kLate && h.nMs >= kUnlinkingStallMs && nRow >= h.nRow &&
-            nRow <= h.nRow + h.nMs / 1000 + 3)
+        // A stop of the gateway at work may cost only the bed's own restart (it unlinks after three
+        // seconds without data, and the first rows of the burst identify the monitor again): the
+        // rows that waited in the gateway's socket are recorded.
+        if (h.kind == Hold::kGatewayAtWork && nRow >= h.nRow && nRow <= h.nRow + 4) return true;
+        if (h.kind != Hold::kLate && h.kind != Hold::kGatewayAtWork && h.nMs >= kUnlinkingStallMs &&
+            nRow >= h.nRow && nRow <= h.nRow + h.nMs / 1000 + 3)
             return true;
     }
     return false;
@@ -187,6 +200,7 @@ protected:
     }
     ~RoadTest() override {
         m_step.stop();
+        if (m_atWork.joinable()) m_atWork.join();
         if (Alive(nVidoPid)) ::kill(static_cast<pid_t>(nVidoPid), SIGCONT);
         monitor.reset();
         viewer.reset();
@@ -368,6 +382,10 @@ protected:
                     QTimer::singleShot(h->nMs, Qt::PreciseTimer,
                                        [pid = nVidoPid] { ::kill(static_cast<pid_t>(pid), SIGCONT); });
             }
+            if (h != nullptr && h->kind == Hold::kGatewayAtWork && m_nStalled < m_nStepsDone) {
+                m_nStalled = m_nStepsDone;
+                StallGatewayAtWork(h->nMs);
+            }
             PlayRow();
             if (h != nullptr && h->kind == Hold::kViewer) {
                 monitor->Flush();  // the row before the stall leaves on time
@@ -375,6 +393,48 @@ protected:
             }
         }
         ScheduleStep();
+    }
+    // The gateway stopped for ms while it works, as a loaded machine catches it: it shares one core
+    // with a busy loop, so between a wake-up and the end of what it does then it waits its turn in
+    // the running state, where the stop takes it. It goes on once the stop is over. Off the viewer's
+    // loop; the core and the busy loop are given back at the stop.
+    void StallGatewayAtWork(int ms) {
+        if (m_atWork.joinable()) m_atWork.join();
+        m_atWork = std::thread([pid = static_cast<pid_t>(nVidoPid), ms] {
+            cpu_set_t mine, one, its;
+            CPU_ZERO(&one);
+            if (::sched_getaffinity(0, sizeof mine, &mine) != 0 ||
+                ::sched_getaffinity(pid, sizeof its, &its) != 0)
+                return;
+            int nCpu = -1;
+            for (int c = 0; c < CPU_SETSIZE; ++c)
+                if (CPU_ISSET(c, &mine)) nCpu = c;
+            CPU_SET(nCpu, &one);
+            std::atomic<bool> bBusy{true};
+            std::thread busy([&] {
+                (void)::pthread_setaffinity_np(::pthread_self(), sizeof one, &one);
+                while (bBusy.load(std::memory_order_relaxed)) {
+                }
+            });
+            (void)::sched_setaffinity(pid, sizeof one, &one);
+            // Running its own code: on the processor or waiting for it outside any system call.
+            const QString sSyscall = QStringLiteral("/proc/%1/syscall").arg(pid);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (std::chrono::steady_clock::now() < until) {
+                QFile f(sSyscall);
+                if (!f.open(QIODevice::ReadOnly)) break;
+                const QByteArray line = f.read(16);
+                if (line.startsWith("running") || line.startsWith("-1 ")) break;
+            }
+            // Only ever the gateway this test started, by its own id.
+            const bool bStopped = ::kill(pid, SIGSTOP) == 0;
+            bBusy = false;
+            busy.join();
+            (void)::sched_setaffinity(pid, sizeof its, &its);
+            if (!bStopped) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            ::kill(pid, SIGCONT);
+        });
     }
     // The monitor's next row now, timed at the moment it was due.
     void PlayRow() {
@@ -504,7 +564,8 @@ protected:
         int nWithout = 8;
         if (const std::vector<Hold>* holds = GetParam().holds)
             for (const Hold& h : *holds)
-                if (h.kind != Hold::kLate && h.nMs >= kUnlinkingStallMs) nWithout += 4;
+                if (h.kind == Hold::kGatewayAtWork || (h.kind != Hold::kLate && h.nMs >= kUnlinkingStallMs))
+                    nWithout += 4;
         EXPECT_GE(nCount + nWithout, static_cast<int>(all.fhr1.size())) << "dots without a value";
         const testsupport::DotAlignment a =
             testsupport::AlignDots(recording, nFirstRowSent + 3, nLastRowSent, dots, 0, nCount,
@@ -651,6 +712,7 @@ protected:
     QTimer m_step;                    // the monitor's clock
     int64_t m_nStepOrigin = 0, m_nStepsDone = 0;
     int64_t m_nStalled = -1;      // the last step at which the gateway was stopped
+    std::thread m_atWork;         // stops the gateway while it works (StallGatewayAtWork)
     int64_t m_nSilenced = -1;     // the last step at which the monitor went silent
     int64_t m_nSilentUntil = -1;  // the monitor connects again then
     int m_nFirstRowAfterSilence = -1;

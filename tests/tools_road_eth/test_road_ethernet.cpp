@@ -127,6 +127,14 @@ INSTANTIATE_TEST_SUITE_P(EthernetV11, RoadEthernetFaults,
 // silence the first rows recorded reach the chart within 3 s.
 using RoadEthernetHolds = road::RoadTest;
 
+// A stop takes the gateway inside the work a wake-up gives it about two times in five; six stops
+// leave a gateway that judges silence before reading its sockets about one run in twenty unseen.
+const std::vector<road::Hold> kStoppedAtWork = {
+    {14, road::Hold::kGatewayAtWork, 4000}, {21, road::Hold::kGatewayAtWork, 4000},
+    {28, road::Hold::kGatewayAtWork, 4000}, {35, road::Hold::kGatewayAtWork, 4000},
+    {42, road::Hold::kGatewayAtWork, 4000}, {49, road::Hold::kGatewayAtWork, 12000}};
+constexpr int kStoppedAtWorkRows = 68;
+
 TEST_P(RoadEthernetHolds, LateRowsAndStallsMoveNoDot) {
     PlayThrough();
 }
@@ -140,7 +148,13 @@ INSTANTIATE_TEST_SUITE_P(
                       // task, and a few ms decide between 0.25 and 1.25 s: the unit sweep covers those
                       // phases.)
                       road::Case{"EthernetV11HeldAndLong", road::Link::Ethernet, monitorsim::Protocol::V11,
-                                 road::kAP, 300, 1000, false, &road::kHeldAndLong, road::kHeldAndLongRows}),
+                                 road::kAP, 300, 1000, false, &road::kHeldAndLong, road::kHeldAndLongRows},
+                      // The gateway stopped in the middle of its work, past its patience with a silent
+                      // monitor (3 s) and with a silent viewer (10 s): what waited in its sockets is
+                      // read before either is judged silent, so no link is dropped and no row lost.
+                      road::Case{"EthernetV11GatewayStoppedAtWork", road::Link::Ethernet,
+                                 monitorsim::Protocol::V11, road::kAP, 300, 1000, false, &kStoppedAtWork,
+                                 kStoppedAtWorkRows}),
     road::CaseName);
 
 }  // namespace

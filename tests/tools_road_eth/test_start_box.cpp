@@ -1,7 +1,8 @@
 // The viewer as a ward PC starts it with its archive share away: the box that tells it stands over
 // the main window while the monitor's seconds are recorded from the moment the bed links, with
 // nobody clicking; an end request (the system's while it records, or the main window's close) while
-// the box stands ends the viewer and its gateway the orderly way. The real programs: the viewer offscreen
+// the box stands ends the viewer and its gateway the orderly way, as the system's does in the splash
+// and at a login under two such boxes. The real programs: the viewer offscreen
 // with its own modal box, the gateway it starts, a simulated monitor on the gateway's Ethernet server.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -76,7 +77,18 @@ void ExpectOrderlyEnd(QProcess& viewer) {
     EXPECT_EQ(viewer.exitCode(), 0) << viewer.readAllStandardError().constData();
 }
 
-enum class EndBy { kSystem, kWindowClose, kSystemInTheSplash };
+// The system's end request two seconds on, while the start waits before it starts the gateway: the
+// viewer ends the orderly way and starts none.
+void EndBeforeTheGateway(QProcess& viewer) {
+    testsupport::Settle(2000);
+    ASSERT_EQ(viewer.state(), QProcess::Running) << viewer.readAllStandardError().constData();
+    ASSERT_EQ(::kill(static_cast<pid_t>(viewer.processId()), SIGTERM), 0);
+    ExpectOrderlyEnd(viewer);
+    EXPECT_EQ(mdlFunLib::MyGetSetting("Calvora", "Vido", "hWnd", "0").toLongLong(), 0)
+        << "a gateway was started after the end request";
+}
+
+enum class EndBy { kSystem, kWindowClose, kSystemInTheSplash, kSystemAtTheLogin };
 
 class StartBox : public ::testing::TestWithParam<EndBy> {};
 
@@ -96,6 +108,7 @@ TEST_P(StartBox, TheMonitorIsRecordedWhileTheStartsBoxStandsAndAnEndRequestEndsB
     // A save every five seconds shows what is recorded while the box stands; a short splash, but for
     // the end request during it.
     const bool bInSplash = GetParam() == EndBy::kSystemInTheSplash;
+    const bool bAtLogin = GetParam() == EndBy::kSystemAtTheLogin;
     ASSERT_TRUE(SetConstants(env.ProgramDir(),
                              {{"conAutoSaveTimer", "5"}, {"conSplashDelay", bInSplash ? "20000" : "1000"}}));
     {
@@ -117,6 +130,9 @@ TEST_P(StartBox, TheMonitorIsRecordedWhileTheStartsBoxStandsAndAnEndRequestEndsB
         ASSERT_TRUE(away.open(QIODevice::WriteOnly));
     }
     Set("Database", "sDBPath", sArchive);
+    // A login configured: the start shows the boxes it kept before the login dialog, the second
+    // inside the first one's loop, and the login waits under both.
+    if (bAtLogin) Set("AppAttr", "nClassifiedUser", "1");
 
     // The program's own modal box, as at the ward: nobody will click it.
     QProcess viewer;
@@ -124,8 +140,9 @@ TEST_P(StartBox, TheMonitorIsRecordedWhileTheStartsBoxStandsAndAnEndRequestEndsB
     e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     e.remove(QStringLiteral("CALVORA_MSGBOX_STDERR"));
     // The end request during the splash comes while a box the start kept before it waits to be
-    // shown: the runtime folder is refused (open to others), which is told before the splash.
-    if (bInSplash) {
+    // shown: the runtime folder is refused (open to others), which is told before the splash. At the
+    // login it is the second box the start kept, besides the archive's.
+    if (bInSplash || bAtLogin) {
         const QString sOpen = env.DataDir() + QStringLiteral("/open-runtime");
         ASSERT_TRUE(QDir().mkpath(sOpen));
         ASSERT_TRUE(QFile::setPermissions(sOpen, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
@@ -151,12 +168,19 @@ TEST_P(StartBox, TheMonitorIsRecordedWhileTheStartsBoxStandsAndAnEndRequestEndsB
             [&] { return ErrorLogHolds("open-runtime") || viewer.state() != QProcess::Running; }, 60000))
             << "the refused runtime folder was not told";
         // The refusal is told right before the splash, which then stands for 20 s.
-        testsupport::Settle(2000);
-        ASSERT_EQ(viewer.state(), QProcess::Running) << viewer.readAllStandardError().constData();
-        ASSERT_EQ(::kill(static_cast<pid_t>(viewer.processId()), SIGTERM), 0);
-        ExpectOrderlyEnd(viewer);
-        EXPECT_EQ(mdlFunLib::MyGetSetting("Calvora", "Vido", "hWnd", "0").toLongLong(), 0)
-            << "a gateway was started after the end request";
+        EndBeforeTheGateway(viewer);
+        return;
+    }
+    if (bAtLogin) {
+        // Both boxes tell what the error log holds; nobody answers them nor the login under them.
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] {
+                return (ErrorLogHolds("open-runtime") && ErrorLogHolds("InitDB_Access")) ||
+                       viewer.state() != QProcess::Running;
+            },
+            60000))
+            << "the start did not meet the refused runtime folder and the archive away";
+        EndBeforeTheGateway(viewer);
         return;
     }
     const auto gatewayPid = [] {
@@ -168,7 +192,8 @@ TEST_P(StartBox, TheMonitorIsRecordedWhileTheStartsBoxStandsAndAnEndRequestEndsB
     ASSERT_GT(nGateway, 0) << "the gateway did not start";
 
     // The start told of the archive in its box (the error log holds what the box shows).
-    EXPECT_TRUE(testsupport::WaitFor([] { return ErrorLogHolds("InitDB_Access"); }, 30000)) << "the start did not meet the archive away";
+    EXPECT_TRUE(testsupport::WaitFor([] { return ErrorLogHolds("InitDB_Access"); }, 30000))
+        << "the start did not meet the archive away";
 
     // The main window's close while the box stands, before any second waits to be archived (the
     // close would ask then, as every close does): both programs end.
@@ -239,11 +264,20 @@ TEST_P(StartBox, TheMonitorIsRecordedWhileTheStartsBoxStandsAndAnEndRequestEndsB
 }
 
 INSTANTIATE_TEST_SUITE_P(EndRequests, StartBox,
-                         ::testing::Values(EndBy::kSystem, EndBy::kWindowClose, EndBy::kSystemInTheSplash),
+                         ::testing::Values(EndBy::kSystem, EndBy::kWindowClose, EndBy::kSystemInTheSplash,
+                                           EndBy::kSystemAtTheLogin),
                          [](const ::testing::TestParamInfo<EndBy>& i) {
-                             return i.param == EndBy::kSystem        ? "BySystem"
-                                    : i.param == EndBy::kWindowClose ? "ByWindowClose"
-                                                                     : "BySystemInTheSplash";
+                             switch (i.param) {
+                                 case EndBy::kSystem:
+                                     return "BySystem";
+                                 case EndBy::kWindowClose:
+                                     return "ByWindowClose";
+                                 case EndBy::kSystemInTheSplash:
+                                     return "BySystemInTheSplash";
+                                 case EndBy::kSystemAtTheLogin:
+                                     break;
+                             }
+                             return "BySystemAtTheLoginUnderTwoBoxes";
                          });
 
 }  // namespace

@@ -14,11 +14,14 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QProcess>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
 #include "common/funlib/Settings.h"
+#include "common/platform/WindowTitles.h"
+#include "common/vb/Convert.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/ProbeRun.h"
 #include "tests/support/TestEnv.h"
@@ -119,6 +122,74 @@ TEST(StartedPrograms, ARefusedRuntimeFolderIsToldOnceAndLeavesNoGatewayRunning) 
             sErr.count(QStringLiteral("The runtime folder ") + sRuntime + QStringLiteral(" is not used")), 1)
             << sErr.toStdString();
         EXPECT_TRUE(sErr.contains(QStringLiteral("mode 0700"))) << sErr.toStdString();
+    }
+}
+
+// A viewer that crashed (killed, nothing of its close ran) leaves its gateway running; the next start
+// ends it before it starts its own, whatever the runtime folder (without one the gateway has no window
+// to be found by): never two gateways of the folder at once, none left once the viewer ends.
+TEST(StartedPrograms, TheGatewayOfAKilledViewerIsEndedByTheNextStart) {
+    for (const bool bRefused : {true, false}) {
+        SCOPED_TRACE(bRefused ? "runtime folder refused" : "runtime folder in use");
+        testsupport::TestEnv env(true);
+        const EndsProgramsIn ends{env.ProgramDir()};
+        mdlFunLib::MySaveSetting("Calvora", "CommPorts", "COM1", env.ProgramDir() + "/no-such-port");
+        mdlFunLib::MySaveSetting("Calvora", "AppAttr", "nCommPort", "1");
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        e.insert(QStringLiteral("CALVORA_MSGBOX_STDERR"), QStringLiteral("1"));
+        if (bRefused) {
+            const QString sRuntime = env.Root() + QStringLiteral("/open-runtime");
+            ASSERT_TRUE(QDir().mkpath(sRuntime));
+            ASSERT_EQ(::chmod(QFile::encodeName(sRuntime), 0755), 0);
+            e.insert(QStringLiteral("CALVORA_RUNTIME_DIR"), sRuntime);
+        }
+        const QString calvora = toolstest::ProgramCopy(env, QStringLiteral("Calvora"));
+        ASSERT_FALSE(calvora.isEmpty());
+        const auto gateways = [&] { return RunningFrom(env.ProgramDir(), QStringLiteral("vade.vuz")); };
+        const auto storedGateway = [] {
+            return static_cast<pid_t>(vb::Val(mdlFunLib::MyGetSetting("Calvora", "Vido", "hWnd", "0")));
+        };
+
+        QProcess crashed;
+        crashed.setProcessEnvironment(e);
+        crashed.start(calvora, {});
+        ASSERT_TRUE(crashed.waitForStarted(60000));
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] { return storedGateway() != 0 || crashed.state() != QProcess::Running; }, 60000));
+        const pid_t nLeft = storedGateway();
+        ASSERT_GT(nLeft, 0) << "the gateway did not start";
+        testsupport::Settle(2000);
+        crashed.kill();
+        ASSERT_TRUE(crashed.waitForFinished(10000));
+        testsupport::Settle(1000);
+        ASSERT_TRUE(platform::ProcessRunning(nLeft)) << "the gateway did not outlive its viewer";
+
+        QProcess viewer;
+        viewer.setProcessEnvironment(e);
+        viewer.start(calvora, {});
+        ASSERT_TRUE(viewer.waitForStarted(60000));
+        size_t nMost = 0;
+        // Until the gateway left over is gone and the new start's own runs (or the viewer ended).
+        EXPECT_TRUE(testsupport::WaitFor(
+            [&] {
+                const std::vector<pid_t> now = gateways();
+                nMost = std::max(nMost, now.size());
+                return viewer.state() != QProcess::Running ||
+                       (!platform::ProcessRunning(nLeft) && now.size() == 1 && storedGateway() == now[0]);
+            },
+            60000))
+            << "the gateway left over still runs, or the new start's own does not";
+        testsupport::Settle(3000);
+        nMost = std::max(nMost, gateways().size());
+        EXPECT_LE(nMost, 1U) << "two gateways of the folder ran at once";
+        ASSERT_EQ(viewer.state(), QProcess::Running) << viewer.readAllStandardError().constData();
+        ASSERT_EQ(::kill(static_cast<pid_t>(viewer.processId()), SIGTERM), 0);
+        EXPECT_TRUE(testsupport::WaitFor([&] { return viewer.state() == QProcess::NotRunning; }, 15000))
+            << "the viewer did not end within 15 s";
+        EXPECT_EQ(viewer.exitCode(), 0);
+        EXPECT_TRUE(testsupport::WaitFor([&] { return gateways().empty(); }, 10000))
+            << "a gateway is left running";
     }
 }
 
