@@ -153,15 +153,7 @@ TEST_P(StartBox, TheMonitorIsRecordedWhileTheStartsBoxStandsAndAnEndRequestEndsB
     viewer.setProcessEnvironment(e);
     viewer.start(calvora, {});
     ASSERT_TRUE(viewer.waitForStarted(60000));
-    struct KillsOnFailure {
-        QProcess& p;
-        ~KillsOnFailure() {
-            if (p.state() != QProcess::NotRunning) {
-                p.kill();
-                p.waitForFinished(10000);
-            }
-        }
-    } killsViewer{viewer};
+    const toolstest::KillsOnFailure killsViewer{viewer};
 
     if (bInSplash) {
         ASSERT_TRUE(testsupport::WaitFor(

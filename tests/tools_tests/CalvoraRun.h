@@ -50,6 +50,18 @@ inline std::vector<pid_t> RunningFrom(const QString& sProgramDir, const QString&
     return out;
 }
 
+// Kills a program the check started that still runs when the check ends (it failed before the
+// program was ended the way the check asks for).
+struct KillsOnFailure {
+    QProcess& p;
+    ~KillsOnFailure() {
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(10000);
+        }
+    }
+};
+
 // Waits (at most a minute) for the main window of the started viewer and asks it to close; false
 // when the window never came or the program ended before.
 inline bool AskCalvoraToClose(QProcess& calvora) {

@@ -33,15 +33,7 @@ TEST(ProgramFolderEntries, ANamedPipeAtTheLiveBedsSettingsFileHoldsNeitherTheSta
     viewer.setProcessEnvironment(e);
     viewer.start(calvora, {});
     ASSERT_TRUE(viewer.waitForStarted(60000));
-    struct KillsOnFailure {
-        QProcess& p;
-        ~KillsOnFailure() {
-            if (p.state() != QProcess::NotRunning) {
-                p.kill();
-                p.waitForFinished(10000);
-            }
-        }
-    } killsViewer{viewer};
+    const toolstest::KillsOnFailure killsViewer{viewer};
 
     // The start goes through to the main window.
     EXPECT_TRUE(testsupport::WaitFor(

@@ -25,8 +25,8 @@
 #include "tests/support/ProbeRun.h"
 #include "tests/support/SyntheticCtg.h"
 #include "tests/support/TestEnv.h"
-#include "tests/support/Unremovable.h"
 #include "tests/support/TraceBuilders.h"
+#include "tests/support/Unremovable.h"
 #include "tests/support/WardArchive.h"
 
 namespace {
@@ -63,6 +63,20 @@ protected:
         }
     }
 
+    // An old copy of the archive standing inside it under the archive's own name: its users' file
+    // and database.
+    static void OldCopyInside(const QString& archive) {
+        for (const char* name : {"/fmfiles/Users.100", "/fmfiles/exam.sqlite"}) {
+            QFile f(archive + QLatin1String(name));
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(f).path()));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("an old copy's file..");
+        }
+    }
+    static QByteArray FileBytes(const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
     [[nodiscard]] QString Archive() const { return env.DataDir() + QStringLiteral("/fmfiles"); }
     // A version 3.0 recording of a patient as a monitor left it, for the archive command.
     QString Recording(const QString& sName, vb::Date tStart, int nSeed) {
@@ -392,22 +406,14 @@ TEST_F(ProbeDatabase, RowsRebuiltUnderTheSharesFormOfTheSettingOpen) {
 TEST_F(ProbeDatabase, ABackupAroundTheArchiveIsRefusedAndTheLiveFilesStay) {
     ASSERT_NO_FATAL_FAILURE(ArchiveSyntheticRecording(3));
     const QString parent = env.DataDir(), archive = parent + QStringLiteral("/fmfiles");
-    const auto bytes = [](const QString& file) {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    };
-    for (const char* name : {"/fmfiles/Users.100", "/fmfiles/exam.sqlite"}) {
-        QFile f(archive + QLatin1String(name));
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(f).path()));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("an old copy's file..");
-    }
-    const QByteArray users = bytes(archive + "/Users.100"), database = bytes(archive + "/exam.sqlite");
+    ASSERT_NO_FATAL_FAILURE(OldCopyInside(archive));
+    const QByteArray users = FileBytes(archive + "/Users.100"),
+                     database = FileBytes(archive + "/exam.sqlite");
     const auto refused = Run({"backup", env.ProgramDir(), parent});
     ASSERT_EQ(refused.exitCode, 0) << refused.err.toStdString();
     EXPECT_EQ(refused.Json().value("outcome").toString(), "refused");
-    EXPECT_EQ(bytes(archive + "/Users.100"), users);
-    EXPECT_EQ(bytes(archive + "/exam.sqlite"), database);
+    EXPECT_EQ(FileBytes(archive + "/Users.100"), users);
+    EXPECT_EQ(FileBytes(archive + "/exam.sqlite"), database);
     EXPECT_FALSE(QFileInfo::exists(parent + "/2024"));
     const auto rebuild = Run({"rebuild", env.ProgramDir()});
     EXPECT_EQ(rebuild.Json().value("rowsBefore").toInt(), 3);
@@ -422,25 +428,17 @@ TEST_F(ProbeDatabase, ABackupThroughAnOverlayOfTheArchivesParentIsRefusedAndTheL
     const QString parent = env.DataDir(), archive = parent + QStringLiteral("/fmfiles");
     const QString view = env.Root() + QStringLiteral("/view");
     const testsupport::OverlayMount overlay(parent, env.Root() + QStringLiteral("/overlay"), view);
-    OVERLAY_OR_SKIP(overlay);
-    const auto bytes = [](const QString& file) {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    };
-    for (const char* name : {"/fmfiles/Users.100", "/fmfiles/exam.sqlite"}) {
-        QFile f(archive + QLatin1String(name));
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(f).path()));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("an old copy's file..");
-    }
-    const QByteArray users = bytes(archive + "/Users.100"), database = bytes(archive + "/exam.sqlite");
+    MOUNT_OR_SKIP(overlay);
+    ASSERT_NO_FATAL_FAILURE(OldCopyInside(archive));
+    const QByteArray users = FileBytes(archive + "/Users.100"),
+                     database = FileBytes(archive + "/exam.sqlite");
     for (const QString& target : {view, view + "/fmfiles", view + "/fmfiles/2024/Backup"}) {
         const auto refused = Run({"backup", env.ProgramDir(), target});
         ASSERT_EQ(refused.exitCode, 0) << refused.err.toStdString();
         EXPECT_EQ(refused.Json().value("outcome").toString(), "refused") << target.toStdString();
     }
-    EXPECT_EQ(bytes(archive + "/Users.100"), users);
-    EXPECT_EQ(bytes(archive + "/exam.sqlite"), database);
+    EXPECT_EQ(FileBytes(archive + "/Users.100"), users);
+    EXPECT_EQ(FileBytes(archive + "/exam.sqlite"), database);
     EXPECT_FALSE(QFileInfo::exists(parent + "/2024"));
     EXPECT_FALSE(QFileInfo::exists(archive + "/2024/Backup"));
     EXPECT_EQ(QDir(archive).entryList({".calvora-mark-*"}, QDir::Files | QDir::Hidden), QStringList());

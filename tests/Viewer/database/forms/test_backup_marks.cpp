@@ -131,7 +131,7 @@ TEST_F(BackupMarks, ATargetThroughAnOverlayOfTheArchivesParentIsRefusedBeforeAny
     const QString parent = QFileInfo(Archive()).absolutePath(), name = QFileInfo(Archive()).fileName();
     const QString view = env.Root() + "/view";
     const OverlayMount overlay(parent, env.Root() + "/overlay", view);
-    OVERLAY_OR_SKIP(overlay);
+    MOUNT_OR_SKIP(overlay);
     ASSERT_NE(DeviceOf(view + "/" + name), DeviceOf(Archive())) << "the overlay shows the same device";
     // An old copy of the archive standing inside it under its own name: through the parent its
     // files would be mapped onto the live ones.
@@ -160,9 +160,9 @@ TEST_F(BackupMarks, AnOverlayInsideTheArchiveIsNotWalkedIntoItselfNorIntoTheBack
     const QString disk = env.Root() + "/disk", backup = disk + "/Backup";
     ASSERT_TRUE(QDir().mkpath(backup));
     const OverlayMount archiveView(Archive(), env.Root() + "/overlay-a", Archive() + "/2024/view");
-    OVERLAY_OR_SKIP(archiveView);
+    MOUNT_OR_SKIP(archiveView);
     const OverlayMount backupView(disk, env.Root() + "/overlay-b", Archive() + "/2024/disk");
-    OVERLAY_OR_SKIP(backupView);
+    MOUNT_OR_SKIP(backupView);
     db::BackupRun run(Archive(), backup);
     EXPECT_EQ(run.Run(), db::BackupRun::Outcome::kDone) << run.FirstFailure().toStdString();
     EXPECT_EQ(run.FilesTotal(), run.FilesDone());

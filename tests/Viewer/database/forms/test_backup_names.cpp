@@ -19,6 +19,7 @@
 #include "common/forms/frmMsgBox.h"
 #include "common/funlib/FolderWalk.h"
 #include "tests/Viewer/database/forms/DbFormsWorld.h"
+#include "tests/support/OverlayMount.h"
 #include "tests/support/QStringPrint.h"
 
 namespace {
@@ -120,36 +121,8 @@ TEST_F(BackupNames, TheWindowCallsARunWithSuchNamesComplete) {
     EXPECT_EQ(Content(PathBytes(dest) + "/2024/05/a\\b.trc"), "content of 2024/05/a\\b.trc");
 }
 
-// A bind mount, ended also when the test fails.
-class BindMount {
-public:
-    BindMount(const QString& from, const QString& at) : m_at(PathBytes(at)) {
-        (void)QDir().mkpath(at);
-        if (::mount(PathBytes(from).constData(), m_at.constData(), nullptr, MS_BIND, nullptr) == 0)
-            m_bMounted = true;
-        else
-            m_sWhy = QString::fromLocal8Bit(std::strerror(errno));
-    }
-    ~BindMount() {
-        if (m_bMounted) (void)::umount2(m_at.constData(), MNT_DETACH);
-    }
-    BindMount(const BindMount&) = delete;
-    BindMount& operator=(const BindMount&) = delete;
-    [[nodiscard]] bool Mounted() const { return m_bMounted; }
-    [[nodiscard]] QString Why() const { return m_sWhy; }
-
-private:
-    QByteArray m_at;
-    bool m_bMounted = false;
-    QString m_sWhy;
-};
-
+using testsupport::BindMount;
 using BackupMounts = BackupNames;
-
-#define MOUNT_OR_SKIP(m)                                                              \
-    if (!(m).Mounted())                                                               \
-    GTEST_SKIP() << "a bind mount is not permitted here (" << (m).Why().toStdString() \
-                 << "); run as root to hold this check"
 
 // The share mounted a second time, or a folder of it: a target there is the archive's own folder, and
 // is refused before anything is made.
