@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <array>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "common/funlib/FolderWalk.h"
+#include "common/funlib/PlainFile.h"
 #include "common/funlib/WholeFile.h"
 
 namespace db {
@@ -24,18 +26,6 @@ QString Join(const QString& sFolder, const QString& sName) {
     return sFolder.endsWith(u'/') ? sFolder + sName : sFolder + u'/' + sName;
 }
 
-// Opens a plain file without following a link or waiting (a FIFO planted there); -1 otherwise.
-int OpenPlain(const QString& sPath) {
-    const int fd = ::open(PathBytes(sPath).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return -1;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // The marks that killed runs left in sFolder: no running one holds them.
 void RemoveStaleMarks(const QString& sFolder) {
     std::vector<mdlFunLib::FolderEntry> entries;
@@ -43,10 +33,9 @@ void RemoveStaleMarks(const QString& sFolder) {
     for (const mdlFunLib::FolderEntry& e : entries) {
         if (!e.IsFile() || !FolderMark::IsMarkName(e.sName)) continue;
         const QString path = Join(sFolder, e.sName);
-        const int fd = OpenPlain(path);
-        if (fd < 0) continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) (void)mdlFunLib::RemoveEntry(path);
-        ::close(fd);
+        QFile f;
+        if (!mdlFunLib::OpenPlainFile(path, f)) continue;
+        if (::flock(f.handle(), LOCK_EX | LOCK_NB) == 0) (void)mdlFunLib::RemoveEntry(path);
     }
 }
 
@@ -93,12 +82,8 @@ FolderMark::~FolderMark() {
 
 bool FolderMark::In(const QString& sFolder) const {
     if (m_fd < 0) return false;
-    const int fd = OpenPlain(Join(sFolder, m_sName));
-    if (fd < 0) return false;
-    QByteArray read(m_content.size() + 1, '\0');
-    const ssize_t n = ::read(fd, read.data(), static_cast<size_t>(read.size()));
-    ::close(fd);
-    return n == m_content.size() && read.left(n) == m_content;
+    QFile f;
+    return mdlFunLib::OpenPlainFile(Join(sFolder, m_sName), f) && f.read(m_content.size() + 1) == m_content;
 }
 
 }  // namespace db

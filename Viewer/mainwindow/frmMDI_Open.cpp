@@ -44,13 +44,9 @@ QString Canonical(const QString& sPath) {
 
 QString LinkedFile(const QString& sPath) {
     struct stat st {};
-    const QByteArray path = mdlFunLib::PathBytes(sPath);
-    if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return sPath;
-    char* real = ::realpath(path.constData(), nullptr);
-    if (real == nullptr) return sPath;
-    const QString out = mdlFunLib::PathText(QByteArray(real));
-    std::free(real);
-    return out;
+    if (::lstat(mdlFunLib::PathBytes(sPath).constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return sPath;
+    const QString sReal = db::ResolvedPath(sPath);
+    return sReal.isEmpty() ? sPath : sReal;
 }
 
 bool IsTraceName(const QString& sFileName) {
