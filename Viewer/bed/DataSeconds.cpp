@@ -68,7 +68,11 @@ void DataSeconds::Advance(uint32_t nTaskMs) {
         const int64_t nSteps =
             d < 0 || d > kDepth * 1000 ? kDepth + 1 : std::max<int64_t>(1, FloorDiv(d + 500, 1000));
         m_nTaskSlot += nSteps;
-        if (nSteps > 1) m_nIdleSlot = m_nTaskSlot - 1;
+        if (nSteps > 1) {
+            m_nIdleSlot = m_nTaskSlot - 1;
+            // The seconds of the stall may still be read after this task (its tick can run first).
+            m_nIdleOpenUntil = m_nTaskSlot + kMaxLag;
+        }
     } else {
         m_bHaveTask = true;
         m_nLastSlot = m_nLastDataSlot = m_nTaskSlot - 1;
@@ -261,7 +265,7 @@ std::vector<DotStep> DataSeconds::PlanTask(uint32_t nTaskMs) {
     while (m_nLastSlot < m_nTaskSlot - kMaxLag) {
         const int64_t nSlot = m_nLastSlot + 1;
         // A slot in which nothing was expected stays open for the seconds still waiting.
-        if (nSlot <= m_nIdleSlot && !m_seconds.empty()) break;
+        if (nSlot <= m_nIdleSlot && (!m_seconds.empty() || m_nTaskSlot <= m_nIdleOpenUntil)) break;
         if (nSlot > m_nIdleSlot) {
             step(nSlot, false, -1, m_last);
             steps.back().bHeld = m_seconds.empty();

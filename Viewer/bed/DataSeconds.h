@@ -153,6 +153,7 @@ private:
     // The newest slot of a task that recorded nothing from the link: no second was expected in
     // it, so none is missing; a second that belongs to it is still recorded there.
     int64_t m_nIdleSlot = -1;
+    int64_t m_nIdleOpenUntil = -1;  // a grid that moved on keeps those slots open until this task
     bool m_bHaveArrival = false;
     uint32_t m_nLastArrival = 0;
     uint32_t m_nLastCadence = 0;

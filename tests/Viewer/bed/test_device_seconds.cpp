@@ -417,8 +417,11 @@ protected:
             }
             if (ms == t0) loop.Start(list, mdlFunLib::TickCount(), mdlFunLib::Now());
             // The main timer's 100 ms tick; a task held up on a busy machine runs at a later tick.
-            const auto tick = [&] {
-                if (ms < t0 || ms % 100 != 0 || (ms >= nextTaskMs && ms < nextTaskMs + nTaskLate)) return;
+            // bOverdue: the timer's tick due during a stall runs as soon as the loop goes on.
+            const auto tick = [&](bool bOverdue) {
+                if (ms < t0 || (ms % 100 != 0 && !bOverdue) ||
+                    (ms >= nextTaskMs && ms < nextTaskMs + nTaskLate))
+                    return;
                 if (!loop.Tick(list, mdlFunLib::TickCount())) return;
                 nextTaskMs += 1000;
                 while (nextTaskMs + 1000 <= ms) nextTaskMs += 1000;  // a grid that moved on
@@ -432,7 +435,7 @@ protected:
                     }
             };
             const bool bAfterStall = bViewerRuns && ms - nViewerAlive > 10;
-            if (bViewerRuns && bAfterStall && p.bTickFirst) tick();
+            if (bViewerRuns && bAfterStall && p.bTickFirst) tick(true);
             if (bViewerRuns) {
                 if (nStationBack == INT64_MAX) nStationBack = ms + 1000;  // asked for again
                 nViewerAlive = ms;
@@ -443,7 +446,7 @@ protected:
                     Arrive(*bed, Input{140, 100 + n / 100, n % 100});
                     run.received.push_back(n);
                 }
-                if (!(bAfterStall && p.bTickFirst)) tick();
+                if (!(bAfterStall && p.bTickFirst)) tick(false);
             }
             if (bWasLinked && !bed->bLinked && next < p.nRows) ++run.nUnlinks;
             bWasLinked = bed->bLinked;
@@ -650,11 +653,11 @@ std::vector<RoadPlan> LongStallPlans() {
         const char* name;
         int nMs;
         bool bTickFirst;
-    } longer[] = {{"Viewer12sWorking", 12000, true}, {"Viewer40sWorking", 40000, true},
-                  {"Viewer62s", 62000, false},       {"Viewer62sWorking", 62000, true},
-                  {"Viewer75s", 75000, false},       {"Viewer75sWorking", 75000, true},
-                  {"Viewer130s", 130000, false},     {"Viewer130sWorking", 130000, true},
-                  {"Viewer10min", 600000, false}};
+    } longer[] = {{"Viewer12sWorking", 12000, true},   {"Viewer20sWorking", 20000, true},
+                  {"Viewer40sWorking", 40000, true},   {"Viewer62s", 62000, false},
+                  {"Viewer62sWorking", 62000, true},   {"Viewer75s", 75000, false},
+                  {"Viewer75sWorking", 75000, true},   {"Viewer130s", 130000, false},
+                  {"Viewer130sWorking", 130000, true}, {"Viewer10min", 600000, false}};
     for (const auto& st : longer)
         for (int phase : {0, 300, 750, 990})
             for (const bool bBusy : {false, true}) {
