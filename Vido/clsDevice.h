@@ -93,6 +93,8 @@ public:
     int32_t nAvgReceiveInterval = 0;
     int32_t nLastReceiveClk = -1;
     int32_t nLastDecodeClk = -1;
+    // The last Ethernet pass left a whole frame behind: a backlog goes out at the passes' cadence.
+    bool bBacklog = false;
 
     // Read by the status lists and tests.
     [[nodiscard]] int32_t nMinReceiveInterval() const { return m_nMinReceiveInterval; }

@@ -97,10 +97,13 @@ bool cltEthDev::CacheData(int32_t nDevNo, vb::ByteSpan NewBuf, int32_t nNewCount
     d->nInput = nNewCount;
     d->nTotalInput += nNewCount;
     d->tLastActive = mdlFunLib::Now();
+    // A chunk brings the next pass to the timer's next tick, unless whole frames still wait (a
+    // backlog after a stall): those go out at the passes' cadence.
     d->AddReceiveBuf(NewBuf, nNewCount);
+    if (!d->bBacklog || d->nLastReceiveClk == -1)
+        d->nLastDecodeClk = mdlFunLib::TickAdd(mdlFunLib::TickCount(), -kPassMs);
     if (d->nLastReceiveClk == -1) {
         d->nLastReceiveClk = mdlFunLib::TickCount();
-        d->nLastDecodeClk = mdlFunLib::TickAdd(d->nLastReceiveClk, kFirstPassMs - kPassMs);
     } else if (nNewCount > 4 &&
                (NewBuf[3] == kStyleFetal || (NewBuf[3] == kStyleMaternal && NewBuf[4] == kECGPackage))) {
         // A fetal chunk, or a maternal one that begins with its ECG package, is a sign of life as
@@ -154,6 +157,7 @@ bool cltEthDev::Decode(clsDevice& Device) {
     }
     if (!sError.isEmpty()) {
         Device.ClearReceiveBuf();
+        Device.bBacklog = false;
         Device.ClearSendBuf();
         if (Debugging()) Device.DevMsg.Add(QStringLiteral("cltEthDev.Decode"), sError);
         return false;
@@ -161,7 +165,12 @@ bool cltEthDev::Decode(clsDevice& Device) {
     // The frames walked over are used once: the receive buffer keeps only what follows them, and
     // the maternal frames packed so far wait in the send buffer for the end of the second.
     Device.ClearReceiveBuf();
-    if (pos < n) Device.AddReceiveBuf(data.subspan(static_cast<size_t>(pos)), n - pos);
+    Device.bBacklog = false;
+    if (pos < n) {
+        const vb::ByteSpan rest = data.subspan(static_cast<size_t>(pos));
+        Device.AddReceiveBuf(rest, n - pos);
+        Device.bBacklog = linkframe::ReadFrame(rest, conMaxFrameLen).Placed();
+    }
     if (bEnd) Flush(Device);
     return true;
 }

@@ -25,12 +25,12 @@ public:
     using Connected = std::function<bool(int32_t nSockIndex)>;
 
     static constexpr int32_t kPassMs = 500;
-    // The passes run this long after the first chunk and then every kPassMs. A monitor sends once a
-    // second, so with the grid at its very arrivals a few milliseconds of jitter would decide whether
-    // a second goes out at once or half a second later, and the viewer, which records once a second,
-    // would record one second twice and leave the next out. Half a pass away, every second of the
-    // monitor goes out in the pass after it, at a steady distance.
-    static constexpr int32_t kFirstPassMs = kPassMs / 2;
+    // Each chunk that arrives while nothing waits brings the next pass forward to the timer's next
+    // tick; otherwise the passes run every kPassMs (a backlog after a stall goes out a second a
+    // pass, at a steady cadence). A grid of its own (anchored at the first chunk) would hold every
+    // second back by the same part of a pass, and a first chunk a little late moved a whole link's
+    // seconds past the viewer's task: the viewer, which records once a second, then put every dot
+    // of the run a second later. After its arrival a second goes out at once, whatever its phase.
 
     cltEthDev(clsRS485& rs485, clsPMProtocol& pm, Sender send);
     ~cltEthDev() { Over(); }

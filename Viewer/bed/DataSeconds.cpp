@@ -1,6 +1,7 @@
 #include "Viewer/bed/DataSeconds.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace bed {
 
@@ -21,10 +22,21 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 bool DataSeconds::Push(const DataSecond& s, uint32_t nMs) {
     const int32_t nSince = m_bHaveArrival ? SignedDiff(nMs, m_nLastArrival) : 0;
     const bool bRegular = m_bHaveArrival && nSince >= kRegularMs && nSince < kMissedAfterMs;
-    Received r{s, nMs, bRegular && m_bLastRegular};
+    Received r{s, nMs, nMs, bRegular && m_bLastRegular};
+    // Read a second after the one before, give or take what a hold-up of either can make.
+    if (m_bHaveArrival && std::abs(nSince - 1000) <= kMaxHeldUpMs) {
+        const uint32_t nDue = m_nLastCadence + 1000;
+        const int32_t nHeld = SignedDiff(nMs, nDue);
+        if (nHeld > kHeldUpOverMs) r.nCadenceMs = nHeld > kMaxHeldUpMs ? nMs - kMaxHeldUpMs : nDue;
+    }
+    m_nLastCadence = r.nCadenceMs;
     if (m_bRunning && SignedDiff(nMs, m_nRunningMs) > kStalledMs) {
         r.bStalled = true;
         r.nEarliestMs = m_nRunningMs;
+    } else if (m_bAfterStall) {
+        // The first tick after a stall may run before the socket that filled meanwhile is read.
+        r.bStalled = true;
+        r.nEarliestMs = m_nStallFromMs;
     }
     m_bHaveArrival = true;
     m_nLastArrival = nMs;
@@ -38,9 +50,12 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nMs) {
     return bKept;
 }
 
-void DataSeconds::Running(uint32_t nMs) {
+bool DataSeconds::Running(uint32_t nMs) {
+    m_bAfterStall = m_bRunning && SignedDiff(nMs, m_nRunningMs) > kStalledMs;
+    if (m_bAfterStall) m_nStallFromMs = m_nRunningMs;
     m_bRunning = true;
     m_nRunningMs = nMs;
+    return m_bAfterStall;
 }
 
 void DataSeconds::Advance(uint32_t nTaskMs) {
@@ -53,7 +68,11 @@ void DataSeconds::Advance(uint32_t nTaskMs) {
         const int64_t nSteps =
             d < 0 || d > kDepth * 1000 ? kDepth + 1 : std::max<int64_t>(1, FloorDiv(d + 500, 1000));
         m_nTaskSlot += nSteps;
-        if (nSteps > 1) m_nIdleSlot = m_nTaskSlot - 1;
+        if (nSteps > 1) {
+            m_nIdleSlot = m_nTaskSlot - 1;
+            // The seconds of the stall may still be read after this task (its tick can run first).
+            m_nIdleOpenUntil = m_nTaskSlot + kMaxLag;
+        }
     } else {
         m_bHaveTask = true;
         m_nLastSlot = m_nLastDataSlot = m_nTaskSlot - 1;
@@ -71,11 +90,23 @@ int64_t DataSeconds::NaturalSlot(uint32_t nMs) const {
 }
 
 int32_t DataSeconds::Place() {
+    // A second read after a stall whose start lies further back than a late second may reach
+    // (or read before a stall that the grid jumped) cannot be dated: counted from the reachable
+    // slots it would stand as late as the stall was long.
+    const int64_t nReach = m_nTaskSlot - kDepth + 1;
+    for (auto it = m_seconds.begin(); it != m_seconds.end();) {
+        if (NaturalSlot(it->bStalled ? it->nEarliestMs : it->nCadenceMs) >= nReach) {
+            ++it;
+            continue;
+        }
+        it = m_seconds.erase(it);
+        ++m_nUnplaced;
+    }
     const auto n = static_cast<int32_t>(m_seconds.size());
     if (n == 0) return 0;
     std::vector<int64_t> nat(static_cast<size_t>(n));
     for (int32_t j = 0; j < n; ++j)
-        nat[static_cast<size_t>(j)] = NaturalSlot(m_seconds[static_cast<size_t>(j)].nMs);
+        nat[static_cast<size_t>(j)] = NaturalSlot(m_seconds[static_cast<size_t>(j)].nCadenceMs);
     std::vector<int64_t> slot(nat);
     // Counted back from the newest: one second a second.
     for (int32_t j = n - 2; j >= 0; --j) {
@@ -119,14 +150,71 @@ int32_t DataSeconds::Place() {
     return nCertain;
 }
 
-void DataSeconds::NoteSlot(int64_t nSlot, bool bData) {
-    m_placed.push_back({nSlot, -1, bData});
+void DataSeconds::NoteSlot(int64_t nSlot, bool bData, const Received* r) {
+    Placed p;
+    p.nSlot = nSlot;
+    p.bData = bData;
+    if (r != nullptr) {
+        p.s = r->s;
+        p.nMs = r->nMs;
+        p.bStalled = r->bStalled;
+    }
+    m_placed.push_back(p);
     m_nLastSlot = nSlot;
     if (bData) m_nLastDataSlot = nSlot;
 }
 
+bool DataSeconds::ShiftBack(std::vector<DotStep>& steps) {
+    if (m_seconds.empty() || m_placed.empty()) return false;
+    const Received& r = m_seconds.front();
+    const Placed& last = m_placed.back();
+    if (r.bStalled || !last.bData || last.nSlot != m_nLastSlot || NaturalSlot(r.nCadenceMs) > last.nSlot)
+        return false;
+    const auto regular = [](uint32_t nLater, uint32_t nEarlier) {
+        const int32_t d = SignedDiff(nLater, nEarlier);
+        return d >= kRegularMs && d < kMissedAfterMs;
+    };
+    // The run of received seconds, one a slot, back to a recorded dot without data right before
+    // it. The monitor sends one second a second: each of them was sent at the latest a second
+    // before the one after it, so none moves before its sending.
+    if (!regular(r.nMs, last.nMs)) return false;
+    size_t i = m_placed.size() - 1;
+    for (;;) {
+        const Placed& p = m_placed[i];
+        if (!p.bData || p.bStalled || p.nDot < 0) return false;
+        if (i == 0) return false;
+        const Placed& before = m_placed[i - 1];
+        if (before.nSlot != p.nSlot - 1) return false;
+        if (!before.bData) {
+            if (before.nDot < 0) return false;
+            break;
+        }
+        --i;
+    }
+    const auto fill = [&](Placed& to, const DataSecond& s, uint32_t nMs, int32_t nFromDot) {
+        DataSecond v = s;
+        if (nFromDot >= 0) v.nEvent = 0;  // its marks move with it
+        steps.push_back(
+            {to.nSlot, static_cast<int32_t>(to.nSlot - m_nTaskSlot), true, to.nDot, v, false, nFromDot});
+        to.bData = true;
+        to.s = s;
+        to.nMs = nMs;
+    };
+    for (size_t k = i - 1; k + 1 < m_placed.size(); ++k) {
+        const Placed& from = m_placed[k + 1];
+        fill(m_placed[k], from.s, from.nMs, from.nDot);
+    }
+    fill(m_placed.back(), r.s, r.nMs, -1);
+    m_last = r.s;
+    m_seconds.pop_front();
+    return true;
+}
+
 std::vector<DotStep> DataSeconds::PlanTask(uint32_t nTaskMs) {
     Advance(nTaskMs);
+    std::vector<DotStep> steps;
+    while (ShiftBack(steps)) {
+    }
     int32_t nCertain = Place();
     // A backlog of seconds pushed past where their arrivals put them into slots still to come (a
     // burst that a loop catching up will reach is none): the grid moves on a slot.
@@ -134,7 +222,7 @@ std::vector<DotStep> DataSeconds::PlanTask(uint32_t nTaskMs) {
         int32_t c = 0;
         for (int32_t j = 0; j < nCertain; ++j) {
             const Received& r = m_seconds[static_cast<size_t>(j)];
-            if (r.nSlot > m_nTaskSlot && r.nSlot > NaturalSlot(r.nMs)) ++c;
+            if (r.nSlot > m_nTaskSlot && r.nSlot > NaturalSlot(r.nCadenceMs)) ++c;
         }
         return c;
     };
@@ -142,7 +230,6 @@ std::vector<DotStep> DataSeconds::PlanTask(uint32_t nTaskMs) {
         ++m_nTaskSlot;
         nCertain = Place();
     }
-    std::vector<DotStep> steps;
     const auto step = [&](int64_t nSlot, bool bData, int32_t nFillDot, const DataSecond& s) {
         steps.push_back({nSlot, static_cast<int32_t>(nSlot - m_nTaskSlot), bData, nFillDot, s, false});
     };
@@ -156,6 +243,9 @@ std::vector<DotStep> DataSeconds::PlanTask(uint32_t nTaskMs) {
                                          [&](const Placed& p) { return p.nSlot == r.nSlot; });
             if (it != m_placed.end() && !it->bData) {
                 it->bData = true;
+                it->s = r.s;
+                it->nMs = r.nMs;
+                it->bStalled = r.bStalled;
                 if (it->nDot >= 0) step(r.nSlot, true, it->nDot, r.s);
             }
             m_nLastDataSlot = std::max(m_nLastDataSlot, r.nSlot);
@@ -167,7 +257,7 @@ std::vector<DotStep> DataSeconds::PlanTask(uint32_t nTaskMs) {
             NoteSlot(nSlot, false);
         }
         step(r.nSlot, true, -1, r.s);
-        NoteSlot(r.nSlot, true);
+        NoteSlot(r.nSlot, true, &r);
         m_last = r.s;
     }
     // Slots held back long enough: seconds without data. With none waiting the bed's own values
@@ -175,7 +265,7 @@ std::vector<DotStep> DataSeconds::PlanTask(uint32_t nTaskMs) {
     while (m_nLastSlot < m_nTaskSlot - kMaxLag) {
         const int64_t nSlot = m_nLastSlot + 1;
         // A slot in which nothing was expected stays open for the seconds still waiting.
-        if (nSlot <= m_nIdleSlot && !m_seconds.empty()) break;
+        if (nSlot <= m_nIdleSlot && (!m_seconds.empty() || m_nTaskSlot <= m_nIdleOpenUntil)) break;
         if (nSlot > m_nIdleSlot) {
             step(nSlot, false, -1, m_last);
             steps.back().bHeld = m_seconds.empty();

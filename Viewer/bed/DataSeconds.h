@@ -19,7 +19,14 @@
 // - a slot that no second claims is a second without data (lost on the way): it is recorded with
 //   the values the bed held, at once when a later second is placed after it, else held back for up
 //   to kMaxLag tasks. A late second that then turns out to belong to it fills that dot: every
-//   received second has one dot, no slot two.
+//   received second has one dot, no slot two;
+// - a regular second whose arrival puts it at the latest in the slot of the newest recorded one
+//   shows that the run of seconds recorded before it, back to a slot recorded without data, was
+//   placed a slot late (a read held up a few milliseconds past the task, with the seconds after it
+//   kept behind it): the run moves back a slot into that dot and the new second takes the last, so
+//   a shift once taken comes back and no second stays recorded twice.
+// - a second read right after the viewer's loop stood still (also in the loop's first pass after
+//   it, whose timer tick may run before the socket is read) came at some moment of that stall.
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -42,6 +49,8 @@ struct DataSecond {
 // received second (bData) or without data (s: what the dot before holds; bHeld: the values the bed
 // holds); or (nFillDot >= 0) that earlier dot, recorded without data, takes the received second
 // that turned out to belong to it.
+// A fill with nFromDot >= 0 moves the second recorded at that dot back to nFillDot, its marks with
+// it (a run of seconds placed a slot late, see ShiftBack).
 struct DotStep {
     int64_t nSlot = 0;
     int32_t nOffset = 0;
@@ -49,6 +58,7 @@ struct DotStep {
     int32_t nFillDot = -1;
     DataSecond s;
     bool bHeld = false;
+    int32_t nFromDot = -1;
 };
 
 class DataSeconds {
@@ -65,6 +75,12 @@ public:
     // arrived regularly.
     static constexpr int32_t kRegularMs = 750;
     static constexpr int32_t kMissedAfterMs = 1750;
+    // A regular second read more than this after the moment its predecessors' cadence (one a
+    // second) puts it was held up on the way: it stands where the cadence puts it, if that is at
+    // most kMaxHeldUpMs before its read (the viewer's loop busy, the machine loaded). A monitor
+    // clock that drifts moves its cadence by far less than this a second.
+    static constexpr int32_t kHeldUpOverMs = 20;
+    static constexpr int32_t kMaxHeldUpMs = 400;
     // A second waiting this long after its arrival stands at its natural slot.
     static constexpr int32_t kSettleMs = 1250;
     // The viewer's loop not seen running for longer than this before a second is read: the second
@@ -75,8 +91,15 @@ public:
     // tick it tells a stall of a minute from one of a few seconds.
     // A second received at nMs; false when the oldest waiting one had to go to make room.
     bool Push(const DataSecond& s, uint32_t nMs);
-    // The viewer's loop runs at nMs (each tick of the main timer).
-    void Running(uint32_t nMs);
+    // The viewer's loop runs at nMs (each tick of the main timer); true when it stood still for
+    // more than kStalledMs before this tick.
+    bool Running(uint32_t nMs);
+    // Seconds read after a stall whose slots are out of reach (dropped), since the last call.
+    [[nodiscard]] int32_t TakeUnplaced() {
+        const int32_t n = m_nUnplaced;
+        m_nUnplaced = 0;
+        return n;
+    }
     // The task scheduled at nTaskMs: the dots it records or fills, in order. The caller tells each
     // new dot's index with Recorded (-1 when the recording rules stored none).
     [[nodiscard]] std::vector<DotStep> PlanTask(uint32_t nTaskMs);
@@ -95,7 +118,8 @@ private:
     struct Received {
         DataSecond s;
         uint32_t nMs = 0;
-        bool bSettled = false;  // the second of two regular arrivals in a row
+        uint32_t nCadenceMs = 0;  // when it would have been read without a hold-up
+        bool bSettled = false;    // the second of two regular arrivals in a row
         // Read after a stall of the viewer's loop that began at nEarliestMs.
         bool bStalled = false;
         uint32_t nEarliestMs = 0;
@@ -105,13 +129,19 @@ private:
         int64_t nSlot = 0;
         int32_t nDot = -1;
         bool bData = false;
+        DataSecond s;      // a received second's values
+        uint32_t nMs = 0;  // and its arrival
+        bool bStalled = false;
     };
     // Moves the grid to the task of nTaskMs.
     void Advance(uint32_t nTaskMs);
     // The slots of the waiting seconds, and how many of them (oldest first) are certain.
     int32_t Place();
     [[nodiscard]] int64_t NaturalSlot(uint32_t nMs) const;
-    void NoteSlot(int64_t nSlot, bool bData);
+    void NoteSlot(int64_t nSlot, bool bData, const Received* r = nullptr);
+    // The oldest waiting second moves a run placed a slot late back (the rule above); false when
+    // nothing shows such a run.
+    bool ShiftBack(std::vector<DotStep>& steps);
 
     std::deque<Received> m_seconds;
     std::deque<Placed> m_placed;  // the recorded slots that may still be filled
@@ -123,11 +153,17 @@ private:
     // The newest slot of a task that recorded nothing from the link: no second was expected in
     // it, so none is missing; a second that belongs to it is still recorded there.
     int64_t m_nIdleSlot = -1;
+    int64_t m_nIdleOpenUntil = -1;  // a grid that moved on keeps those slots open until this task
     bool m_bHaveArrival = false;
     uint32_t m_nLastArrival = 0;
+    uint32_t m_nLastCadence = 0;
     bool m_bLastRegular = false;
     bool m_bRunning = false;
     uint32_t m_nRunningMs = 0;
+    // The tick before this one came more than kStalledMs earlier, at m_nStallFromMs.
+    bool m_bAfterStall = false;
+    uint32_t m_nStallFromMs = 0;
+    int32_t m_nUnplaced = 0;
     DataSecond m_last;
 };
 

@@ -33,6 +33,8 @@ bool RunGuarded(const std::function<void()>& step) {
 
 void MainLoopClock::Start(cltDevice& devices, int32_t nStartTick, vb::Date tNow) {
     m_nStartTick = nStartTick;
+    m_nStartMs = platform::clock().Milliseconds() -
+                 static_cast<uint32_t>(mdlFunLib::TickOffset(mdlFunLib::TickCount(), nStartTick));
     devices.InitMainLoop(nStartTick, tNow);
     devices.LEDs_Init(nStartTick);
 }
@@ -44,14 +46,21 @@ bool MainLoopClock::Tick(cltDevice& devices, int32_t nNow, SecondSteps* steps) {
     const mdlFunLib::BoxesAfterStep boxesAfter;
     RunGuarded([&] { devices.LEDs_TaskRun(nNow); });
     RunGuarded([&] { devices.CheckSupply(nNow); });
-    if (mdlFunLib::TickDiff(nNow, m_nStartTick) < 1000) return false;
-    // Advanced by exactly one second, never set to nNow: the seconds stay on the start tick's grid.
-    m_nStartTick = mdlFunLib::TickAdd(m_nStartTick, 1000);
-    if (platform::Debugging() && mdlFunLib::TickDiff(nNow, m_nStartTick) >= 1000)
+    // nNow is the current tick: the wide counter's now, read where the tick was.
+    const uint32_t nNowMs = platform::clock().Milliseconds() -
+                            static_cast<uint32_t>(mdlFunLib::TickOffset(mdlFunLib::TickCount(), nNow));
+    const auto behind = static_cast<int32_t>(nNowMs - m_nStartMs);
+    if (behind < 1000) return false;
+    // Advanced by whole seconds, never set to now: the seconds stay on the start tick's grid. One
+    // second a tick, or, past what a loop should catch up, on to the current second at once.
+    const int32_t nStep = behind > kMaxCatchUpMs ? behind / 1000 * 1000 : 1000;
+    m_nStartMs += static_cast<uint32_t>(nStep);
+    m_nStartTick = mdlFunLib::TickAdd(m_nStartTick, nStep);
+    if (platform::Debugging() && (nStep > 1000 || behind >= 2000))
         platform::GetAppPort()->LogEvent(QStringLiteral("Lag"),
                                          QStringLiteral("nNow=") + QString::number(nNow),
                                          QStringLiteral("nStartTime=") + QString::number(m_nStartTick));
-    RunGuarded([&] { devices.MainLoop(m_nStartTick); });
+    RunGuarded([&] { devices.MainLoop(m_nStartTick, m_nStartMs); });
     RunGuarded([] {
         if (gAlarmSound != nullptr) gAlarmSound->TaskRun();
     });

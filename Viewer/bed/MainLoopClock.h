@@ -4,7 +4,9 @@
 // second, on a fixed grid of seconds counted from the start tick, the beds' per-second tasks, the
 // alarm sound, the window's own steps and the re-read of the debug switch. A timer that fell behind
 // catches up one second per tick, each with its own scheduled tick, so a bed's task can tell how
-// late it runs. A failure in one bed or one step is logged and the others still run.
+// late it runs. Its times are the clock's wide millisecond counter; the 16-bit tick is handed on
+// only where the beds' stored values need it. A failure in one bed or one step is logged and the
+// others still run.
 #include <cstdint>
 #include <functional>
 
@@ -34,6 +36,15 @@ public:
     // false at once; the outer tick's later calls catch the second up on the grid.
     bool Tick(cltDevice& devices, int32_t nNow, SecondSteps* steps = nullptr);
     [[nodiscard]] int32_t StartTick() const { return m_nStartTick; }
+    // The scheduled time of the last second on the clock's wide millisecond counter.
+    [[nodiscard]] uint32_t StartMs() const { return m_nStartMs; }
+
+    // A loop further behind than this (a window thread blocked on a share, a suspended machine)
+    // does not catch the seconds up: its grid moves on to the current second, and each bed's
+    // recording ends at its last dot and starts again with its gap mark, as after any break of
+    // more than a minute. Catching up would run every missed task a tick apart while the newest
+    // seconds wait, and the tasks' values would have timed out long before.
+    static constexpr int32_t kMaxCatchUpMs = 60000;
 
     // Waits until the wall clock enters its next second, pumping events on each pass (by default
     // the thread's pending window and socket events), and returns the tick there.
@@ -41,6 +52,9 @@ public:
 
 private:
     int32_t m_nStartTick = 0;
+    // The same moment on the wide counter: the 16-bit tick turns over after 65.5 s, so a stall of
+    // a minute or more cannot be told from a short one on it.
+    uint32_t m_nStartMs = 0;
     bool m_bInTick = false;
 };
 

@@ -67,8 +67,12 @@ public:
     void CheckSupply(int32_t nNow);
     void SetLinked(bool bNewLinked);
 
-    // The per-second task of this second's scheduled tick.
+    // The per-second task of this second's scheduled tick. The main loop also gives the tick on the
+    // clock's wide millisecond counter (platform::Clock::Milliseconds): a 16-bit tick cannot tell
+    // a task a minute or more late from one on time; without it the tick is read as at most 32 s
+    // away from now.
     void TaskRun(int32_t nNow);
+    void TaskRun(int32_t nNow, uint32_t nTaskMs);
 
     bool SaveFile();
     bool SaveTRC() { return SaveFile(); }
@@ -191,15 +195,17 @@ private:
     void ClearEvent() { nEvent = 0; }
     // The marks of a second's event bits, at its dot (while recording; bits 4 to 7 are dropped).
     void AddMarks(uint8_t nBits, vb::Date tTime, int32_t nDot);
+    // The marks of the monitor's event bits at dot nFrom go with their second to dot nTo.
+    void MoveMarks(int32_t nFrom, int32_t nTo, vb::Date tTime);
     // A mark at dot nDot (-1: the dot the next recorded one takes), while recording.
     void AddEvent(int32_t nID, vb::Date tTime, const QString& sText, int32_t nDot = -1);
 
-    void RealtimeTask(int32_t nNow);
-    // The recording rules for the dots of this task (its scheduled tick): the seconds that
+    void RealtimeTask(uint32_t nTaskMs);
+    // The recording rules for the dots of this task (its scheduled time): the seconds that
     // arrived, each at the second it belongs to, and the seconds without data.
-    void Record(int32_t nNow);
-    // The wall-clock second of a scheduled tick.
-    [[nodiscard]] static vb::Date TaskSecond(int32_t nNow);
+    void Record(uint32_t nTaskMs);
+    // The wall-clock second of a task scheduled at nTaskMs on the millisecond counter.
+    [[nodiscard]] static vb::Date TaskSecond(uint32_t nTaskMs);
     void FillDot(int32_t nDot, vb::Date tTime, const bed::DataSecond& s);
     void RecordSecond(vb::Date tNow, const bed::DataSecond& s);
     [[nodiscard]] bed::DataSecond HeldSecond() const;

@@ -102,8 +102,10 @@ void clsDevice::CountSupplied(int32_t nNow) {
 
 void clsDevice::CheckSupply(int32_t nNow) {
     // The main timer's tick: the loop runs, so a second read later than a tick away came during a
-    // stall of it.
-    m_Seconds.Running(platform::clock().Milliseconds());
+    // stall of it. A stall of the viewer's own is no silence of the monitor: the supply clock
+    // counts from this tick on (the 16-bit clock would read a stall of 33 s or more as anything).
+    if (m_Seconds.Running(platform::clock().Milliseconds()) && bLinked)
+        nReceiveData = mdlFunLib::TickAdd(nNow, -1000);
     if (mdlFunLib::TickDiff(nNow, nReceiveData) < 3000) return;
     nReceiveData = mdlFunLib::TickAdd(nReceiveData, 1000);
     CheckData(false);
@@ -168,6 +170,18 @@ void clsDevice::AddMarks(uint8_t nBits, vb::Date tTime, int32_t nDot) {
                          {8, clsEventList::kMarkEvent, LangStr(340)}};
     for (const Bit& b : kBits)
         if ((nBits & b.nMask) != 0) AddEvent(b.nID, tTime, b.sText, nDot);
+}
+
+void clsDevice::MoveMarks(int32_t nFrom, int32_t nTo, vb::Date tTime) {
+    for (int32_t i = 0; i < EventList.Count(); ++i) {
+        int32_t nID = 0, nDot = 0;
+        vb::Date t = vb::kNullDate;
+        QString sText;
+        if (EventList.GetData(i, nID, t, nDot, sText) == 0 || nDot != nFrom) continue;
+        if (nID == clsEventList::kMarkMonitor || nID == clsEventList::kMarkText ||
+            nID == clsEventList::kMarkFetalMovement || nID == clsEventList::kMarkEvent)
+            EventList.SetEvent(i, nID, tTime, nTo, sText);
+    }
 }
 
 void clsDevice::AddEvent(int32_t nID, vb::Date tTime, const QString& sText, int32_t nDot) {

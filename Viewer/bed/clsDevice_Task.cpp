@@ -19,27 +19,31 @@ int32_t SecondsBetween(vb::Date a, vb::Date b) {
     return mdlFunLib::DateToSec(std::fabs(a - b));
 }
 
-// How long after its scheduled tick a task runs: a loop catching up after a stall runs its tasks
-// up to about a minute late (the 16-bit tick's range; a tick just ahead counts as on time).
-int32_t LateMs(int32_t nNow) {
-    const int32_t nLate = mdlFunLib::TickDiff(mdlFunLib::TickCount(), nNow);
-    return nLate < 60000 ? nLate : 0;
+// How long after its scheduled time a task runs, on the wide millisecond counter: a loop catching up
+// after a stall runs its tasks as late as the stall was long.
+int32_t LateMs(uint32_t nTaskMs) {
+    return static_cast<int32_t>(platform::clock().Milliseconds() - nTaskMs);
 }
 
 }  // namespace
 
 void clsDevice::TaskRun(int32_t nNow) {
-    if (nDataType == kLive) RealtimeTask(nNow);
+    TaskRun(nNow, platform::clock().Milliseconds() -
+                      static_cast<uint32_t>(mdlFunLib::TickOffset(mdlFunLib::TickCount(), nNow)));
 }
 
-void clsDevice::RealtimeTask(int32_t nNow) {
+void clsDevice::TaskRun(int32_t /*nNow*/, uint32_t nTaskMs) {
+    if (nDataType == kLive) RealtimeTask(nTaskMs);
+}
+
+void clsDevice::RealtimeTask(uint32_t nTaskMs) {
     ++nTaskCount;
     if (nWorkMode == 1) {
         GenerateDemoData();
         // The demo's own second keeps the supply check from missing the monitor.
         nReceiveData = mdlFunLib::TickAdd(nReceiveData, 1000);
     }
-    if (mdlFunLib::TickDiff(mdlFunLib::TickCount(), nNow) > 4000) {
+    if (LateMs(nTaskMs) > 4000) {
         // A task held up this long would record stale values.
         RTNum.Reset();
         ClearEvent();
@@ -49,7 +53,7 @@ void clsDevice::RealtimeTask(int32_t nNow) {
     AlarmList.TaskRun();
     LED.nLevel = AlarmList.nTopLevel;
     UpdateInfoMsg();
-    Record(nNow);
+    Record(nTaskMs);
     CheckAutoArchive();
     PeriodicSave();
     Reload();
@@ -58,17 +62,24 @@ void clsDevice::RealtimeTask(int32_t nNow) {
 // Each dot is recorded under the second it stands for, which the arrivals decide (DataSeconds): a
 // dot held back for a late second, or recorded by a task that runs late, carries its own second,
 // and so do its marks, a start mark and the stop after it.
-void clsDevice::Record(int32_t nNow) {
-    const vb::Date tTask = TaskSecond(nNow);
-    const uint32_t nTaskMs = platform::clock().Milliseconds() - static_cast<uint32_t>(LateMs(nNow));
+void clsDevice::Record(uint32_t nTaskMs) {
+    const vb::Date tTask = TaskSecond(nTaskMs);
     if (!bLinked || !bMonitoring) {
         m_Seconds.Idle(nTaskMs);
         RecordSecond(tTask, HeldSecond());
         return;
     }
-    for (const bed::DotStep& step : m_Seconds.PlanTask(nTaskMs)) {
+    const std::vector<bed::DotStep> steps = m_Seconds.PlanTask(nTaskMs);
+    if (const int32_t n = m_Seconds.TakeUnplaced(); n > 0) {
+        // Seconds from before a stall the grid passed over: what the bed holds is as old.
+        DevMsg.Add(QStringLiteral("CheckData"), QStringLiteral("Second dropped : after a stall, %1").arg(n));
+        RTNum.Reset();
+        ClearEvent();
+    }
+    for (const bed::DotStep& step : steps) {
         const vb::Date t = vb::AddSeconds(tTask, step.nOffset);
         if (step.nFillDot >= 0) {
+            if (step.nFromDot >= 0) MoveMarks(step.nFromDot, step.nFillDot, t);
             FillDot(step.nFillDot, t, step.s);
             continue;
         }
@@ -84,14 +95,15 @@ void clsDevice::Record(int32_t nNow) {
     }
 }
 
-vb::Date clsDevice::TaskSecond(int32_t nNow) {
+vb::Date clsDevice::TaskSecond(uint32_t nTaskMs) {
     // The wall-clock second of the scheduled tick: a task that runs late (a loop catching up after
     // a stall) stamps the second it stands for, not the one it runs in. The grid stands on the
     // wall clock's second, but its tick and the wall clock are read apart, and a busy machine can
     // stop the loop between the two readings: the grid then stands a few milliseconds before the
     // second, and cutting the fraction would stamp every dot a second early. The nearest second is
     // the one the tick stands for.
-    return mdlFunLib::WholeSecond(platform::clock().Now().addMSecs(500 - LateMs(nNow)));
+    return mdlFunLib::WholeSecond(
+        platform::clock().Now().addMSecs(500 - static_cast<qint64>(LateMs(nTaskMs))));
 }
 
 // A dot recorded without data whose second arrived late takes its values and the marks that came
@@ -122,6 +134,20 @@ void clsDevice::RecordWhileOn(vb::Date tNow, const bed::DataSecond& s) {
     if (SecondsBetween(tNow, tLastDot) > 60) {
         SetRecord(false, vb::AddSeconds(tLastDot, 1));
         return;
+    }
+    // A trace's time is its start mark plus the dot's index: a dot stands one second after the one
+    // before, or the trace misdates every dot after it. A second for the last dot's second or one
+    // before it (a monitor clock that runs fast sends a second more now and then) takes the next
+    // second; seconds left out before this one are a break of the recording, ended after its last
+    // dot and started again here by the restart rule (null dots, or a gap mark past a minute).
+    const int32_t nAfter = SecondsBetween(tNow, tLastDot);
+    if (nAfter < 1 || tNow < tLastDot) {
+        tNow = vb::AddSeconds(tLastDot, 1);
+    } else if (nAfter > 1 && bLinked && bMonitoring) {
+        const int32_t nDelay = nRecordDelay;
+        SetRecord(false, vb::AddSeconds(tLastDot, 1));
+        SetRecord(true, tNow);
+        nRecordDelay = nDelay;
     }
     if (!bLinked || !bMonitoring) {
         // Dots still held back for the seconds before have none now: the recording ends after

@@ -14,6 +14,7 @@
 #include "common/funlib/Tick.h"
 #include "common/funlib/WholeFile.h"
 #include "common/mdlDefine.h"
+#include "common/platform/Clock.h"
 #include "common/platform/Paths.h"
 #include "common/vb/CodePage.h"
 #include "common/vb/Convert.h"
@@ -78,8 +79,13 @@ void cltDevice::ForEachLiveBed(F&& f) {
 }
 
 void cltDevice::MainLoop(int32_t nNow) {
+    MainLoop(nNow, platform::clock().Milliseconds() -
+                       static_cast<uint32_t>(mdlFunLib::TickOffset(mdlFunLib::TickCount(), nNow)));
+}
+
+void cltDevice::MainLoop(int32_t nNow, uint32_t nTaskMs) {
     const int32_t t0 = mdlFunLib::TickCount();
-    ForEachLiveBed([nNow](clsDevice& d) { d.TaskRun(nNow); });
+    ForEachLiveBed([nNow, nTaskMs](clsDevice& d) { d.TaskRun(nNow, nTaskMs); });
     nKilltime = mdlFunLib::TickDiff(mdlFunLib::TickCount(), t0);
 }
 

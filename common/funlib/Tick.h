@@ -12,6 +12,7 @@ namespace mdlFunLib {
 
 using vb::TickAdd;
 using vb::TickDiff;
+using vb::TickOffset;
 
 // Current tick 0..65535.
 [[nodiscard]] int32_t TickCount();

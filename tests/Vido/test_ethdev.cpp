@@ -169,32 +169,38 @@ TEST_F(EthDecode, AnOuterFrameStaysWithinWhatTheViewerAccepts) {
     EXPECT_EQ(total, 12 * 1006u);
 }
 
-TEST_F(EthDecode, PassesRunAQuarterSecondAfterTheFirstChunkThenEvery500Ms) {
+// Each chunk brings the next pass forward to the timer's next tick, also across the tick's wrap;
+// without another chunk the passes go on every 500 ms from there.
+TEST_F(EthDecode, APassRunsAtTheTickAfterEachChunkThenEvery500Ms) {
     testsupport::FakeClock clock;
     clock.SetMs(65300);  // across the tick's wrap
     Feed(FetalFrame(kHead));
-    clock.AdvanceMs(249);
-    list.Timer();
-    EXPECT_TRUE(sent.empty());
-    clock.AdvanceMs(1);
+    clock.AdvanceMs(10);
     list.Timer();
     EXPECT_EQ(sent.size(), 1u);
-    EXPECT_EQ(dev->nLastDecodeClk, 14);  // 65300 + 250 - 65536
-    clock.AdvanceMs(499);
+    EXPECT_EQ(dev->nLastDecodeClk, 65300);  // the chunk's tick: the next pass 500 ms after it
+    clock.AdvanceMs(489);
     list.Timer();
-    EXPECT_EQ(dev->nLastDecodeClk, 14);
+    EXPECT_EQ(dev->nLastDecodeClk, 65300);
     clock.AdvanceMs(1);
     list.Timer();
-    EXPECT_EQ(dev->nLastDecodeClk, 514);
+    EXPECT_EQ(dev->nLastDecodeClk, 264);  // 65300 + 500 - 65536
+    // A chunk half-way to the next pass is forwarded at the next tick, not 250 ms later.
+    clock.AdvanceMs(250);
+    Feed(FetalFrame(kHead));
+    clock.AdvanceMs(10);
+    list.Timer();
+    EXPECT_EQ(sent.size(), 2u);
 }
 
-// A monitor's seconds arrive a few milliseconds early or late. Each must still go out in the pass
-// after it, so the stations get one second per second and never two in one and none in the next.
-TEST_F(EthDecode, AJitteringMonitorGetsEverySecondForwardedAtASteadyDelay) {
+// A monitor's seconds arrive a few milliseconds early or late. Each goes out in the timer's tick
+// after its own arrival: the stations get its second at once, at the monitor's own phase, never
+// held back by a grid the gateway set for itself (one anchored at a first chunk that came late
+// held every second of the link back past the viewer's task).
+TEST_F(EthDecode, AJitteringMonitorGetsEverySecondForwardedRightAfterItsArrival) {
     testsupport::FakeClock clock;
     clock.SetMs(1000);
-    const int jitter[] = {0, 30, -30, 5, -5, 60, -60, 0, 45, -45};
-    std::vector<int> forwardedAt;  // ms after the second's nominal arrival
+    const int jitter[] = {60, 30, -30, 5, -5, 60, -60, 0, 45, -45};
     for (int k = 0; k < 10; ++k) {
         const int64_t nominal = 1000 + 1000 * k;
         // 10 ms timer ticks up to the arrival, the frame, then the ticks to the next second.
@@ -203,15 +209,15 @@ TEST_F(EthDecode, AJitteringMonitorGetsEverySecondForwardedAtASteadyDelay) {
             list.Timer();
         }
         const size_t before = sent.size();
+        const int64_t nArrived = clock.Ms();
         Feed(FetalFrame(kHead));
         while (static_cast<int64_t>(clock.Ms()) < nominal + 1000 - 100 && sent.size() == before) {
             clock.AdvanceMs(10);
             list.Timer();
         }
         ASSERT_EQ(sent.size(), before + 1) << "second " << k;
-        forwardedAt.push_back(static_cast<int>(static_cast<int64_t>(clock.Ms()) - nominal));
+        EXPECT_EQ(static_cast<int64_t>(clock.Ms()) - nArrived, 10) << "second " << k;
     }
-    for (int k = 0; k < 10; ++k) EXPECT_EQ(forwardedAt[k], 250) << "second " << k;
 }
 
 TEST(EthDevices, SlotsAndSettings) {

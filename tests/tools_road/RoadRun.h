@@ -95,6 +95,9 @@ inline const std::vector<Hold> kHeldAndLong = {
     {66, Hold::kViewer, 20000}, {94, Hold::kLate, 1000},   {101, Hold::kLate, 1000}};
 constexpr int kHeldAndLongRows = 110;
 
+// No late row and no stall: every dot's time and every repeat checked (ExpectOnTime).
+inline const std::vector<Hold> kNoHolds = {};
+
 // The faults a faulty link plays, by the row counted from the first one the monitor sends: a
 // garbage frame, a cut frame, drops of one and two seconds, and faults a second apart.
 inline monitorsim::LinkFault FaultAt(int nRow) {
@@ -585,7 +588,15 @@ protected:
                     EXPECT_TRUE((GetParam().bFaults && MayBeLost(lost - nFirstRowSent)) ||
                                 LostToAHold(GetParam().holds, lost - nFirstRowSent))
                         << "row " << lost << " was lost";
-                if (r == prev) continue;
+                if (r == prev) {
+                    // A dot without data holds what the dot before holds: only for a row that never
+                    // came (the next row recorded is not the one after).
+                    int next = r;
+                    for (int k = i + 1; k < nCount && next == r; ++k) next = a.rows[static_cast<size_t>(k)];
+                    EXPECT_TRUE(next > r + 1 || next == r)
+                        << "row " << r << " recorded twice (dot " << i << ")";
+                    continue;
+                }
             }
             const auto sent = sentAt.find(r);
             if (sent == sentAt.end()) continue;

@@ -143,10 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
     EthernetV11, RoadEthernetHolds,
     ::testing::Values(road::Case{"EthernetV11Holds", road::Link::Ethernet, monitorsim::Protocol::V11,
                                  road::kAP, 100, 1000, false, &road::kHolds, road::kHoldRows},
-                      // A third into the second, where held frames shifted a loaded run for good. (From
-                      // about 700 ms on, a row and the gateway's pass reach the viewer right at its
-                      // task, and a few ms decide between 0.25 and 1.25 s: the unit sweep covers those
-                      // phases.)
+                      // A third into the second, where held frames shifted a loaded run for good.
                       road::Case{"EthernetV11HeldAndLong", road::Link::Ethernet, monitorsim::Protocol::V11,
                                  road::kAP, 300, 1000, false, &road::kHeldAndLong, road::kHeldAndLongRows},
                       // The gateway stopped in the middle of its work, past its patience with a silent
@@ -154,7 +151,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // read before either is judged silent, so no link is dropped and no row lost.
                       road::Case{"EthernetV11GatewayStoppedAtWork", road::Link::Ethernet,
                                  monitorsim::Protocol::V11, road::kAP, 300, 1000, false, &kStoppedAtWork,
-                                 kStoppedAtWorkRows}),
+                                 kStoppedAtWorkRows},
+                      // Three quarters into the second, where a gateway whose passes stood a quarter
+                      // second after the monitor's first chunk forwarded every row right at the
+                      // viewer's task: each row's dot within 1.25 s of its sending, none twice.
+                      road::Case{"EthernetV11AtTheTask", road::Link::Ethernet, monitorsim::Protocol::V11,
+                                 road::kAP, 745, 1000, false, &road::kNoHolds, 40}),
     road::CaseName);
 
 }  // namespace
