@@ -93,7 +93,7 @@ public:
     int32_t nAvgReceiveInterval = 0;
     int32_t nLastReceiveClk = -1;
     int32_t nLastDecodeClk = -1;
-    // The last Ethernet pass left a whole frame behind: a backlog goes out at the passes' cadence.
+    // The last Ethernet pass left a whole frame behind: the next pass runs at the timer's next tick.
     bool bBacklog = false;
 
     // Read by the status lists and tests.

@@ -81,8 +81,13 @@ void cltEthDev::Timer() {
         clsDevice& d = *Item(i);
         if (d.nLastDecodeClk == -1 || mdlFunLib::TickDiff(t, d.nLastDecodeClk) < kPassMs) continue;
         Decode(d);
-        // A pass that unlinked the monitor stopped its passes.
-        if (d.nLastDecodeClk != -1) d.nLastDecodeClk = mdlFunLib::TickAdd(d.nLastDecodeClk, kPassMs);
+        // A pass that unlinked the monitor stopped its passes. Whole frames still waiting (what a
+        // stall held back) go out at the next ticks, so the newest of them reaches the stations
+        // with the rest and right after its arrival: paced out over passes, the newest would arrive
+        // seconds after its sending, and the stations date the seconds that come together from it.
+        if (d.nLastDecodeClk != -1)
+            d.nLastDecodeClk = d.bBacklog ? mdlFunLib::TickAdd(t, -kPassMs)
+                                          : mdlFunLib::TickAdd(d.nLastDecodeClk, kPassMs);
     }
 }
 
@@ -97,11 +102,9 @@ bool cltEthDev::CacheData(int32_t nDevNo, vb::ByteSpan NewBuf, int32_t nNewCount
     d->nInput = nNewCount;
     d->nTotalInput += nNewCount;
     d->tLastActive = mdlFunLib::Now();
-    // A chunk brings the next pass to the timer's next tick, unless whole frames still wait (a
-    // backlog after a stall): those go out at the passes' cadence.
+    // A chunk brings the next pass to the timer's next tick.
     d->AddReceiveBuf(NewBuf, nNewCount);
-    if (!d->bBacklog || d->nLastReceiveClk == -1)
-        d->nLastDecodeClk = mdlFunLib::TickAdd(mdlFunLib::TickCount(), -kPassMs);
+    d->nLastDecodeClk = mdlFunLib::TickAdd(mdlFunLib::TickCount(), -kPassMs);
     if (d->nLastReceiveClk == -1) {
         d->nLastReceiveClk = mdlFunLib::TickCount();
     } else if (nNewCount > 4 &&

@@ -25,9 +25,9 @@ public:
     using Connected = std::function<bool(int32_t nSockIndex)>;
 
     static constexpr int32_t kPassMs = 500;
-    // Each chunk that arrives while nothing waits brings the next pass forward to the timer's next
-    // tick; otherwise the passes run every kPassMs (a backlog after a stall goes out a second a
-    // pass, at a steady cadence). A grid of its own (anchored at the first chunk) would hold every
+    // Each chunk brings the next pass forward to the timer's next tick, and so does a pass that
+    // leaves whole frames waiting (a backlog after a stall goes out a frame a tick); otherwise the
+    // passes run every kPassMs. A grid of its own (anchored at the first chunk) would hold every
     // second back by the same part of a pass, and a first chunk a little late moved a whole link's
     // seconds past the viewer's task: the viewer, which records once a second, then put every dot
     // of the run a second later. After its arrival a second goes out at once, whatever its phase.

@@ -233,6 +233,11 @@ std::vector<DotStep> DataSeconds::PlanTask(uint32_t nTaskMs) {
     const auto step = [&](int64_t nSlot, bool bData, int32_t nFillDot, const DataSecond& s) {
         steps.push_back({nSlot, static_cast<int32_t>(nSlot - m_nTaskSlot), bData, nFillDot, s, false});
     };
+    // What a slot without data holds: the newest received second's values while they are fresh.
+    const auto held = [&](int64_t nSlot) { return nSlot - m_nLastDataSlot <= kHeldSlots; };
+    const auto without = [&](int64_t nSlot) {
+        step(nSlot, false, -1, held(nSlot) ? m_last : DataSecond{});
+    };
     while (nCertain > 0 && m_seconds.front().nSlot <= m_nTaskSlot) {
         const Received r = m_seconds.front();
         m_seconds.pop_front();
@@ -253,7 +258,7 @@ std::vector<DotStep> DataSeconds::PlanTask(uint32_t nTaskMs) {
         }
         // The slots before it that no second claims lost theirs: what the dot before holds.
         for (int64_t nSlot = m_nLastSlot + 1; nSlot < r.nSlot; ++nSlot) {
-            if (nSlot > m_nIdleSlot) step(nSlot, false, -1, m_last);
+            if (nSlot > m_nIdleSlot) without(nSlot);
             NoteSlot(nSlot, false);
         }
         step(r.nSlot, true, -1, r.s);
@@ -267,8 +272,8 @@ std::vector<DotStep> DataSeconds::PlanTask(uint32_t nTaskMs) {
         // A slot in which nothing was expected stays open for the seconds still waiting.
         if (nSlot <= m_nIdleSlot && (!m_seconds.empty() || m_nTaskSlot <= m_nIdleOpenUntil)) break;
         if (nSlot > m_nIdleSlot) {
-            step(nSlot, false, -1, m_last);
-            steps.back().bHeld = m_seconds.empty();
+            without(nSlot);
+            steps.back().bHeld = m_seconds.empty() && held(nSlot);
         }
         NoteSlot(nSlot, false);
     }

@@ -68,6 +68,11 @@ public:
     static constexpr int32_t kDepth = 90;
     // Slots a task holds back, at most, while no second claims them.
     static constexpr int32_t kMaxLag = 2;
+    // A dot without data holds the values of the newest received second for at most this many
+    // slots after that second's own: the bed lets its values go three seconds after they came.
+    // Counted from the second's slot, not its read: a burst read after a stall is as old as its
+    // slots, and its values held into the seconds after the stall would stand there as new.
+    static constexpr int32_t kHeldSlots = 3;
     // More than this many placed in slots still to come: the grid moves a slot on (a monitor whose
     // clock runs fast sends a second more now and then).
     static constexpr int32_t kBacklog = 4;

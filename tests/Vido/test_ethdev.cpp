@@ -193,6 +193,31 @@ TEST_F(EthDecode, APassRunsAtTheTickAfterEachChunkThenEvery500Ms) {
     EXPECT_EQ(sent.size(), 2u);
 }
 
+// What a stall held back arrives as one chunk of several seconds: they go out at the next ticks, a
+// frame a tick, so the newest reaches the stations right after it arrived (paced out a pass each,
+// it came seconds late and the stations, which date a burst from its newest, put the seconds
+// late); then the passes go back to every 500 ms.
+TEST_F(EthDecode, ABacklogGoesOutAFrameATick) {
+    testsupport::FakeClock clock;
+    clock.SetMs(5000);
+    Feed(FetalFrame(kHead));
+    clock.AdvanceMs(10);
+    list.Timer();
+    ASSERT_EQ(sent.size(), 1u);
+    QByteArray held;
+    for (int i = 0; i < 4; ++i) held += FetalFrame(kHead);
+    clock.AdvanceMs(4000);
+    Feed(held);
+    for (size_t n = 2; n <= 5; ++n) {
+        clock.AdvanceMs(10);
+        list.Timer();
+        EXPECT_EQ(sent.size(), n) << "tick " << n - 1 << " after the chunk";
+    }
+    EXPECT_FALSE(dev->bBacklog);
+    // Nothing left: the next pass is one of the every-500-ms ones.
+    EXPECT_EQ(mdlFunLib::TickDiff(mdlFunLib::TickCount(), dev->nLastDecodeClk), 10);
+}
+
 // A monitor's seconds arrive a few milliseconds early or late. Each goes out in the timer's tick
 // after its own arrival: the stations get its second at once, at the monitor's own phase, never
 // held back by a grid the gateway set for itself (one anchored at a first chunk that came late

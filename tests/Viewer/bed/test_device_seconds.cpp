@@ -325,6 +325,8 @@ protected:
     struct Run {
         std::vector<int> received, recorded;
         std::map<int, int64_t> dueMs, dotOffMs, chartMs;
+        // Every dot's distance from the moment its value was due, repeats included.
+        std::vector<std::pair<int, int64_t>> everyDotOffMs;
         int nUnlinks = 0;
     };
 
@@ -369,7 +371,7 @@ protected:
         std::deque<int> gateway;                        // whole rows the gateway holds
         std::deque<std::pair<int64_t, int>> forwarded;  // rows on their way to the viewer
         int next = 0;
-        int64_t nFirstPass = -1, nNextPass = -1;
+        int64_t nNextPass = -1;
         int64_t nStationBack = -1;  // the dropped station is connected again from then on
         int64_t nViewerAlive = 0;   // the viewer's loop last ran then
         int64_t nextTaskMs = t0, nTaskLate = rnd(p.nTaskLateMs);
@@ -392,9 +394,7 @@ protected:
             if (bGatewayRuns) {
                 while (!written.empty() && written.front().first <= ms) {
                     // Each chunk brings the next pass to the gateway's next 10 ms tick.
-                    // A chunk that finds nothing waiting brings the next pass to the gateway's
-                    // next 10 ms tick.
-                    if (gateway.empty()) nNextPass = nFirstPass = ms + 10;
+                    nNextPass = ms + 10;
                     gateway.push_back(written.front().second);
                     written.pop_front();
                 }
@@ -412,6 +412,8 @@ protected:
                             forwarded.emplace_back(std::max(ms + rnd(p.nJitterMs),
                                                             forwarded.empty() ? 0 : forwarded.back().first),
                                                    n);
+                        // Rows still waiting go out at the next ticks.
+                        if (!gateway.empty()) nNextPass = ms + 10;
                     }
                 }
             }
@@ -460,8 +462,9 @@ protected:
             const int v = (fhr2[k] - 100) * 100 + ua[k];
             const bool bFirst = run.recorded.empty() || run.recorded.back() != v;
             run.recorded.push_back(v);
-            if (bFirst)
-                run.dotOffMs[v] = clockStart.addMSecs(dueMs(v)).msecsTo(vb::ToQDateTime(bed->DotTime(i)));
+            const int64_t off = clockStart.addMSecs(dueMs(v)).msecsTo(vb::ToQDateTime(bed->DotTime(i)));
+            run.everyDotOffMs.emplace_back(v, off);
+            if (bFirst) run.dotOffMs[v] = off;
         }
         return run;
     }
@@ -513,7 +516,16 @@ protected:
         }
         EXPECT_EQ(nEarly + nLate, 0) << nEarly << " dots before their second, " << nLate << " more than "
                                      << nLatestMs << " ms after it (second:ms)" << sWhere;
+        // A dot without data holds what the bed holds, and the bed lets a value go three seconds
+        // after it arrived: no dot holds a value older than that, however late its second came.
+        std::string sStale;
+        for (const auto& [n, off] : run.everyDotOffMs)
+            if (off > nLatestMs + kHeldMs && sStale.size() < 400)
+                sStale += " " + std::to_string(n) + ":" + std::to_string(off);
+        EXPECT_TRUE(sStale.empty()) << "dots holding a second more than " << nLatestMs + kHeldMs
+                                    << " ms after it was due (second:ms)" << sStale;
     }
+    static constexpr int64_t kHeldMs = 3000;
 };
 
 // Held frames (a second written a period late together with the next, at six points of a run),
@@ -611,9 +623,6 @@ using LongStalls = RoadModel;
 TEST_P(LongStalls, PutEveryReceivedSecondAtItsOwnDot) {
     const RoadPlan& p = GetParam();
     const RoadFault& stall = p.faults.front();
-    if (stall.kind == RoadFault::kGatewayStall && p.nJitterMs > 0 && p.nPhaseMs == 0)
-        GTEST_SKIP() << "known fault: a gateway's backlog drained across the viewer's tasks on a busy "
-                        "machine can stand the rest of the run as late as the stall was long";
     const Run run = Play(p);
     // The seconds of a stall longer than a late second may reach (read after it, or read just
     // before it and still waiting) cannot be dated: they are left out, and the recording starts
@@ -647,6 +656,24 @@ std::vector<RoadPlan> LongStallPlans() {
                      7U,
                      {{st.kind, 20, st.nMs}, {RoadFault::kHeld, 80}},
                      110});
+    // The gateway stopped again and again, each time before the backlog of the stop before has
+    // gone out (4 s stops 3 s apart, then 12 s).
+    for (int phase : {0, 135, 300, 450, 600, 750, 900})
+        for (const bool bBusy : {false, true})
+            out.push_back({std::string("GatewayStopsAgain") + (bBusy ? "Busy" : "Idle") + "Phase" +
+                               std::to_string(phase),
+                           phase,
+                           1000,
+                           bBusy ? 250 : 0,
+                           bBusy ? 500 : 0,
+                           13U,
+                           {{RoadFault::kGatewayStall, 14, 4000},
+                            {RoadFault::kGatewayStall, 21, 4000},
+                            {RoadFault::kGatewayStall, 28, 4000},
+                            {RoadFault::kGatewayStall, 35, 4000},
+                            {RoadFault::kGatewayStall, 42, 4000},
+                            {RoadFault::kGatewayStall, 49, 12000}},
+                           90});
     // A minute and more (the 16-bit tick turns over after 65.5 s), and stops that catch the loop
     // while it works: its timer's tick runs before the socket is read.
     const struct {
