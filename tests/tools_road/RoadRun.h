@@ -48,10 +48,12 @@ enum class Link { Ethernet, Serial, Bus };
 // (its event loop blocked; the monitor goes on sending), or the monitor silent for nMs (its
 // connection closed, then made again; it goes on with the row it would have sent next), or the
 // gateway stopped for nMs while it works (StallGatewayAtWork: the rows the monitor sends meanwhile
-// wait in its socket, and its timers are due when it goes on). A row's time is the moment it was
+// wait in its socket, and its timers are due when it goes on), or the viewer's loop blocked for
+// nMs inside the work of its first timer tick after the row (kViewerAtWork: its tick has marked the
+// loop running, and what arrived meanwhile waits in its sockets). A row's time is the moment it was
 // due.
 struct Hold {
-    enum Kind { kLate, kGateway, kViewer, kSilent, kGatewayAtWork };
+    enum Kind { kLate, kGateway, kViewer, kSilent, kGatewayAtWork, kViewerAtWork };
     int nRow;
     Kind kind;
     int nMs;
@@ -279,8 +281,14 @@ protected:
         FAIL() << "the live bed never linked";
     }
 
-    // Notes when each dot of the live bed took the values it holds.
+    // Notes when each dot of the live bed took the values it holds; a stop of the viewer asked for
+    // at its tick happens here, inside the tick's work.
     void WatchDots() {
+        if (m_nStallAtTickMs > 0) {
+            const int ms = m_nStallAtTickMs;
+            m_nStallAtTickMs = 0;
+            StallViewer(ms);
+        }
         const testsupport::RealCtg now = Dots(viewer->LiveBed());
         const auto n = static_cast<size_t>(now.fhr1.size());
         if (dotChanged.size() > n) dotChanged.clear();  // a cleared bed
@@ -393,6 +401,10 @@ protected:
             if (h != nullptr && h->kind == Hold::kViewer) {
                 monitor->Flush();  // the row before the stall leaves on time
                 StallViewer(h->nMs);
+            }
+            if (h != nullptr && h->kind == Hold::kViewerAtWork) {
+                monitor->Flush();
+                m_nStallAtTickMs = h->nMs;
             }
         }
         ScheduleStep();
@@ -563,16 +575,37 @@ protected:
             index.push_back(i);
         }
         const int nCount = static_cast<int>(dots.fhr1.size());
-        // A stall that unlinks the bed leaves the seconds of its restart without a value.
+        // A stall that unlinks the bed leaves the seconds of its restart without a value; one of the
+        // viewer past the gateway's patience (it drops the station) those it forwarded nothing for,
+        // or, past a minute, the minute of empty dots before the recording's new start.
         int nWithout = 8;
         if (const std::vector<Hold>* holds = GetParam().holds)
-            for (const Hold& h : *holds)
+            for (const Hold& h : *holds) {
                 if (h.kind == Hold::kGatewayAtWork || (h.kind != Hold::kLate && h.nMs >= kUnlinkingStallMs))
                     nWithout += 4;
+                if ((h.kind == Hold::kViewer || h.kind == Hold::kViewerAtWork) && h.nMs > kDroppedAfterMs)
+                    nWithout += std::min(h.nMs / 1000, 60);
+            }
         EXPECT_GE(nCount + nWithout, static_cast<int>(all.fhr1.size())) << "dots without a value";
-        const testsupport::DotAlignment a =
-            testsupport::AlignDots(recording, nFirstRowSent + 3, nLastRowSent, dots, 0, nCount,
-                                   GetParam().holds != nullptr ? 12 : 3);
+        // Each run of dots between two restarts of the recording after a long stop (ten empty dots
+        // or more: the rows the gateway never forwarded lie between them) is aligned on its own,
+        // after the rows of the run before: one alignment across such a gap could trade the rows
+        // left out in it for rows left out inside a run.
+        testsupport::DotAlignment a;
+        a.bMatched = true;
+        for (int nFrom = 0; nFrom < nCount && a.bMatched;) {
+            int nTo = nFrom + 1;
+            while (nTo < nCount && index[static_cast<size_t>(nTo)] - index[static_cast<size_t>(nTo) - 1] <= 10) ++nTo;
+            const testsupport::DotAlignment run = testsupport::AlignDots(
+                recording, a.rows.empty() ? nFirstRowSent + 3 : a.LastRow() + 1, nLastRowSent, dots, nFrom,
+                nTo - nFrom, GetParam().holds != nullptr ? 12 : 3);
+            a.bMatched = run.bMatched;
+            a.sWhy = run.sWhy;
+            a.rows.insert(a.rows.end(), run.rows.begin(), run.rows.end());
+            a.nRepeats += run.nRepeats;
+            a.nSkips += run.nSkips;
+            nFrom = nTo;
+        }
         ASSERT_TRUE(a.bMatched) << a.sWhy.toStdString();
         ExpectLastRow(a);
         int64_t nMin = 1 << 30, nMax = -(1 << 30);
@@ -590,11 +623,18 @@ protected:
                         << "row " << lost << " was lost";
                 if (r == prev) {
                     // A dot without data holds what the dot before holds: only for a row that never
-                    // came (the next row recorded is not the one after).
+                    // came (the next row recorded is not the one after), and only as long as the bed
+                    // holds a value, counted from the row's own second.
                     int next = r;
                     for (int k = i + 1; k < nCount && next == r; ++k) next = a.rows[static_cast<size_t>(k)];
                     EXPECT_TRUE(next > r + 1 || next == r)
                         << "row " << r << " recorded twice (dot " << i << ")";
+                    if (const auto sent = sentAt.find(r); sent != sentAt.end()) {
+                        const int64_t nHeld =
+                            sent->second.msecsTo(vb::ToQDateTime(saved.DotTime(index[static_cast<size_t>(i)])));
+                        EXPECT_LE(nHeld, kLatestMs + kHeldMs)
+                            << "row " << r << " held in dot " << i << ", " << nHeld << " ms after its sending";
+                    }
                     continue;
                 }
             }
@@ -633,6 +673,10 @@ protected:
     // (every 500 ms, a quarter second after the monitor's chunk); never before it, but for the
     // few milliseconds by which the main loop's grid may miss the wall clock's second.
     static constexpr int kLatestMs = 1250;
+    // The bed lets a value go three seconds after it came.
+    static constexpr int kHeldMs = 3000;
+    // The gateway drops a station silent for longer than ten seconds.
+    static constexpr int kDroppedAfterMs = 10000;
     static constexpr int kChartMs = 3000;
     static constexpr int kGridMs = 20;
     static constexpr int kTickMs = 100;
@@ -697,7 +741,13 @@ protected:
 
         const std::unique_ptr<clsDevice> saved = SavedTrace();
         const testsupport::RealCtg dots = Dots(*saved);
-        ASSERT_GE(dots.fhr1.size(), nRows - 10);
+        // The rows a stop of the viewer past the gateway's patience never got are not recorded.
+        int nNeverForwarded = 0;
+        if (const std::vector<Hold>* holds = GetParam().holds)
+            for (const Hold& h : *holds)
+                if (h.kind == Hold::kViewer || h.kind == Hold::kViewerAtWork)
+                    nNeverForwarded += std::max(0, (h.nMs - kDroppedAfterMs) / 1000);
+        ASSERT_GE(dots.fhr1.size(), nRows - 10 - nNeverForwarded);
         if (GetParam().bFaults || GetParam().holds != nullptr)
             ExpectOnTime(*saved, dots);
         else
@@ -706,7 +756,22 @@ protected:
         ASSERT_FALSE(marks.empty());
         EXPECT_EQ(marks.front().nID, 10);
         EXPECT_EQ(marks.front().nDot, 0);
-        for (const Mark& m : marks) EXPECT_NE(m.nID, 9) << "a gap mark at dot " << m.nDot;
+        // A gap mark only after a stop of the viewer that left a minute or more without a dot (the
+        // gateway forwards its first ten seconds), with the new start a minute of empty dots later.
+        int nGaps = 0;
+        if (const std::vector<Hold>* holds = GetParam().holds)
+            for (const Hold& h : *holds)
+                if ((h.kind == Hold::kViewer || h.kind == Hold::kViewerAtWork) &&
+                    h.nMs - kDroppedAfterMs >= 60000 - 2000)
+                    ++nGaps;
+        for (size_t i = 0; i < marks.size(); ++i) {
+            if (marks[i].nID != 9) continue;
+            EXPECT_GT(nGaps--, 0) << "a gap mark at dot " << marks[i].nDot;
+            const auto start = std::find_if(marks.begin() + static_cast<std::ptrdiff_t>(i), marks.end(),
+                                            [](const Mark& m) { return m.nID == 10; });
+            ASSERT_NE(start, marks.end()) << "no start mark after the gap mark at dot " << marks[i].nDot;
+            EXPECT_EQ(start->nDot, marks[i].nDot + 60);
+        }
 
         ArchiveAndCheck();
     }
@@ -723,6 +788,7 @@ protected:
     QTimer m_step;                    // the monitor's clock
     int64_t m_nStepOrigin = 0, m_nStepsDone = 0;
     int64_t m_nStalled = -1;      // the last step at which the gateway was stopped
+    int m_nStallAtTickMs = 0;     // the viewer stops for as long at its next tick
     std::thread m_atWork;         // stops the gateway while it works (StallGatewayAtWork)
     int64_t m_nSilenced = -1;     // the last step at which the monitor went silent
     int64_t m_nSilentUntil = -1;  // the monitor connects again then

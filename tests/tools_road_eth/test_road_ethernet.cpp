@@ -4,6 +4,9 @@
 #include "tests/tools_road/RoadRun.h"
 
 #include <algorithm>
+#include <deque>
+#include <string>
+#include <vector>
 
 #include "common/funlib/Tick.h"
 
@@ -135,6 +138,20 @@ const std::vector<road::Hold> kStoppedAtWork = {
     {42, road::Hold::kGatewayAtWork, 4000}, {49, road::Hold::kGatewayAtWork, 12000}};
 constexpr int kStoppedAtWorkRows = 68;
 
+// The viewer stopped while its tick works (its timer has marked the loop running, the sockets hold
+// what came meanwhile), past the gateway's patience; then stopped for a minute, past what its loop
+// catches up. After each, every later dot at its own second, none twice.
+const std::vector<road::Hold> kViewerStoppedAMinute = {{14, road::Hold::kViewerAtWork, 12000},
+                                                       {34, road::Hold::kViewer, 62000}};
+constexpr int kViewerStoppedAMinuteRows = 34 + 62 + 25;
+// Past the turn of the viewer's 16-bit tick (65.5 s), caught at work.
+const std::vector<road::Hold> kViewerStoppedPastTheTicksTurn = {{14, road::Hold::kViewerAtWork, 75000}};
+constexpr int kViewerStoppedPastTheTicksTurnRows = 14 + 75 + 25;
+// Run by hand (--gtest_also_run_disabled_tests): two minutes and ten minutes.
+const std::vector<road::Hold> kViewerStoppedMinutes = {{14, road::Hold::kViewer, 130000},
+                                                       {174, road::Hold::kViewerAtWork, 600000}};
+constexpr int kViewerStoppedMinutesRows = 174 + 600 + 30;
+
 TEST_P(RoadEthernetHolds, LateRowsAndStallsMoveNoDot) {
     PlayThrough();
 }
@@ -156,7 +173,30 @@ INSTANTIATE_TEST_SUITE_P(
                       // second after the monitor's first chunk forwarded every row right at the
                       // viewer's task: each row's dot within 1.25 s of its sending, none twice.
                       road::Case{"EthernetV11AtTheTask", road::Link::Ethernet, monitorsim::Protocol::V11,
-                                 road::kAP, 745, 1000, false, &road::kNoHolds, 40}),
+                                 road::kAP, 745, 1000, false, &road::kNoHolds, 40},
+                      road::Case{"EthernetV11ViewerStoppedAMinute", road::Link::Ethernet,
+                                 monitorsim::Protocol::V11, road::kAP, 600, 1000, false, &kViewerStoppedAMinute,
+                                 kViewerStoppedAMinuteRows},
+                      road::Case{"EthernetV11ViewerStoppedPastTheTicksTurn", road::Link::Ethernet,
+                                 monitorsim::Protocol::V11, road::kAP, 900, 1000, false,
+                                 &kViewerStoppedPastTheTicksTurn, kViewerStoppedPastTheTicksTurnRows}),
     road::CaseName);
+
+// By hand: the stops of minutes, and a steady monitor at every phase against the viewer's tasks
+// (50 ms steps, 10 ms where its rows meet the task), each dot's time and every repeat checked.
+std::vector<road::Case> ByHandCases() {
+    static std::deque<std::string> names;
+    std::vector<road::Case> out = {road::Case{"EthernetV11ViewerStoppedMinutes", road::Link::Ethernet,
+                                              monitorsim::Protocol::V11, road::kAP, 450, 1000, false,
+                                              &kViewerStoppedMinutes, kViewerStoppedMinutesRows}};
+    for (int phase = 0; phase < 1000; phase += phase >= 680 && phase < 780 ? 10 : 50) {
+        names.push_back("EthernetV11SteadyPhase" + std::to_string(phase));
+        out.push_back(road::Case{names.back().c_str(), road::Link::Ethernet, monitorsim::Protocol::V11, road::kAP,
+                                 phase, 1000, false, &road::kNoHolds, 40});
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(DISABLED_ByHand, RoadEthernetHolds, ::testing::ValuesIn(ByHandCases()), road::CaseName);
 
 }  // namespace
