@@ -250,6 +250,12 @@ protected:
             Set("AppAttr", "nCommProtocol", c.link == Link::Bus ? "1" : "0");
         }
         TakeFreeListenPort();
+        // Every port of the range taken by roads run side by side: a monitor sent to none would
+        // reach another road's gateway, whose bed then records what this road's check reads.
+        if (c.link == Link::Ethernet && nListenPort == 0) {
+            ADD_FAILURE() << "no free port in the gateway's range 5510-5519";
+            return false;
+        }
         return true;
     }
 
@@ -269,6 +275,8 @@ protected:
                 viewer.reset();
                 nFirstRowSent = nLastRowSent = -1;
                 TakeFreeListenPort();
+                if (GetParam().link == Link::Ethernet && nListenPort == 0)
+                    FAIL() << "no free port in the gateway's range 5510-5519";
             }
             viewer = std::make_unique<liverun::HeadlessViewer>(true);
             viewer->EachTick([this] { WatchDots(); });
@@ -592,7 +600,8 @@ protected:
         // after the rows of the run before: one alignment across such a gap could trade the rows
         // left out in it for rows left out inside a run.
         testsupport::DotAlignment a;
-        a.bMatched = true;
+        a.bMatched = nCount > 0;
+        a.sWhy = QStringLiteral("no dot holds a value");
         for (int nFrom = 0; nFrom < nCount && a.bMatched;) {
             int nTo = nFrom + 1;
             while (nTo < nCount && index[static_cast<size_t>(nTo)] - index[static_cast<size_t>(nTo) - 1] <= 10) ++nTo;
