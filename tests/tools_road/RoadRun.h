@@ -142,8 +142,10 @@ inline bool LostToAHold(const std::vector<Hold>* holds, int nRow) {
         // seconds without data, and the first rows of the burst identify the monitor again): the
         // rows that waited in the gateway's socket are recorded.
         if (h.kind == Hold::kGatewayAtWork && nRow >= h.nRow && nRow <= h.nRow + 4) return true;
+        // Past a minute the recording starts again by the start rule (its third second with a
+        // heart rate), after the gateway has been asked for the station again.
         if (h.kind != Hold::kLate && h.kind != Hold::kGatewayAtWork && h.nMs >= kUnlinkingStallMs &&
-            nRow >= h.nRow && nRow <= h.nRow + h.nMs / 1000 + 3)
+            nRow >= h.nRow && nRow <= h.nRow + h.nMs / 1000 + (h.nMs > 60000 ? 5 : 3))
             return true;
     }
     return false;
