@@ -56,7 +56,8 @@ protected:
     }
     void LinkMonitor5(QTcpSocket& s) {
         s.write(WithSum(kFetal));
-        ASSERT_TRUE(WaitFor([&] { return list.Item("Dev5") && list.Item("Dev5")->nReceiveLen > 0; }));
+        // Read by the server (its pass may already have taken it from the buffer).
+        ASSERT_TRUE(WaitFor([&] { return list.Item("Dev5") && list.Item("Dev5")->nTotalInput > 0; }));
         clock.AdvanceMs(500);
         ASSERT_TRUE(WaitFor([&] { return list.Item("Dev5")->bLinked; }));
     }
@@ -207,9 +208,9 @@ TEST_F(EthLink, AMonitorThatClosesIsUnlinked) {
               "Monitor disconnect!");
 }
 
-// The seconds a monitor sent just before it closed its connection wait for the next passes, which
-// the unlink would stop: every whole one is forwarded with the close, also when they came in the
-// same read; a second cut by the close is not.
+// The seconds a monitor sent just before it closed its connection: every whole one is forwarded,
+// by the passes after their arrival or, when the close comes first (the same read), with the
+// close, whose unlink stops the passes; a second cut by the close is not.
 TEST_F(EthLink, TheLastSecondsBeforeAMonitorClosesAreForwarded) {
     for (const int nWhole : {1, 3}) {
         for (const bool bTogether : {false, true}) {
@@ -221,11 +222,10 @@ TEST_F(EthLink, TheLastSecondsBeforeAMonitorClosesAreForwarded) {
             ASSERT_EQ(sent.size(), 1u);
             QByteArray bytes;
             for (int i = 0; i < nWhole; ++i) bytes += WithSum(kFetal);
+            const double nBefore = list.Item("Dev5")->nTotalInput;
             five->write(bytes + WithSum(kFetal).left(9));
-            if (!bTogether) {
-                ASSERT_TRUE(WaitFor([&] { return list.Item("Dev5")->nReceiveLen >= bytes.size(); }));
-                EXPECT_EQ(sent.size(), 1u);  // no pass yet: the clock stands
-            }
+            if (!bTogether)  // read before the close (a pass may forward them at once)
+                ASSERT_TRUE(WaitFor([&] { return list.Item("Dev5")->nTotalInput >= nBefore + bytes.size() + 9; }));
             five->disconnectFromHost();
             ASSERT_TRUE(WaitFor([&] { return !list.Item("Dev5")->bLinked; }));
             ASSERT_EQ(sent.size(), 1u + nWhole);
