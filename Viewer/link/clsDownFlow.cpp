@@ -551,8 +551,11 @@ void clsDownFlow::cmdDownload_Click() {
 }
 
 bool clsDownFlow::QueryUnload() {
-    if (session.nDownloadFlow == clsDownSession::kWaitInit ||
-        session.nDownloadFlow == clsDownSession::kReceiveFiles)
+    // In the hand-over the window waits for the monitor; at the system's end request the session is
+    // ended below instead (the leave order puts the monitor back to live data), what came is dropped.
+    if ((session.nDownloadFlow == clsDownSession::kWaitInit ||
+         session.nDownloadFlow == clsDownSession::kReceiveFiles) &&
+        !mdlFunLib::BoxesAfterStep::NobodyAnswers())
         return false;
     while (mdlFunLib::TickDiff(mdlFunLib::TickCount(), nLoadTick) < nFormUnloadDelay)
         mdlFunLib::Delay(10, true);

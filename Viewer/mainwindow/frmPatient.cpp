@@ -425,7 +425,10 @@ void frmPatient::cmdOK_Click() {
 }
 
 void frmPatient::reject() {
-    if (m_bChanged && mdlFunLib::MyMsgBox(LangStr(140), msgbox::kYesNoQuestion) != msgbox::kYes) return;
+    // At the system's end request the typed text is dropped without asking: nobody is there to answer.
+    if (m_bChanged && !mdlFunLib::BoxesAfterStep::NobodyAnswers() &&
+        mdlFunLib::MyMsgBox(LangStr(140), msgbox::kYesNoQuestion) != msgbox::kYes)
+        return;
     HideQuery();
     QDialog::reject();
 }

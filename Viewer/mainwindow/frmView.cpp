@@ -481,7 +481,9 @@ bool frmView::Form_Unload() {
         // A change that cannot be written back keeps the view open, so it is not lost with the bed.
         if (!gDB || gDB->Exam_Update(Device->ExamInfo) == 0) {
             (void)mdlFunLib::MyMsgBox(LangStr(926), msgbox::kCritical);
-            return false;
+            // At the system's end request the program ends all the same: the box above went to
+            // the error log, which names what was not written.
+            if (!mdlFunLib::BoxesAfterStep::NobodyAnswers()) return false;
         }
         bExamChanged = false;
     }

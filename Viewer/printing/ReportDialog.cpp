@@ -133,7 +133,8 @@ void ReportDialog::Form_ShowEx(clsDevice* NewDevice, bool bFixContents) {
 
 bool ReportDialog::Form_QueryUnload() {
     if (gPrnAttr) gPrnAttr->SaveAttr();
-    if (bExporting) return false;
+    // An export waits for Tessaro; at the system's end request Tessaro is closed with the window.
+    if (bExporting && !mdlFunLib::BoxesAfterStep::NobodyAnswers()) return false;
     if (m_ports.closeWindow) m_ports.closeWindow(kTessaro);
     return true;
 }

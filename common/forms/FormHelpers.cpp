@@ -6,11 +6,13 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFont>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -206,16 +208,36 @@ void ShowFormHelp() {
     if (HelpHandler()) HelpHandler()();
 }
 
-void CloseModalWindows(QObject* context, const QWidget* keep, std::function<void()> then) {
+namespace {
+
+void CloseModalRound(QObject* context, const QWidget* keep, std::function<void()> then, QPointer<QWidget> last,
+                     int nRounds) {
     constexpr int kAgainMs = 200;
-    if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal != keep) {
-        modal->close();
-        QTimer::singleShot(kAgainMs, context, [context, keep, then = std::move(then)]() mutable {
-            CloseModalWindows(context, keep, std::move(then));
-        });
+    constexpr int kForceAfter = 5;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal == keep) {
+        then();
         return;
     }
-    then();
+    nRounds = modal == last.data() ? nRounds + 1 : 0;
+    if (nRounds < kForceAfter) {
+        modal->close();
+    } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+        // Past the dialog's own reject, which may ask or refuse.
+        dialog->QDialog::done(QDialog::Rejected);
+    } else {
+        modal->hide();
+    }
+    QTimer::singleShot(kAgainMs, context,
+                       [context, keep, then = std::move(then), last = QPointer<QWidget>(modal), nRounds]() mutable {
+                           CloseModalRound(context, keep, std::move(then), last, nRounds);
+                       });
+}
+
+}  // namespace
+
+void CloseModalWindows(QObject* context, const QWidget* keep, std::function<void()> then) {
+    CloseModalRound(context, keep, std::move(then), nullptr, 0);
 }
 
 }  // namespace mdlFunLib

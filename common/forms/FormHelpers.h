@@ -67,7 +67,10 @@ void ShowFormHelp();
 // Closes every modal window but keep, the top one first, then runs then. A box's loop returns only
 // after every box opened inside it has, so a single close leaves the ones below standing; a window
 // that refuses to close now (a download in its hand-over) is asked again a little later, not in a
-// loop that would hold the processor. Nothing more runs once context is gone.
+// loop that would hold the processor. One that still stands after kForceAfter such rounds is shut
+// without its own close (a dialog's loop ends with Rejected, another window is hidden): the end
+// the system asked for must not wait on a window that asks, refuses, or has no way to close. Nothing
+// more runs once context is gone.
 void CloseModalWindows(QObject* context, const QWidget* keep, std::function<void()> then);
 
 }  // namespace mdlFunLib

@@ -43,6 +43,12 @@ int ShowBox(const QString& sPrompt, int nStyle, const QString& sTitle) {
 
 // MyMsgBox, told whether the text is in the error log already.
 int AskBox(const QString& sPrompt, int nStyle, const QString& sTitle, bool bLogged) {
+    if (g_bNobodyToAnswer) {
+        if (!bLogged)
+            LogError(QStringLiteral("mdlFunLib.MyMsgBox"), sPrompt, 0,
+                     {0, QStringLiteral("not shown: the program ends on the system's request")});
+        return (nStyle & 0xF) == msgbox::kYesNo ? msgbox::kNo : msgbox::kOK;
+    }
     if (!BoxesAfterStep::Held()) return ShowBox(sPrompt, nStyle, sTitle);
     if ((nStyle & 0xF) == msgbox::kYesNo) {
         LogError(QStringLiteral("mdlFunLib.MyMsgBox"), sPrompt, 0,
@@ -90,8 +96,12 @@ void BoxesAfterStep::ShowKeptNow() {
     }
 }
 
-void BoxesAfterStep::NobodyToAnswer() {
-    g_bNobodyToAnswer = true;
+void BoxesAfterStep::NobodyToAnswer(bool bNobody) {
+    g_bNobodyToAnswer = bNobody;
+}
+
+bool BoxesAfterStep::NobodyAnswers() {
+    return g_bNobodyToAnswer;
 }
 
 QString ErrorBlock(const QString& sSource, const QString& sText, const ErrInfo& err) {

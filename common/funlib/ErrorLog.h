@@ -50,8 +50,13 @@ public:
     // are not there already), and none is shown.
     static void ShowKeptNow();
     // The system asked the program to end: a box shown at the end would hold the end, since nobody
-    // is there to click it.
-    static void NobodyToAnswer();
+    // is there to click it. From then on no box is shown at all (a window's close that asks first
+    // would otherwise stand under its question for good): the text goes to the error log and the
+    // question gets the answer of the box's Esc key (No, or OK). Tests put it back with false.
+    static void NobodyToAnswer(bool bNobody = true);
+    // The program is ending on the system's request: windows close without asking, unsaved dialog
+    // text is dropped, running work stops as if cancelled.
+    [[nodiscard]] static bool NobodyAnswers();
 };
 
 }  // namespace mdlFunLib

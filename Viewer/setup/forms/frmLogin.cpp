@@ -139,7 +139,8 @@ void frmLogin::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmLogin::reject() {
-    // Without Cancel (the main window's Login) neither Esc nor the window manager closes it.
-    if (cmdCancel->isHidden()) return;
+    // Without Cancel (the main window's Login) neither Esc nor the window manager closes it; the
+    // system's end request does, with nobody logged in.
+    if (cmdCancel->isHidden() && !mdlFunLib::BoxesAfterStep::NobodyAnswers()) return;
     QDialog::reject();
 }

@@ -11,6 +11,7 @@
 #include "common/mdlDefine.h"
 #include "common/mdlDown.h"
 #include "tests/Viewer/link/DownWorld.h"
+#include "tests/support/EndRequest.h"
 
 namespace {
 
@@ -373,6 +374,22 @@ TEST_F(DownFlow, AWriteFailureIsReportedAndTheFileIsNotAmongTheSaved) {
     EXPECT_TRUE(flow->GetDownFiles().isEmpty());
     EXPECT_EQ(Shown("These recordings could not be saved:"), 1);
     EXPECT_EQ(Shown("The download is finished."), 0);
+}
+
+// The system's end request while the monitor's answer is awaited: the dialog closes at once and the
+// leave order goes out, so the monitor sends live data again; a user's Cancel there waits.
+TEST_F(DownFlow, TheSystemsEndRequestInTheHandOverEndsTheSessionAndCloses) {
+    mdlFunLib::MySaveSetting("Calvora", "Calvora", "nRunning", "0");
+    Make(false, false);
+    flow->Load();
+    timeline.Run(20);
+    ASSERT_FALSE(serial->end.sent.empty());
+    ASSERT_FALSE(flow->QueryUnload());
+    const testsupport::ScopedEndRequest ending;
+    EXPECT_TRUE(flow->QueryUnload());
+    timeline.Run(100);
+    ASSERT_FALSE(serial->end.sent.empty());
+    EXPECT_EQ(serial->end.sent.back().bytes, kLeave);
 }
 
 }  // namespace

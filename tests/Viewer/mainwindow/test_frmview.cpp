@@ -23,6 +23,7 @@
 #include "common/funlib/FolderWalk.h"
 #include "common/funlib/Settings.h"
 #include "common/mdlDefine.h"
+#include "tests/support/EndRequest.h"
 #include "tests/Viewer/mainwindow/ViewControls.h"
 #include "tests/Viewer/mainwindow/ViewWorld.h"
 #include "tests/support/QStringPrint.h"
@@ -334,6 +335,20 @@ TEST_F(ArchiveClose, AChangedExamIsWrittenBackOnce) {
     EXPECT_TRUE(view->close());
     EXPECT_EQ(StoredName(), "New Name");
     EXPECT_EQ(host.removed.size(), 1U);
+}
+
+// At the system's end request a change that cannot be written back does not hold the end: the view
+// closes and the error log names what was not written (no box: nobody is there).
+TEST_F(ArchiveClose, AFailedWriteBackAtTheSystemsEndRequestClosesAndIsLogged) {
+    view->bExamChanged = true;
+    gDB = nullptr;
+    const testsupport::ScopedEndRequest ending;
+    EXPECT_TRUE(view->close());
+    EXPECT_TRUE(env.msgBox.shown.empty());
+    QFile log(mdlFunLib::ErrorLogFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("The exam could not be saved."));
+    gDB = database.get();
 }
 
 TEST_F(ArchiveClose, AFailedWriteBackKeepsTheViewOpenAndSaysSo) {

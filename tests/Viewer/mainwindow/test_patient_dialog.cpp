@@ -17,6 +17,7 @@
 #include "common/funlib/Tick.h"
 #include "common/vb/Format.h"
 #include "tests/Viewer/mainwindow/ViewWorld.h"
+#include "tests/support/EndRequest.h"
 #include "tests/support/QStringPrint.h"
 #include "tests/support/ScopedLang.h"
 
@@ -133,6 +134,19 @@ TEST_F(PatientDialog, CancelAfterAChangeAsksAndYesLeavesTheRecord) {
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(e.sName, "");
     EXPECT_FALSE(d.bUpdateFlag);
+}
+
+// At the system's end request typed text is dropped without a question: nobody is there to answer,
+// and a question would hold the end.
+TEST_F(PatientDialog, TheSystemsEndRequestClosesAChangedRecordWithoutAsking) {
+    clsExamInfo e;
+    frmPatient& d = Open(e, clsDevice::kFile);
+    ASSERT_TRUE(Enter("sName", QStringLiteral("Berta")));
+    const testsupport::ScopedEndRequest ending;
+    d.reject();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_TRUE(env.msgBox.shown.empty());
+    EXPECT_EQ(e.sName, "");
 }
 
 // The EDC derives the gestation; a derived week below the week row's range is not stored.

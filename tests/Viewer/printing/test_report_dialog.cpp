@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "tests/support/EndRequest.h"
 #include "tests/Viewer/printing/ReportWorld.h"
 #include "tests/support/QStringPrint.h"
 
@@ -320,6 +321,18 @@ TEST_F(ReportDialogTest, TheExportNeverFallsBackToTheUsersPrinter) {
     EXPECT_TRUE(e.bControlsEnabled);
     EXPECT_FLOAT_EQ(gPrnRpt->fRatio, 0.75F);
     EXPECT_TRUE(ward.pages.empty());
+}
+
+// The system's end request during an export closes the dialog and Tessaro with it: the export is
+// not waited for.
+TEST_F(ReportDialogTest, TheSystemsEndRequestDuringAnExportClosesTessaro) {
+    auto& d = Open();
+    d.cmdExport_Click();
+    Pass(500);
+    ASSERT_TRUE(tessaro.bRunning);
+    const testsupport::ScopedEndRequest ending;
+    EXPECT_TRUE(d.Form_QueryUnload());
+    EXPECT_EQ(tessaro.closes, 1);
 }
 
 TEST_F(ReportDialogTest, ClosingDuringAnExportIsRefusedAndLeavesTessaroRunning) {

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +12,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <set>
@@ -17,7 +20,11 @@
 
 #include "common/forms/FormHelpers.h"
 #include "common/forms/TextDraw.h"
+#include "common/funlib/ErrorLog.h"
 #include "common/mdlDefine.h"
+#include "tests/support/EndRequest.h"
+#include "tests/support/EventWait.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -172,6 +179,53 @@ TEST(DrawLine, LeavesOutTheLastPixelInEveryDirection) {
     EXPECT_EQ(Pixels(2, 2, 5, 5), (P{{2, 2}, {3, 3}, {4, 4}}));
     EXPECT_EQ(Pixels(2, 2, 3, 2), (P{{2, 2}}));
     EXPECT_TRUE(Pixels(4, 4, 4, 4).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog whose close refuses, or asks a question first and stays on No.
+class StubbornDialog : public QDialog {
+public:
+    explicit StubbornDialog(bool bAsks) : m_bAsks(bAsks) { setModal(true); }
+    void reject() override {
+        if (m_bAsks && mdlFunLib::MyMsgBox(QStringLiteral("Close anyway?"), msgbox::kYesNoQuestion) == msgbox::kYes)
+            QDialog::reject();
+    }
+    int nCloses = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        ++nCloses;
+        QDialog::closeEvent(event);
+    }
+
+private:
+    bool m_bAsks;
+};
+
+// The system's end request closes every modal window, also one that refuses or asks inside its own
+// close (nobody answers then): it is asked the usual way first, then shut past its reject, and what
+// comes after the windows runs.
+TEST(CloseModalWindows, AWindowThatRefusesOrAsksIsShutAndTheEndGoesOn) {
+    const testsupport::TestEnv env;
+    for (const bool bAsks : {false, true}) {
+        SCOPED_TRACE(bAsks ? "asks" : "refuses");
+        const testsupport::ScopedEndRequest ending;
+        StubbornDialog dlg(bAsks);
+        QObject context;
+        bool bThen = false;
+        QTimer::singleShot(0, &context, [&] {
+            mdlFunLib::CloseModalWindows(&context, nullptr, [&] { bThen = true; });
+        });
+        // Only a failure reaches this: the window would stand for good.
+        QTimer::singleShot(20000, &dlg, [&] { dlg.QDialog::done(2); });
+        EXPECT_EQ(dlg.exec(), QDialog::Rejected);
+        EXPECT_GE(dlg.nCloses, 1) << "the window was not asked to close first";
+        testsupport::WaitFor([&] { return bThen; }, 2000);
+        EXPECT_TRUE(bThen);
+    }
 }
 
 }  // namespace

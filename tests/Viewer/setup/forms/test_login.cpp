@@ -8,6 +8,7 @@
 
 #include "Viewer/setup/forms/frmLogin.h"
 #include "tests/Viewer/setup/UserFixture.h"
+#include "tests/support/EndRequest.h"
 
 namespace {
 
@@ -92,6 +93,18 @@ TEST_F(Login, WithoutCancelTheOkButtonIsCentredAndEscDoesNotClose) {
     EXPECT_FALSE(form.cmdCancel->isHidden());
     form.reject();
     EXPECT_FALSE(form.isVisible());
+}
+
+// The system's end request closes the dialog without Cancel too, with nobody logged in: otherwise
+// the program could never end while it stands.
+TEST_F(Login, WithoutCancelTheSystemsEndRequestClosesIt) {
+    Start(true);
+    form.Prepare(false);
+    form.show();
+    const testsupport::ScopedEndRequest ending;
+    form.reject();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.bOK);
 }
 
 TEST_F(Login, RendersForTheEye) {
