@@ -210,8 +210,8 @@ void ShowFormHelp() {
 
 namespace {
 
-void CloseModalRound(QObject* context, const QWidget* keep, std::function<void()> then, QPointer<QWidget> last,
-                     int nRounds) {
+void CloseModalRound(QObject* context, const QWidget* keep, std::function<void()> then,
+                     QPointer<QWidget> last, int nRounds) {
     constexpr int kAgainMs = 200;
     constexpr int kForceAfter = 5;
     QWidget* modal = QApplication::activeModalWidget();
@@ -228,10 +228,11 @@ void CloseModalRound(QObject* context, const QWidget* keep, std::function<void()
     } else {
         modal->hide();
     }
-    QTimer::singleShot(kAgainMs, context,
-                       [context, keep, then = std::move(then), last = QPointer<QWidget>(modal), nRounds]() mutable {
-                           CloseModalRound(context, keep, std::move(then), last, nRounds);
-                       });
+    QTimer::singleShot(
+        kAgainMs, context,
+        [context, keep, then = std::move(then), last = QPointer<QWidget>(modal), nRounds]() mutable {
+            CloseModalRound(context, keep, std::move(then), last, nRounds);
+        });
 }
 
 }  // namespace

@@ -177,8 +177,9 @@ void frmBackup::closeEvent(QCloseEvent* event) {
         if (mdlFunLib::BoxesAfterStep::NobodyAnswers()) {
             // The system ends the program: the run stops as if cancelled (not complete, no backup
             // time set) and the window closes once the walk has returned.
-            mdlFunLib::LogError(QStringLiteral("frmBackup.Form_Unload"), txtBackupPath->text(), 0,
-                                {0, QStringLiteral("backup stopped: the program ends on the system's request")});
+            mdlFunLib::LogError(
+                QStringLiteral("frmBackup.Form_Unload"), txtBackupPath->text(), 0,
+                {0, QStringLiteral("backup stopped: the program ends on the system's request")});
             StopBackup();
         } else {
             mdlFunLib::MyMsgBox(LangStr(838), msgbox::kCritical);

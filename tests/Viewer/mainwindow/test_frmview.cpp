@@ -23,9 +23,9 @@
 #include "common/funlib/FolderWalk.h"
 #include "common/funlib/Settings.h"
 #include "common/mdlDefine.h"
-#include "tests/support/EndRequest.h"
 #include "tests/Viewer/mainwindow/ViewControls.h"
 #include "tests/Viewer/mainwindow/ViewWorld.h"
+#include "tests/support/EndRequest.h"
 #include "tests/support/QStringPrint.h"
 #include "tests/support/ScopedGlobal.h"
 

@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "tests/support/EndRequest.h"
 #include "tests/Viewer/printing/ReportWorld.h"
+#include "tests/support/EndRequest.h"
 #include "tests/support/QStringPrint.h"
 
 namespace printtest {

@@ -190,7 +190,8 @@ class StubbornDialog : public QDialog {
 public:
     explicit StubbornDialog(bool bAsks) : m_bAsks(bAsks) { setModal(true); }
     void reject() override {
-        if (m_bAsks && mdlFunLib::MyMsgBox(QStringLiteral("Close anyway?"), msgbox::kYesNoQuestion) == msgbox::kYes)
+        if (m_bAsks &&
+            mdlFunLib::MyMsgBox(QStringLiteral("Close anyway?"), msgbox::kYesNoQuestion) == msgbox::kYes)
             QDialog::reject();
     }
     int nCloses = 0;
@@ -216,9 +217,8 @@ TEST(CloseModalWindows, AWindowThatRefusesOrAsksIsShutAndTheEndGoesOn) {
         StubbornDialog dlg(bAsks);
         QObject context;
         bool bThen = false;
-        QTimer::singleShot(0, &context, [&] {
-            mdlFunLib::CloseModalWindows(&context, nullptr, [&] { bThen = true; });
-        });
+        QTimer::singleShot(0, &context,
+                           [&] { mdlFunLib::CloseModalWindows(&context, nullptr, [&] { bThen = true; }); });
         // Only a failure reaches this: the window would stand for good.
         QTimer::singleShot(20000, &dlg, [&] { dlg.QDialog::done(2); });
         EXPECT_EQ(dlg.exec(), QDialog::Rejected);
