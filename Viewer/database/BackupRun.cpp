@@ -123,28 +123,40 @@ bool BackupRun::InsideByIds(const QString& sSource, const QString& sDest) {
     return false;
 }
 
-bool BackupRun::MarkSeen(const FolderMark& mark, const QString& sFolder, const QString& sTarget) {
+bool BackupRun::MarkSeen(const FolderMark& mark, const QString& sTarget) {
     // Inside: a folder on the target's way is the archive.
     for (QString at = sTarget;; at = at.left(std::max<qsizetype>(at.lastIndexOf(u'/'), 1))) {
         if (mark.In(at)) return true;
         if (at == QStringLiteral("/") || !at.contains(u'/')) break;
     }
-    // Around: a folder the walk would write into is the archive (a copy of the archive standing in
-    // it under the name that leads back to the archive through the target).
+    // Around: a folder anywhere in the target shows the archive, under whatever mount (an overlay
+    // whose upper layer is the archive's parent shows it at <target>/<archive's name>; a copy of
+    // the archive standing in it, reached back through the target). The walk would write into it,
+    // or copy the archive into the folders that hold it.
     Ids seen;
-    std::function<bool(const QString&, const QString&)> around = [&](const QString& from, const QString& to) {
+    std::function<bool(const QString&)> holds = [&](const QString& at) {
         std::vector<FolderEntry> entries;
-        if (!mdlFunLib::ListFolder(from, entries)) return false;
+        if (!mdlFunLib::ListFolder(at, entries)) return false;
         for (const FolderEntry& e : entries) {
             if (!e.IsFolder() || !seen.insert(Key(e.st)).second) continue;
-            const QString counterpart = Join(to, e.sName);
-            struct stat st {};
-            if (::lstat(PathBytes(counterpart).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
-            if (mark.In(counterpart) || around(Join(from, e.sName), counterpart)) return true;
+            const QString sub = Join(at, e.sName);
+            if (mark.In(sub) || holds(sub)) return true;
         }
         return false;
     };
-    return around(sFolder, sTarget);
+    return holds(sTarget);
+}
+
+bool BackupRun::TargetStands() {
+    if (m_bLost) return false;
+    if (m_backupMark->In(m_sTop)) return true;
+    // A disk pulled or a share dropped leaves its bare mount point, on the disk beneath: nothing
+    // more is written there, and the run is not complete.
+    m_bLost = true;
+    Failed(m_sDest, LangStr(845) + QStringLiteral(" ") +
+                        QStringLiteral("The backup folder is no longer the one the run began in (its disk or "
+                                       "share went away); nothing more was written."));
+    return false;
 }
 
 bool BackupRun::InsideArchive(const QString& sSource, const QString& sDest) {
@@ -152,7 +164,7 @@ bool BackupRun::InsideArchive(const QString& sSource, const QString& sDest) {
     const QString sFolder = ResolvedPath(sSource);
     if (sFolder.isEmpty()) return false;
     const FolderMark mark(sFolder);
-    return mark.Made() && MarkSeen(mark, sFolder, ResolvedPath(sDest));
+    return mark.Made() && MarkSeen(mark, ResolvedPath(sDest));
 }
 
 int64_t BackupRun::CountIn(const QString& sFolder, Ids& seen) const {
@@ -204,7 +216,7 @@ BackupRun::Outcome BackupRun::Run() {
         return Outcome::kFailed;
     }
     if (markMade) markMade(archiveMark.Path());
-    if (MarkSeen(archiveMark, sFrom, ResolvedPath(m_sDest))) return Outcome::kRefused;
+    if (MarkSeen(archiveMark, ResolvedPath(m_sDest))) return Outcome::kRefused;
     if (!mdlFunLib::MakeDirEx(m_sDest)) {
         Failed(m_sSource + QStringLiteral(" -> ") + m_sDest, LangStr(845));
         return Outcome::kFailed;
@@ -219,6 +231,8 @@ BackupRun::Outcome BackupRun::Run() {
     }
     m_archiveMark = &archiveMark;
     m_backupMark = &backupMark;
+    m_sTop = sTop;
+    m_bLost = false;
     m_archiveFolders = {Key(root)};
     CollectFolders(sFrom, m_archiveFolders);
     // The backup's top folder is never more open than the archive's: what only its owner may list
@@ -231,6 +245,7 @@ BackupRun::Outcome BackupRun::Run() {
     SearchFiles(sFrom, sTop);
     m_archiveMark = nullptr;
     m_backupMark = nullptr;
+    if (m_bLost) return Outcome::kFailed;
     if (m_bStop) return Outcome::kStopped;
     return m_nFailed > 0 ? Outcome::kFailed : Outcome::kDone;
 }
@@ -284,6 +299,7 @@ void BackupRun::SearchFiles(const QString& sFolder, const QString& sCopy) {
             const QString s = Join(sFolder, e.sName);
             const QString d = Join(sCopy, e.sName);
             if (!UpToDate(e.st, d)) {
+                if (!TargetStands()) return;
                 QString sWhy;
                 if (CopyFile(s, e.st, d, &sWhy)) {
                     ++m_nCopied;
@@ -293,6 +309,7 @@ void BackupRun::SearchFiles(const QString& sFolder, const QString& sCopy) {
                 }
             }
         }
+        if (m_bLost) return;
         ++m_nDone;
         if (progress) progress(m_nDone, m_nTotal);
         if (m_bStop) return;
@@ -303,14 +320,14 @@ void BackupRun::SearchFiles(const QString& sFolder, const QString& sCopy) {
         if (!e.IsFolder() || e.IsHidden() || !m_walked.insert(Key(e.st)).second) continue;
         const QString sub = Join(sFolder, e.sName);
         // Another mount of the archive, or of the backup, that device and inode do not reveal.
+        // What it holds is not in the backup: the run is not complete.
         if (Marked(sub)) {
-            mdlFunLib::LogError(
-                QStringLiteral("frmBackup.SearchFiles"), ReadablePath(sub), 0,
-                {0, m_archiveMark->In(sub)
-                        ? QStringLiteral("another mount of the archive folder, not walked again")
-                        : QStringLiteral("another mount of the backup folder, not walked")});
+            Failed(sub, m_archiveMark->In(sub)
+                            ? QStringLiteral("another mount of the archive folder, not walked again")
+                            : QStringLiteral("another mount of the backup folder, not walked"));
             continue;
         }
+        if (!TargetStands()) return;
         const QString counterpart = Join(sCopy, e.sName);
         if (const QString sWhy = MakeFolderCopy(e.st.st_mode, counterpart); !sWhy.isEmpty()) {
             // Its files cannot go anywhere; the other folders still can.
@@ -318,7 +335,7 @@ void BackupRun::SearchFiles(const QString& sFolder, const QString& sCopy) {
             continue;
         }
         SearchFiles(sub, counterpart);
-        if (m_bStop) return;
+        if (m_bStop || m_bLost) return;
     }
 }
 
