@@ -962,6 +962,50 @@ TEST_P(ArchiveTest, ABedsSecondNeverPreparesTheDatabaseItself) {
     EXPECT_FALSE(bed->HaveData());
 }
 
+// Another station's recording put at the new exam's name in the moment between its row and its
+// files (the database gave a name no file held; only a writer at that moment can get there): the
+// archive refuses, removes its own row and nothing else, and that recording stays byte for byte.
+TEST_P(ArchiveTest, AnArchiveRefusedByAFileThatStandsLeavesThatFileAsItWas) {
+    // The real database, with the other station's write at that moment.
+    class OtherWriterAtOnce final : public bed::DatabasePort {
+    public:
+        explicit OtherWriterAtOnce(clsDB& d) : m_real(d) {}
+        [[nodiscard]] bool bInitOK() const override { return m_real.bInitOK(); }
+        bool PrepareAgain() override { return m_real.PrepareAgain(); }
+        [[nodiscard]] int32_t nAutoArchiveTimer() const override { return m_real.nAutoArchiveTimer(); }
+        [[nodiscard]] QString sDBPath() const override { return m_real.sDBPath(); }
+        int32_t Exam_Add(clsExamInfo& e, bool bNewExamID) override {
+            const int32_t r = m_real.Exam_Add(e, bNewExamID);
+            if (r == 1) {
+                sTrace = m_real.sDBPath() + u'/' + e.sFilePath + QStringLiteral(".trc");
+                Write(sTrace, "another station's recording");
+            }
+            return r;
+        }
+        int32_t Exam_Update(const clsExamInfo& e) override { return m_real.Exam_Update(e); }
+        int32_t Exam_Del(int32_t n) override { return m_real.Exam_Del(n); }
+        int32_t Exam_DelRow(int32_t n) override { return m_real.Exam_DelRow(n); }
+        void SetQuiet(bool b) override { m_real.SetQuiet(b); }
+        [[nodiscard]] QString QuietFailure() const override { return m_real.QuietFailure(); }
+        QString sTrace;
+
+    private:
+        db::BedDatabase m_real;
+    };
+    OtherWriterAtOnce other(*gdb);
+    bed::SetDatabasePort(&other);
+    auto bed = LiveBedWithRecording(300, QStringLiteral("Anna"));
+    ASSERT_TRUE(bed->LockDevice(0));
+    EXPECT_FALSE(bed->SaveArchive());
+    bed::SetDatabasePort(port.get());
+    ASSERT_FALSE(other.sTrace.isEmpty()) << "no row was added";
+    EXPECT_EQ(ReadAll(other.sTrace), "another station's recording");
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_EQ(bed->CTG.Count(), 300);
+    EXPECT_TRUE(QFileInfo::exists(stem + QStringLiteral(".trc")));
+    EXPECT_TRUE(bed->UnlockDevice());
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, ArchiveTest, ::testing::Values(0, 2), [](const auto& p) {
     return p.param == 0 ? std::string("Embedded") : std::string("MySQL");
 });
