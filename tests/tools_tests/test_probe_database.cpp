@@ -226,6 +226,40 @@ TEST_F(ProbeDatabase, ARebuildKilledAtAnyMomentLeavesTheRowsAndUsersAsTheyWere) 
     EXPECT_EQ(Run({"db-get", env.ProgramDir(), "240"}).Json().value("sName").toString(), "P240");
 }
 
+// A start with no database beside an archive of exams whose own rebuild cannot complete (the users'
+// mirror cannot be read): no database is made, so none is taken as whole later; the start that can
+// read the mirror builds it with every exam and user.
+TEST_F(ProbeDatabase, AStartWhoseOwnRebuildFailsMakesNoEmptyDatabase) {
+    constexpr int kExams = 12;
+    ASSERT_TRUE(QDir().mkpath(Archive() + "/2024/02"));
+    for (int k = 1; k <= kExams; ++k) {
+        testsupport::TrcContent c;
+        c.flags = {1, 0, 0, 0, 0, 0};
+        c.channels[0] = testsupport::Pattern(60, k);
+        c.editHead = [k](QByteArray& f) {
+            testsupport::PutText(f, testsupport::trcoff::kName, 60, QByteArray("P") + QByteArray::number(k));
+            testsupport::PutDate(f, testsupport::trcoff::kStart2, vb::MakeDate(2024, 2, 1, 0, k, 0));
+        };
+        ASSERT_TRUE(testsupport::WriteFile(Archive() + QStringLiteral("/2024/02/%1-P%1-20240201.trc").arg(k),
+                                           testsupport::BuildTrc30(c)));
+    }
+    ASSERT_TRUE(QDir().mkpath(Archive() + "/Users.100"));
+    for (int i = 0; i < 2; ++i) {
+        const auto start = Run({"db-init", env.ProgramDir()});
+        EXPECT_FALSE(start.Json().value("bInitOK").toBool()) << start.out.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(Archive() + "/exam.sqlite")) << "an empty database was made";
+    }
+    ASSERT_TRUE(QDir(Archive() + "/Users.100").removeRecursively());
+    const QByteArray users =
+        testsupport::UserRecord("Anna", "a1", 1, 3) + testsupport::UserRecord("Bert", "b2", 2, 1);
+    ASSERT_TRUE(testsupport::WriteFile(Archive() + "/Users.100", users));
+    EXPECT_TRUE(Run({"db-init", env.ProgramDir()}).Json().value("bInitOK").toBool());
+    EXPECT_EQ(Rows(), kExams);
+    EXPECT_EQ(Users().size(), 2);
+    // (Written again with the passwords hashed, both users in it.)
+    EXPECT_EQ(Bytes(Archive() + "/Users.100").size(), users.size());
+}
+
 TEST_F(ProbeDatabase, StationsAddingAtOnceGetDistinctIdsInOneSequence) {
     const auto init = Run({"db-init", env.ProgramDir()});
     ASSERT_EQ(init.exitCode, 0) << init.err.toStdString();
