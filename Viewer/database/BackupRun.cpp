@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -123,28 +126,59 @@ bool BackupRun::InsideByIds(const QString& sSource, const QString& sDest) {
     return false;
 }
 
-bool BackupRun::MarkSeen(const FolderMark& mark, const QString& sTarget) {
-    // Inside: a folder on the target's way is the archive.
+bool BackupRun::MarkSeen(const std::vector<const FolderMark*>& marks, const QString& sTarget) {
+    // Inside: a folder on the target's way is the archive or one of its folders.
     for (QString at = sTarget;; at = at.left(std::max<qsizetype>(at.lastIndexOf(u'/'), 1))) {
-        if (mark.In(at)) return true;
+        for (const FolderMark* m : marks)
+            if (m->In(at)) return true;
         if (at == QStringLiteral("/") || !at.contains(u'/')) break;
     }
-    // Around: a folder anywhere in the target shows the archive, under whatever mount (an overlay
-    // whose upper layer is the archive's parent shows it at <target>/<archive's name>; a copy of
-    // the archive standing in it, reached back through the target). The walk would write into it,
-    // or copy the archive into the folders that hold it.
+    // Around: a folder anywhere in the target shows the archive or one of its folders, under
+    // whatever mount (an overlay whose upper layer is the archive's parent shows it at
+    // <target>/<archive's name>; a copy of the archive standing in it, reached back through the
+    // target). The walk would write into it, or copy the archive into the folders that hold it.
+    std::map<QString, const FolderMark*> byName;
+    for (const FolderMark* m : marks) byName[m->Name()] = m;
     Ids seen;
     std::function<bool(const QString&)> holds = [&](const QString& at) {
         std::vector<FolderEntry> entries;
         if (!mdlFunLib::ListFolder(at, entries)) return false;
-        for (const FolderEntry& e : entries) {
-            if (!e.IsFolder() || !seen.insert(Key(e.st)).second) continue;
-            const QString sub = Join(at, e.sName);
-            if (mark.In(sub) || holds(sub)) return true;
-        }
+        for (const FolderEntry& e : entries)
+            if (const auto m = byName.find(e.sName); e.IsFile() && m != byName.end() && m->second->In(at))
+                return true;
+        for (const FolderEntry& e : entries)
+            if (e.IsFolder() && seen.insert(Key(e.st)).second && holds(Join(at, e.sName))) return true;
         return false;
     };
     return holds(sTarget);
+}
+
+bool BackupRun::ArchiveShown(const QString& sFrom, const FolderMark& top, const QString& sTarget) {
+    // The run's marks in the archive's folders below its top, held while the target is looked at:
+    // a mount that shows only a folder below the archive (its year folder, under another device)
+    // shows one of them. Folders of other mounts standing inside the archive are not the archive's
+    // own (the backup's disk may be one of them) and are left unmarked.
+    std::vector<std::unique_ptr<FolderMark>> below;
+    struct stat root {};
+    if (::stat(PathBytes(sFrom).constData(), &root) != 0) return MarkSeen({&top}, sTarget);
+    Ids seen;
+    std::function<void(const QString&)> markBelow = [&](const QString& at) {
+        std::vector<FolderEntry> entries;
+        if (!mdlFunLib::ListFolder(at, entries)) return;
+        for (const FolderEntry& e : entries) {
+            if (!e.IsFolder() || e.st.st_dev != root.st_dev || !seen.insert(Key(e.st)).second) continue;
+            const QString sub = Join(at, e.sName);
+            // Another mount of the archive inside it: its folders are marked already.
+            if (top.In(sub)) continue;
+            auto m = std::make_unique<FolderMark>(sub);
+            if (m->Made()) below.push_back(std::move(m));
+            markBelow(sub);
+        }
+    };
+    markBelow(sFrom);
+    std::vector<const FolderMark*> marks{&top};
+    for (const auto& m : below) marks.push_back(m.get());
+    return MarkSeen(marks, sTarget);
 }
 
 bool BackupRun::TargetStands() {
@@ -164,7 +198,7 @@ bool BackupRun::InsideArchive(const QString& sSource, const QString& sDest) {
     const QString sFolder = ResolvedPath(sSource);
     if (sFolder.isEmpty()) return false;
     const FolderMark mark(sFolder);
-    return mark.Made() && MarkSeen(mark, ResolvedPath(sDest));
+    return mark.Made() && ArchiveShown(sFolder, mark, ResolvedPath(sDest));
 }
 
 int64_t BackupRun::CountIn(const QString& sFolder, Ids& seen) const {
@@ -216,7 +250,7 @@ BackupRun::Outcome BackupRun::Run() {
         return Outcome::kFailed;
     }
     if (markMade) markMade(archiveMark.Path());
-    if (MarkSeen(archiveMark, ResolvedPath(m_sDest))) return Outcome::kRefused;
+    if (ArchiveShown(sFrom, archiveMark, ResolvedPath(m_sDest))) return Outcome::kRefused;
     if (!mdlFunLib::MakeDirEx(m_sDest)) {
         Failed(m_sSource + QStringLiteral(" -> ") + m_sDest, LangStr(845));
         return Outcome::kFailed;

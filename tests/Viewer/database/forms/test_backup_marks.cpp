@@ -196,6 +196,30 @@ TEST_F(BackupMarks, ATargetThatHoldsTheArchiveUnderAMountIsRefusedBeforeAnything
     EXPECT_EQ(Marks(Archive()), QStringList());
 }
 
+// A mount that shows only a folder below the archive (its year folder through an overlay, under
+// another device), at the target, above it or inside it: the walk would write the archive's top
+// files and a copy of the archive into that year folder. Refused before anything is made, and no
+// mark of the run is left in any folder of the archive.
+TEST_F(BackupMarks, ATargetShowingAFolderBelowTheArchiveIsRefusedBeforeAnythingIsMade) {
+    const QString year = Archive() + "/2024", view = env.Root() + "/view";
+    const OverlayMount overlay(year, env.Root() + "/overlay", view);
+    MOUNT_OR_SKIP(overlay);
+    const QStringList before = QDir(year).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    ASSERT_TRUE(QDir().mkpath(dest));
+    const OverlayMount inside(year, env.Root() + "/overlay-in", dest + "/old");
+    MOUNT_OR_SKIP(inside);
+    for (const QString& target : {view, view + "/new/deeper", view + "/05", dest}) {
+        SCOPED_TRACE(target.toStdString());
+        db::BackupRun run(Archive(), target);
+        EXPECT_EQ(run.Run(), db::BackupRun::Outcome::kRefused) << run.FirstFailure().toStdString();
+        EXPECT_EQ(run.FilesCopied(), 0);
+        EXPECT_EQ(WindowSays(target), target + "\r\n" + LangStr(968));
+    }
+    EXPECT_EQ(QDir(year).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    for (const QString& folder : {Archive(), year, year + "/05", year + "/06"})
+        EXPECT_EQ(Marks(folder), QStringList()) << folder.toStdString();
+}
+
 // The backup folder goes during the run (a disk pulled, a share dropped: a lazy unmount, or the
 // run's mark gone from it) after the first file: nothing more is written, not into the bare mount
 // point on the disk beneath either, and the run is not complete.
