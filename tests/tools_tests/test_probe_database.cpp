@@ -485,6 +485,34 @@ TEST_F(ProbeDatabase, ABackupThroughAnOverlayOfTheArchivesParentIsRefusedAndTheL
 // a backslash or a byte that is no text; a trace whose readable path is too long for its column is
 // named. A delete that cannot remove a file keeps the row and tells which file; a copy of an exam
 // whose files are gone copies nothing.
+// Targets that hold the archive, or its year folder, under a mount of another device (an overlay of
+// the archive's parent, its top the target; an overlay of the year folder): refused before
+// anything is made, no last-backup time set, the archive's parent and year folder as they were.
+TEST_F(ProbeDatabase, ABackupIntoAMountShowingTheArchiveOrAFolderOfItIsRefused) {
+    ASSERT_NO_FATAL_FAILURE(ArchiveSyntheticRecording(2));
+    const QString parent = env.DataDir(), archive = parent + QStringLiteral("/fmfiles");
+    const QString year = archive + QStringLiteral("/2024");
+    const testsupport::OverlayMount aroundView(parent, env.Root() + QStringLiteral("/overlay-p"),
+                                               env.Root() + QStringLiteral("/view-p"));
+    MOUNT_OR_SKIP(aroundView);
+    const testsupport::OverlayMount yearView(year, env.Root() + QStringLiteral("/overlay-y"),
+                                             env.Root() + QStringLiteral("/view-y"));
+    MOUNT_OR_SKIP(yearView);
+    const auto entries = [](const QString& folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    };
+    const QStringList parentBefore = entries(parent), yearBefore = entries(year);
+    for (const QString& target :
+         {env.Root() + QStringLiteral("/view-p"), env.Root() + QStringLiteral("/view-y")}) {
+        const auto refused = Run({"backup", env.ProgramDir(), target});
+        ASSERT_EQ(refused.exitCode, 0) << refused.err.toStdString();
+        EXPECT_EQ(refused.Json().value("outcome").toString(), "refused") << target.toStdString();
+        EXPECT_EQ(refused.Json().value("lastBackup").toString(), QString()) << target.toStdString();
+    }
+    EXPECT_EQ(entries(parent), parentBefore);
+    EXPECT_EQ(entries(year), yearBefore);
+}
+
 TEST_F(ProbeDatabase, EveryTraceTheRebuildMeetsOpensCopiesAndDeletesFromItsRowOrIsNamed) {
     ASSERT_NO_FATAL_FAILURE(ArchiveSyntheticRecording(5, true));
     const QString archive = env.DataDir() + QStringLiteral("/fmfiles");
