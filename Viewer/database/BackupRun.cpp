@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -123,28 +126,71 @@ bool BackupRun::InsideByIds(const QString& sSource, const QString& sDest) {
     return false;
 }
 
-bool BackupRun::MarkSeen(const FolderMark& mark, const QString& sFolder, const QString& sTarget) {
-    // Inside: a folder on the target's way is the archive.
+bool BackupRun::MarkSeen(const std::vector<const FolderMark*>& marks, const QString& sTarget) {
+    // Inside: a folder on the target's way is the archive or one of its folders.
     for (QString at = sTarget;; at = at.left(std::max<qsizetype>(at.lastIndexOf(u'/'), 1))) {
-        if (mark.In(at)) return true;
+        for (const FolderMark* m : marks)
+            if (m->In(at)) return true;
         if (at == QStringLiteral("/") || !at.contains(u'/')) break;
     }
-    // Around: a folder the walk would write into is the archive (a copy of the archive standing in
-    // it under the name that leads back to the archive through the target).
+    // Around: a folder anywhere in the target shows the archive or one of its folders, under
+    // whatever mount (an overlay whose upper layer is the archive's parent shows it at
+    // <target>/<archive's name>; a copy of the archive standing in it, reached back through the
+    // target). The walk would write into it, or copy the archive into the folders that hold it.
+    std::map<QString, const FolderMark*> byName;
+    for (const FolderMark* m : marks) byName[m->Name()] = m;
     Ids seen;
-    std::function<bool(const QString&, const QString&)> around = [&](const QString& from, const QString& to) {
+    std::function<bool(const QString&)> holds = [&](const QString& at) {
         std::vector<FolderEntry> entries;
-        if (!mdlFunLib::ListFolder(from, entries)) return false;
-        for (const FolderEntry& e : entries) {
-            if (!e.IsFolder() || !seen.insert(Key(e.st)).second) continue;
-            const QString counterpart = Join(to, e.sName);
-            struct stat st {};
-            if (::lstat(PathBytes(counterpart).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
-            if (mark.In(counterpart) || around(Join(from, e.sName), counterpart)) return true;
-        }
+        if (!mdlFunLib::ListFolder(at, entries)) return false;
+        for (const FolderEntry& e : entries)
+            if (const auto m = byName.find(e.sName); e.IsFile() && m != byName.end() && m->second->In(at))
+                return true;
+        for (const FolderEntry& e : entries)
+            if (e.IsFolder() && seen.insert(Key(e.st)).second && holds(Join(at, e.sName))) return true;
         return false;
     };
-    return around(sFolder, sTarget);
+    return holds(sTarget);
+}
+
+bool BackupRun::ArchiveShown(const QString& sFrom, const FolderMark& top, const QString& sTarget) {
+    // The run's marks in the archive's folders below its top, held while the target is looked at:
+    // a mount that shows only a folder below the archive (its year folder, under another device)
+    // shows one of them. Folders of other mounts standing inside the archive are not the archive's
+    // own (the backup's disk may be one of them) and are left unmarked.
+    std::vector<std::unique_ptr<FolderMark>> below;
+    struct stat root {};
+    if (::stat(PathBytes(sFrom).constData(), &root) != 0) return MarkSeen({&top}, sTarget);
+    Ids seen;
+    std::function<void(const QString&)> markBelow = [&](const QString& at) {
+        std::vector<FolderEntry> entries;
+        if (!mdlFunLib::ListFolder(at, entries)) return;
+        for (const FolderEntry& e : entries) {
+            if (!e.IsFolder() || e.st.st_dev != root.st_dev || !seen.insert(Key(e.st)).second) continue;
+            const QString sub = Join(at, e.sName);
+            // Another mount of the archive inside it: its folders are marked already.
+            if (top.In(sub)) continue;
+            auto m = std::make_unique<FolderMark>(sub);
+            if (m->Made()) below.push_back(std::move(m));
+            markBelow(sub);
+        }
+    };
+    markBelow(sFrom);
+    std::vector<const FolderMark*> marks{&top};
+    for (const auto& m : below) marks.push_back(m.get());
+    return MarkSeen(marks, sTarget);
+}
+
+bool BackupRun::TargetStands() {
+    if (m_bLost) return false;
+    if (m_backupMark->In(m_sTop)) return true;
+    // A disk pulled or a share dropped leaves its bare mount point, on the disk beneath: nothing
+    // more is written there, and the run is not complete.
+    m_bLost = true;
+    Failed(m_sDest, LangStr(845) + QStringLiteral(" ") +
+                        QStringLiteral("The backup folder is no longer the one the run began in (its disk or "
+                                       "share went away); nothing more was written."));
+    return false;
 }
 
 bool BackupRun::InsideArchive(const QString& sSource, const QString& sDest) {
@@ -152,7 +198,7 @@ bool BackupRun::InsideArchive(const QString& sSource, const QString& sDest) {
     const QString sFolder = ResolvedPath(sSource);
     if (sFolder.isEmpty()) return false;
     const FolderMark mark(sFolder);
-    return mark.Made() && MarkSeen(mark, sFolder, ResolvedPath(sDest));
+    return mark.Made() && ArchiveShown(sFolder, mark, ResolvedPath(sDest));
 }
 
 int64_t BackupRun::CountIn(const QString& sFolder, Ids& seen) const {
@@ -204,7 +250,7 @@ BackupRun::Outcome BackupRun::Run() {
         return Outcome::kFailed;
     }
     if (markMade) markMade(archiveMark.Path());
-    if (MarkSeen(archiveMark, sFrom, ResolvedPath(m_sDest))) return Outcome::kRefused;
+    if (ArchiveShown(sFrom, archiveMark, ResolvedPath(m_sDest))) return Outcome::kRefused;
     if (!mdlFunLib::MakeDirEx(m_sDest)) {
         Failed(m_sSource + QStringLiteral(" -> ") + m_sDest, LangStr(845));
         return Outcome::kFailed;
@@ -219,6 +265,8 @@ BackupRun::Outcome BackupRun::Run() {
     }
     m_archiveMark = &archiveMark;
     m_backupMark = &backupMark;
+    m_sTop = sTop;
+    m_bLost = false;
     m_archiveFolders = {Key(root)};
     CollectFolders(sFrom, m_archiveFolders);
     // The backup's top folder is never more open than the archive's: what only its owner may list
@@ -231,6 +279,7 @@ BackupRun::Outcome BackupRun::Run() {
     SearchFiles(sFrom, sTop);
     m_archiveMark = nullptr;
     m_backupMark = nullptr;
+    if (m_bLost) return Outcome::kFailed;
     if (m_bStop) return Outcome::kStopped;
     return m_nFailed > 0 ? Outcome::kFailed : Outcome::kDone;
 }
@@ -284,6 +333,7 @@ void BackupRun::SearchFiles(const QString& sFolder, const QString& sCopy) {
             const QString s = Join(sFolder, e.sName);
             const QString d = Join(sCopy, e.sName);
             if (!UpToDate(e.st, d)) {
+                if (!TargetStands()) return;
                 QString sWhy;
                 if (CopyFile(s, e.st, d, &sWhy)) {
                     ++m_nCopied;
@@ -293,6 +343,7 @@ void BackupRun::SearchFiles(const QString& sFolder, const QString& sCopy) {
                 }
             }
         }
+        if (m_bLost) return;
         ++m_nDone;
         if (progress) progress(m_nDone, m_nTotal);
         if (m_bStop) return;
@@ -303,14 +354,14 @@ void BackupRun::SearchFiles(const QString& sFolder, const QString& sCopy) {
         if (!e.IsFolder() || e.IsHidden() || !m_walked.insert(Key(e.st)).second) continue;
         const QString sub = Join(sFolder, e.sName);
         // Another mount of the archive, or of the backup, that device and inode do not reveal.
+        // What it holds is not in the backup: the run is not complete.
         if (Marked(sub)) {
-            mdlFunLib::LogError(
-                QStringLiteral("frmBackup.SearchFiles"), ReadablePath(sub), 0,
-                {0, m_archiveMark->In(sub)
-                        ? QStringLiteral("another mount of the archive folder, not walked again")
-                        : QStringLiteral("another mount of the backup folder, not walked")});
+            Failed(sub, m_archiveMark->In(sub)
+                            ? QStringLiteral("another mount of the archive folder, not walked again")
+                            : QStringLiteral("another mount of the backup folder, not walked"));
             continue;
         }
+        if (!TargetStands()) return;
         const QString counterpart = Join(sCopy, e.sName);
         if (const QString sWhy = MakeFolderCopy(e.st.st_mode, counterpart); !sWhy.isEmpty()) {
             // Its files cannot go anywhere; the other folders still can.
@@ -318,7 +369,7 @@ void BackupRun::SearchFiles(const QString& sFolder, const QString& sCopy) {
             continue;
         }
         SearchFiles(sub, counterpart);
-        if (m_bStop) return;
+        if (m_bStop || m_bLost) return;
     }
 }
 

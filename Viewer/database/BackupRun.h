@@ -17,16 +17,21 @@
 // inside it onto the archive's own files. Folders are compared by device and inode, so another
 // mount of the archive (a share mounted twice, a bind mount) is met as the archive; a mount that
 // reports another device (an overlay, a FUSE mount beside a kernel one) is met by the run's mark
-// (FolderMark) in the archive, looked for on the target's way, in every folder the walk writes into
-// and in every folder it walks; nothing is written into a folder of the archive, and no folder of
-// it, nor the backup itself, is walked. A file that cannot be
-// copied is logged and counted, and the run goes on with the others.
+// (FolderMark) in the archive (and, while the target is checked, in every folder below it on the
+// archive's device), looked for on the target's way, in every folder the target holds,
+// in every folder the walk writes into and in every folder it walks; nothing is written into a
+// folder of the archive, and no folder of it, nor the backup itself, is walked (a folder left out
+// so makes the run not complete). The backup's own mark stands in its top folder: a top folder
+// that lost it (a disk pulled, a share dropped, leaving the bare mount point) ends the run, not
+// complete, before anything more is written. A file that cannot be copied is logged and counted,
+// and the run goes on with the others.
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "common/funlib/FolderWalk.h"
 
@@ -89,10 +94,15 @@ private:
     static void CollectFolders(const QString& sFolder, Ids& ids);
     // InsideArchive by resolved paths and by device and inode alone.
     [[nodiscard]] static bool InsideByIds(const QString& sSource, const QString& sDest);
-    // Whether the archive's mark shows on the target's way (resolved paths), or in a folder of the
-    // target that the walk of sFolder would write into.
-    [[nodiscard]] static bool MarkSeen(const FolderMark& mark, const QString& sFolder,
-                                       const QString& sTarget);
+    // Whether one of the marks shows on the target's way (resolved paths), or in any folder the
+    // target holds.
+    [[nodiscard]] static bool MarkSeen(const std::vector<const FolderMark*>& marks, const QString& sTarget);
+    // Whether the archive sFrom (holding the run's mark top), or any folder below it, shows there.
+    [[nodiscard]] static bool ArchiveShown(const QString& sFrom, const FolderMark& top,
+                                           const QString& sTarget);
+    // The backup's top folder still holds the run's mark (its disk or share has not gone); when it
+    // does not, the run is failed once and writes nothing more.
+    bool TargetStands();
     void SearchFiles(const QString& sFolder, const QString& sCopy);
     [[nodiscard]] int64_t CountIn(const QString& sFolder, Ids& seen) const;
     // The folder shows the archive or the backup by the run's marks (another mount of either).
@@ -112,6 +122,8 @@ private:
     const FolderMark* m_archiveMark = nullptr;
     const FolderMark* m_backupMark = nullptr;
     bool m_bStop = false;
+    QString m_sTop;        // the backup's top folder as the walk writes into it
+    bool m_bLost = false;  // the top folder lost the run's mark
     int64_t m_nDone = 0;
     int64_t m_nCopied = 0;
     int64_t m_nTotal = 0;

@@ -23,6 +23,7 @@ public:
     [[nodiscard]] QString Why() const { return m_sWhy; }
     // The mark's full path (its name is the run's own).
     [[nodiscard]] QString Path() const { return m_sPath; }
+    [[nodiscard]] QString Name() const { return m_sName; }
     // Whether sFolder holds this mark: it is the marked folder, whatever path or mount reached it
     // (or a folder a copy of the mark was put in). Only a plain file is read, never through a link,
     // never waiting.

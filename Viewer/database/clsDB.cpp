@@ -1,6 +1,7 @@
 #include "Viewer/database/clsDB.h"
 
 #include <sys/stat.h>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -164,7 +165,19 @@ bool clsDB::Prepare(const db::Progress& lblMsg) {
     if (!GetDBVersion()) return true;
     // A new database beside an older station's archive takes over its users and exams: without
     // them the first user added would rewrite Users.100 with that user alone.
-    if (m_sDBVersion != kCurrentVersion || (m_bMadeNew && ArchiveHoldsData())) (void)RebuildDB(lblMsg);
+    if (m_sDBVersion != kCurrentVersion || (m_bMadeNew && ArchiveHoldsData())) {
+        const bool bUnfilled = m_sDBVersion == UnfilledVersion();
+        const bool bRebuilt = RebuildDB(lblMsg);
+        // A server database made new (by this start or by one cut short) holds no exam and no
+        // user until its rebuild is whole: never taken as ready. The preparation is tried again
+        // like any other that failed.
+        if (bUnfilled && !bRebuilt) {
+            bInitOK = false;
+            CloseConnect();
+            return false;
+        }
+        if (bUnfilled && !GetDBVersion()) return true;
+    }
 
     HashClearPasswords();
     if (!QFileInfo::exists(m_sUserFile) && IsLocalDB(nDBType)) (void)User_SaveFile();
@@ -173,10 +186,29 @@ bool clsDB::Prepare(const db::Progress& lblMsg) {
 
 bool clsDB::PrepareAgain() {
     if (bInitOK) return true;
-    if (!m_bMayPrepareAgain || m_bPreparingAgain) return false;
+    if (!m_bMayPrepareAgain || m_bPreparingAgain || m_bRetryQueued) return false;
     const uint32_t now = platform::clock().Milliseconds();
     if (now - m_nLastPrepareMs < kPrepareAgainMs) return false;
-    m_nLastPrepareMs = now;
+    // Not in the caller: a bed's second asks here (its automatic archive, a periodic save's), and
+    // a preparation may rebuild the whole archive, far longer than the gateway waits for the
+    // station. The event loop runs it once the caller's step is over.
+    if (QCoreApplication::instance() == nullptr) return false;
+    if (!m_retryContext) m_retryContext = std::make_unique<QObject>();
+    m_bRetryQueued = true;
+    QMetaObject::invokeMethod(
+        m_retryContext.get(),
+        [this] {
+            m_bRetryQueued = false;
+            (void)PrepareNow();
+        },
+        Qt::QueuedConnection);
+    return false;
+}
+
+bool clsDB::PrepareNow(const db::Progress& lblMsg) {
+    if (bInitOK) return true;
+    if (!m_bMayPrepareAgain || m_bPreparingAgain) return false;
+    m_nLastPrepareMs = platform::clock().Milliseconds();
     m_bPreparingAgain = true;
     const bool bQuiet = m_bQuiet;
     SetQuiet(true);
@@ -184,7 +216,7 @@ bool clsDB::PrepareAgain() {
     if (!sSignatureFolder.startsWith(QStringLiteral("//")) && !QFileInfo(sSignatureFolder).isDir() &&
         mdlFunLib::MakeDirEx(sSignatureFolder))
         (void)mdlFunLib::OwnerOnlyFolder(sSignatureFolder);
-    const bool ok = Prepare({});
+    const bool ok = Prepare(lblMsg);
     // Each reason once: a share or server away for a day would otherwise fill the log a minute at
     // a time.
     if (!m_sQuietFailure.isEmpty() && m_sQuietFailure != m_sLastRetryFailure)

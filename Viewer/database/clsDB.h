@@ -24,6 +24,7 @@
 #include "common/vb/Date.h"
 
 class clsExamInfo;
+class QObject;
 class QSqlRecord;
 
 namespace db {
@@ -152,9 +153,15 @@ public:
     [[nodiscard]] static std::vector<db::UserRecord> ReadUserFile(const QByteArray& bytes);
 
     // A database that could not be prepared at start (the archive folder away, a server not yet
-    // up) is prepared again by the first operation a minute or more after the last try, its
-    // failures logged only (the start told them): true when it is prepared now.
+    // up, a rebuild that could not complete) is prepared again a minute or more after the last try,
+    // asked for by the first operation then: true when it is prepared already. The preparation
+    // itself never runs inside the caller (a bed's second may be the caller, and a preparation may
+    // rebuild the whole archive): it runs from the event loop once the caller is done. Its
+    // failures are logged only, each reason once (the start told them).
     bool PrepareAgain();
+    // The preparation tried now, at the user's request or by the queued retry, with the rebuild's
+    // progress; failures told as PrepareAgain's. True when the database is prepared.
+    bool PrepareNow(const db::Progress& lblMsg = {});
     // How long a failed preparation is left before the next operation tries again.
     static constexpr uint32_t kPrepareAgainMs = 60000;
 
@@ -173,6 +180,9 @@ public:
     [[nodiscard]] static bool IsExamColumn(const QString& sField);
 
 private:
+    // The version row of a server database made new and not yet filled by a rebuild: a later start
+    // rebuilds such a database rather than take it as whole.
+    static const QString& UnfilledVersion();
     // Steps 8 to 12 of the construction: the database made ready, its version read, rebuilt when
     // it must be, the user mirror written. False when it could not be made ready.
     bool Prepare(const db::Progress& lblMsg);
@@ -280,6 +290,9 @@ private:
     bool m_bMayPrepareAgain = false;
     uint32_t m_nLastPrepareMs = 0;
     bool m_bPreparingAgain = false;
+    // The retry PrepareAgain queued on the event loop: dropped with the object.
+    std::unique_ptr<QObject> m_retryContext;
+    bool m_bRetryQueued = false;
     QString m_sLastRetryFailure;  // logged by the last try that failed
     // A statement failed since the connection opened: it is closed at the operation's end.
     mutable bool m_bLinkFault = false;

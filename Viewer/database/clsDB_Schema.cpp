@@ -97,13 +97,18 @@ QStringList SchemaStatements(int32_t nKind) {
 }
 
 // Runs the statements and the version row on an open connection.
-bool MakeTables(db::DBLink& link, int32_t nKind) {
+bool MakeTables(db::DBLink& link, int32_t nKind, const QString& sVersion = kVersion) {
     for (const QString& sql : SchemaStatements(nKind))
         if (!link.Exec(sql)) return false;
-    return link.Exec(QStringLiteral("Insert Into DBInfo (sVersion) Values (?)"), {kVersion});
+    return link.Exec(QStringLiteral("Insert Into DBInfo (sVersion) Values (?)"), {sVersion});
 }
 
 }  // namespace
+
+const QString& clsDB::UnfilledVersion() {
+    static const QString s = QStringLiteral("unfilled");
+    return s;
+}
 
 bool clsDB::MakeSchema(db::DBLink& link, int32_t nKind) {
     return MakeTables(link, nKind);
@@ -275,7 +280,10 @@ bool clsDB::CreateDB_SQLServer() {
         return false;
     }
     srv->Close();
-    if (srv->Open(ReadCfg(1, QStringLiteral("Init")), kTimeoutSec) && MakeTables(*srv, 1)) {
+    // Not yet whole: only the rebuild that fills it writes the current version (a start cut short
+    // before then leaves a database that the next start rebuilds).
+    if (srv->Open(ReadCfg(1, QStringLiteral("Init")), kTimeoutSec) &&
+        MakeTables(*srv, 1, UnfilledVersion())) {
         srv->Close();
         m_bMadeNew = true;
         return true;
@@ -329,7 +337,8 @@ bool clsDB::CreateDB_MySQL() {
         return false;
     }
     srv->Close();
-    if (srv->Open(ReadCfg(2, QStringLiteral("Init")), kTimeoutSec) && MakeTables(*srv, 2)) {
+    if (srv->Open(ReadCfg(2, QStringLiteral("Init")), kTimeoutSec) &&
+        MakeTables(*srv, 2, UnfilledVersion())) {
         srv->Close();
         m_bMadeNew = true;
         return true;

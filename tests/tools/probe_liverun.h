@@ -79,6 +79,7 @@ public:
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(100);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (m_beforeTick) m_beforeTick();
             if (m_core->Tick(mdlFunLib::TickCount())) ++m_nSeconds;
             if (m_eachTick) m_eachTick();
         });
@@ -121,6 +122,8 @@ public:
     }
     // Called after every timer tick.
     void EachTick(std::function<void()> fn) { m_eachTick = std::move(fn); }
+    // Called before every timer tick.
+    void BeforeEachTick(std::function<void()> fn) { m_beforeTick = std::move(fn); }
 
     [[nodiscard]] clsDevice& LiveBed() const { return *gDeviceList->Item(QStringLiteral("Dev255")); }
     [[nodiscard]] livelink::TovraComm& Link() const { return m_core->Link(); }
@@ -170,6 +173,7 @@ private:
     QElapsedTimer m_run;
     int32_t m_nSeconds = 0;
     std::function<void()> m_eachTick;
+    std::function<void()> m_beforeTick;
 };
 
 }  // namespace liverun

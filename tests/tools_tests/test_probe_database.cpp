@@ -226,6 +226,40 @@ TEST_F(ProbeDatabase, ARebuildKilledAtAnyMomentLeavesTheRowsAndUsersAsTheyWere) 
     EXPECT_EQ(Run({"db-get", env.ProgramDir(), "240"}).Json().value("sName").toString(), "P240");
 }
 
+// A start with no database beside an archive of exams whose own rebuild cannot complete (the users'
+// mirror cannot be read): no database is made, so none is taken as whole later; the start that can
+// read the mirror builds it with every exam and user.
+TEST_F(ProbeDatabase, AStartWhoseOwnRebuildFailsMakesNoEmptyDatabase) {
+    constexpr int kExams = 12;
+    ASSERT_TRUE(QDir().mkpath(Archive() + "/2024/02"));
+    for (int k = 1; k <= kExams; ++k) {
+        testsupport::TrcContent c;
+        c.flags = {1, 0, 0, 0, 0, 0};
+        c.channels[0] = testsupport::Pattern(60, k);
+        c.editHead = [k](QByteArray& f) {
+            testsupport::PutText(f, testsupport::trcoff::kName, 60, QByteArray("P") + QByteArray::number(k));
+            testsupport::PutDate(f, testsupport::trcoff::kStart2, vb::MakeDate(2024, 2, 1, 0, k, 0));
+        };
+        ASSERT_TRUE(testsupport::WriteFile(Archive() + QStringLiteral("/2024/02/%1-P%1-20240201.trc").arg(k),
+                                           testsupport::BuildTrc30(c)));
+    }
+    ASSERT_TRUE(QDir().mkpath(Archive() + "/Users.100"));
+    for (int i = 0; i < 2; ++i) {
+        const auto start = Run({"db-init", env.ProgramDir()});
+        EXPECT_FALSE(start.Json().value("bInitOK").toBool()) << start.out.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(Archive() + "/exam.sqlite")) << "an empty database was made";
+    }
+    ASSERT_TRUE(QDir(Archive() + "/Users.100").removeRecursively());
+    const QByteArray users =
+        testsupport::UserRecord("Anna", "a1", 1, 3) + testsupport::UserRecord("Bert", "b2", 2, 1);
+    ASSERT_TRUE(testsupport::WriteFile(Archive() + "/Users.100", users));
+    EXPECT_TRUE(Run({"db-init", env.ProgramDir()}).Json().value("bInitOK").toBool());
+    EXPECT_EQ(Rows(), kExams);
+    EXPECT_EQ(Users().size(), 2);
+    // (Written again with the passwords hashed, both users in it.)
+    EXPECT_EQ(Bytes(Archive() + "/Users.100").size(), users.size());
+}
+
 TEST_F(ProbeDatabase, StationsAddingAtOnceGetDistinctIdsInOneSequence) {
     const auto init = Run({"db-init", env.ProgramDir()});
     ASSERT_EQ(init.exitCode, 0) << init.err.toStdString();
@@ -451,6 +485,34 @@ TEST_F(ProbeDatabase, ABackupThroughAnOverlayOfTheArchivesParentIsRefusedAndTheL
 // a backslash or a byte that is no text; a trace whose readable path is too long for its column is
 // named. A delete that cannot remove a file keeps the row and tells which file; a copy of an exam
 // whose files are gone copies nothing.
+// Targets that hold the archive, or its year folder, under a mount of another device (an overlay of
+// the archive's parent, its top the target; an overlay of the year folder): refused before
+// anything is made, no last-backup time set, the archive's parent and year folder as they were.
+TEST_F(ProbeDatabase, ABackupIntoAMountShowingTheArchiveOrAFolderOfItIsRefused) {
+    ASSERT_NO_FATAL_FAILURE(ArchiveSyntheticRecording(2));
+    const QString parent = env.DataDir(), archive = parent + QStringLiteral("/fmfiles");
+    const QString year = archive + QStringLiteral("/2024");
+    const testsupport::OverlayMount aroundView(parent, env.Root() + QStringLiteral("/overlay-p"),
+                                               env.Root() + QStringLiteral("/view-p"));
+    MOUNT_OR_SKIP(aroundView);
+    const testsupport::OverlayMount yearView(year, env.Root() + QStringLiteral("/overlay-y"),
+                                             env.Root() + QStringLiteral("/view-y"));
+    MOUNT_OR_SKIP(yearView);
+    const auto entries = [](const QString& folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    };
+    const QStringList parentBefore = entries(parent), yearBefore = entries(year);
+    for (const QString& target :
+         {env.Root() + QStringLiteral("/view-p"), env.Root() + QStringLiteral("/view-y")}) {
+        const auto refused = Run({"backup", env.ProgramDir(), target});
+        ASSERT_EQ(refused.exitCode, 0) << refused.err.toStdString();
+        EXPECT_EQ(refused.Json().value("outcome").toString(), "refused") << target.toStdString();
+        EXPECT_EQ(refused.Json().value("lastBackup").toString(), QString()) << target.toStdString();
+    }
+    EXPECT_EQ(entries(parent), parentBefore);
+    EXPECT_EQ(entries(year), yearBefore);
+}
+
 TEST_F(ProbeDatabase, EveryTraceTheRebuildMeetsOpensCopiesAndDeletesFromItsRowOrIsNamed) {
     ASSERT_NO_FATAL_FAILURE(ArchiveSyntheticRecording(5, true));
     const QString archive = env.DataDir() + QStringLiteral("/fmfiles");

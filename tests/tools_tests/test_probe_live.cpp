@@ -2,13 +2,22 @@
 // nothing, its trace is saved in the program folder, and the settings' ports are the ones it serves.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTcpSocket>
+#include <QThread>
 
 #include "common/funlib/Settings.h"
+#include "common/vb/Date.h"
 #include "tests/Vido/PortPick.h"
 #include "tests/support/ProbeRun.h"
 #include "tests/support/QStringPrint.h"
+#include "tests/support/RealCtg.h"
+#include "tests/support/SyntheticCtg.h"
+#include "tests/support/TraceBuilders.h"
+#include "tests/support/WardArchive.h"
 
 namespace {
 
@@ -38,6 +47,67 @@ TEST(ProbeLive, RunsTheCoreForTheSecondsAskedAndReportsTheLiveBed) {
          {QStringList{"live", env.ProgramDir()}, QStringList{"live", env.ProgramDir(), "-1"},
           QStringList{"live", env.ProgramDir(), "2", "--start-vidoo"}})
         EXPECT_EQ(RunProbe(bad).exitCode, 2) << bad.join(' ').toStdString();
+}
+
+// The live core with a database its start could not prepare (no exam.sqlite beside an archive of
+// exams, and a users' mirror it could not read), and an unlinked live bed whose recording is due for
+// the automatic archive once the clock has jumped past its minutes: the bed's second asks for the
+// database, the rebuild runs from the event loop after that second, never inside a timer tick, and
+// the bed is archived the second after.
+TEST(ProbeLive, ABedsSecondNeverRunsTheDatabasesRebuild) {
+    const TestEnv env(true);
+    {
+        const std::unique_ptr<QTcpServer> free = StationServer();
+        ASSERT_TRUE(free);
+        mdlFunLib::MySaveSetting("Calvora", "AppAttr", "nTCPPort", QString::number(free->serverPort()));
+    }
+    env.WriteProgramFile("db.cfg", "[Access]\nInit=Provider=QSQLITE;Data Source=exam.sqlite\n");
+    const QString archive = env.DataDir() + "/fmfiles";
+    ASSERT_TRUE(QDir().mkpath(archive + "/2024/02"));
+    constexpr int kExams = 30;
+    for (int k = 1; k <= kExams; ++k) {
+        TrcContent c;
+        c.flags = {1, 0, 0, 0, 0, 0};
+        c.channels[0] = Pattern(60, k);
+        c.editHead = [k](QByteArray& f) {
+            PutText(f, trcoff::kName, 60, QByteArray("P") + QByteArray::number(k));
+            PutDate(f, trcoff::kStart2, vb::MakeDate(2024, 2, 1, 0, k, 0));
+        };
+        ASSERT_TRUE(
+            WriteFile(archive + QStringLiteral("/2024/02/%1-P%1-20240201.trc").arg(k), BuildTrc30(c)));
+    }
+    ASSERT_TRUE(QDir().mkpath(archive + "/Users.100"));  // a mirror that cannot be read
+    ASSERT_TRUE(WriteFile(env.ProgramDir() + "/dev255.trc",
+                          RealCtgTrace(monitorsim::SyntheticCtg(), vb::MakeDate(2024, 4, 30, 8, 0, 0))));
+
+    // Thirty-one minutes ahead (the automatic archive's default is thirty) four seconds in.
+    QProcess p;
+    p.start(ProbePath(), {"live", env.ProgramDir(), "9", "--jump", "4", "1860"});
+    ASSERT_TRUE(p.waitForStarted());
+    const auto startFailed = [&] {
+        for (const QString& f : QDir(env.ProgramDir()).entryList({"err-*.log"}, QDir::Files)) {
+            QFile log(env.ProgramDir() + "/" + f);
+            if (log.open(QIODevice::ReadOnly) && log.readAll().contains("clsDB.RebuildDB")) return true;
+        }
+        return false;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!startFailed() && p.state() == QProcess::Running && waited.elapsed() < 30000) QThread::msleep(20);
+    ASSERT_TRUE(startFailed()) << p.readAllStandardError().toStdString();
+    // The mirror readable again before the clock jumps: the next try can complete.
+    ASSERT_TRUE(QDir(archive + "/Users.100").removeRecursively());
+    ASSERT_TRUE(WriteFile(archive + "/Users.100", UserRecord("Ute", "pw", 1, 1)));
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    EXPECT_TRUE(o["dbReady"].toBool()) << "the database was not prepared again";
+    EXPECT_FALSE(o["dbPreparedInTick"].toBool())
+        << "a timer tick prepared the database; the longest tick took " << o["longestTickMs"].toInt()
+        << " ms";
+    EXPECT_EQ(o["dotCount"].toInt(), 0) << "the live bed was not archived";
+    const ProbeRun rows = RunProbe({"db-page", env.ProgramDir(), "0", "0"});
+    EXPECT_EQ(rows.Json()["nRecCount"].toInt(), kExams + 1);
 }
 
 }  // namespace

@@ -248,8 +248,9 @@ TEST_F(Startup, AnEndRequestAtAnyStepOfTheStartEndsItTheOrderlyWay) {
 
 // With the archive folder out of reach at start (a ward PC restarting while its archive share is
 // away) no box holds the start: the gateway and the beds start, and the database's message is
-// shown once the start has handed over to the event loop. The database is tried again by the
-// first operation a minute after the last try, and is ready once the folder is back.
+// shown once the start has handed over to the event loop. The database is tried again when the
+// first operation a minute after the last try asks, from the event loop after that operation, and
+// is ready once the folder is back.
 TEST_F(Startup, AnArchiveFolderAwayAtStartNeitherHoldsTheStartNorKeepsTheDatabaseAway) {
     testsupport::FakeClock clock;
     clock.SetStep(1);
@@ -283,6 +284,8 @@ TEST_F(Startup, AnArchiveFolderAwayAtStartNeitherHoldsTheStartNorKeepsTheDatabas
     for (int i = 0; i < 3; ++i) {
         clock.AdvanceMs(kMinuteMs);
         EXPECT_FALSE(gDB->PrepareAgain());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(gDB->bInitOK);
     }
     EXPECT_EQ(retryEntries(), 1);
 
@@ -291,10 +294,16 @@ TEST_F(Startup, AnArchiveFolderAwayAtStartNeitherHoldsTheStartNorKeepsTheDatabas
     ASSERT_TRUE(QDir().mkpath(sArchive));
     const size_t nShown = t.env.msgBox.shown.size();
     clock.AdvanceMs(kMinuteMs - 5000);
-    EXPECT_FALSE(gDB->PrepareAgain()) << "tried again before a minute had passed";
+    EXPECT_FALSE(gDB->PrepareAgain());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(gDB->bInitOK) << "tried again before a minute had passed";
     clock.AdvanceMs(5000);
-    EXPECT_TRUE(gDB->PrepareAgain()) << "not tried again a minute after the last try";
-    EXPECT_TRUE(gDB->bInitOK);
+    // The caller may be a bed's second: the preparation runs from the event loop after it.
+    EXPECT_FALSE(gDB->PrepareAgain());
+    EXPECT_FALSE(gDB->bInitOK) << "prepared inside the caller";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(gDB->bInitOK) << "not tried again a minute after the last try";
+    EXPECT_TRUE(gDB->PrepareAgain());
     EXPECT_TRUE(QFileInfo::exists(sArchive + QStringLiteral("/exam.sqlite")));
     EXPECT_TRUE(QFileInfo(sArchive + QStringLiteral("/Signature")).isDir());
     EXPECT_EQ(t.env.msgBox.shown.size(), nShown) << "a retry shows no box";

@@ -4,8 +4,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +34,7 @@
 #include "tests/Viewer/database/DbFixture.h"
 #include "tests/support/QStringPrint.h"
 #include "tests/support/ScopedLang.h"
+#include "tests/support/TraceBuilders.h"
 #include "tests/support/Unremovable.h"
 #include "tests/support/WardArchive.h"
 
@@ -138,6 +143,21 @@ protected:
         QFile f(sFile);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
+    }
+
+    // The database gone, as a start finds it.
+    void DropLive() {
+        gdb->CloseConnect();
+        if (GetParam() == 0)
+            ASSERT_TRUE(QFile::remove(gdb->EmbeddedFile()));
+        else
+            dbtest::DropMySqlDatabase(m_sDatabase);
+        gdb->bInitOK = false;
+    }
+    // The database object prepared as its construction prepares it.
+    bool Start(const db::Progress& progress = {}) {
+        gdb->bInitOK = false;
+        return gdb->PrepareNow(progress);
     }
 
     const vb::Date tStart = vb::MakeDate(2024, 4, 30, 8, 0, 0);
@@ -839,6 +859,151 @@ TEST_P(ArchiveTest, ARebuildThatCannotCompleteLeavesTheLiveDatabaseAsItWas) {
     for (const auto& e : entries)
         if (e.sName.startsWith(u'.')) left << e.sName;
     EXPECT_EQ(left, QStringList());
+}
+
+// A start that finds no database beside an archive of exams and users, killed (SIGKILL, in a
+// process of its own) at moments from the database's making to its last row: the next start finds
+// every exam and user, whole; a start whose rebuild cannot complete leaves the database unprepared,
+// never empty; and Users.100 is never written from an empty user table.
+TEST_P(ArchiveTest, AStartsOwnRebuildCutShortLeavesNoDatabaseTakenAsWhole) {
+    constexpr int kExams = 40;
+    ASSERT_TRUE(QDir().mkpath(Archive("2024/02")));
+    for (int k = 1; k <= kExams; ++k) {
+        testsupport::TrcContent c;
+        c.flags = {1, 0, 0, 0, 0, 0};
+        c.channels[0] = testsupport::Pattern(60, k);
+        c.editHead = [k](QByteArray& f) {
+            testsupport::PutText(f, testsupport::trcoff::kName, 60, QByteArray("P") + QByteArray::number(k));
+            testsupport::PutDate(f, testsupport::trcoff::kStart2, vb::MakeDate(2024, 2, 1, 0, k, 0));
+        };
+        Write(Archive(QStringLiteral("2024/02/%1-P%1-20240201.trc").arg(k)), testsupport::BuildTrc30(c));
+    }
+    const QString users = Archive("Users.100");
+    Write(users, testsupport::UserRecord("Anna", "a1", 1, 3) + testsupport::UserRecord("Bert", "b2", 2, 1) +
+                     testsupport::UserRecord("Cleo", "c3", 3, 0));
+    ASSERT_TRUE(gdb->RebuildDB({}));
+    ASSERT_EQ(Rows(), kExams);
+    const QByteArray mirror = ReadAll(users);
+    const auto userCount = [&] {
+        int n = 0;
+        for (const char* name : {"Anna", "Bert", "Cleo"}) {
+            db::UserRecord u;
+            u.sUserName = QLatin1String(name);
+            n += gdb->User_Query(u) == 1 ? 1 : 0;
+        }
+        return n;
+    };
+    for (const char* moment : {"Creating Database...", "Searching files...", "Exam : Get Files = 20,",
+                               "Exam : Add Records = 1 ", "Exam : Add Records = 40 "}) {
+        SCOPED_TRACE(moment);
+        ASSERT_NO_FATAL_FAILURE(DropLive());
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            (void)Start([moment](const QString& s) {
+                if (s.startsWith(QLatin1String(moment))) (void)::raise(SIGKILL);
+            });
+            ::_exit(3);  // the moment never came
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the start ended before " << moment;
+        EXPECT_TRUE(Start());
+        EXPECT_EQ(Rows(), kExams);
+        EXPECT_EQ(userCount(), 3);
+        EXPECT_EQ(ReadAll(users), mirror);
+    }
+    // A start whose rebuild cannot complete (the mirror cannot be read): unprepared, and the next
+    // start that can read it builds the database whole.
+    ASSERT_NO_FATAL_FAILURE(DropLive());
+    ASSERT_TRUE(QFile::rename(users, users + ".away"));
+    ASSERT_TRUE(QDir().mkpath(users));
+    EXPECT_FALSE(Start());
+    EXPECT_FALSE(gdb->bInitOK);
+    ASSERT_TRUE(QDir(users).removeRecursively());
+    ASSERT_TRUE(QFile::rename(users + ".away", users));
+    EXPECT_TRUE(Start());
+    EXPECT_EQ(Rows(), kExams);
+    EXPECT_EQ(userCount(), 3);
+    // A user added afterwards joins the three in the mirror.
+    db::UserRecord dora;
+    dora.sUserName = QStringLiteral("Dora");
+    dora.sPassword = QStringLiteral("d4");
+    ASSERT_EQ(gdb->User_Add(dora), 1);
+    EXPECT_EQ(ReadAll(users).size(), mirror.size() / 3 * 4);
+}
+
+// A database that could not be prepared (its rebuild could not complete) is tried again when an
+// unlinked bed's automatic archive asks, but never inside the bed's second: the preparation, which
+// may rebuild the whole archive, runs from the event loop after it, and the next second archives.
+TEST_P(ArchiveTest, ABedsSecondNeverPreparesTheDatabaseItself) {
+    gdb->nAutoArchiveTimer = 10;
+    ArchiveExams({"Anna"});
+    const QString users = Archive("Users.100");
+    Write(users, testsupport::UserRecord("Ute", "pw", 1, 1));
+    auto bed = LiveBedWithRecording(120, QStringLiteral("Eve"));
+    ASSERT_NO_FATAL_FAILURE(DropLive());
+    ASSERT_TRUE(QFile::rename(users, users + ".away"));
+    ASSERT_TRUE(QDir().mkpath(users));
+    ASSERT_FALSE(Start());
+    ASSERT_TRUE(QDir(users).removeRecursively());
+    ASSERT_TRUE(QFile::rename(users + ".away", users));
+
+    clock.AdvanceMs(601U * 1000U);
+    bed->TaskRun(mdlFunLib::TickCount());
+    EXPECT_FALSE(gdb->bInitOK) << "the bed's second prepared the database";
+    EXPECT_TRUE(bed->HaveData());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(gdb->bInitOK) << "the preparation was not tried after the bed's second";
+    EXPECT_EQ(Rows(), 1);
+    clock.AdvanceMs(1000);
+    bed->TaskRun(mdlFunLib::TickCount());
+    EXPECT_EQ(Rows(), 2);
+    EXPECT_FALSE(bed->HaveData());
+}
+
+// Another station's recording put at the new exam's name in the moment between its row and its
+// files (the database gave a name no file held; only a writer at that moment can get there): the
+// archive refuses, removes its own row and nothing else, and that recording stays byte for byte.
+TEST_P(ArchiveTest, AnArchiveRefusedByAFileThatStandsLeavesThatFileAsItWas) {
+    // The real database, with the other station's write at that moment.
+    class OtherWriterAtOnce final : public bed::DatabasePort {
+    public:
+        explicit OtherWriterAtOnce(clsDB& d) : m_real(d) {}
+        [[nodiscard]] bool bInitOK() const override { return m_real.bInitOK(); }
+        bool PrepareAgain() override { return m_real.PrepareAgain(); }
+        [[nodiscard]] int32_t nAutoArchiveTimer() const override { return m_real.nAutoArchiveTimer(); }
+        [[nodiscard]] QString sDBPath() const override { return m_real.sDBPath(); }
+        int32_t Exam_Add(clsExamInfo& e, bool bNewExamID) override {
+            const int32_t r = m_real.Exam_Add(e, bNewExamID);
+            if (r == 1) {
+                sTrace = m_real.sDBPath() + u'/' + e.sFilePath + QStringLiteral(".trc");
+                Write(sTrace, "another station's recording");
+            }
+            return r;
+        }
+        int32_t Exam_Update(const clsExamInfo& e) override { return m_real.Exam_Update(e); }
+        int32_t Exam_Del(int32_t n) override { return m_real.Exam_Del(n); }
+        int32_t Exam_DelRow(int32_t n) override { return m_real.Exam_DelRow(n); }
+        void SetQuiet(bool b) override { m_real.SetQuiet(b); }
+        [[nodiscard]] QString QuietFailure() const override { return m_real.QuietFailure(); }
+        QString sTrace;
+
+    private:
+        db::BedDatabase m_real;
+    };
+    OtherWriterAtOnce other(*gdb);
+    bed::SetDatabasePort(&other);
+    auto bed = LiveBedWithRecording(300, QStringLiteral("Anna"));
+    ASSERT_TRUE(bed->LockDevice(0));
+    EXPECT_FALSE(bed->SaveArchive());
+    bed::SetDatabasePort(port.get());
+    ASSERT_FALSE(other.sTrace.isEmpty()) << "no row was added";
+    EXPECT_EQ(ReadAll(other.sTrace), "another station's recording");
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_EQ(bed->CTG.Count(), 300);
+    EXPECT_TRUE(QFileInfo::exists(stem + QStringLiteral(".trc")));
+    EXPECT_TRUE(bed->UnlockDevice());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ArchiveTest, ::testing::Values(0, 2), [](const auto& p) {

@@ -1,7 +1,10 @@
 // The SQL Server kind: no server here, so its statements go to a connection that records them and
 // answers from a script. What a server would be sent is checked statement by statement.
 #include <QDir>
+#include <QRegularExpression>
 #include <QSqlField>
+#include <algorithm>
+#include <optional>
 
 #include "common/funlib/Settings.h"
 #include "tests/Viewer/database/DbFixture.h"
@@ -15,6 +18,13 @@ struct Script {
     std::vector<QString> sent;                           // "OPEN <connect>" or "<sql> | <values>"
     std::function<db::Rows(const QString& sql)> answer;  // rows of a query
     QString failOn;                                      // a statement containing this fails
+    // The version row as the server holds it: an insert inside a transaction counts from its
+    // commit, and a transaction never committed (a connection ended, a rollback) leaves it.
+    QString version = QStringLiteral("1.2");
+    std::optional<QString> pending;
+    bool inTran = false;
+    // The database as this server made or dropped it (its data file made with it).
+    bool made = false, dropped = false;
 };
 
 db::Rows OneValue(const QVariant& v) {
@@ -38,8 +48,30 @@ public:
         return true;
     }
     [[nodiscard]] bool IsOpen() const override { return m_open; }
-    void Close() override { m_open = false; }
+    void Close() override {
+        m_open = false;
+        EndTran(false);
+    }
     bool Exec(const QString& sql, const QVariantList& binds, db::Rows* rows, int) override {
+        if (sql == QStringLiteral("BEGIN TRAN") && !(!m_s->failOn.isEmpty() && sql.contains(m_s->failOn)))
+            m_s->inTran = true;
+        if (sql.startsWith(QStringLiteral("Insert Into DBInfo")) && !binds.isEmpty()) {
+            if (m_s->inTran)
+                m_s->pending = binds.front().toString();
+            else
+                m_s->version = binds.front().toString();
+        }
+        if (sql.startsWith(QStringLiteral("Drop Database"))) {
+            m_s->dropped = true;
+            m_s->made = false;
+        }
+        if (sql.startsWith(QStringLiteral("CREATE DATABASE")) &&
+            m_s->failOn != QStringLiteral("CREATE DATABASE")) {
+            m_s->made = true;
+            const QRegularExpression file(QStringLiteral("FILENAME = '([^']*)'"));
+            QFile data(file.match(sql).captured(1));
+            (void)data.open(QIODevice::Append);
+        }
         QStringList values;
         for (const QVariant& v : binds)
             values << (v.typeId() == QMetaType::QDateTime
@@ -47,8 +79,15 @@ public:
                            : v.toString());
         m_s->sent.push_back(binds.isEmpty() ? sql : sql + QStringLiteral(" | ") + values.join(u','));
         if (!m_s->failOn.isEmpty() && sql.contains(m_s->failOn)) return false;
+        if (sql == QStringLiteral("COMMIT TRAN")) EndTran(true);
+        if (sql == QStringLiteral("ROLLBACK TRAN")) EndTran(false);
         if (rows && m_s->answer) *rows = m_s->answer(sql);
         return true;
+    }
+    void EndTran(bool bCommit) {
+        if (bCommit && m_s->pending) m_s->version = *m_s->pending;
+        m_s->pending.reset();
+        m_s->inTran = false;
     }
     [[nodiscard]] QStringList Tables() const override { return {}; }
     [[nodiscard]] QString LastError() const override { return QStringLiteral("refused by the script"); }
@@ -70,8 +109,9 @@ protected:
         mdlFunLib::MySaveSetting("Calvora", "Database", "nDBType", "1");
         script->answer = [this](const QString& sql) -> db::Rows {
             if (sql.contains(QStringLiteral("sysdatabases")))
-                return dbKnown ? OneValue(QStringLiteral("Exam")) : db::Rows{};
-            if (sql.contains(QStringLiteral("sVersion"))) return OneValue(QStringLiteral("1.2"));
+                return (dbKnown && !script->dropped) || script->made ? OneValue(QStringLiteral("Exam"))
+                                                                     : db::Rows{};
+            if (sql.contains(QStringLiteral("sVersion"))) return OneValue(script->version);
             if (sql.contains(QStringLiteral("TABLOCKX"))) return highest ? OneValue(highest) : db::Rows{};
             return {};
         };
@@ -106,14 +146,34 @@ protected:
 
 const QStringList kDatabaseWords = {"Select name", "Drop Database", "CREATE DATABASE"};
 
+// A new server gets the database, its tables and indexes; its version row says it is not yet
+// filled until the start's own rebuild has filled it, inside its one transaction.
 TEST_F(SqlServerKind, ANewServerGetsTheDatabaseItsTablesIndexesAndVersion) {
     clsDB d;
     EXPECT_TRUE(d.bInitOK);
     EXPECT_EQ(d.DBVersion(), QStringLiteral("1.2"));
-    EXPECT_EQ(Sent(kDatabaseWords), (QStringList{"Select name From sysdatabases Where name=? | Exam",
-                                                 "CREATE DATABASE Exam ON ( NAME = Exam_DB, FILENAME = '" +
-                                                     dataFile + "', SIZE = 10MB, FILEGROWTH = 10MB )"}));
-    const QStringList tables = Sent({"CREATE TABLE", "Insert Into DBInfo"});
+    // What the making of the database sent, and what its rebuild's transaction sent.
+    const auto tran = std::find(script->sent.begin(), script->sent.end(), QStringLiteral("BEGIN TRAN"));
+    ASSERT_NE(tran, script->sent.end());
+    const std::vector<QString> making(script->sent.begin(), tran), rebuild(tran, script->sent.end());
+    const auto sentOf = [](const std::vector<QString>& sent, const QStringList& words) {
+        QStringList out;
+        for (const QString& s : sent)
+            for (const QString& w : words)
+                if (s.startsWith(w, Qt::CaseInsensitive)) {
+                    out << s;
+                    break;
+                }
+        return out;
+    };
+    EXPECT_EQ(sentOf(making, kDatabaseWords),
+              (QStringList{"Select name From sysdatabases Where name=? | Exam",
+                           "CREATE DATABASE Exam ON ( NAME = Exam_DB, FILENAME = '" + dataFile +
+                               "', SIZE = 10MB, FILEGROWTH = 10MB )",
+                           // the rebuild finds the database it fills
+                           "Select name From sysdatabases Where name=? | Exam"}));
+    EXPECT_EQ(sentOf(rebuild, {"Drop Database", "CREATE DATABASE"}), QStringList());
+    const QStringList tables = sentOf(making, {"CREATE TABLE", "Insert Into DBInfo"});
     ASSERT_EQ(tables.size(), 5);
     EXPECT_TRUE(tables[0].startsWith(
         "CREATE TABLE Patient (nPatientIndex int NOT NULL PRIMARY KEY, sBaseID Nvarchar(40)"));
@@ -125,11 +185,42 @@ TEST_F(SqlServerKind, ANewServerGetsTheDatabaseItsTablesIndexesAndVersion) {
     EXPECT_EQ(tables[3],
               "CREATE TABLE UserInfo (sName Nvarchar(60) NOT NULL, sAbbr Nvarchar(10), "
               "sPassword Nvarchar(20), nClass int, nProfession int)");
-    EXPECT_EQ(tables[4], "Insert Into DBInfo (sVersion) Values (?) | 1.2");
-    QStringList indexes = Sent({"CREATE INDEX"});
-    EXPECT_EQ(indexes.size(), 9);
-    EXPECT_TRUE(indexes.contains("CREATE INDEX Exam_tStart ON Exam (tStart)"));
-    EXPECT_EQ(indexes.removeDuplicates(), 0);
+    EXPECT_EQ(tables[4], "Insert Into DBInfo (sVersion) Values (?) | unfilled");
+    for (const auto* part : {&making, &rebuild}) {
+        QStringList indexes = sentOf(*part, {"CREATE INDEX"});
+        EXPECT_EQ(indexes.size(), 9);
+        EXPECT_TRUE(indexes.contains("CREATE INDEX Exam_tStart ON Exam (tStart)"));
+        EXPECT_EQ(indexes.removeDuplicates(), 0);
+    }
+    const QStringList filled = sentOf(rebuild, {"CREATE TABLE", "Insert Into DBInfo", "COMMIT"});
+    ASSERT_EQ(filled.size(), 6);
+    EXPECT_EQ(filled[4], "Insert Into DBInfo (sVersion) Values (?) | 1.2");
+    EXPECT_EQ(filled[5], "COMMIT TRAN");
+}
+
+// A start cut short between the making of the database and the commit of its rebuild (the server
+// rolls the transaction back) leaves a database the next start rebuilds, never one taken as whole.
+TEST_F(SqlServerKind, ADatabaseMadeNewIsTakenOnlyOnceItsRebuildIsWhole) {
+    QDir().mkpath(env.DataDir() + QStringLiteral("/fmfiles"));
+    QFile users(env.DataDir() + QStringLiteral("/fmfiles/Users.100"));
+    ASSERT_TRUE(users.open(QIODevice::WriteOnly));
+    users.write(QByteArray(88, 'u'));
+    users.close();
+    script->failOn = QStringLiteral("COMMIT TRAN");
+    {
+        clsDB d;
+        EXPECT_FALSE(d.bInitOK) << "a database that was never filled was taken as ready";
+    }
+    EXPECT_EQ(script->version, QStringLiteral("unfilled"));
+    // The next start finds the database and its file.
+    dbKnown = true;
+    MakeDataFile();
+    script->failOn.clear();
+    script->sent.clear();
+    clsDB d;
+    EXPECT_TRUE(d.bInitOK);
+    EXPECT_EQ(d.DBVersion(), QStringLiteral("1.2"));
+    EXPECT_EQ(Sent({"BEGIN TRAN", "COMMIT TRAN"}), (QStringList{"BEGIN TRAN", "COMMIT TRAN"}));
 }
 
 TEST_F(SqlServerKind, AnExistingDatabaseIsAttachedDroppedOrKeptByItsDataFile) {
@@ -149,12 +240,15 @@ TEST_F(SqlServerKind, AnExistingDatabaseIsAttachedDroppedOrKeptByItsDataFile) {
          "(local)",
          {"Select name From sysdatabases Where name=? | Exam", "Drop Database Exam",
           "CREATE DATABASE Exam ON ( NAME = Exam_DB, FILENAME = '" + dataFile +
-              "', SIZE = 10MB, FILEGROWTH = 10MB )"}},
+              "', SIZE = 10MB, FILEGROWTH = 10MB )",
+          // made new, it is filled by the start's rebuild, which finds it
+          "Select name From sysdatabases Where name=? | Exam"}},
         // A server on another computer: its data file cannot be seen from here, so it is kept.
         {true, false, "wardserver", {"Select name From sysdatabases Where name=? | Exam"}},
     };
     for (const auto& c : cases) {
         script->sent.clear();
+        script->made = script->dropped = false;
         QFile::remove(dataFile);
         if (c.file) MakeDataFile();
         dbKnown = c.known;

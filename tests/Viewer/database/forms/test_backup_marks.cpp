@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <optional>
 
 #include "Viewer/database/BackupRun.h"
 #include "Viewer/database/FolderMark.h"
@@ -86,7 +87,8 @@ TEST_F(BackupMarks, ACopyOfTheMarkMakesAFolderTheArchiveWhereverItStands) {
             copied = c.markCopyIn + "/" + QFileInfo(mark).fileName();
             ASSERT_TRUE(QFile::copy(mark, copied));
         };
-        EXPECT_EQ(run.Run(), c.refused ? db::BackupRun::Outcome::kRefused : db::BackupRun::Outcome::kDone)
+        // A folder of the archive not walked leaves the backup without its files: not complete.
+        EXPECT_EQ(run.Run(), c.refused ? db::BackupRun::Outcome::kRefused : db::BackupRun::Outcome::kFailed)
             << run.FirstFailure().toStdString();
         ASSERT_FALSE(copied.isEmpty()) << "no mark was made";
         if (c.refused) {
@@ -155,7 +157,8 @@ TEST_F(BackupMarks, ATargetThroughAnOverlayOfTheArchivesParentIsRefusedBeforeAny
 }
 
 // Overlays inside the archive, one of the archive itself and one of the folder that holds the
-// backup: the walk meets the archive and the backup through them and walks neither.
+// backup: the walk meets the archive and the backup through them and walks neither, and says the
+// run is not complete.
 TEST_F(BackupMarks, AnOverlayInsideTheArchiveIsNotWalkedIntoItselfNorIntoTheBackup) {
     const QString disk = env.Root() + "/disk", backup = disk + "/Backup";
     ASSERT_TRUE(QDir().mkpath(backup));
@@ -164,7 +167,9 @@ TEST_F(BackupMarks, AnOverlayInsideTheArchiveIsNotWalkedIntoItselfNorIntoTheBack
     const OverlayMount backupView(disk, env.Root() + "/overlay-b", Archive() + "/2024/disk");
     MOUNT_OR_SKIP(backupView);
     db::BackupRun run(Archive(), backup);
-    EXPECT_EQ(run.Run(), db::BackupRun::Outcome::kDone) << run.FirstFailure().toStdString();
+    // Two folders of the archive not walked: the run is not complete.
+    EXPECT_EQ(run.Run(), db::BackupRun::Outcome::kFailed) << run.FirstFailure().toStdString();
+    EXPECT_EQ(run.FilesFailed(), 2);
     EXPECT_EQ(run.FilesTotal(), run.FilesDone());
     EXPECT_FALSE(QFileInfo::exists(backup + "/2024/view/Users.100")) << "the archive walked again";
     EXPECT_FALSE(QFileInfo::exists(backup + "/2024/disk/Backup")) << "the backup walked into";
@@ -172,6 +177,85 @@ TEST_F(BackupMarks, AnOverlayInsideTheArchiveIsNotWalkedIntoItselfNorIntoTheBack
     EXPECT_EQ(Read(backup + "/2024/06/2-Eva-20240602.trc"), "content of 2024/06/2-Eva-20240602.trc");
     EXPECT_EQ(Marks(Archive()), QStringList());
     EXPECT_EQ(Marks(backup), QStringList());
+}
+
+// The archive's parent seen through an overlay, the target its top: the archive shows at
+// <target>/<archive's name>, so the walk would copy the archive into its own parent. Refused before
+// anything is made, by the run and by the window.
+TEST_F(BackupMarks, ATargetThatHoldsTheArchiveUnderAMountIsRefusedBeforeAnythingIsMade) {
+    const QString parent = QFileInfo(Archive()).absolutePath();
+    const QString view = env.Root() + "/view";
+    const OverlayMount overlay(parent, env.Root() + "/overlay", view);
+    MOUNT_OR_SKIP(overlay);
+    const QStringList before = QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    db::BackupRun run(Archive(), view);
+    EXPECT_EQ(run.Run(), db::BackupRun::Outcome::kRefused) << run.FirstFailure().toStdString();
+    EXPECT_EQ(run.FilesCopied(), 0);
+    EXPECT_EQ(WindowSays(view), view + "\r\n" + LangStr(968));
+    EXPECT_EQ(QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    EXPECT_EQ(Marks(Archive()), QStringList());
+}
+
+// A mount that shows only a folder below the archive (its year folder through an overlay, under
+// another device), at the target, above it or inside it: the walk would write the archive's top
+// files and a copy of the archive into that year folder. Refused before anything is made, and no
+// mark of the run is left in any folder of the archive.
+TEST_F(BackupMarks, ATargetShowingAFolderBelowTheArchiveIsRefusedBeforeAnythingIsMade) {
+    const QString year = Archive() + "/2024", view = env.Root() + "/view";
+    const OverlayMount overlay(year, env.Root() + "/overlay", view);
+    MOUNT_OR_SKIP(overlay);
+    const QStringList before = QDir(year).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    ASSERT_TRUE(QDir().mkpath(dest));
+    const OverlayMount inside(year, env.Root() + "/overlay-in", dest + "/old");
+    MOUNT_OR_SKIP(inside);
+    for (const QString& target : {view, view + "/new/deeper", view + "/05", dest}) {
+        SCOPED_TRACE(target.toStdString());
+        db::BackupRun run(Archive(), target);
+        EXPECT_EQ(run.Run(), db::BackupRun::Outcome::kRefused) << run.FirstFailure().toStdString();
+        EXPECT_EQ(run.FilesCopied(), 0);
+        EXPECT_EQ(WindowSays(target), target + "\r\n" + LangStr(968));
+    }
+    EXPECT_EQ(QDir(year).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    for (const QString& folder : {Archive(), year, year + "/05", year + "/06"})
+        EXPECT_EQ(Marks(folder), QStringList()) << folder.toStdString();
+}
+
+// The backup folder goes during the run (a disk pulled, a share dropped: a lazy unmount, or the
+// run's mark gone from it) after the first file: nothing more is written, not into the bare mount
+// point on the disk beneath either, and the run is not complete.
+TEST_F(BackupMarks, ABackupFolderThatGoesDuringTheRunStopsItNotComplete) {
+    struct TmpfsMount : testsupport::ScopedMount {
+        explicit TmpfsMount(const QString& at) : ScopedMount("a tmpfs", at) {
+            Mount("tmpfs", "tmpfs", 0, "size=4m");
+        }
+    };
+    for (const bool bUnmount : {false, true}) {
+        SCOPED_TRACE(bUnmount ? "unmounted" : "mark removed");
+        const QString target = env.Root() + (bUnmount ? "/disk-gone" : "/mark-gone");
+        std::optional<TmpfsMount> disk;
+        if (bUnmount) {
+            disk.emplace(target);
+            MOUNT_OR_SKIP(*disk);
+        }
+        db::BackupRun run(Archive(), target);
+        run.progress = [&](int64_t nDone, int64_t) {
+            if (nDone != 1) return;
+            if (bUnmount) {
+                ASSERT_EQ(::umount2(PathBytes(target).constData(), MNT_DETACH), 0);
+            } else {
+                for (const QString& m : Marks(target)) ASSERT_TRUE(QFile::remove(target + "/" + m));
+            }
+        };
+        EXPECT_EQ(run.Run(), db::BackupRun::Outcome::kFailed);
+        EXPECT_LE(run.FilesCopied(), 1);
+        EXPECT_GE(run.FilesFailed(), 1);
+        // Where the backup folder was there is now the disk beneath (or the folder that lost the
+        // mark): nothing was made there after the first file.
+        QStringList left = QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        left.removeAll(QStringLiteral("Users.100"));
+        EXPECT_EQ(left, QStringList());
+        EXPECT_EQ(Marks(Archive()), QStringList());
+    }
 }
 
 }  // namespace
