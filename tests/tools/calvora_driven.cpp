@@ -3,7 +3,8 @@
 // CALVORA_DRIVE naming what to open. The clicks go through the windows' own buttons and actions,
 // after the main window is up; once the window asked for stands in the state the check wants, the
 // program prints "ready <what>" on its standard output, and from then on it is the viewer, left to
-// what comes (the system's end request, typically).
+// what comes (the system's end request, typically). With CALVORA_DRIVE_SHOT naming a file, a picture of
+// the windows at that moment is saved there.
 //   patient  Patient Information of the live bed, a name typed, then closed: "Close anyway?" stands
 //   backup   the archive window's Backup, the backup started (the folder from the settings) and running
 #include <QAction>
@@ -11,6 +12,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
@@ -46,6 +49,18 @@ private:
     }
 
     void Ready() {
+        // A picture of what stands, for the eye: the main window with the top window drawn where it is.
+        if (const QString sShot = qEnvironmentVariable("CALVORA_DRIVE_SHOT"); !sShot.isEmpty()) {
+            if (frmMDI* mdi = MainWindow()) {
+                QPixmap shot = mdi->grab();
+                QPainter p(&shot);
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w != mdi && w->isVisible() && w->isWindow())
+                        p.drawPixmap(mdi->mapFromGlobal(w->frameGeometry().topLeft()), w->grab());
+                p.end();
+                (void)shot.save(sShot);
+            }
+        }
         std::printf("ready %s\n", qPrintable(m_sWhat));
         std::fflush(stdout);
         m_bReady = true;
