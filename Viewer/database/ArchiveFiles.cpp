@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <limits>
 
 #include "Viewer/bed/BedFiles.h"
 #include "common/funlib/FolderWalk.h"
@@ -144,21 +145,35 @@ QString ExamTrace(const QString& sDBPath, const QString& sStem) {
 }
 
 std::optional<QStringList> ExamFilePaths(const QString& sDBPath, const QString& sStem) {
-    const bool oneName = !sDBPath.isEmpty() && !sStem.isEmpty() && !sStem.startsWith(u'/') &&
-                         !sStem.contains(u'*') && !sStem.contains(u'?');
-    if (!oneName) return std::nullopt;
+    // A "*" or "?" is a character a patient's name (and so the archive's own name) may hold: every
+    // file is named exactly, never matched.
+    if (sDBPath.isEmpty() || sStem.isEmpty() || sStem.startsWith(u'/')) return std::nullopt;
     const QString sBase = ExamBase(sDBPath, sStem);
     // A backslash is a character of a Linux name: a text without "/" that holds one is an exam at
     // the archive's top when its files stand there (a name with a backslash, or the readable form of
     // a name that is no text), else a Windows path another station wrote, which names no file here.
-    if (!sStem.contains(u'/') && sStem.contains(u'\\') && !AnyExamFile(sBase)) return std::nullopt;
+    if (!sStem.contains(u'/') && sStem.contains(u'\\') && !AnyExamFile(sBase)) return QStringList();
+    // The files are entries of their folder, which lies in the archive: a link among them is that
+    // entry, never the file it leads to.
+    const QString sFolder = ResolvedPath(mdlFunLib::GetParentPath(sBase)), sArchive = ResolvedPath(sDBPath);
+    if (sFolder.isEmpty() || (sFolder != sArchive && !Below(sFolder, sArchive))) return std::nullopt;
     QStringList out;
-    for (const QString& ext : ExamFileExtensions()) {
-        // The file as it stands, its extension in whatever letter case.
-        out << mdlBedFiles::CompanionFile(sBase, ext);
-        if (!InsideArchive(out.back(), sDBPath)) return std::nullopt;
-    }
+    // Each file as it stands, its extension in whatever letter case.
+    for (const QString& ext : ExamFileExtensions()) out << mdlBedFiles::CompanionFile(sBase, ext);
     return out;
+}
+
+int32_t NumberOfName(const QString& sName) {
+    const qsizetype dash = sName.indexOf(u'-');
+    if (dash < 1) return 0;
+    int64_t n = 0;
+    for (qsizetype i = 0; i < dash; ++i) {
+        const char16_t c = sName.at(i).unicode();
+        if (c < u'0' || c > u'9') return 0;
+        n = n * 10 + (c - u'0');
+        if (n > std::numeric_limits<int32_t>::max()) return 0;
+    }
+    return static_cast<int32_t>(n);
 }
 
 int CopyExamFiles(const QString& sDBPath, const QStringList& stems, const QString& sDest) {
@@ -178,8 +193,10 @@ int CopyExamFiles(const QString& sDBPath, const QStringList& stems, const QStrin
         const std::optional<QStringList> paths = ExamFilePaths(sDBPath, stem);
         int nOwn = 0;
         for (const QString& f : paths.value_or(QStringList())) {
+            // Only a name that stands is copied; a link there is refused by the copy itself (and
+            // logged), never followed to another patient's file.
             struct stat st {};
-            if (::stat(PathBytes(f).constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            if (::lstat(PathBytes(f).constData(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
             const QString sTo = platform::JoinPath(staging.path(), f.mid(f.lastIndexOf(u'/') + 1));
             QString why;
             if (mdlFunLib::ReplaceWithCopy(f, sTo, false, &why)) {

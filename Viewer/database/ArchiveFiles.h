@@ -43,11 +43,16 @@ namespace db {
 
 // The full paths an exam's files may have (whether they exist or not), for the stem stored in its
 // row (relative to the archive folder, found as ExamBase finds it), each as it stands whatever its
-// extension's letter case ("X.TRC"). Nothing when the stem names more than one file (empty,
-// absolute, a wildcard, or a Windows text: backslashes and no "/", when no file of the exam stands
-// under it at the archive's top) or when any of the paths lies outside the archive folder
-// (InsideArchive: "..", a link out of it).
+// extension's letter case ("X.TRC"); a "*" or "?" is a character of the name. Empty for a Windows
+// text (backslashes and no "/") under which no file of the exam stands at the archive's top: it
+// names no file here. Nothing when the stem is empty or absolute, or its files' folder lies outside
+// the archive folder (".."); a link standing at one of the names is that entry, not its target.
 [[nodiscard]] std::optional<QStringList> ExamFilePaths(const QString& sDBPath, const QString& sStem);
+
+// The exam number a file's name begins with ("<number>-..."): its ASCII digits before the first
+// "-", read from the name's bytes whatever the rest holds, as far as the row's number holds them
+// (a 32-bit column: up to 2147483647, leading zeros allowed). 0 for any other name.
+[[nodiscard]] int32_t NumberOfName(const QString& sName);
 
 // Copies the files of the exams with these stored stems into sDest: each exam's files are staged
 // in a private temporary folder first, then all of them go into sDest together (an existing file

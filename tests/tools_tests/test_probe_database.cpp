@@ -9,9 +9,11 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -111,6 +113,13 @@ protected:
         ASSERT_TRUE(seen.contains(moment)) << seen.right(300).toStdString();
         ASSERT_EQ(::kill(static_cast<pid_t>(p->processId()), SIGKILL), 0);
         ASSERT_TRUE(p->waitForFinished(30000));
+    }
+    // What the probe's runs wrote into the error log.
+    [[nodiscard]] QString ErrorLogText() const {
+        QString text;
+        for (const QString& f : QDir(env.ProgramDir()).entryList({"err-*.log"}, QDir::Files))
+            text += QString::fromUtf8(FileBytes(env.ProgramDir() + u'/' + f));
+        return text;
     }
     int Rows() { return Run({"db-page", env.ProgramDir(), "0", "0"}).Json().value("nRecCount").toInt(); }
     QJsonArray Users() { return Run({"db-users", env.ProgramDir()}).Json().value("users").toArray(); }
@@ -481,11 +490,7 @@ TEST_F(ProbeDatabase, EveryTraceTheRebuildMeetsOpensCopiesAndDeletesFromItsRowOr
     const auto rebuild = Run({"rebuild", env.ProgramDir()});
     ASSERT_EQ(rebuild.exitCode, 0) << rebuild.err.toStdString();
     EXPECT_EQ(rebuild.Json().value("rowsAfter").toInt(), 4);
-    QString logText;
-    for (const QString& f : QDir(env.ProgramDir()).entryList({"err-*.log"}, QDir::Files)) {
-        QFile file(env.ProgramDir() + u'/' + f);
-        if (file.open(QIODevice::ReadOnly)) logText += QString::fromUtf8(file.readAll());
-    }
+    const QString logText = ErrorLogText();
     EXPECT_TRUE(logText.contains("9-" + QString("\\xE9").repeated(30) + ".trc")) << logText.toStdString();
     // (Qt's clean-up cannot name them.)
     for (const char* ext : {".trc", ".mvs", ".nbp"}) ::unlink((bytes + '/' + longName + ext).constData());
@@ -543,6 +548,189 @@ TEST_F(ProbeDatabase, EveryTraceTheRebuildMeetsOpensCopiesAndDeletesFromItsRowOr
     EXPECT_EQ(
         Run({"exam-copy", env.ProgramDir(), QString::number(lastId), stick}).Json().value("copied").toInt(),
         0);
+}
+
+// Every version of the trace file, short and long (a twenty-minute recording of an old version is
+// some 3 kB, less than a 3.0 head): each the rebuild gives a row (a 2.3 head holds no record it
+// reads) opens from it with all its dots, as the archive window opens it (writable, as the setting
+// is by default), and the archive's files are the same entries with the same bytes afterwards.
+TEST_F(ProbeDatabase, EveryTraceVersionAtEveryLengthOpensWholeFromItsRowAndStaysAsItWas) {
+    ASSERT_EQ(Run({"db-init", env.ProgramDir()}).exitCode, 0);
+    const QString folder = Archive() + QStringLiteral("/2024/03");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Exam {
+        int nVer;
+        int64_t nDots;
+    };
+    std::map<int, Exam> exams;
+    int id = 0;
+    for (const int nVer : testsupport::kTrcVersions)
+        for (const int64_t nDots : {10, 60, 600, 3600}) {
+            ++id;
+            ASSERT_TRUE(testsupport::WriteFile(
+                folder + u'/' + QString::number(id) + QStringLiteral("-Pat-20240305.trc"),
+                testsupport::BuildTrcOfVersion(nVer, nDots, id)));
+            if (nVer != 23) exams[id] = {nVer, nDots};
+        }
+    const auto rebuild = Run({"rebuild", env.ProgramDir()});
+    ASSERT_EQ(rebuild.exitCode, 0) << rebuild.err.toStdString();
+    const int nRows = static_cast<int>(exams.size());
+    EXPECT_EQ(rebuild.Json().value("rowsAfter").toInt(), nRows);
+    // Every entry of the archive with its bytes, the database's own files left out.
+    const auto snapshot = [&] {
+        std::map<QString, QByteArray> files;
+        QDirIterator it(Archive() + QStringLiteral("/2024"), QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            files[f] = FileBytes(f);
+        }
+        return files;
+    };
+    const auto before = snapshot();
+    QStringList args{"exams-open", env.ProgramDir()};
+    for (const auto& [n, exam] : exams) args << QString::number(n);
+    const auto open = Run(args);
+    ASSERT_EQ(open.exitCode, 0) << open.err.toStdString();
+    const QJsonArray opened = QJsonDocument::fromJson(open.out).array();
+    ASSERT_EQ(opened.size(), nRows) << open.out.toStdString();
+    qsizetype k = 0;
+    for (const auto& [n, exam] : exams) {
+        const QJsonObject o = opened[k++].toObject();
+        EXPECT_TRUE(o.value("opens").toBool()) << "version " << exam.nVer << ", " << exam.nDots << " dots";
+        EXPECT_EQ(o.value("dots").toInteger(), testsupport::DotsRead(exam.nVer, exam.nDots))
+            << "version " << exam.nVer << ", " << exam.nDots << " dots";
+    }
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(Run({"rebuild", env.ProgramDir()}).Json().value("rowsAfter").toInt(), nRows);
+}
+
+// A patient's name holding "?" or "*" is archived under that name, and a delete of its row removes
+// exactly its files: a neighbour whose name such a character would match stays whole. A link at one
+// of an exam's names goes as the entry it is; the file it leads to, outside the archive, stays.
+TEST_F(ProbeDatabase, ADeleteRemovesExactlyTheNamesTheArchiveWrote) {
+    const vb::Date t = vb::MakeDate(2024, 3, 5, 8, 0, 0);
+    std::map<QString, QJsonObject> archived;
+    int nSeed = 0;
+    for (const QString name : {"Who?", "WhoX", "Star*Name", "StarLongName"}) {
+        const auto run = Run({"archive", env.ProgramDir(), Recording(name, t, nSeed += 3)});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        archived[name] = run.Json();
+        ASSERT_TRUE(archived[name].value("row").toObject().value("sFilePath").toString().contains(name));
+    }
+    const auto base = [&](const QString& name) {
+        return Archive() + u'/' + archived[name].value("row").toObject().value("sFilePath").toString();
+    };
+    const QString outside = env.Root() + QStringLiteral("/outside.rpt1");
+    ASSERT_TRUE(testsupport::WriteFile(outside, "another patient's analysis"));
+    ASSERT_TRUE(QFile::link(outside, base("Star*Name") + ".rpt1"));
+    const QByteArray who = FileBytes(base("WhoX") + ".trc"), star = FileBytes(base("StarLongName") + ".trc");
+    for (const QString name : {"Who?", "Star*Name"}) {
+        SCOPED_TRACE(name.toStdString());
+        const auto del =
+            Run({"exam-delete", env.ProgramDir(), QString::number(archived[name].value("nExamID").toInt())});
+        ASSERT_EQ(del.exitCode, 0) << del.err.toStdString();
+        EXPECT_TRUE(del.Json().value("deleted").toBool()) << del.out.toStdString();
+        EXPECT_EQ(del.Json().value("shown").toArray().size(), 0) << del.out.toStdString();
+        for (const char* ext : {".trc", ".rpt1"})
+            EXPECT_FALSE(QFileInfo(base(name) + QLatin1String(ext)).isSymLink() ||
+                         QFileInfo::exists(base(name) + QLatin1String(ext)))
+                << ext;
+    }
+    EXPECT_EQ(Rows(), 2);
+    EXPECT_EQ(FileBytes(base("WhoX") + ".trc"), who);
+    EXPECT_EQ(FileBytes(base("StarLongName") + ".trc"), star);
+    EXPECT_EQ(FileBytes(outside), "another patient's analysis");
+    EXPECT_EQ(Run({"rebuild", env.ProgramDir()}).Json().value("rowsAfter").toInt(), 2);
+}
+
+// The rebuild does not follow a link to a folder nor enter a hidden one, and says so: each is a
+// line in the error log naming it, while the exams beside them get their rows.
+TEST_F(ProbeDatabase, EveryFolderTheRebuildLeavesOutIsALineInTheLog) {
+    ASSERT_NO_FATAL_FAILURE(ArchiveSyntheticRecording(1));
+    const QString elsewhere = env.Root() + QStringLiteral("/elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QDir().mkpath(Archive() + QStringLiteral("/.old")));
+    for (const QString& f : {elsewhere + QStringLiteral("/7-A-20230101.trc"),
+                             Archive() + QStringLiteral("/.old/8-B-20230101.trc")})
+        ASSERT_TRUE(testsupport::WriteFile(f, testsupport::BuildTrcOfVersion(30, 60, f.size())));
+    ASSERT_TRUE(QFile::link(elsewhere, Archive() + QStringLiteral("/2023")));
+    const auto rebuild = Run({"rebuild", env.ProgramDir()});
+    ASSERT_EQ(rebuild.exitCode, 0) << rebuild.err.toStdString();
+    EXPECT_EQ(rebuild.Json().value("rowsAfter").toInt(), 1);
+    const QString log = ErrorLogText();
+    EXPECT_TRUE(log.contains(Archive() + QStringLiteral("/2023 : left out, a link to a folder")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(Archive() + QStringLiteral("/.old : left out, a hidden folder")))
+        << log.toStdString();
+}
+
+// An exam number is read from a file's name as far as a row's number holds it, whatever bytes the
+// rest of the name holds: past nine digits a recording archived twice is two exams that both
+// rebuild and archive again, and a Latin-1 name keeps its number.
+TEST_F(ProbeDatabase, ExamNumbersAreReadFromTheNamesBytesToTheWidthARowHolds) {
+    ASSERT_EQ(Run({"db-init", env.ProgramDir()}).exitCode, 0);
+    const QString folder = Archive() + QStringLiteral("/2024/03");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(testsupport::WriteFile(folder + QStringLiteral("/999999999-Old-20240305.trc"),
+                                       testsupport::BuildTrcOfVersion(30, 60, 1)));
+    const QByteArray latin = mdlFunLib::PathBytes(folder) +
+                             "/7-Ren\xe9"
+                             "e M\xfc"
+                             "ller-20240305.trc";
+    {
+        // By the name's bytes: Qt's file classes cannot name a file whose name is no text.
+        const QByteArray trace = testsupport::BuildTrcOfVersion(30, 60, 2);
+        std::FILE* f = std::fopen(latin.constData(), "wb");
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(std::fwrite(trace.constData(), 1, static_cast<size_t>(trace.size()), f),
+                  static_cast<size_t>(trace.size()));
+        std::fclose(f);
+    }
+    const QString stem = Recording(QStringLiteral("Zoe"), vb::MakeDate(2024, 3, 5, 8, 0, 0), 5);
+    for (const int nExpected : {1000000000, 1000000001}) {
+        const auto run = Run({"archive", env.ProgramDir(), stem});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.Json().value("nExamID").toInt(), nExpected);
+    }
+    const auto rebuild = Run({"rebuild", env.ProgramDir()});
+    ASSERT_EQ(rebuild.exitCode, 0) << rebuild.err.toStdString();
+    EXPECT_EQ(rebuild.Json().value("rowsAfter").toInt(), 4) << ErrorLogText().toStdString();
+    for (const int id : {7, 999999999, 1000000000, 1000000001})
+        EXPECT_TRUE(Run({"db-get", env.ProgramDir(), QString::number(id)})
+                        .Json()
+                        .value("sFilePath")
+                        .toString()
+                        .startsWith(QStringLiteral("2024/03/%1-").arg(id)))
+            << id;
+    const auto again = Run({"archive", env.ProgramDir(), stem});
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_EQ(again.Json().value("nExamID").toInt(), 1000000002);
+    // (Qt's clean-up cannot name it.)
+    ::unlink(latin.constData());
+}
+
+// Copy to takes an exam's own files only: a link at one of its names, to another patient's file in
+// the archive, is not copied as this exam's, and the copy counts what arrived.
+TEST_F(ProbeDatabase, CopyToNeverTakesAFileThroughALink) {
+    const vb::Date t = vb::MakeDate(2024, 3, 5, 8, 0, 0);
+    std::vector<QString> bases;
+    std::vector<int> ids;
+    for (const QString name : {"Anna", "Berta"}) {
+        const auto run = Run({"archive", env.ProgramDir(), Recording(name, t, name.size())});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        ids.push_back(run.Json().value("nExamID").toInt());
+        bases.push_back(Archive() + u'/' + run.Json().value("row").toObject().value("sFilePath").toString());
+    }
+    ASSERT_TRUE(testsupport::WriteFile(bases[1] + ".mvs", "Berta's trend"));
+    ASSERT_TRUE(QFile::link(bases[1] + ".mvs", bases[0] + ".mvs"));
+    const QString stick = env.Root() + QStringLiteral("/stick");
+    const auto copy = Run({"exam-copy", env.ProgramDir(), QString::number(ids[0]), stick});
+    ASSERT_EQ(copy.exitCode, 0) << copy.err.toStdString();
+    EXPECT_EQ(copy.Json().value("copied").toInt(), 1);
+    EXPECT_EQ(QDir(stick).entryList(QDir::Files), QStringList{QFileInfo(bases[0] + ".trc").fileName()});
+    EXPECT_TRUE(ErrorLogText().contains(QFileInfo(bases[0]).fileName() + ".mvs"))
+        << ErrorLogText().toStdString();
 }
 
 // The archive setting "x/.." where x is a link: the database, users' file and signature folder all

@@ -574,9 +574,9 @@ TEST_P(ArchiveTest, ExamsWhoseNamesAreNoTextOpenSaveCopyAndDelete) {
     // (A staging folder left with their names would fail the test with Qt's warning.)
     std::filesystem::remove_all(mdlFunLib::PathBytes(stick).toStdString());
 
-    // A trace that does not read, with its copy beside it: it is kept aside under its own bytes
-    // before the exam's save could write over it, and the log and the bed name it as a person
-    // reads it.
+    // A trace that does not read, with its copy beside it: the exam opens from the copy, and the
+    // file stays at its name with its bytes (opening an exam never changes its files); the log and
+    // the bed name it as a person reads it, and the bed writes nothing over it.
     const QString anna = before.filter("Anna").value(0);
     const QByteArray cut = archive + '/' + month + "9-Zo\xeb";
     ASSERT_EQ(::rename(mdlFunLib::PathBytes(Archive(anna + ".trc")).constData(),
@@ -588,18 +588,27 @@ TEST_P(ArchiveTest, ExamsWhoseNamesAreNoTextOpenSaveCopyAndDelete) {
                                QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
         empty.write("trc ", 4);
     }
-    clsDevice zoe;
-    zoe.Init(99, 0, clsDevice::kArchive, true, mdlFunLib::PathText(cut), QString());
-    EXPECT_EQ(zoe.CTG.Count(), 300);
+    std::vector<mdlFunLib::FolderEntry> monthBefore;
+    ASSERT_TRUE(mdlFunLib::ListFolder(Archive(QString::fromLatin1(month)), monthBefore));
+    {
+        clsDevice zoe;
+        zoe.Init(99, 0, clsDevice::kArchive, true, mdlFunLib::PathText(cut), QString());
+        EXPECT_EQ(zoe.CTG.Count(), 300);
+        EXPECT_FALSE(zoe.Writable());
+        EXPECT_TRUE(zoe.LoadFault().contains(QStringLiteral("9-Zo\\xEB.trc")))
+            << zoe.LoadFault().toStdString();
+    }
     std::vector<mdlFunLib::FolderEntry> inMonth;
     ASSERT_TRUE(mdlFunLib::ListFolder(Archive(QString::fromLatin1(month)), inMonth));
-    const auto aside = std::find_if(inMonth.begin(), inMonth.end(), [](const mdlFunLib::FolderEntry& e) {
-        return e.sName.startsWith(mdlFunLib::PathText("9-Zo\xeb.trc.unreadable-"));
-    });
-    ASSERT_NE(aside, inMonth.end());
-    EXPECT_EQ(aside->st.st_size, 4);
-    EXPECT_TRUE(zoe.LoadFault().contains(QStringLiteral("9-Zo\\xEB.trc.unreadable-")))
-        << zoe.LoadFault().toStdString();
+    ASSERT_EQ(inMonth.size(), monthBefore.size());
+    for (size_t i = 0; i < inMonth.size(); ++i) {
+        EXPECT_EQ(inMonth[i].sName, monthBefore[i].sName);
+        EXPECT_EQ(inMonth[i].st.st_size, monthBefore[i].st.st_size);
+        EXPECT_EQ(inMonth[i].st.st_mtim.tv_nsec, monthBefore[i].st.st_mtim.tv_nsec);
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat((cut + ".trc").constData(), &st), 0);
+    EXPECT_EQ(st.st_size, 4);
     QFile log(mdlFunLib::ErrorLogFile());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains(month + "9-Zo\\xEB.trc : read fail!"));

@@ -24,9 +24,17 @@ TEST(ArchiveFiles, AStemLeadingOutOfTheArchiveFolderNamesNoFile) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("trc ");
     }
-    for (const char* stem : {"../victim", "2024/../../victim", "2024/05/../../../victim", "/etc/passwd",
-                             "2024\\05\\1-A", "2024/05/*", "2024/05/1-?", ""}) {
+    for (const char* stem :
+         {"../victim", "2024/../../victim", "2024/05/../../../victim", "/etc/passwd", ""}) {
         EXPECT_FALSE(db::ExamFilePaths(archive, QString::fromLatin1(stem))) << stem;
+        EXPECT_EQ(db::CopyExamFiles(archive, {QString::fromLatin1(stem)}, dest), 0) << stem;
+    }
+    // A Windows text names no file here; "*" and "?" are characters of a name, matching nothing.
+    EXPECT_EQ(db::ExamFilePaths(archive, QStringLiteral("2024\\05\\1-A")), QStringList());
+    for (const char* stem : {"2024/05/*", "2024/05/1-?"}) {
+        const std::optional<QStringList> paths = db::ExamFilePaths(archive, QString::fromLatin1(stem));
+        ASSERT_TRUE(paths) << stem;
+        EXPECT_EQ(paths->front(), archive + u'/' + QString::fromLatin1(stem) + QStringLiteral(".trc"));
         EXPECT_EQ(db::CopyExamFiles(archive, {QString::fromLatin1(stem)}, dest), 0) << stem;
     }
     EXPECT_TRUE(QDir(dest).isEmpty());
@@ -101,10 +109,17 @@ TEST(ArchiveFiles, InsideTheArchiveFolderIsDecidedByResolvedPaths) {
         EXPECT_EQ(db::InsideArchive(path, root + QStringLiteral("/archive-link")), c.inside != nullptr)
             << c.path;
     }
-    // An exam's files follow the same rule: a stem whose file is a link out names no file, so
-    // neither copying nor deleting reaches what it points at.
-    for (const char* stem : {"2024/out", "2024/outdir/x", "2024/outdir/../victim"})
+    // An exam's files follow the same rule for their folder: one linked out, or reached by "..",
+    // names no file. A file that is a link out is that entry: copying refuses it and deleting
+    // removes the link, so neither reaches what it points at.
+    for (const char* stem : {"2024/outdir/x", "2024/outdir/../victim"})
         EXPECT_FALSE(db::ExamFilePaths(archive, QString::fromLatin1(stem))) << stem;
+    const std::optional<QStringList> linked = db::ExamFilePaths(archive, QStringLiteral("2024/out"));
+    ASSERT_TRUE(linked);
+    EXPECT_EQ(linked->front(), archive + QStringLiteral("/2024/out.trc"));
+    const QString dest = root + QStringLiteral("/stick");
+    EXPECT_EQ(db::CopyExamFiles(archive, {QStringLiteral("2024/out")}, dest), 0);
+    EXPECT_FALSE(QFileInfo::exists(dest + QStringLiteral("/out.trc")));
     EXPECT_TRUE(db::ExamFilePaths(archive, QStringLiteral("2024/../2024/1-A")));
     EXPECT_FALSE(db::InsideArchive(archive + QStringLiteral("/2024/1-A.trc"), QString()));
 }
