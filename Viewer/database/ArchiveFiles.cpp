@@ -36,25 +36,45 @@ bool EntryThere(const QString& sPath) {
     return ::lstat(PathBytes(sPath).constData(), &st) == 0;
 }
 
-// The text ReadablePath gave back as the path it was made from: each "\xHH" of a byte that is
-// no text held as that byte. Nothing when the text holds no such reading.
+// The value of an escape "\xHH" at sText[i] (upper-case hex, as RowStem writes it); -1 for none.
+int EscapeAt(const QString& sText, qsizetype i) {
+    if (i + 3 >= sText.size() || sText.at(i) != u'\\' || sText.at(i + 1) != u'x') return -1;
+    int n = 0;
+    for (qsizetype k = i + 2; k < i + 4; ++k) {
+        const char16_t c = sText.at(k).unicode();
+        if (c >= u'0' && c <= u'9')
+            n = n * 16 + (c - u'0');
+        else if (c >= u'A' && c <= u'F')
+            n = n * 16 + (c - u'A' + 10);
+        else
+            return -1;
+    }
+    return n;
+}
+
+// Whether an escape of this value stands for something else than its characters: a byte that is
+// no text, or the backslash RowStem escapes.
+bool Decoded(int n) {
+    return n >= 0x80 || n == 0x5C;
+}
+
+// The path a row's text stands for (RowStem's inverse): each "\xHH" of a byte that is no text held
+// as that byte, each "\x5C" a backslash. Nothing when the text holds no such escape, or is not
+// the form RowStem itself writes.
 std::optional<QString> HeldForm(const QString& sText) {
     QString out;
     bool bAny = false;
     for (qsizetype i = 0; i < sText.size(); ++i) {
-        bool ok = false;
-        const int n = sText.mid(i + 2, 2).toInt(&ok, 16);
-        if (sText.at(i) == u'\\' && sText.mid(i + 1, 1) == QStringLiteral("x") &&
-            sText.mid(i + 2, 2).size() == 2 && ok && n >= 0x80) {
-            out += QChar(static_cast<char16_t>(0xDC00 + n));
+        const int n = EscapeAt(sText, i);
+        if (Decoded(n)) {
+            out += n == 0x5C ? QChar(u'\\') : QChar(static_cast<char16_t>(0xDC00 + n));
             bAny = true;
             i += 3;
         } else {
             out += sText.at(i);
         }
     }
-    // Only a text ReadablePath itself writes: its own form comes back.
-    if (!bAny || ReadablePath(out) != sText) return std::nullopt;
+    if (!bAny || RowStem(out) != sText) return std::nullopt;
     return out;
 }
 
@@ -132,12 +152,32 @@ bool AnyExamFile(const QString& sBase) {
 
 }  // namespace
 
+QString RowStem(const QString& sRel) {
+    // A backslash that would read as an escape is itself escaped; then every byte that is no text
+    // is written as ReadablePath writes it.
+    QString escaped;
+    escaped.reserve(sRel.size());
+    for (qsizetype i = 0; i < sRel.size(); ++i)
+        escaped += Decoded(EscapeAt(sRel, i)) ? QStringLiteral("\\x5C") : QString(sRel.at(i));
+    return ReadablePath(escaped);
+}
+
 QString ExamBase(const QString& sDBPath, const QString& sStem) {
     const QString sWritten = platform::JoinPath(sDBPath, sStem);
     const std::optional<QString> held = HeldForm(sStem);
     if (!held) return sWritten;
     const QString sHeld = platform::JoinPath(sDBPath, *held);
-    return !AnyExamFile(sWritten) && AnyExamFile(sHeld) ? sHeld : sWritten;
+    // The row's own reading; a row an older rebuild wrote for a name holding these characters
+    // themselves (no file under the bytes they stand for) still reaches its files.
+    return AnyExamFile(sHeld) || !AnyExamFile(sWritten) ? sHeld : sWritten;
+}
+
+std::optional<QString> OtherReading(const QString& sDBPath, const QString& sStem) {
+    const std::optional<QString> held = HeldForm(sStem);
+    if (!held) return std::nullopt;
+    const QString sWritten = platform::JoinPath(sDBPath, sStem);
+    if (AnyExamFile(platform::JoinPath(sDBPath, *held)) && AnyExamFile(sWritten)) return sWritten;
+    return std::nullopt;
 }
 
 QString ExamTrace(const QString& sDBPath, const QString& sStem) {

@@ -31,11 +31,22 @@ namespace db {
 // partogram.
 [[nodiscard]] const QStringList& ExamFileExtensions();
 
-// The path of an exam's files without their extension, for the stem stored in its row. A row holds
-// a name that is no text the way a person reads it (mdlFunLib::ReadablePath: "Ren\xE9e"); its files
-// are the ones under the bytes that reading stands for, unless files stand under the written
-// characters themselves. The path holds every byte (mdlFunLib::PathText).
+// The text an exam's row keeps for its stem sRel (relative to the archive folder, every byte kept):
+// a byte that is no text the way a person reads it (mdlFunLib::ReadablePath: "Ren\xE9e"), and a
+// backslash that would read as such an escape (or as "\x5C") written "\x5C". So two names are
+// never one row text: "Ren\xE9e" written with those four characters is "Ren\x5CxE9e".
+[[nodiscard]] QString RowStem(const QString& sRel);
+
+// The path of an exam's files without their extension, for the stem stored in its row: the bytes
+// its text stands for (RowStem's inverse). A row an older rebuild wrote for a name holding the
+// characters themselves reaches them when no file stands under the bytes. The path holds every
+// byte (mdlFunLib::PathText).
 [[nodiscard]] QString ExamBase(const QString& sDBPath, const QString& sStem);
+
+// When files stand under both readings of a row's text (the bytes it stands for and its
+// characters as written, which an older rebuild gave the same text), the written one's base path:
+// such a row may be either exam's.
+[[nodiscard]] std::optional<QString> OtherReading(const QString& sDBPath, const QString& sStem);
 
 // The trace an exam's row opens: under ExamBase, its extension in whatever letter case it stands
 // ("X.TRC" copied from FAT media).

@@ -361,7 +361,37 @@ int32_t clsDB::Exam_Del(int32_t nExamID, bool bWithFiles) {
     // goes (an archive that failed takes back its own row and leaves what stands at the names).
     if (bWithFiles && !rows.empty()) {
         const QString rel = rows.front().value(0).toString();
-        if (const std::optional<QStringList> files = db::ExamFilePaths(sDBPath, rel)) {
+        // Files another row names as well (two rows an older rebuild gave one path) are that row's
+        // as much: only this row goes. A text that both of two names read as (an older rebuild
+        // wrote it for either) may be either exam's: unless the other name has a row of its own,
+        // no file is removed by guess, and the user is told.
+        db::Rows same, literal;
+        const std::optional<QString> other = db::OtherReading(sDBPath, rel);
+        bool bRead = Run(QStringLiteral("Select nExamID From Exam Where sFilePath=? And nExamID<>?"),
+                         {rel, nExamID}, &same, 1);
+        if (bRead && other)
+            bRead = Run(QStringLiteral("Select nExamID From Exam Where sFilePath=?"), {db::RowStem(rel)},
+                        &literal, 1);
+        if (!bRead) {
+            Fail(QStringLiteral("clsDB.Exam_Del"), LangStr(283));
+            EndOperation();
+            return 0;
+        }
+        if (!same.empty()) {
+            mdlFunLib::LogError(QStringLiteral("clsDB.Exam_Del"),
+                                rel + QStringLiteral(" : its files stay, exam ") +
+                                    QString::number(same.front().value(0).toInt()) +
+                                    QStringLiteral(" names them too"),
+                                0);
+        } else if (other && literal.empty()) {
+            mdlFunLib::LogError(
+                QStringLiteral("clsDB.Exam_Del"),
+                LangStr(981) + QStringLiteral("\r\n") + db::RowStem(*other) + QStringLiteral(".*\r\n") +
+                    mdlFunLib::ReadablePath(db::ExamBase(sDBPath, rel)) + QStringLiteral(".*"),
+                1, {0, QStringLiteral("the row's text names the files of two names")});
+            EndOperation();
+            return 0;
+        } else if (const std::optional<QStringList> files = db::ExamFilePaths(sDBPath, rel)) {
             for (auto f = files->crbegin(); f != files->crend(); ++f) {
                 // By the name's own bytes: Qt's file calls cannot name a file whose name is no text.
                 const QByteArray path = mdlFunLib::PathBytes(*f);

@@ -292,6 +292,7 @@ bool clsDB::SearchTrcFiles(const QString& sFolder, const QString& sRel,
     }
     QSet<QString> names;
     for (const auto& e : entries) names.insert(e.sName);
+    QSet<QString> stemsTaken;
     const auto present = [&](const QString& sName) { return names.contains(sName); };
     const auto leftOut = [&](const QString& sName, const char* sReason) {
         mdlFunLib::LogError(QStringLiteral("clsDB.RebuildDB"),
@@ -322,13 +323,26 @@ bool clsDB::SearchTrcFiles(const QString& sFolder, const QString& sRel,
             leftOut(e.sName, "a wave file of its name stands beside it");
             continue;
         }
+        // A row names a trace by its stem, and the stem's files are found whatever their
+        // extensions' letter case: of traces whose names differ only there (a copy from media that
+        // keep no case beside the file), the row goes to the one the stem opens ("X.trc", else the
+        // first by name), so no two rows name one file.
+        if (!e.sName.endsWith(QStringLiteral(".trc"))) {
+            if (present(stem + QStringLiteral("trc")) || stemsTaken.contains(stem)) {
+                leftOut(e.sName,
+                        "its name differs from another trace's only in the letter case of its "
+                        "extension; rename it to give it a row");
+                continue;
+            }
+            stemsTaken.insert(stem);
+        }
         const QString rel = Join(sRel, e.sName);
         if (Join(sFolder, e.sName).contains(QStringLiteral("realtime"), Qt::CaseInsensitive)) {
             leftOut(e.sName, "a real-time folder's trace");
             continue;
         }
         // The row keeps the path relative to the archive folder, readably: it must fit its column.
-        if (const qsizetype n = mdlFunLib::ReadablePath(rel).size() - 4; n > kFilePathWidth) {
+        if (const qsizetype n = db::RowStem(rel).size() - 4; n > kFilePathWidth) {
             // Left out, and said so: no row could name it.
             mdlFunLib::LogError(QStringLiteral("clsDB.SearchTrcFiles"),
                                 mdlFunLib::ReadablePath(Join(sFolder, e.sName)) +
@@ -356,8 +370,9 @@ bool clsDB::Trc2Exam(const db::TraceFound& trace, int32_t nExamID) {
     clsExamInfo e;
     e.Equal(trace.exam);
     e.nExamID = nExamID;
-    // A name that is no text is kept in the row the way a person reads it.
-    e.sFilePath = mdlFunLib::ReadablePath(trace.sRel).chopped(4);
+    // A name that is no text is kept in the row the way a person reads it, and no other name
+    // reads the same (db::RowStem).
+    e.sFilePath = db::RowStem(trace.sRel).chopped(4);
     if (!ExamInsert(e)) {
         Fail(QStringLiteral("clsDB.Trc2Exam"), QString());
         return false;

@@ -733,6 +733,90 @@ TEST_F(ProbeDatabase, CopyToNeverTakesAFileThroughALink) {
         << ErrorLogText().toStdString();
 }
 
+// Names that read alike are exams of their own: a Latin-1 byte beside the four characters of its
+// readable form, an extension in upper case beside the same name in lower case (a copy from media
+// that keep no case), a name in UTF-8 beside its Latin-1 form. No two rows name one file, each row
+// opens its own recording, and deleting a row removes exactly its own files; a trace that cannot
+// have a row of its own is named in the log.
+TEST_F(ProbeDatabase, NamesThatReadAlikeAreRowsOfTheirOwnAndADeleteTakesOnlyItsOwn) {
+    ASSERT_EQ(Run({"db-init", env.ProgramDir()}).exitCode, 0);
+    const QByteArray folder = mdlFunLib::PathBytes(Archive()) + "/2024/03/";
+    ASSERT_TRUE(QDir().mkpath(Archive() + QStringLiteral("/2024/03")));
+    struct Trace {
+        QByteArray stem;  // the name's bytes without the extension
+        const char* ext;
+        int nDots;
+        bool bRow;
+    };
+    const Trace traces[] = {
+        {"7-Ren\xe9"
+         "e-20240305",
+         ".trc", 60, true},
+        {"7-Ren\\xE9e-20240305", ".trc", 90, true},
+        {"9-Anna-20240305", ".trc", 120, true},
+        {"9-Anna-20240305", ".TRC", 150, false},
+        {"5-Zo\xc3\xab-20240305", ".trc", 30, true},
+        {"5-Zo\xeb-20240305", ".trc", 44, true},
+    };
+    const auto put = [](const QByteArray& path, const QByteArray& bytes) {
+        std::FILE* f = std::fopen(path.constData(), "wb");
+        if (f == nullptr) return false;
+        const bool ok = std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), f) ==
+                        static_cast<size_t>(bytes.size());
+        return std::fclose(f) == 0 && ok;
+    };
+    const auto bytesOf = [](const QByteArray& path) {
+        QByteArray out;
+        if (std::FILE* f = std::fopen(path.constData(), "rb")) {
+            char buf[4096];
+            for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
+                out.append(buf, static_cast<qsizetype>(n));
+            std::fclose(f);
+        }
+        return out;
+    };
+    // Every file with its bytes: the trace and, for a row's exam, its trend.
+    std::map<QByteArray, QByteArray> files;
+    for (const Trace& t : traces) {
+        files[folder + t.stem + t.ext] = testsupport::BuildTrcOfVersion(30, t.nDots, t.nDots);
+        if (t.bRow) files[folder + t.stem + ".mvs"] = "trend of " + t.stem;
+    }
+    for (const auto& [path, bytes] : files) ASSERT_TRUE(put(path, bytes)) << path.constData();
+    const auto rebuild = Run({"rebuild", env.ProgramDir()});
+    ASSERT_EQ(rebuild.exitCode, 0) << rebuild.err.toStdString();
+    EXPECT_EQ(rebuild.Json().value("rowsAfter").toInt(), 5);
+    EXPECT_TRUE(ErrorLogText().contains("9-Anna-20240305.TRC : left out")) << ErrorLogText().toStdString();
+    // Each row opens its own trace: the dots tell them apart.
+    std::map<int, int> idByDots;
+    QStringList ids;
+    std::set<QString> paths;
+    for (const QJsonValue& r : Run({"db-page", env.ProgramDir(), "0", "0"}).Json().value("rows").toArray()) {
+        ids << r.toObject().value("nExamID").toString();
+        paths.insert(r.toObject().value("sFilePath").toString());
+    }
+    EXPECT_EQ(paths.size(), 5U);
+    QStringList args{"exams-open", env.ProgramDir()};
+    const QJsonArray opened = QJsonDocument::fromJson(Run(args + ids).out).array();
+    ASSERT_EQ(opened.size(), ids.size());
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        idByDots[opened[i].toObject().value("dots").toInt()] = ids[i].toInt();
+    for (const Trace& t : traces) EXPECT_EQ(idByDots.count(t.nDots), t.bRow ? 1U : 0U) << t.nDots;
+    // Deleting one row after another takes exactly its files; every other file stays whole.
+    for (const Trace& t : traces) {
+        if (!t.bRow) continue;
+        SCOPED_TRACE(t.nDots);
+        const auto del = Run({"exam-delete", env.ProgramDir(), QString::number(idByDots[t.nDots])});
+        EXPECT_TRUE(del.Json().value("deleted").toBool()) << del.out.toStdString();
+        files.erase(folder + t.stem + t.ext);
+        files.erase(folder + t.stem + ".mvs");
+        for (const QByteArray ext : {".trc", ".mvs"})
+            EXPECT_NE(::access((folder + t.stem + ext).constData(), F_OK), 0) << ext.constData();
+        for (const auto& [path, bytes] : files) EXPECT_EQ(bytesOf(path), bytes) << path.constData();
+    }
+    ::unlink((folder + traces[0].stem + ".trc").constData());
+    ::unlink((folder + traces[5].stem + ".trc").constData());
+}
+
 // The archive setting "x/.." where x is a link: the database, users' file and signature folder all
 // stand where the system takes that path (the parent of the link's target), and the exams archived
 // there rebuild.

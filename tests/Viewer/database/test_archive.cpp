@@ -614,6 +614,68 @@ TEST_P(ArchiveTest, ExamsWhoseNamesAreNoTextOpenSaveCopyAndDelete) {
     EXPECT_TRUE(log.readAll().contains(month + "9-Zo\\xEB.trc : read fail!"));
 }
 
+// Rows an older rebuild stored keep working: a readable text opens the bytes it stands for, or,
+// with no file there, the characters themselves. Where such a text reads as two names that both
+// have files, or two rows share one text, no delete removes a file by guess: a row whose files
+// another row names too goes alone, and the last is kept and shown (text 981) until a rebuild
+// gives each name its own row.
+TEST_P(ArchiveTest, RowsStoredInTheReadableFormOpenAndNoDeleteTakesAnotherRowsFile) {
+    const QByteArray archive = mdlFunLib::PathBytes(gdb->sDBPath);
+    ASSERT_TRUE(QDir().mkpath(Archive(QStringLiteral("2024/03"))));
+    const QByteArray byte = archive +
+                            "/2024/03/7-Ren\xe9"
+                            "e",
+                     chars = archive + "/2024/03/7-Ren\\xE9e", alone = archive + "/2024/03/8-Zo\\xEB";
+    for (const QByteArray& f : {byte, chars, alone}) {
+        QFile file;
+        ASSERT_TRUE(file.open(::open((f + ".trc").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600),
+                              QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        file.write(f);
+    }
+    // By the names' bytes (Qt's file classes cannot name them).
+    const auto bytesAt = [](const QByteArray& f) {
+        QFile file;
+        const int fd = ::open(f.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+            return QByteArray("<missing>");
+        return file.readAll();
+    };
+    const QString both = QStringLiteral("2024/03/7-Ren\\xE9e"), single = QStringLiteral("2024/03/8-Zo\\xEB");
+    EXPECT_EQ(mdlFunLib::PathBytes(db::ExamBase(gdb->sDBPath, both)), byte);
+    EXPECT_EQ(mdlFunLib::PathBytes(db::ExamBase(gdb->sDBPath, single)), alone);
+    // The rows as an older rebuild stored them: one text for the two names.
+    for (const int32_t id : {1, 2}) {
+        clsExamInfo e;
+        e.nExamID = id;
+        e.sFilePath = both;
+        ASSERT_EQ(gdb->Exam_Add(e, false), 1);
+    }
+    EXPECT_EQ(gdb->Exam_Del(1), 1);
+    EXPECT_EQ(bytesAt(byte + ".trc"), byte);
+    EXPECT_EQ(bytesAt(chars + ".trc"), chars);
+    EXPECT_TRUE(env.msgBox.shown.empty());
+    EXPECT_EQ(gdb->Exam_Del(2), 0);
+    EXPECT_EQ(Rows(), 1);
+    EXPECT_EQ(bytesAt(byte + ".trc"), byte);
+    EXPECT_EQ(bytesAt(chars + ".trc"), chars);
+    ASSERT_EQ(env.msgBox.shown.size(), 1U);
+    EXPECT_TRUE(env.msgBox.shown[0].sPrompt.startsWith(LangStr(981)))
+        << env.msgBox.shown[0].sPrompt.toStdString();
+    // Once the name of the characters has its own row (as a rebuild now writes it), the text is
+    // the bytes' alone, and the delete takes exactly their file.
+    clsExamInfo own;
+    own.nExamID = 3;
+    own.sFilePath = db::RowStem(both);
+    EXPECT_EQ(own.sFilePath, QStringLiteral("2024/03/7-Ren\\x5CxE9e"));
+    ASSERT_EQ(gdb->Exam_Add(own, false), 1);
+    EXPECT_EQ(mdlFunLib::PathBytes(db::ExamBase(gdb->sDBPath, own.sFilePath)), chars);
+    EXPECT_EQ(gdb->Exam_Del(2), 1);
+    EXPECT_FALSE(mdlFunLib::EntryExists(mdlFunLib::PathText(byte + ".trc")));
+    EXPECT_EQ(bytesAt(chars + ".trc"), chars);
+    EXPECT_EQ(gdb->Exam_Del(3), 1);
+    EXPECT_FALSE(mdlFunLib::EntryExists(mdlFunLib::PathText(chars + ".trc")));
+}
+
 // A recording opened from a file whose name is no text goes into the archive with its analysis.
 TEST_P(ArchiveTest, AFileWhoseNameIsNoTextIsArchivedWithItsAnalysis) {
     const QByteArray file = mdlFunLib::PathBytes(env.Root()) +
