@@ -100,12 +100,15 @@ PROBE_COMMAND("exam-delete", 2, "PROGDIR ID", .nProgDirArg = 0) {
                        {QStringLiteral("shown"), boxes.prompts}};
 }
 
-// The archive window's Copy to of one exam's row: the files that arrived in FOLDER.
+// The archive window's Copy to of one exam's row: the files that arrived in FOLDER, and the
+// questions the user was asked (each answered as a No: a file there is not replaced).
 PROBE_COMMAND("exam-copy", 3, "PROGDIR ID FOLDER", .nProgDirArg = 0) {
     AppSettings settings;
     auto d = OpenDatabase(args[0]);
     const clsExamInfo row = ExamRow(*d, args[1]);
-    return QJsonObject{{QStringLiteral("copied"), db::CopyExamFiles(d->sDBPath, {row.sFilePath}, args[2])}};
+    const probe::KeptBoxes boxes;
+    return QJsonObject{{QStringLiteral("copied"), db::CopyExamFiles(d->sDBPath, {row.sFilePath}, args[2])},
+                       {QStringLiteral("shown"), boxes.prompts}};
 }
 
 // As the backup window's Start does, and its closing stores: the folder, and the time of the run

@@ -731,6 +731,15 @@ TEST_F(ProbeDatabase, CopyToNeverTakesAFileThroughALink) {
     EXPECT_EQ(QDir(stick).entryList(QDir::Files), QStringList{QFileInfo(bases[0] + ".trc").fileName()});
     EXPECT_TRUE(ErrorLogText().contains(QFileInfo(bases[0]).fileName() + ".mvs"))
         << ErrorLogText().toStdString();
+    // The files stand on the stick already and the user keeps them: none arrived, and the copy
+    // says so (the window tells the user when nothing arrived).
+    const QString onStick = stick + u'/' + QFileInfo(bases[0] + ".trc").fileName();
+    ASSERT_TRUE(testsupport::WriteFile(onStick, "kept"));
+    const auto kept = Run({"exam-copy", env.ProgramDir(), QString::number(ids[0]), stick});
+    EXPECT_EQ(kept.Json().value("copied").toInt(), 0) << kept.out.toStdString();
+    EXPECT_EQ(kept.Json().value("shown").toArray().size(), 1);
+    EXPECT_EQ(FileBytes(onStick), "kept");
+    EXPECT_TRUE(ErrorLogText().contains(" Copy to " + stick + " Fail!")) << ErrorLogText().toStdString();
 }
 
 // Names that read alike are exams of their own: a Latin-1 byte beside the four characters of its
@@ -815,6 +824,67 @@ TEST_F(ProbeDatabase, NamesThatReadAlikeAreRowsOfTheirOwnAndADeleteTakesOnlyItsO
     }
     ::unlink((folder + traces[0].stem + ".trc").constData());
     ::unlink((folder + traces[5].stem + ".trc").constData());
+}
+
+// Which files the rebuild takes for one recording: a head that names the monitoring (version 2.6
+// and later, with a start) together with the same record is one exam wherever its copies stand;
+// a head that names none (before 2.6, or no start) is one exam only as the same bytes. Each pair
+// stands in a month folder and in a copy of it, under a name without a number.
+TEST_F(ProbeDatabase, TheRebuildMergesOnlyCopiesOfOneRecording) {
+    ASSERT_EQ(Run({"db-init", env.ProgramDir()}).exitCode, 0);
+    struct Head {
+        int nVer = 30;
+        bool bStart = true;
+        const char* station = "ward-1";
+        int32_t nTimeLen = 600;
+        const char* name = nullptr;  // the case's name unless given
+        int nSeed = 1;
+    };
+    struct Case {
+        const char* name;
+        Head a, b;
+        int nRows;
+    };
+    const Case cases[] = {
+        {"a", {22}, {22}, 1},                                           // the same bytes
+        {"b", {22}, {22, true, "ward-1", 600, nullptr, 2}, 2},          // an old head alike, other dots
+        {"c", {}, {30, true, "ward-1", 600, nullptr, 2}, 1},            // one monitoring, dots differ
+        {"d", {}, {30, true, "ward-1", 600, "d2"}, 2},                  // another patient's name
+        {"e", {}, {30, true, "ward-1", 660}, 2},                        // another length
+        {"f", {26}, {26, true, "ward-2"}, 2},                           // another station
+        {"g", {30, false}, {30, false, "ward-1", 600, nullptr, 2}, 2},  // no start, other dots
+    };
+    const auto build = [](const char* sCase, const Head& h) {
+        testsupport::TrcContent c;
+        c.flags = {1, 1, 1, 1, 0, 0};
+        for (const int i : {0, 1, 2, 3})
+            c.channels[static_cast<size_t>(i)] = testsupport::Pattern(60, h.nSeed + i);
+        c.editHead = [&](QByteArray& f) {
+            testsupport::PutText(f, testsupport::trcoff::kName, 60, h.name ? h.name : sCase);
+            testsupport::PutDate(f, testsupport::trcoff::kStart2,
+                                 h.bStart ? vb::MakeDate(2024, 3, 5, 8, 0, 0) : vb::kNullDate);
+            testsupport::PutLong(f, testsupport::trcoff::kTimeLen, h.nTimeLen);
+            testsupport::PutText(f, testsupport::trcoff::kStation, 40, h.station);
+            testsupport::PutLong(f, testsupport::trcoff::kDevNo, 3);
+        };
+        if (h.nVer == 30) return testsupport::BuildTrc30(c);
+        if (h.nVer >= 26) return testsupport::BuildTrc2627(h.nVer % 10, c);
+        return testsupport::BuildTrcBlocks(h.nVer, c);
+    };
+    for (const char* folder : {"/2024/03", "/2024/03-copy"})
+        ASSERT_TRUE(QDir().mkpath(Archive() + QLatin1String(folder)));
+    for (const Case& c : cases) {
+        const QString name = QLatin1String(c.name) + QStringLiteral(".trc");
+        ASSERT_TRUE(
+            testsupport::WriteFile(Archive() + QStringLiteral("/2024/03/") + name, build(c.name, c.a)));
+        ASSERT_TRUE(
+            testsupport::WriteFile(Archive() + QStringLiteral("/2024/03-copy/") + name, build(c.name, c.b)));
+    }
+    ASSERT_EQ(Run({"rebuild", env.ProgramDir()}).exitCode, 0);
+    std::map<QString, int> rowsOf;
+    for (const QJsonValue& r : Run({"db-page", env.ProgramDir(), "0", "0"}).Json().value("rows").toArray())
+        ++rowsOf[r.toObject().value("sName").toString().left(1)];
+    for (const Case& c : cases) EXPECT_EQ(rowsOf[QLatin1String(c.name)], c.nRows) << c.name;
 }
 
 // The archive setting "x/.." where x is a link: the database, users' file and signature folder all

@@ -676,6 +676,64 @@ TEST_P(ArchiveTest, RowsStoredInTheReadableFormOpenAndNoDeleteTakesAnotherRowsFi
     EXPECT_FALSE(mdlFunLib::EntryExists(mdlFunLib::PathText(chars + ".trc")));
 }
 
+// A new exam never takes a path another row names, even when that row's files are gone (a row an
+// older station or a rebuild left): it takes the next number instead, and no file of the archive
+// is written over.
+TEST_P(ArchiveTest, ANewExamNeverTakesThePathOfARowWhoseFilesAreGone) {
+    ArchiveExams({"Zoe"});
+    const QString first = RowPaths().value(0);
+    ASSERT_TRUE(first.contains(QStringLiteral("/1-Zoe-"))) << first.toStdString();
+    QString next = first;
+    next.replace(QStringLiteral("/1-Zoe-"), QStringLiteral("/2-Zoe-"));
+    OnDatabase(QStringLiteral("Update Exam Set sFilePath='%1' Where nExamID=1").arg(next));
+    ArchiveExams({"Zoe"});
+    const QStringList paths = RowPaths();
+    ASSERT_EQ(paths.size(), 2);
+    EXPECT_NE(paths[0], paths[1]);
+    QString third = first;
+    third.replace(QStringLiteral("/1-Zoe-"), QStringLiteral("/3-Zoe-"));
+    EXPECT_TRUE(paths.contains(third)) << paths.join(u' ').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(Archive(first + QStringLiteral(".trc"))));
+    EXPECT_TRUE(QFileInfo::exists(Archive(third + QStringLiteral(".trc"))));
+}
+
+// Past the highest number a row holds there is none: a file of the archive named with it makes the
+// next exam's archive fail (told, the bed keeps its recording) instead of wrapping to a number
+// another exam's name may hold. A row whose path leads out of the archive folder is not deleted
+// with files it may not touch: it stays, and the user is told which (text 981).
+TEST_P(ArchiveTest, NoNumberPastTheHighestAndNoDeleteOutOfTheArchive) {
+    ArchiveExams({"Anna"});
+    const QString first = RowPaths().value(0);
+    QString top = first;
+    top.replace(QStringLiteral("/1-Anna-"), QStringLiteral("/2147483647-Anna-"));
+    {
+        QFile f(Archive(top + QStringLiteral(".trc")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    auto bed = LiveBedWithRecording(300, QStringLiteral("Zoe"));
+    ASSERT_TRUE(bed->LockDevice(0));
+    EXPECT_FALSE(bed->SaveArchive());
+    EXPECT_TRUE(bed->HaveData());
+    ASSERT_TRUE(bed->UnlockDevice());
+    EXPECT_EQ(Rows(), 1);
+    ASSERT_TRUE(QFile::remove(Archive(top + QStringLiteral(".trc"))));
+
+    const QString outside = env.Root() + QStringLiteral("/outside.trc");
+    {
+        QFile f(outside);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("another patient's recording");
+    }
+    env.msgBox.shown.clear();
+    OnDatabase(QStringLiteral("Update Exam Set sFilePath='../../outside' Where nExamID=1"));
+    EXPECT_EQ(gdb->Exam_Del(1), 0);
+    EXPECT_EQ(Rows(), 1);
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    ASSERT_EQ(env.msgBox.shown.size(), 1U);
+    EXPECT_TRUE(env.msgBox.shown[0].sPrompt.startsWith(LangStr(981)))
+        << env.msgBox.shown[0].sPrompt.toStdString();
+}
+
 // A recording opened from a file whose name is no text goes into the archive with its analysis.
 TEST_P(ArchiveTest, AFileWhoseNameIsNoTextIsArchivedWithItsAnalysis) {
     const QByteArray file = mdlFunLib::PathBytes(env.Root()) +
