@@ -587,6 +587,9 @@ TEST_F(ProbeDatabase, EveryTraceVersionAtEveryLengthOpensWholeFromItsRowAndStays
         }
         return files;
     };
+    // What stands at an exam's name and is no file of it (a link to another exam's trace) stays too.
+    const QString link = folder + QStringLiteral("/1-Pat-20240305.mvs");
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/2-Pat-20240305.trc"), link));
     const auto before = snapshot();
     QStringList args{"exams-open", env.ProgramDir()};
     for (const auto& [n, exam] : exams) args << QString::number(n);
@@ -602,6 +605,7 @@ TEST_F(ProbeDatabase, EveryTraceVersionAtEveryLengthOpensWholeFromItsRowAndStays
             << "version " << exam.nVer << ", " << exam.nDots << " dots";
     }
     EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), folder + QStringLiteral("/2-Pat-20240305.trc"));
     EXPECT_EQ(Run({"rebuild", env.ProgramDir()}).Json().value("rowsAfter").toInt(), nRows);
 }
 
