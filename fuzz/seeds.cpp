@@ -77,6 +77,10 @@ void TraceSeeds() {
     Seed("fuzz_filename", "utf8_and_cut",
          QByteArray("Ren\xc3\xa9"
                     "e/\xf0\x9f\x98\x80/a\\b\xc3"));
+    Seed("fuzz_examname", "latin1_and_its_readable_form",
+         QByteArray("7-Ren\xe9"
+                    "e-20240305\\x5C\\xE9"));
+    Seed("fuzz_examname", "past_nine_digits", QByteArray("2147483647-Anna-20240305"));
     Seed("fuzz_devtable", "two", QByteArray(" 5 ,Delivery room 1\r\n 12 ,B\r\n"));
     Seed("fuzz_devtable", "odd", QByteArray("7\n120,Far\n0,Zero,spare\n  9.6 ,Nine\r\n-3 ,\xe9t\xe9"));
     Seed("fuzz_trc", "v30", BuildTrc30(Content({1, 1, 1, 1, 1, 1}, 40, 3)));

@@ -245,6 +245,9 @@ private:
     // none read): logged and kept aside for a bed that saves. Where it is now, or an empty text
     // for a missing or empty file.
     QString KeepUnreadable(const QString& sFile, const QString& sReadFrom);
+    // Whether a load may move, rename or take over files in the bed's folder: only a bed that saves
+    // its own recording there, never an exam opened from the archive.
+    [[nodiscard]] bool TidiesFolder() const;
     // Entries at the trace, trend and NIBP file names that are no files (a folder, a named pipe, a
     // link to nothing, ...) moved aside, for a bed that saves: each logged, and its line for the
     // bed's load fault (what it was, where it went).

@@ -48,7 +48,9 @@ void clsDevice::LoadFiles() {
     // A file a crash left unreadable is read from its newest readable copy, and a copy newer than
     // the file (a save killed before its rename) is taken over it; the next periodic save then
     // writes the file whole again. A file that does not read is never written over: a bed that
-    // saves keeps it aside first, and tells the user once.
+    // saves keeps it aside first, and tells the user once. An exam opened from the archive is read
+    // as it stands: its files keep their names and bytes whatever they hold, and only the user's own
+    // save of a change writes them.
     m_sLoadFault.clear();
     const QStringList moved = MoveAsideWhatIsNoFile();
     // One listing of the folder serves the spare copies of all three files.
@@ -65,7 +67,8 @@ void clsDevice::LoadFiles() {
             if (const QString k = KeepUnreadable(sFile, sFrom); !k.isEmpty()) replaced << k;
         // The save's own first step takes away whatever stands under its temporary name: a copy
         // read from there becomes the file now, where no save removes it before it is replaced.
-        if (bWritable && sFrom == recording::TempName(sFile) && !(bRefused && recording::StatusOf(sFile)))
+        if (TidiesFolder() && sFrom == recording::TempName(sFile) &&
+            !(bRefused && recording::StatusOf(sFile)))
             (void)recording::TakeTempFile(sFile, QStringLiteral("clsDevice.LoadFiles"));
     };
     bool bRefused = false;
@@ -81,14 +84,16 @@ void clsDevice::LoadFiles() {
         // The first new recording on top of a loaded one starts with a gap mark.
         CTG.tLastRecord = mdlFunLib::Now() - 1.0;
         sName = ExamInfo.sDevName;
-        if (sTrcFrom != MyTrc.sFileName) CTG.bSaveFlag = true;
+        if (sTrcFrom != MyTrc.sFileName && TidiesFolder()) CTG.bSaveFlag = true;
     }
     const QString sTrendFrom = MVSTrend.LoadNewest(&bRefused, &names);
     settle(MVSTrend.sFileName, sTrendFrom, bRefused);
-    if (sTrendFrom != MVSTrend.sFileName) MVSTrend.bSaveFlag = MVSTrend.Count() > 0;
+    if (sTrendFrom != MVSTrend.sFileName && TidiesFolder()) MVSTrend.bSaveFlag = MVSTrend.Count() > 0;
     const QString sNIBPFrom = NIBPList.LoadNewest(&bRefused, &names);
     settle(NIBPList.sFileName, sNIBPFrom, bRefused);
-    if (sNIBPFrom != NIBPList.sFileName) NIBPList.bSaveFlag = NIBPList.Count() > 0;
+    if (sNIBPFrom != NIBPList.sFileName && TidiesFolder()) NIBPList.bSaveFlag = NIBPList.Count() > 0;
+    // An archived file that does not read stays as it is: no save of this bed may write over it.
+    if (nDataType == kArchive && !(lost.isEmpty() && replaced.isEmpty())) bWritable = false;
     bHaveData = CTG.Count() > 0 || NIBPList.Count() > 0 || MVSTrend.Count() > 0;
     // Told once, in the bed's visible line, until the bed is emptied.
     const auto tell = [this](const QString& sText, const QStringList& files) {
@@ -107,7 +112,7 @@ void clsDevice::LoadFiles() {
 QStringList clsDevice::MoveAsideWhatIsNoFile() {
     // Only a bed that saves writes there; a bed opened for viewing leaves the folder as it is.
     QStringList moved;
-    if (!bWritable) return moved;
+    if (!TidiesFolder()) return moved;
     const QString sSource = QStringLiteral("clsDevice.LoadFiles");
     QStringList names;
     for (const QString& sFile : {MyTrc.sFileName, MVSTrend.sFileName, NIBPList.sFileName})
@@ -129,14 +134,19 @@ QStringList clsDevice::MoveAsideWhatIsNoFile() {
     return moved;
 }
 
+bool clsDevice::TidiesFolder() const {
+    return bWritable && nDataType != kArchive;
+}
+
 QString clsDevice::KeepUnreadable(const QString& sFile, const QString& sReadFrom) {
     // A missing or empty file holds nothing to keep.
     const std::optional<struct stat> st = recording::StatusOf(sFile);
     if (!st || !S_ISREG(st->st_mode) || st->st_size == 0) return QString();
     const QString sSource = QStringLiteral("clsDevice.LoadFiles");
-    // Only a bed that saves would write over it; a file opened for viewing stays where it is.
+    // Only a bed that saves would write over it; a file opened for viewing, and an archived exam's,
+    // stays where it is.
     QString sKept = sFile;
-    if (bWritable) {
+    if (TidiesFolder()) {
         const QString sAside = recording::KeepAside(sFile, sSource);
         if (!sAside.isEmpty()) sKept = sAside;
     }

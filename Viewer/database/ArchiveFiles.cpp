@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <limits>
 
 #include "Viewer/bed/BedFiles.h"
 #include "common/funlib/FolderWalk.h"
@@ -35,25 +36,45 @@ bool EntryThere(const QString& sPath) {
     return ::lstat(PathBytes(sPath).constData(), &st) == 0;
 }
 
-// The text ReadablePath gave back as the path it was made from: each "\xHH" of a byte that is
-// no text held as that byte. Nothing when the text holds no such reading.
+// The value of an escape "\xHH" at sText[i] (upper-case hex, as RowStem writes it); -1 for none.
+int EscapeAt(const QString& sText, qsizetype i) {
+    if (i + 3 >= sText.size() || sText.at(i) != u'\\' || sText.at(i + 1) != u'x') return -1;
+    int n = 0;
+    for (qsizetype k = i + 2; k < i + 4; ++k) {
+        const char16_t c = sText.at(k).unicode();
+        if (c >= u'0' && c <= u'9')
+            n = n * 16 + (c - u'0');
+        else if (c >= u'A' && c <= u'F')
+            n = n * 16 + (c - u'A' + 10);
+        else
+            return -1;
+    }
+    return n;
+}
+
+// Whether an escape of this value stands for something else than its characters: a byte that is
+// no text, or the backslash RowStem escapes.
+bool Decoded(int n) {
+    return n >= 0x80 || n == 0x5C;
+}
+
+// The path a row's text stands for (RowStem's inverse): each "\xHH" of a byte that is no text held
+// as that byte, each "\x5C" a backslash. Nothing when the text holds no such escape, or is not
+// the form RowStem itself writes.
 std::optional<QString> HeldForm(const QString& sText) {
     QString out;
     bool bAny = false;
     for (qsizetype i = 0; i < sText.size(); ++i) {
-        bool ok = false;
-        const int n = sText.mid(i + 2, 2).toInt(&ok, 16);
-        if (sText.at(i) == u'\\' && sText.mid(i + 1, 1) == QStringLiteral("x") &&
-            sText.mid(i + 2, 2).size() == 2 && ok && n >= 0x80) {
-            out += QChar(static_cast<char16_t>(0xDC00 + n));
+        const int n = EscapeAt(sText, i);
+        if (Decoded(n)) {
+            out += n == 0x5C ? QChar(u'\\') : QChar(static_cast<char16_t>(0xDC00 + n));
             bAny = true;
             i += 3;
         } else {
             out += sText.at(i);
         }
     }
-    // Only a text ReadablePath itself writes: its own form comes back.
-    if (!bAny || ReadablePath(out) != sText) return std::nullopt;
+    if (!bAny || RowStem(out) != sText) return std::nullopt;
     return out;
 }
 
@@ -131,12 +152,32 @@ bool AnyExamFile(const QString& sBase) {
 
 }  // namespace
 
+QString RowStem(const QString& sRel) {
+    // A backslash that would read as an escape is itself escaped; then every byte that is no text
+    // is written as ReadablePath writes it.
+    QString escaped;
+    escaped.reserve(sRel.size());
+    for (qsizetype i = 0; i < sRel.size(); ++i)
+        escaped += Decoded(EscapeAt(sRel, i)) ? QStringLiteral("\\x5C") : QString(sRel.at(i));
+    return ReadablePath(escaped);
+}
+
 QString ExamBase(const QString& sDBPath, const QString& sStem) {
     const QString sWritten = platform::JoinPath(sDBPath, sStem);
     const std::optional<QString> held = HeldForm(sStem);
     if (!held) return sWritten;
     const QString sHeld = platform::JoinPath(sDBPath, *held);
-    return !AnyExamFile(sWritten) && AnyExamFile(sHeld) ? sHeld : sWritten;
+    // The row's own reading; a row an older rebuild wrote for a name holding these characters
+    // themselves (no file under the bytes they stand for) still reaches its files.
+    return AnyExamFile(sHeld) || !AnyExamFile(sWritten) ? sHeld : sWritten;
+}
+
+std::optional<QString> OtherReading(const QString& sDBPath, const QString& sStem) {
+    const std::optional<QString> held = HeldForm(sStem);
+    if (!held) return std::nullopt;
+    const QString sWritten = platform::JoinPath(sDBPath, sStem);
+    if (AnyExamFile(platform::JoinPath(sDBPath, *held)) && AnyExamFile(sWritten)) return sWritten;
+    return std::nullopt;
 }
 
 QString ExamTrace(const QString& sDBPath, const QString& sStem) {
@@ -144,21 +185,35 @@ QString ExamTrace(const QString& sDBPath, const QString& sStem) {
 }
 
 std::optional<QStringList> ExamFilePaths(const QString& sDBPath, const QString& sStem) {
-    const bool oneName = !sDBPath.isEmpty() && !sStem.isEmpty() && !sStem.startsWith(u'/') &&
-                         !sStem.contains(u'*') && !sStem.contains(u'?');
-    if (!oneName) return std::nullopt;
+    // A "*" or "?" is a character a patient's name (and so the archive's own name) may hold: every
+    // file is named exactly, never matched.
+    if (sDBPath.isEmpty() || sStem.isEmpty() || sStem.startsWith(u'/')) return std::nullopt;
     const QString sBase = ExamBase(sDBPath, sStem);
     // A backslash is a character of a Linux name: a text without "/" that holds one is an exam at
     // the archive's top when its files stand there (a name with a backslash, or the readable form of
     // a name that is no text), else a Windows path another station wrote, which names no file here.
-    if (!sStem.contains(u'/') && sStem.contains(u'\\') && !AnyExamFile(sBase)) return std::nullopt;
+    if (!sStem.contains(u'/') && sStem.contains(u'\\') && !AnyExamFile(sBase)) return QStringList();
+    // The files are entries of their folder, which lies in the archive: a link among them is that
+    // entry, never the file it leads to.
+    const QString sFolder = ResolvedPath(mdlFunLib::GetParentPath(sBase)), sArchive = ResolvedPath(sDBPath);
+    if (sFolder.isEmpty() || (sFolder != sArchive && !Below(sFolder, sArchive))) return std::nullopt;
     QStringList out;
-    for (const QString& ext : ExamFileExtensions()) {
-        // The file as it stands, its extension in whatever letter case.
-        out << mdlBedFiles::CompanionFile(sBase, ext);
-        if (!InsideArchive(out.back(), sDBPath)) return std::nullopt;
-    }
+    // Each file as it stands, its extension in whatever letter case.
+    for (const QString& ext : ExamFileExtensions()) out << mdlBedFiles::CompanionFile(sBase, ext);
     return out;
+}
+
+int32_t NumberOfName(const QString& sName) {
+    const qsizetype dash = sName.indexOf(u'-');
+    if (dash < 1) return 0;
+    int64_t n = 0;
+    for (qsizetype i = 0; i < dash; ++i) {
+        const char16_t c = sName.at(i).unicode();
+        if (c < u'0' || c > u'9') return 0;
+        n = n * 10 + (c - u'0');
+        if (n > std::numeric_limits<int32_t>::max()) return 0;
+    }
+    return static_cast<int32_t>(n);
 }
 
 int CopyExamFiles(const QString& sDBPath, const QStringList& stems, const QString& sDest) {
@@ -178,8 +233,10 @@ int CopyExamFiles(const QString& sDBPath, const QStringList& stems, const QStrin
         const std::optional<QStringList> paths = ExamFilePaths(sDBPath, stem);
         int nOwn = 0;
         for (const QString& f : paths.value_or(QStringList())) {
+            // Only a name that stands is copied; a link there is refused by the copy itself (and
+            // logged), never followed to another patient's file.
             struct stat st {};
-            if (::stat(PathBytes(f).constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            if (::lstat(PathBytes(f).constData(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
             const QString sTo = platform::JoinPath(staging.path(), f.mid(f.lastIndexOf(u'/') + 1));
             QString why;
             if (mdlFunLib::ReplaceWithCopy(f, sTo, false, &why)) {

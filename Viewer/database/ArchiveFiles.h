@@ -31,11 +31,22 @@ namespace db {
 // partogram.
 [[nodiscard]] const QStringList& ExamFileExtensions();
 
-// The path of an exam's files without their extension, for the stem stored in its row. A row holds
-// a name that is no text the way a person reads it (mdlFunLib::ReadablePath: "Ren\xE9e"); its files
-// are the ones under the bytes that reading stands for, unless files stand under the written
-// characters themselves. The path holds every byte (mdlFunLib::PathText).
+// The text an exam's row keeps for its stem sRel (relative to the archive folder, every byte kept):
+// a byte that is no text the way a person reads it (mdlFunLib::ReadablePath: "Ren\xE9e"), and a
+// backslash that would read as such an escape (or as "\x5C") written "\x5C". So two names are
+// never one row text: "Ren\xE9e" written with those four characters is "Ren\x5CxE9e".
+[[nodiscard]] QString RowStem(const QString& sRel);
+
+// The path of an exam's files without their extension, for the stem stored in its row: the bytes
+// its text stands for (RowStem's inverse). A row an older rebuild wrote for a name holding the
+// characters themselves reaches them when no file stands under the bytes. The path holds every
+// byte (mdlFunLib::PathText).
 [[nodiscard]] QString ExamBase(const QString& sDBPath, const QString& sStem);
+
+// When files stand under both readings of a row's text (the bytes it stands for and its
+// characters as written, which an older rebuild gave the same text), the written one's base path:
+// such a row may be either exam's.
+[[nodiscard]] std::optional<QString> OtherReading(const QString& sDBPath, const QString& sStem);
 
 // The trace an exam's row opens: under ExamBase, its extension in whatever letter case it stands
 // ("X.TRC" copied from FAT media).
@@ -43,11 +54,16 @@ namespace db {
 
 // The full paths an exam's files may have (whether they exist or not), for the stem stored in its
 // row (relative to the archive folder, found as ExamBase finds it), each as it stands whatever its
-// extension's letter case ("X.TRC"). Nothing when the stem names more than one file (empty,
-// absolute, a wildcard, or a Windows text: backslashes and no "/", when no file of the exam stands
-// under it at the archive's top) or when any of the paths lies outside the archive folder
-// (InsideArchive: "..", a link out of it).
+// extension's letter case ("X.TRC"); a "*" or "?" is a character of the name. Empty for a Windows
+// text (backslashes and no "/") under which no file of the exam stands at the archive's top: it
+// names no file here. Nothing when the stem is empty or absolute, or its files' folder lies outside
+// the archive folder (".."); a link standing at one of the names is that entry, not its target.
 [[nodiscard]] std::optional<QStringList> ExamFilePaths(const QString& sDBPath, const QString& sStem);
+
+// The exam number a file's name begins with ("<number>-..."): its ASCII digits before the first
+// "-", read from the name's bytes whatever the rest holds, as far as the row's number holds them
+// (a 32-bit column: up to 2147483647, leading zeros allowed). 0 for any other name.
+[[nodiscard]] int32_t NumberOfName(const QString& sName);
 
 // Copies the files of the exams with these stored stems into sDest: each exam's files are staged
 // in a private temporary folder first, then all of them go into sDest together (an existing file

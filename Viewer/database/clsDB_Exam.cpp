@@ -269,30 +269,24 @@ int32_t clsDB::Exam_Add(clsExamInfo& ExamInfo, bool bNewExamID) {
 namespace {
 
 // The highest exam ID + 1 from a one-value query; 1 for an empty table.
-bool NextID(db::DBLink& link, const QString& sSql, int32_t* out) {
+bool NextID(db::DBLink& link, const QString& sSql, int64_t* out) {
     db::Rows rows;
     if (!link.Exec(sSql, {}, &rows, 1)) return false;
-    *out = rows.empty() || rows.front().isNull(0) ? 1 : rows.front().value(0).toInt() + 1;
+    *out = rows.empty() || rows.front().isNull(0) ? 1 : rows.front().value(0).toLongLong() + 1;
     return true;
 }
 
-// A number past every number a file's name in the exam's folder begins with ("<n>-..."): rows and
-// files may disagree (a rebuild, files copied in by hand), and a new exam's files never take a name
-// the archive holds. (A folder standing at a file's name is no recording: the archive's write check
-// refuses it.)
-int32_t PastFolderNumbers(const QString& sFolder, int32_t nFrom) {
+// A number past every number a file's name in the exam's folder begins with ("<n>-...", read as far
+// as a row's number holds it): rows and files may disagree (a rebuild, files copied in by hand),
+// and a new exam's files never take a name the archive holds. (A folder standing at a file's name
+// is no recording: the archive's write check refuses it.) Past the highest number a row holds.
+int64_t PastFolderNumbers(const QString& sFolder, int64_t nFrom) {
     std::vector<mdlFunLib::FolderEntry> entries;
     (void)mdlFunLib::ListFolder(sFolder, entries);
     int64_t next = nFrom;
-    for (const auto& e : entries) {
-        if (e.IsFolder()) continue;
-        const qsizetype dash = e.sName.indexOf(u'-');
-        if (dash < 1 || dash > 9) continue;
-        bool ok = false;
-        const int64_t n = e.sName.left(dash).toLongLong(&ok);
-        if (ok && e.sName.front().isDigit()) next = std::max(next, n + 1);
-    }
-    return static_cast<int32_t>(std::min<int64_t>(next, std::numeric_limits<int32_t>::max()));
+    for (const auto& e : entries)
+        if (!e.IsFolder()) next = std::max<int64_t>(next, int64_t{db::NumberOfName(e.sName)} + 1);
+    return next;
 }
 
 }  // namespace
@@ -305,16 +299,20 @@ int32_t clsDB::AddLocked(clsExamInfo& e, bool bNewExamID, const AddForm& f) {
     bool ok = Run(f.lock);
     if (ok && bNewExamID) {
         const QString sFolder = e.sFilePath;
-        ok = NextID(*m_link, f.nextID, &e.nExamID);
-        if (ok) e.nExamID = PastFolderNumbers(sDBPath + u'/' + sFolder, e.nExamID);
+        int64_t next = 0;
+        ok = NextID(*m_link, f.nextID, &next);
+        if (ok) next = PastFolderNumbers(sDBPath + u'/' + sFolder, next);
         // Two rows never name one file: a row whose files are gone may still name this one.
-        for (bool taken = ok; ok && taken;) {
+        for (bool taken = ok; ok && taken; ++next) {
+            // Past the highest number a row holds there is none to give: refused, never wrapped.
+            ok = next <= std::numeric_limits<int32_t>::max();
+            if (!ok) break;
+            e.nExamID = static_cast<int32_t>(next);
             e.sFilePath = sFolder;
             NewFilePath(e);
             db::Rows rows;
             ok = Run(QStringLiteral("Select nExamID From Exam Where sFilePath=?"), {e.sFilePath}, &rows, 1);
             taken = ok && !rows.empty();
-            if (taken) ++e.nExamID;
         }
     }
     ok = ok && ExamInsert(e) && Run(f.done);
@@ -359,11 +357,41 @@ int32_t clsDB::Exam_Del(int32_t nExamID, bool bWithFiles) {
     // The files go first, by their exact names, the trace last: a file that cannot be removed keeps
     // the row (and while the trace stands, the exam still opens from it); a row removed first
     // would leave files that no row reaches and the next rebuild brings back. A stored path that
-    // would lead out of the archive folder touches nothing. Without bWithFiles only the row goes
-    // (an archive that failed takes back its own row and leaves what stands at the names).
+    // would lead out of the archive folder touches nothing and keeps the row. Without bWithFiles only the row
+    // goes (an archive that failed takes back its own row and leaves what stands at the names).
     if (bWithFiles && !rows.empty()) {
         const QString rel = rows.front().value(0).toString();
-        if (const std::optional<QStringList> files = db::ExamFilePaths(sDBPath, rel)) {
+        // Files another row names as well (two rows an older rebuild gave one path) are that row's
+        // as much: only this row goes. A text that both of two names read as (an older rebuild
+        // wrote it for either) may be either exam's: unless the other name has a row of its own,
+        // no file is removed by guess, and the user is told.
+        db::Rows same, literal;
+        const std::optional<QString> other = db::OtherReading(sDBPath, rel);
+        bool bRead = Run(QStringLiteral("Select nExamID From Exam Where sFilePath=? And nExamID<>?"),
+                         {rel, nExamID}, &same, 1);
+        if (bRead && other)
+            bRead = Run(QStringLiteral("Select nExamID From Exam Where sFilePath=?"), {db::RowStem(rel)},
+                        &literal, 1);
+        if (!bRead) {
+            Fail(QStringLiteral("clsDB.Exam_Del"), LangStr(283));
+            EndOperation();
+            return 0;
+        }
+        if (!same.empty()) {
+            mdlFunLib::LogError(QStringLiteral("clsDB.Exam_Del"),
+                                rel + QStringLiteral(" : its files stay, exam ") +
+                                    QString::number(same.front().value(0).toInt()) +
+                                    QStringLiteral(" names them too"),
+                                0);
+        } else if (other && literal.empty()) {
+            mdlFunLib::LogError(
+                QStringLiteral("clsDB.Exam_Del"),
+                LangStr(981) + QStringLiteral("\r\n") + db::RowStem(*other) + QStringLiteral(".*\r\n") +
+                    mdlFunLib::ReadablePath(db::ExamBase(sDBPath, rel)) + QStringLiteral(".*"),
+                1, {0, QStringLiteral("the row's text names the files of two names")});
+            EndOperation();
+            return 0;
+        } else if (const std::optional<QStringList> files = db::ExamFilePaths(sDBPath, rel)) {
             for (auto f = files->crbegin(); f != files->crend(); ++f) {
                 // By the name's own bytes: Qt's file calls cannot name a file whose name is no text.
                 const QByteArray path = mdlFunLib::PathBytes(*f);
@@ -386,8 +414,13 @@ int32_t clsDB::Exam_Del(int32_t nExamID, bool bWithFiles) {
                 }
             }
         } else {
+            // Files this delete may not touch still belong to the row: it stays, and the user is
+            // told which.
             mdlFunLib::LogError(QStringLiteral("clsDB.Exam_Del"),
-                                rel + QStringLiteral(" : not a path in the archive folder"), 0);
+                                LangStr(981) + QStringLiteral("\r\n") + rel + QStringLiteral(".*"), 1,
+                                {0, QStringLiteral("not a path in the archive folder")});
+            EndOperation();
+            return 0;
         }
     }
     const bool ok = Run(QStringLiteral("Delete From Exam Where nExamID=?"), {nExamID});

@@ -104,14 +104,20 @@ bool NamesItBetter(const db::TraceFound& a, const db::TraceFound& b, const QStri
     return mdlFunLib::PathBytes(a.sRel) < mdlFunLib::PathBytes(b.sRel);
 }
 
-// The exam number of a file the archive named itself ("<number>-<name>-<yyyymmdd>.trc", a number of
-// at most nine digits, which a row's number holds); 0 for any other name, such as a copy's
-// ("... - Copy", "... (2)").
+// The exam number of a file the archive named itself ("<number>-<name>-<yyyymmdd>.trc", the name
+// whatever bytes it holds, the number as far as a row's number holds it); 0 for any other name,
+// such as a copy's ("... - Copy", "... (2)").
 int32_t ArchiveNumber(const QString& sRel) {
-    static const QRegularExpression rx(QStringLiteral("^(\\d{1,9})-.*-\\d{8}\\.trc$"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    const auto m = rx.match(sRel.mid(sRel.lastIndexOf(u'/') + 1));
-    return m.hasMatch() ? m.captured(1).toInt() : 0;
+    const QString sName = sRel.mid(sRel.lastIndexOf(u'/') + 1);
+    // "-yyyymmdd.trc" at the end, after the number's own "-".
+    constexpr qsizetype kTail = 13;
+    if (sName.size() < kTail || sName.at(sName.size() - kTail) != u'-' ||
+        sName.indexOf(u'-') >= sName.size() - kTail ||
+        !sName.endsWith(QStringLiteral(".trc"), Qt::CaseInsensitive))
+        return 0;
+    for (qsizetype i = sName.size() - kTail + 1; i < sName.size() - 4; ++i)
+        if (sName.at(i).unicode() < u'0' || sName.at(i).unicode() > u'9') return 0;
+    return db::NumberOfName(sName);
 }
 
 // What makes two files the same recording. A head that names the monitoring (its start, and from
@@ -192,8 +198,9 @@ void Number(std::vector<Pick>& picks, int32_t nHighestInArchive) {
             p.nExamID = p.nNumber;
             next = std::max(next, p.nNumber);
         }
+    // Past the highest number a row holds there is none: such an exam gets no row (and is named).
     for (Pick& p : picks)
-        if (p.nExamID == 0) p.nExamID = ++next;
+        if (p.nExamID == 0 && next < std::numeric_limits<int32_t>::max()) p.nExamID = ++next;
 }
 
 }  // namespace
@@ -242,7 +249,13 @@ bool clsDB::RebuildDB(const db::Progress& lblMsg) {
     });
     Number(picks, nHighest);
     for (size_t k = 0; ok && k < picks.size(); ++k) {
-        ok = Trc2Exam(traces[picks[k].nTrace], picks[k].nExamID);
+        if (picks[k].nExamID == 0)
+            mdlFunLib::LogError(QStringLiteral("clsDB.RebuildDB"),
+                                mdlFunLib::ReadablePath(Join(sRoot, traces[picks[k].nTrace].sRel)) +
+                                    QStringLiteral(" : left out, no exam number is left past the highest"),
+                                0);
+        else
+            ok = Trc2Exam(traces[picks[k].nTrace], picks[k].nExamID);
         show(QStringLiteral("Exam : Add Records = %1 (%2%)")
                  .arg(k + 1)
                  .arg(QString::number(100.0 * static_cast<double>(k + 1) / static_cast<double>(picks.size()),
@@ -279,6 +292,7 @@ bool clsDB::SearchTrcFiles(const QString& sFolder, const QString& sRel,
     }
     QSet<QString> names;
     for (const auto& e : entries) names.insert(e.sName);
+    QSet<QString> stemsTaken;
     const auto present = [&](const QString& sName) { return names.contains(sName); };
     const auto leftOut = [&](const QString& sName, const char* sReason) {
         mdlFunLib::LogError(QStringLiteral("clsDB.RebuildDB"),
@@ -287,6 +301,18 @@ bool clsDB::SearchTrcFiles(const QString& sFolder, const QString& sRel,
                             0);
     };
     for (const auto& e : entries) {
+        // A folder the walk does not enter may hold exams: it is named, as a trace left out is.
+        if (e.IsFolder() && e.IsHidden()) {
+            leftOut(e.sName, "a hidden folder, not searched");
+            continue;
+        }
+        if (!IsTraceName(e.sName) && e.IsLink()) {
+            struct stat target {};
+            if (::stat(mdlFunLib::PathBytes(Join(sFolder, e.sName)).constData(), &target) == 0 &&
+                S_ISDIR(target.st_mode))
+                leftOut(e.sName, "a link to a folder, not followed");
+            continue;
+        }
         if (!IsTraceName(e.sName) || e.IsFolder()) continue;
         if (e.IsHidden() || !e.IsFile()) {
             leftOut(e.sName, e.IsHidden() ? "a hidden file" : "not a plain file (a link is not followed)");
@@ -297,13 +323,26 @@ bool clsDB::SearchTrcFiles(const QString& sFolder, const QString& sRel,
             leftOut(e.sName, "a wave file of its name stands beside it");
             continue;
         }
+        // A row names a trace by its stem, and the stem's files are found whatever their
+        // extensions' letter case: of traces whose names differ only there (a copy from media that
+        // keep no case beside the file), the row goes to the one the stem opens ("X.trc", else the
+        // first by name), so no two rows name one file.
+        if (!e.sName.endsWith(QStringLiteral(".trc"))) {
+            if (present(stem + QStringLiteral("trc")) || stemsTaken.contains(stem)) {
+                leftOut(e.sName,
+                        "its name differs from another trace's only in the letter case of its "
+                        "extension; rename it to give it a row");
+                continue;
+            }
+            stemsTaken.insert(stem);
+        }
         const QString rel = Join(sRel, e.sName);
         if (Join(sFolder, e.sName).contains(QStringLiteral("realtime"), Qt::CaseInsensitive)) {
             leftOut(e.sName, "a real-time folder's trace");
             continue;
         }
         // The row keeps the path relative to the archive folder, readably: it must fit its column.
-        if (const qsizetype n = mdlFunLib::ReadablePath(rel).size() - 4; n > kFilePathWidth) {
+        if (const qsizetype n = db::RowStem(rel).size() - 4; n > kFilePathWidth) {
             // Left out, and said so: no row could name it.
             mdlFunLib::LogError(QStringLiteral("clsDB.SearchTrcFiles"),
                                 mdlFunLib::ReadablePath(Join(sFolder, e.sName)) +
@@ -331,8 +370,9 @@ bool clsDB::Trc2Exam(const db::TraceFound& trace, int32_t nExamID) {
     clsExamInfo e;
     e.Equal(trace.exam);
     e.nExamID = nExamID;
-    // A name that is no text is kept in the row the way a person reads it.
-    e.sFilePath = mdlFunLib::ReadablePath(trace.sRel).chopped(4);
+    // A name that is no text is kept in the row the way a person reads it, and no other name
+    // reads the same (db::RowStem).
+    e.sFilePath = db::RowStem(trace.sRel).chopped(4);
     if (!ExamInsert(e)) {
         Fail(QStringLiteral("clsDB.Trc2Exam"), QString());
         return false;

@@ -1,7 +1,6 @@
 #include "Viewer/printing/PageFurniture.h"
 
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -13,6 +12,7 @@
 #include "Viewer/printing/clsPrnAttr.h"
 #include "Viewer/printing/clsPrnRpt.h"
 #include "Viewer/recording/clsExamInfo.h"
+#include "Viewer/setup/SignaturePicture.h"
 #include "Viewer/setup/cltUser.h"
 #include "common/Globals.h"
 #include "common/clsAppEx.h"
@@ -51,11 +51,11 @@ bool SignatureColumn(const PrnRect& box, float cx, const QString& sCaption, cons
     if (sName.isEmpty()) return true;
     const QString sFile = gUserList != nullptr ? gUserList->CheckSignatureFile(sName) : QString();
     if (!sFile.isEmpty()) {
-        QImageReader reader(sFile);
-        const QImage picture = reader.read();
+        QString sWhy;
+        const QImage picture = signature::ReadBounded(sFile, &sWhy);
         if (picture.isNull()) {
             (void)mdlFunLib::MyMsgBox(sFile + kLineFeed + LangStr(609), msgbox::kCritical, QString());
-            mdlFunLib::LogError(QStringLiteral("mdlApp.PrnDiagnoses"), sFile, 0, {0, reader.errorString()});
+            mdlFunLib::LogError(QStringLiteral("mdlApp.PrnDiagnoses"), sFile, 0, {0, sWhy});
             return false;
         }
         gPrnRpt->PrintPicture(picture, cx - 15, box.top + 5, 30, 10);

@@ -293,7 +293,11 @@ bool clsTrc::LoadFile(bool bCheckFile) {
 bool clsTrc::IsCutHead(const QString& sFile) {
     QByteArray head;
     int64_t length = 0;
-    return recording::ReadPrefix(sFile, 4, &head, &length) && head == "trc " && length < trc::kHeadLen;
+    if (!recording::ReadPrefix(sFile, 16, &head, &length) || !head.startsWith("trc ")) return false;
+    // Every version's head is at least its first part; only a 3.0 head goes on to its second part.
+    // A short recording of an older version (a 20-minute one is some 3 kB) is whole.
+    if (length < trc::kHead1Len) return true;
+    return trc::VersionOf(vb::AsSpan(head), length) == 30 && length < trc::kHeadLen;
 }
 
 QString clsTrc::LoadNewest(bool bOwnFile, bool* pFileRefused, const recording::FolderNames* pNames) {

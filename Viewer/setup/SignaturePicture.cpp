@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include "common/funlib/PlainFile.h"
 #include "common/funlib/WholeFile.h"
 #include "common/mdlFunLib.h"
 
@@ -19,15 +20,23 @@ constexpr int kAllocationLimitMB = 64;
 
 }  // namespace
 
-QImage ReadBounded(const QString& sFile, QString* sWhy) {
+QImage ReadBounded(const QString& sFile, QString* sWhy, bool bOwnFolder) {
     const auto refuse = [sWhy](const QString& why) {
         if (sWhy) *sWhy = why;
         return QImage();
     };
-    const QFileInfo fi(sFile);
-    if (!fi.isFile()) return refuse(sFile + QStringLiteral(" not found"));
-    if (fi.size() > kMaxFileBytes) return refuse(sFile + QStringLiteral(" too large"));
-    QImageReader reader(sFile);
+    // Only the regular file at the name, never through a link: a link in the signature or program
+    // folder would print another picture as this one (a doctor's signature).
+    QFile file(sFile);
+    if (bOwnFolder ? !mdlFunLib::OpenPlainFile(sFile, file)
+                   : !(QFileInfo(sFile).isFile() && file.open(QIODevice::ReadOnly))) {
+        const QString sKind = mdlFunLib::NotAFile(sFile);
+        return refuse(sFile + (sKind.isEmpty()
+                                   ? QStringLiteral(" not found")
+                                   : QStringLiteral(" is ") + sKind + QStringLiteral(", not a file")));
+    }
+    if (file.size() > kMaxFileBytes) return refuse(sFile + QStringLiteral(" too large"));
+    QImageReader reader(&file);
     reader.setAllocationLimit(kAllocationLimitMB);
     const QSize size = reader.size();
     if (size.isValid() && static_cast<int64_t>(size.width()) * size.height() > kMaxPixels)
@@ -44,7 +53,7 @@ QImage Make(const QString& sSource, QSize size, const QString& sLogSource) {
     // A file over the limit is the caller's message alone; nothing to log.
     if (QFileInfo(sSource).size() > kMaxFileBytes) return {};
     QString why;
-    const QImage source = ReadBounded(sSource, &why);
+    const QImage source = ReadBounded(sSource, &why, false);
     if (source.isNull() || size.isEmpty()) {
         mdlFunLib::LogError(sLogSource, why.isEmpty() ? QStringLiteral("no size") : why, 0);
         return {};

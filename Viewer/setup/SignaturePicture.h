@@ -16,8 +16,10 @@ inline constexpr int64_t kMaxFileBytes = 1048576;
 inline constexpr int64_t kMaxPixels = 4096LL * 4096LL;
 
 // The picture of a file, refused (null image) when it is larger than kMaxFileBytes or
-// kMaxPixels, or no readable picture. sWhy names the refusal for the log.
-[[nodiscard]] QImage ReadBounded(const QString& sFile, QString* sWhy = nullptr);
+// kMaxPixels, or no readable picture. sWhy names the refusal for the log. A file of the program's
+// own folders (bOwnFolder: the signature folder, the program folder) is read only as the regular
+// file at its name, never through a link; a picture the user chose anywhere is read as it is.
+[[nodiscard]] QImage ReadBounded(const QString& sFile, QString* sWhy = nullptr, bool bOwnFolder = true);
 
 // The source picture stretched over a white image of the given size (the aspect ratio is not
 // kept); null, logged under sLogSource, when the source is refused or the size is empty.

@@ -197,7 +197,8 @@ QString cltUser::GetSignatureFile(const QString& sNewUserName) const {
 
 QString cltUser::CheckSignatureFile(const QString& sNewUserName) const {
     const QString f = GetSignatureFile(sNewUserName);
-    return !f.isEmpty() && QFileInfo(f).isFile() ? f : QString();
+    // A link at the name is no signature of this user, whatever it leads to.
+    return !f.isEmpty() && QFileInfo(f).isFile() && !QFileInfo(f).isSymLink() ? f : QString();
 }
 
 bool cltUser::SaveSignature(const QString& sUserName, const signature::Edit& edit) const {

@@ -240,9 +240,10 @@ bool ReplaceWithCopy(const QString& sSrc, const QString& sDst, bool bKeepTime, Q
                      const FillFile& fill) {
     QString sOwnWhy;
     QString& why = sWhy ? *sWhy : sOwnWhy;
-    // Opened without waiting, so that a FIFO without a writer cannot hold the caller; anything but a
-    // regular file is refused before a byte is read.
-    Fd in{::open(PathBytes(sSrc).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    // Opened without waiting, so that a FIFO without a writer cannot hold the caller, and never
+    // through a link (it would copy another file under this one's name); anything but a regular
+    // file is refused before a byte is read.
+    Fd in{::open(PathBytes(sSrc).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW)};
     struct stat st {};
     if (in.fd < 0 || ::fstat(in.fd, &st) != 0) {
         why = SystemReason(errno);

@@ -208,6 +208,25 @@ QByteArray BuildTrc09(const QByteArray& fhr1, const QByteArray& ua) {
     return f;
 }
 
+QByteArray BuildTrcOfVersion(int nVer, int64_t nDots, int nSeed) {
+    const QByteArray fhr1 = Pattern(nDots, nSeed), ua = Pattern(nDots, nSeed + 7);
+    if (nVer == 9) return BuildTrc09(fhr1, ua);
+    if (nVer == 23)
+        return BuildTrc23(QStringLiteral("ID"), QStringLiteral("Name"), PackedDate(2024, 3, 5, 8, 0, 0),
+                          static_cast<int32_t>(nDots),
+                          {fhr1, Pattern(nDots, nSeed + 3), ua, Pattern(nDots, nSeed + 5)}, {});
+    TrcContent c;
+    c.flags = {1, 0, 1, 0, 0, 0};
+    c.channels[0] = fhr1;
+    c.channels[2] = ua;
+    if (nVer == 30) return BuildTrc30(c);
+    if (nVer >= 26) return BuildTrc2627(nVer % 10, c);
+    // The versions that always hold their channels: the ones not recorded are empty dots.
+    for (const int i : {1, 3})
+        c.channels[static_cast<size_t>(i)] = QByteArray(static_cast<qsizetype>(nDots), '\xff');
+    return BuildTrcBlocks(nVer, c);
+}
+
 QByteArray BuildTrc00(const QByteArray& fhr1, const QByteArray& fhr2, const QByteArray& ua) {
     QByteArray f;
     for (qsizetype i = 0; i < fhr1.size(); ++i) {

@@ -75,6 +75,16 @@ struct Trc23Event {
 // A headerless recording: FHR1, FHR2 and UA interleaved by dot.
 [[nodiscard]] QByteArray BuildTrc00(const QByteArray& fhr1, const QByteArray& fhr2, const QByteArray& ua);
 
+// The versions a trace file has had (major x 10 + minor), oldest first; version 0 has no head.
+inline constexpr std::array<int, 10> kTrcVersions{9, 10, 20, 21, 22, 23, 24, 26, 27, 30};
+// A recording of version nVer (one of kTrcVersions) holding nDots dots of FHR1 and UA, patterns
+// from nSeed, without marks: the plainest file each version's reader takes.
+[[nodiscard]] QByteArray BuildTrcOfVersion(int nVer, int64_t nDots, int nSeed);
+// The dots a reader takes from such a file: versions 0.9 and 1.0 were written at two a second.
+[[nodiscard]] constexpr int64_t DotsRead(int nVer, int64_t nDots) {
+    return nVer <= 10 ? nDots / 2 : nDots;
+}
+
 // Head offsets of the trace file used by the tests.
 namespace trcoff {
 inline constexpr int kOrganize = 16, kID = 96, kName = 136, kAge = 196, kDoctor = 208, kStyle = 268,

@@ -49,27 +49,41 @@ clsExamInfo ExamRow(clsDB& d, const QString& sId) {
     return row;
 }
 
-}  // namespace
-
 // What the main window's open of an exam's row reaches: the trace it opens (readably) and the
-// recording an exam bed reads from it.
-PROBE_COMMAND("exam-open", 2, "PROGDIR ID", .nProgDirArg = 0) {
-    AppSettings settings;
-    auto d = OpenDatabase(args[0]);
-    const clsExamInfo row = ExamRow(*d, args[1]);
-    const QString sTrace = db::ExamTrace(d->sDBPath, row.sFilePath);
+// recording an exam bed reads from it, writable as the setting lets the window open it.
+QJsonObject OpenExam(clsDB& d, const clsAppAttr& attr, const QString& sId) {
+    const clsExamInfo row = ExamRow(d, sId);
+    const QString sTrace = db::ExamTrace(d.sDBPath, row.sFilePath);
     struct stat st {};
     const bool bThere = ::stat(mdlFunLib::PathBytes(sTrace).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
-                        st.st_size > 0 && db::InsideArchive(sTrace, d->sDBPath);
+                        st.st_size > 0 && db::InsideArchive(sTrace, d.sDBPath);
     QJsonObject out{{QStringLiteral("row"), row.sFilePath},
                     {QStringLiteral("trace"), mdlFunLib::ReadablePath(sTrace)},
                     {QStringLiteral("opens"), bThere}};
     if (bThere) {
         clsDevice exam;
-        exam.Init(row.nExamID, 0, clsDevice::kArchive, false, db::ExamBase(d->sDBPath, row.sFilePath),
-                  QString());
+        exam.Init(row.nExamID, 0, clsDevice::kArchive, attr.nModifyArchive != 0,
+                  db::ExamBase(d.sDBPath, row.sFilePath), QString());
         out.insert(QStringLiteral("dots"), static_cast<qint64>(exam.CTG.Count()));
     }
+    return out;
+}
+
+}  // namespace
+
+PROBE_COMMAND("exam-open", 2, "PROGDIR ID", .nProgDirArg = 0) {
+    AppSettings settings;
+    auto d = OpenDatabase(args[0]);
+    return OpenExam(*d, settings.attr, args[1]);
+}
+
+// Several exams opened one after another, as the user opens them from the archive window.
+PROBE_COMMAND("exams-open", -1, "PROGDIR ID...", .nProgDirArg = 0) {
+    if (args.size() < 2) throw probe::Error("usage: exams-open PROGDIR ID...");
+    AppSettings settings;
+    auto d = OpenDatabase(args[0]);
+    QJsonArray out;
+    for (qsizetype i = 1; i < args.size(); ++i) out.append(OpenExam(*d, settings.attr, args[i]));
     return out;
 }
 
@@ -86,12 +100,15 @@ PROBE_COMMAND("exam-delete", 2, "PROGDIR ID", .nProgDirArg = 0) {
                        {QStringLiteral("shown"), boxes.prompts}};
 }
 
-// The archive window's Copy to of one exam's row: the files that arrived in FOLDER.
+// The archive window's Copy to of one exam's row: the files that arrived in FOLDER, and the
+// questions the user was asked (each answered as a No: a file there is not replaced).
 PROBE_COMMAND("exam-copy", 3, "PROGDIR ID FOLDER", .nProgDirArg = 0) {
     AppSettings settings;
     auto d = OpenDatabase(args[0]);
     const clsExamInfo row = ExamRow(*d, args[1]);
-    return QJsonObject{{QStringLiteral("copied"), db::CopyExamFiles(d->sDBPath, {row.sFilePath}, args[2])}};
+    const probe::KeptBoxes boxes;
+    return QJsonObject{{QStringLiteral("copied"), db::CopyExamFiles(d->sDBPath, {row.sFilePath}, args[2])},
+                       {QStringLiteral("shown"), boxes.prompts}};
 }
 
 // As the backup window's Start does, and its closing stores: the folder, and the time of the run

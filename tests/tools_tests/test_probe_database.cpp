@@ -9,9 +9,11 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -111,6 +113,13 @@ protected:
         ASSERT_TRUE(seen.contains(moment)) << seen.right(300).toStdString();
         ASSERT_EQ(::kill(static_cast<pid_t>(p->processId()), SIGKILL), 0);
         ASSERT_TRUE(p->waitForFinished(30000));
+    }
+    // What the probe's runs wrote into the error log.
+    [[nodiscard]] QString ErrorLogText() const {
+        QString text;
+        for (const QString& f : QDir(env.ProgramDir()).entryList({"err-*.log"}, QDir::Files))
+            text += QString::fromUtf8(FileBytes(env.ProgramDir() + u'/' + f));
+        return text;
     }
     int Rows() { return Run({"db-page", env.ProgramDir(), "0", "0"}).Json().value("nRecCount").toInt(); }
     QJsonArray Users() { return Run({"db-users", env.ProgramDir()}).Json().value("users").toArray(); }
@@ -543,11 +552,7 @@ TEST_F(ProbeDatabase, EveryTraceTheRebuildMeetsOpensCopiesAndDeletesFromItsRowOr
     const auto rebuild = Run({"rebuild", env.ProgramDir()});
     ASSERT_EQ(rebuild.exitCode, 0) << rebuild.err.toStdString();
     EXPECT_EQ(rebuild.Json().value("rowsAfter").toInt(), 4);
-    QString logText;
-    for (const QString& f : QDir(env.ProgramDir()).entryList({"err-*.log"}, QDir::Files)) {
-        QFile file(env.ProgramDir() + u'/' + f);
-        if (file.open(QIODevice::ReadOnly)) logText += QString::fromUtf8(file.readAll());
-    }
+    const QString logText = ErrorLogText();
     EXPECT_TRUE(logText.contains("9-" + QString("\\xE9").repeated(30) + ".trc")) << logText.toStdString();
     // (Qt's clean-up cannot name them.)
     for (const char* ext : {".trc", ".mvs", ".nbp"}) ::unlink((bytes + '/' + longName + ext).constData());
@@ -605,6 +610,347 @@ TEST_F(ProbeDatabase, EveryTraceTheRebuildMeetsOpensCopiesAndDeletesFromItsRowOr
     EXPECT_EQ(
         Run({"exam-copy", env.ProgramDir(), QString::number(lastId), stick}).Json().value("copied").toInt(),
         0);
+}
+
+// Every version of the trace file, short and long (a twenty-minute recording of an old version is
+// some 3 kB, less than a 3.0 head): each the rebuild gives a row (a 2.3 head holds no record it
+// reads) opens from it with all its dots, as the archive window opens it (writable, as the setting
+// is by default), and the archive's files are the same entries with the same bytes afterwards.
+TEST_F(ProbeDatabase, EveryTraceVersionAtEveryLengthOpensWholeFromItsRowAndStaysAsItWas) {
+    ASSERT_EQ(Run({"db-init", env.ProgramDir()}).exitCode, 0);
+    const QString folder = Archive() + QStringLiteral("/2024/03");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Exam {
+        int nVer;
+        int64_t nDots;
+    };
+    std::map<int, Exam> exams;
+    int id = 0;
+    for (const int nVer : testsupport::kTrcVersions)
+        for (const int64_t nDots : {10, 60, 600, 3600}) {
+            ++id;
+            ASSERT_TRUE(testsupport::WriteFile(
+                folder + u'/' + QString::number(id) + QStringLiteral("-Pat-20240305.trc"),
+                testsupport::BuildTrcOfVersion(nVer, nDots, id)));
+            if (nVer != 23) exams[id] = {nVer, nDots};
+        }
+    const auto rebuild = Run({"rebuild", env.ProgramDir()});
+    ASSERT_EQ(rebuild.exitCode, 0) << rebuild.err.toStdString();
+    const int nRows = static_cast<int>(exams.size());
+    EXPECT_EQ(rebuild.Json().value("rowsAfter").toInt(), nRows);
+    // Every entry of the archive with its bytes, the database's own files left out.
+    const auto snapshot = [&] {
+        std::map<QString, QByteArray> files;
+        QDirIterator it(Archive() + QStringLiteral("/2024"), QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            files[f] = FileBytes(f);
+        }
+        return files;
+    };
+    // What stands at an exam's name and is no file of it (a link to another exam's trace) stays too.
+    const QString link = folder + QStringLiteral("/1-Pat-20240305.mvs");
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/2-Pat-20240305.trc"), link));
+    const auto before = snapshot();
+    QStringList args{"exams-open", env.ProgramDir()};
+    for (const auto& [n, exam] : exams) args << QString::number(n);
+    const auto open = Run(args);
+    ASSERT_EQ(open.exitCode, 0) << open.err.toStdString();
+    const QJsonArray opened = QJsonDocument::fromJson(open.out).array();
+    ASSERT_EQ(opened.size(), nRows) << open.out.toStdString();
+    qsizetype k = 0;
+    for (const auto& [n, exam] : exams) {
+        const QJsonObject o = opened[k++].toObject();
+        EXPECT_TRUE(o.value("opens").toBool()) << "version " << exam.nVer << ", " << exam.nDots << " dots";
+        EXPECT_EQ(o.value("dots").toInteger(), testsupport::DotsRead(exam.nVer, exam.nDots))
+            << "version " << exam.nVer << ", " << exam.nDots << " dots";
+    }
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), folder + QStringLiteral("/2-Pat-20240305.trc"));
+    EXPECT_EQ(Run({"rebuild", env.ProgramDir()}).Json().value("rowsAfter").toInt(), nRows);
+}
+
+// A patient's name holding "?" or "*" is archived under that name, and a delete of its row removes
+// exactly its files: a neighbour whose name such a character would match stays whole. A link at one
+// of an exam's names goes as the entry it is; the file it leads to, outside the archive, stays.
+TEST_F(ProbeDatabase, ADeleteRemovesExactlyTheNamesTheArchiveWrote) {
+    const vb::Date t = vb::MakeDate(2024, 3, 5, 8, 0, 0);
+    std::map<QString, QJsonObject> archived;
+    int nSeed = 0;
+    for (const QString name : {"Who?", "WhoX", "Star*Name", "StarLongName"}) {
+        const auto run = Run({"archive", env.ProgramDir(), Recording(name, t, nSeed += 3)});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        archived[name] = run.Json();
+        ASSERT_TRUE(archived[name].value("row").toObject().value("sFilePath").toString().contains(name));
+    }
+    const auto base = [&](const QString& name) {
+        return Archive() + u'/' + archived[name].value("row").toObject().value("sFilePath").toString();
+    };
+    const QString outside = env.Root() + QStringLiteral("/outside.rpt1");
+    ASSERT_TRUE(testsupport::WriteFile(outside, "another patient's analysis"));
+    ASSERT_TRUE(QFile::link(outside, base("Star*Name") + ".rpt1"));
+    const QByteArray who = FileBytes(base("WhoX") + ".trc"), star = FileBytes(base("StarLongName") + ".trc");
+    for (const QString name : {"Who?", "Star*Name"}) {
+        SCOPED_TRACE(name.toStdString());
+        const auto del =
+            Run({"exam-delete", env.ProgramDir(), QString::number(archived[name].value("nExamID").toInt())});
+        ASSERT_EQ(del.exitCode, 0) << del.err.toStdString();
+        EXPECT_TRUE(del.Json().value("deleted").toBool()) << del.out.toStdString();
+        EXPECT_EQ(del.Json().value("shown").toArray().size(), 0) << del.out.toStdString();
+        for (const char* ext : {".trc", ".rpt1"})
+            EXPECT_FALSE(QFileInfo(base(name) + QLatin1String(ext)).isSymLink() ||
+                         QFileInfo::exists(base(name) + QLatin1String(ext)))
+                << ext;
+    }
+    EXPECT_EQ(Rows(), 2);
+    EXPECT_EQ(FileBytes(base("WhoX") + ".trc"), who);
+    EXPECT_EQ(FileBytes(base("StarLongName") + ".trc"), star);
+    EXPECT_EQ(FileBytes(outside), "another patient's analysis");
+    EXPECT_EQ(Run({"rebuild", env.ProgramDir()}).Json().value("rowsAfter").toInt(), 2);
+}
+
+// The rebuild does not follow a link to a folder nor enter a hidden one, and says so: each is a
+// line in the error log naming it, while the exams beside them get their rows.
+TEST_F(ProbeDatabase, EveryFolderTheRebuildLeavesOutIsALineInTheLog) {
+    ASSERT_NO_FATAL_FAILURE(ArchiveSyntheticRecording(1));
+    const QString elsewhere = env.Root() + QStringLiteral("/elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QDir().mkpath(Archive() + QStringLiteral("/.old")));
+    for (const QString& f : {elsewhere + QStringLiteral("/7-A-20230101.trc"),
+                             Archive() + QStringLiteral("/.old/8-B-20230101.trc")})
+        ASSERT_TRUE(testsupport::WriteFile(f, testsupport::BuildTrcOfVersion(30, 60, f.size())));
+    ASSERT_TRUE(QFile::link(elsewhere, Archive() + QStringLiteral("/2023")));
+    const auto rebuild = Run({"rebuild", env.ProgramDir()});
+    ASSERT_EQ(rebuild.exitCode, 0) << rebuild.err.toStdString();
+    EXPECT_EQ(rebuild.Json().value("rowsAfter").toInt(), 1);
+    const QString log = ErrorLogText();
+    EXPECT_TRUE(log.contains(Archive() + QStringLiteral("/2023 : left out, a link to a folder")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(Archive() + QStringLiteral("/.old : left out, a hidden folder")))
+        << log.toStdString();
+}
+
+// An exam number is read from a file's name as far as a row's number holds it, whatever bytes the
+// rest of the name holds: past nine digits a recording archived twice is two exams that both
+// rebuild and archive again, and a Latin-1 name keeps its number.
+TEST_F(ProbeDatabase, ExamNumbersAreReadFromTheNamesBytesToTheWidthARowHolds) {
+    ASSERT_EQ(Run({"db-init", env.ProgramDir()}).exitCode, 0);
+    const QString folder = Archive() + QStringLiteral("/2024/03");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(testsupport::WriteFile(folder + QStringLiteral("/999999999-Old-20240305.trc"),
+                                       testsupport::BuildTrcOfVersion(30, 60, 1)));
+    const QByteArray latin = mdlFunLib::PathBytes(folder) +
+                             "/7-Ren\xe9"
+                             "e M\xfc"
+                             "ller-20240305.trc";
+    {
+        // By the name's bytes: Qt's file classes cannot name a file whose name is no text.
+        const QByteArray trace = testsupport::BuildTrcOfVersion(30, 60, 2);
+        std::FILE* f = std::fopen(latin.constData(), "wb");
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(std::fwrite(trace.constData(), 1, static_cast<size_t>(trace.size()), f),
+                  static_cast<size_t>(trace.size()));
+        std::fclose(f);
+    }
+    const QString stem = Recording(QStringLiteral("Zoe"), vb::MakeDate(2024, 3, 5, 8, 0, 0), 5);
+    for (const int nExpected : {1000000000, 1000000001}) {
+        const auto run = Run({"archive", env.ProgramDir(), stem});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.Json().value("nExamID").toInt(), nExpected);
+    }
+    const auto rebuild = Run({"rebuild", env.ProgramDir()});
+    ASSERT_EQ(rebuild.exitCode, 0) << rebuild.err.toStdString();
+    EXPECT_EQ(rebuild.Json().value("rowsAfter").toInt(), 4) << ErrorLogText().toStdString();
+    for (const int id : {7, 999999999, 1000000000, 1000000001})
+        EXPECT_TRUE(Run({"db-get", env.ProgramDir(), QString::number(id)})
+                        .Json()
+                        .value("sFilePath")
+                        .toString()
+                        .startsWith(QStringLiteral("2024/03/%1-").arg(id)))
+            << id;
+    const auto again = Run({"archive", env.ProgramDir(), stem});
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_EQ(again.Json().value("nExamID").toInt(), 1000000002);
+    // (Qt's clean-up cannot name it.)
+    ::unlink(latin.constData());
+}
+
+// Copy to takes an exam's own files only: a link at one of its names, to another patient's file in
+// the archive, is not copied as this exam's, and the copy counts what arrived.
+TEST_F(ProbeDatabase, CopyToNeverTakesAFileThroughALink) {
+    const vb::Date t = vb::MakeDate(2024, 3, 5, 8, 0, 0);
+    std::vector<QString> bases;
+    std::vector<int> ids;
+    for (const QString name : {"Anna", "Berta"}) {
+        const auto run = Run({"archive", env.ProgramDir(), Recording(name, t, name.size())});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        ids.push_back(run.Json().value("nExamID").toInt());
+        bases.push_back(Archive() + u'/' + run.Json().value("row").toObject().value("sFilePath").toString());
+    }
+    ASSERT_TRUE(testsupport::WriteFile(bases[1] + ".mvs", "Berta's trend"));
+    ASSERT_TRUE(QFile::link(bases[1] + ".mvs", bases[0] + ".mvs"));
+    const QString stick = env.Root() + QStringLiteral("/stick");
+    const auto copy = Run({"exam-copy", env.ProgramDir(), QString::number(ids[0]), stick});
+    ASSERT_EQ(copy.exitCode, 0) << copy.err.toStdString();
+    EXPECT_EQ(copy.Json().value("copied").toInt(), 1);
+    EXPECT_EQ(QDir(stick).entryList(QDir::Files), QStringList{QFileInfo(bases[0] + ".trc").fileName()});
+    EXPECT_TRUE(ErrorLogText().contains(QFileInfo(bases[0]).fileName() + ".mvs"))
+        << ErrorLogText().toStdString();
+    // The files stand on the stick already and the user keeps them: none arrived, and the copy
+    // says so (the window tells the user when nothing arrived).
+    const QString onStick = stick + u'/' + QFileInfo(bases[0] + ".trc").fileName();
+    ASSERT_TRUE(testsupport::WriteFile(onStick, "kept"));
+    const auto kept = Run({"exam-copy", env.ProgramDir(), QString::number(ids[0]), stick});
+    EXPECT_EQ(kept.Json().value("copied").toInt(), 0) << kept.out.toStdString();
+    EXPECT_EQ(kept.Json().value("shown").toArray().size(), 1);
+    EXPECT_EQ(FileBytes(onStick), "kept");
+    EXPECT_TRUE(ErrorLogText().contains(" Copy to " + stick + " Fail!")) << ErrorLogText().toStdString();
+}
+
+// Names that read alike are exams of their own: a Latin-1 byte beside the four characters of its
+// readable form, an extension in upper case beside the same name in lower case (a copy from media
+// that keep no case), a name in UTF-8 beside its Latin-1 form. No two rows name one file, each row
+// opens its own recording, and deleting a row removes exactly its own files; a trace that cannot
+// have a row of its own is named in the log.
+TEST_F(ProbeDatabase, NamesThatReadAlikeAreRowsOfTheirOwnAndADeleteTakesOnlyItsOwn) {
+    ASSERT_EQ(Run({"db-init", env.ProgramDir()}).exitCode, 0);
+    const QByteArray folder = mdlFunLib::PathBytes(Archive()) + "/2024/03/";
+    ASSERT_TRUE(QDir().mkpath(Archive() + QStringLiteral("/2024/03")));
+    struct Trace {
+        QByteArray stem;  // the name's bytes without the extension
+        const char* ext;
+        int nDots;
+        bool bRow;
+    };
+    const Trace traces[] = {
+        {"7-Ren\xe9"
+         "e-20240305",
+         ".trc", 60, true},
+        {"7-Ren\\xE9e-20240305", ".trc", 90, true},
+        {"9-Anna-20240305", ".trc", 120, true},
+        {"9-Anna-20240305", ".TRC", 150, false},
+        {"5-Zo\xc3\xab-20240305", ".trc", 30, true},
+        {"5-Zo\xeb-20240305", ".trc", 44, true},
+    };
+    const auto put = [](const QByteArray& path, const QByteArray& bytes) {
+        std::FILE* f = std::fopen(path.constData(), "wb");
+        if (f == nullptr) return false;
+        const bool ok = std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), f) ==
+                        static_cast<size_t>(bytes.size());
+        return std::fclose(f) == 0 && ok;
+    };
+    const auto bytesOf = [](const QByteArray& path) {
+        QByteArray out;
+        if (std::FILE* f = std::fopen(path.constData(), "rb")) {
+            char buf[4096];
+            for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
+                out.append(buf, static_cast<qsizetype>(n));
+            std::fclose(f);
+        }
+        return out;
+    };
+    // Every file with its bytes: the trace and, for a row's exam, its trend.
+    std::map<QByteArray, QByteArray> files;
+    for (const Trace& t : traces) {
+        files[folder + t.stem + t.ext] = testsupport::BuildTrcOfVersion(30, t.nDots, t.nDots);
+        if (t.bRow) files[folder + t.stem + ".mvs"] = "trend of " + t.stem;
+    }
+    for (const auto& [path, bytes] : files) ASSERT_TRUE(put(path, bytes)) << path.constData();
+    const auto rebuild = Run({"rebuild", env.ProgramDir()});
+    ASSERT_EQ(rebuild.exitCode, 0) << rebuild.err.toStdString();
+    EXPECT_EQ(rebuild.Json().value("rowsAfter").toInt(), 5);
+    EXPECT_TRUE(ErrorLogText().contains("9-Anna-20240305.TRC : left out")) << ErrorLogText().toStdString();
+    // Each row opens its own trace: the dots tell them apart.
+    std::map<int, int> idByDots;
+    QStringList ids;
+    std::set<QString> paths;
+    for (const QJsonValue& r : Run({"db-page", env.ProgramDir(), "0", "0"}).Json().value("rows").toArray()) {
+        ids << r.toObject().value("nExamID").toString();
+        paths.insert(r.toObject().value("sFilePath").toString());
+    }
+    EXPECT_EQ(paths.size(), 5U);
+    QStringList args{"exams-open", env.ProgramDir()};
+    const QJsonArray opened = QJsonDocument::fromJson(Run(args + ids).out).array();
+    ASSERT_EQ(opened.size(), ids.size());
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        idByDots[opened[i].toObject().value("dots").toInt()] = ids[i].toInt();
+    for (const Trace& t : traces) EXPECT_EQ(idByDots.count(t.nDots), t.bRow ? 1U : 0U) << t.nDots;
+    // Deleting one row after another takes exactly its files; every other file stays whole.
+    for (const Trace& t : traces) {
+        if (!t.bRow) continue;
+        SCOPED_TRACE(t.nDots);
+        const auto del = Run({"exam-delete", env.ProgramDir(), QString::number(idByDots[t.nDots])});
+        EXPECT_TRUE(del.Json().value("deleted").toBool()) << del.out.toStdString();
+        files.erase(folder + t.stem + t.ext);
+        files.erase(folder + t.stem + ".mvs");
+        for (const QByteArray ext : {".trc", ".mvs"})
+            EXPECT_NE(::access((folder + t.stem + ext).constData(), F_OK), 0) << ext.constData();
+        for (const auto& [path, bytes] : files) EXPECT_EQ(bytesOf(path), bytes) << path.constData();
+    }
+    ::unlink((folder + traces[0].stem + ".trc").constData());
+    ::unlink((folder + traces[5].stem + ".trc").constData());
+}
+
+// Which files the rebuild takes for one recording: a head that names the monitoring (version 2.6
+// and later, with a start) together with the same record is one exam wherever its copies stand;
+// a head that names none (before 2.6, or no start) is one exam only as the same bytes. Each pair
+// stands in a month folder and in a copy of it, under a name without a number.
+TEST_F(ProbeDatabase, TheRebuildMergesOnlyCopiesOfOneRecording) {
+    ASSERT_EQ(Run({"db-init", env.ProgramDir()}).exitCode, 0);
+    struct Head {
+        int nVer = 30;
+        bool bStart = true;
+        const char* station = "ward-1";
+        int32_t nTimeLen = 600;
+        const char* name = nullptr;  // the case's name unless given
+        int nSeed = 1;
+    };
+    struct Case {
+        const char* name;
+        Head a, b;
+        int nRows;
+    };
+    const Case cases[] = {
+        {"a", {22}, {22}, 1},                                           // the same bytes
+        {"b", {22}, {22, true, "ward-1", 600, nullptr, 2}, 2},          // an old head alike, other dots
+        {"c", {}, {30, true, "ward-1", 600, nullptr, 2}, 1},            // one monitoring, dots differ
+        {"d", {}, {30, true, "ward-1", 600, "d2"}, 2},                  // another patient's name
+        {"e", {}, {30, true, "ward-1", 660}, 2},                        // another length
+        {"f", {26}, {26, true, "ward-2"}, 2},                           // another station
+        {"g", {30, false}, {30, false, "ward-1", 600, nullptr, 2}, 2},  // no start, other dots
+    };
+    const auto build = [](const char* sCase, const Head& h) {
+        testsupport::TrcContent c;
+        c.flags = {1, 1, 1, 1, 0, 0};
+        for (const int i : {0, 1, 2, 3})
+            c.channels[static_cast<size_t>(i)] = testsupport::Pattern(60, h.nSeed + i);
+        c.editHead = [&](QByteArray& f) {
+            testsupport::PutText(f, testsupport::trcoff::kName, 60, h.name ? h.name : sCase);
+            testsupport::PutDate(f, testsupport::trcoff::kStart2,
+                                 h.bStart ? vb::MakeDate(2024, 3, 5, 8, 0, 0) : vb::kNullDate);
+            testsupport::PutLong(f, testsupport::trcoff::kTimeLen, h.nTimeLen);
+            testsupport::PutText(f, testsupport::trcoff::kStation, 40, h.station);
+            testsupport::PutLong(f, testsupport::trcoff::kDevNo, 3);
+        };
+        if (h.nVer == 30) return testsupport::BuildTrc30(c);
+        if (h.nVer >= 26) return testsupport::BuildTrc2627(h.nVer % 10, c);
+        return testsupport::BuildTrcBlocks(h.nVer, c);
+    };
+    for (const char* folder : {"/2024/03", "/2024/03-copy"})
+        ASSERT_TRUE(QDir().mkpath(Archive() + QLatin1String(folder)));
+    for (const Case& c : cases) {
+        const QString name = QLatin1String(c.name) + QStringLiteral(".trc");
+        ASSERT_TRUE(
+            testsupport::WriteFile(Archive() + QStringLiteral("/2024/03/") + name, build(c.name, c.a)));
+        ASSERT_TRUE(
+            testsupport::WriteFile(Archive() + QStringLiteral("/2024/03-copy/") + name, build(c.name, c.b)));
+    }
+    ASSERT_EQ(Run({"rebuild", env.ProgramDir()}).exitCode, 0);
+    std::map<QString, int> rowsOf;
+    for (const QJsonValue& r : Run({"db-page", env.ProgramDir(), "0", "0"}).Json().value("rows").toArray())
+        ++rowsOf[r.toObject().value("sName").toString().left(1)];
+    for (const Case& c : cases) EXPECT_EQ(rowsOf[QLatin1String(c.name)], c.nRows) << c.name;
 }
 
 // The archive setting "x/.." where x is a link: the database, users' file and signature folder all

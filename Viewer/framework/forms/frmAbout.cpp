@@ -6,6 +6,7 @@
 
 #include "common/forms/FormHelpers.h"
 #include "common/funlib/Files.h"
+#include "common/funlib/PlainFile.h"
 #include "common/funlib/Tick.h"
 #include "common/mdlDefine.h"
 
@@ -66,8 +67,10 @@ void frmAbout::Form_Load(const AboutBranding& b) {
     lbls[5]->setText(b.sEmail);
     lbls[6]->setText(b.sWarning);
     imgLogo->clear();
-    if (mdlFunLib::CheckFile(b.sLogoFile, false) == mdlFunLib::kFileOK)
-        imgLogo->setPixmap(QPixmap(b.sLogoFile));
+    // The logo of the program folder, only the regular file at its name (never through a link).
+    QPixmap logo;
+    if (const auto bytes = mdlFunLib::ReadPlainFile(b.sLogoFile); bytes && logo.loadFromData(*bytes))
+        imgLogo->setPixmap(logo);
     lblMsg->clear();
     m_nMode = 0;
 

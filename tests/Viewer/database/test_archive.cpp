@@ -594,9 +594,9 @@ TEST_P(ArchiveTest, ExamsWhoseNamesAreNoTextOpenSaveCopyAndDelete) {
     // (A staging folder left with their names would fail the test with Qt's warning.)
     std::filesystem::remove_all(mdlFunLib::PathBytes(stick).toStdString());
 
-    // A trace that does not read, with its copy beside it: it is kept aside under its own bytes
-    // before the exam's save could write over it, and the log and the bed name it as a person
-    // reads it.
+    // A trace that does not read, with its copy beside it: the exam opens from the copy, and the
+    // file stays at its name with its bytes (opening an exam never changes its files); the log and
+    // the bed name it as a person reads it, and the bed writes nothing over it.
     const QString anna = before.filter("Anna").value(0);
     const QByteArray cut = archive + '/' + month + "9-Zo\xeb";
     ASSERT_EQ(::rename(mdlFunLib::PathBytes(Archive(anna + ".trc")).constData(),
@@ -608,21 +608,150 @@ TEST_P(ArchiveTest, ExamsWhoseNamesAreNoTextOpenSaveCopyAndDelete) {
                                QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
         empty.write("trc ", 4);
     }
-    clsDevice zoe;
-    zoe.Init(99, 0, clsDevice::kArchive, true, mdlFunLib::PathText(cut), QString());
-    EXPECT_EQ(zoe.CTG.Count(), 300);
+    std::vector<mdlFunLib::FolderEntry> monthBefore;
+    ASSERT_TRUE(mdlFunLib::ListFolder(Archive(QString::fromLatin1(month)), monthBefore));
+    {
+        clsDevice zoe;
+        zoe.Init(99, 0, clsDevice::kArchive, true, mdlFunLib::PathText(cut), QString());
+        EXPECT_EQ(zoe.CTG.Count(), 300);
+        EXPECT_FALSE(zoe.Writable());
+        EXPECT_TRUE(zoe.LoadFault().contains(QStringLiteral("9-Zo\\xEB.trc")))
+            << zoe.LoadFault().toStdString();
+    }
     std::vector<mdlFunLib::FolderEntry> inMonth;
     ASSERT_TRUE(mdlFunLib::ListFolder(Archive(QString::fromLatin1(month)), inMonth));
-    const auto aside = std::find_if(inMonth.begin(), inMonth.end(), [](const mdlFunLib::FolderEntry& e) {
-        return e.sName.startsWith(mdlFunLib::PathText("9-Zo\xeb.trc.unreadable-"));
-    });
-    ASSERT_NE(aside, inMonth.end());
-    EXPECT_EQ(aside->st.st_size, 4);
-    EXPECT_TRUE(zoe.LoadFault().contains(QStringLiteral("9-Zo\\xEB.trc.unreadable-")))
-        << zoe.LoadFault().toStdString();
+    ASSERT_EQ(inMonth.size(), monthBefore.size());
+    for (size_t i = 0; i < inMonth.size(); ++i) {
+        EXPECT_EQ(inMonth[i].sName, monthBefore[i].sName);
+        EXPECT_EQ(inMonth[i].st.st_size, monthBefore[i].st.st_size);
+        EXPECT_EQ(inMonth[i].st.st_mtim.tv_nsec, monthBefore[i].st.st_mtim.tv_nsec);
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat((cut + ".trc").constData(), &st), 0);
+    EXPECT_EQ(st.st_size, 4);
     QFile log(mdlFunLib::ErrorLogFile());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains(month + "9-Zo\\xEB.trc : read fail!"));
+}
+
+// Rows an older rebuild stored keep working: a readable text opens the bytes it stands for, or,
+// with no file there, the characters themselves. Where such a text reads as two names that both
+// have files, or two rows share one text, no delete removes a file by guess: a row whose files
+// another row names too goes alone, and the last is kept and shown (text 981) until a rebuild
+// gives each name its own row.
+TEST_P(ArchiveTest, RowsStoredInTheReadableFormOpenAndNoDeleteTakesAnotherRowsFile) {
+    const QByteArray archive = mdlFunLib::PathBytes(gdb->sDBPath);
+    ASSERT_TRUE(QDir().mkpath(Archive(QStringLiteral("2024/03"))));
+    const QByteArray byte = archive +
+                            "/2024/03/7-Ren\xe9"
+                            "e",
+                     chars = archive + "/2024/03/7-Ren\\xE9e", alone = archive + "/2024/03/8-Zo\\xEB";
+    for (const QByteArray& f : {byte, chars, alone}) {
+        QFile file;
+        ASSERT_TRUE(file.open(::open((f + ".trc").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600),
+                              QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        file.write(f);
+    }
+    // By the names' bytes (Qt's file classes cannot name them).
+    const auto bytesAt = [](const QByteArray& f) {
+        QFile file;
+        const int fd = ::open(f.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+            return QByteArray("<missing>");
+        return file.readAll();
+    };
+    const QString both = QStringLiteral("2024/03/7-Ren\\xE9e"), single = QStringLiteral("2024/03/8-Zo\\xEB");
+    EXPECT_EQ(mdlFunLib::PathBytes(db::ExamBase(gdb->sDBPath, both)), byte);
+    EXPECT_EQ(mdlFunLib::PathBytes(db::ExamBase(gdb->sDBPath, single)), alone);
+    // The rows as an older rebuild stored them: one text for the two names.
+    for (const int32_t id : {1, 2}) {
+        clsExamInfo e;
+        e.nExamID = id;
+        e.sFilePath = both;
+        ASSERT_EQ(gdb->Exam_Add(e, false), 1);
+    }
+    EXPECT_EQ(gdb->Exam_Del(1), 1);
+    EXPECT_EQ(bytesAt(byte + ".trc"), byte);
+    EXPECT_EQ(bytesAt(chars + ".trc"), chars);
+    EXPECT_TRUE(env.msgBox.shown.empty());
+    EXPECT_EQ(gdb->Exam_Del(2), 0);
+    EXPECT_EQ(Rows(), 1);
+    EXPECT_EQ(bytesAt(byte + ".trc"), byte);
+    EXPECT_EQ(bytesAt(chars + ".trc"), chars);
+    ASSERT_EQ(env.msgBox.shown.size(), 1U);
+    EXPECT_TRUE(env.msgBox.shown[0].sPrompt.startsWith(LangStr(981)))
+        << env.msgBox.shown[0].sPrompt.toStdString();
+    // Once the name of the characters has its own row (as a rebuild now writes it), the text is
+    // the bytes' alone, and the delete takes exactly their file.
+    clsExamInfo own;
+    own.nExamID = 3;
+    own.sFilePath = db::RowStem(both);
+    EXPECT_EQ(own.sFilePath, QStringLiteral("2024/03/7-Ren\\x5CxE9e"));
+    ASSERT_EQ(gdb->Exam_Add(own, false), 1);
+    EXPECT_EQ(mdlFunLib::PathBytes(db::ExamBase(gdb->sDBPath, own.sFilePath)), chars);
+    EXPECT_EQ(gdb->Exam_Del(2), 1);
+    EXPECT_FALSE(mdlFunLib::EntryExists(mdlFunLib::PathText(byte + ".trc")));
+    EXPECT_EQ(bytesAt(chars + ".trc"), chars);
+    EXPECT_EQ(gdb->Exam_Del(3), 1);
+    EXPECT_FALSE(mdlFunLib::EntryExists(mdlFunLib::PathText(chars + ".trc")));
+}
+
+// A new exam never takes a path another row names, even when that row's files are gone (a row an
+// older station or a rebuild left): it takes the next number instead, and no file of the archive
+// is written over.
+TEST_P(ArchiveTest, ANewExamNeverTakesThePathOfARowWhoseFilesAreGone) {
+    ArchiveExams({"Zoe"});
+    const QString first = RowPaths().value(0);
+    ASSERT_TRUE(first.contains(QStringLiteral("/1-Zoe-"))) << first.toStdString();
+    QString next = first;
+    next.replace(QStringLiteral("/1-Zoe-"), QStringLiteral("/2-Zoe-"));
+    OnDatabase(QStringLiteral("Update Exam Set sFilePath='%1' Where nExamID=1").arg(next));
+    ArchiveExams({"Zoe"});
+    const QStringList paths = RowPaths();
+    ASSERT_EQ(paths.size(), 2);
+    EXPECT_NE(paths[0], paths[1]);
+    QString third = first;
+    third.replace(QStringLiteral("/1-Zoe-"), QStringLiteral("/3-Zoe-"));
+    EXPECT_TRUE(paths.contains(third)) << paths.join(u' ').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(Archive(first + QStringLiteral(".trc"))));
+    EXPECT_TRUE(QFileInfo::exists(Archive(third + QStringLiteral(".trc"))));
+}
+
+// Past the highest number a row holds there is none: a file of the archive named with it makes the
+// next exam's archive fail (told, the bed keeps its recording) instead of wrapping to a number
+// another exam's name may hold. A row whose path leads out of the archive folder is not deleted
+// with files it may not touch: it stays, and the user is told which (text 981).
+TEST_P(ArchiveTest, NoNumberPastTheHighestAndNoDeleteOutOfTheArchive) {
+    ArchiveExams({"Anna"});
+    const QString first = RowPaths().value(0);
+    QString top = first;
+    top.replace(QStringLiteral("/1-Anna-"), QStringLiteral("/2147483647-Anna-"));
+    {
+        QFile f(Archive(top + QStringLiteral(".trc")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    auto bed = LiveBedWithRecording(300, QStringLiteral("Zoe"));
+    ASSERT_TRUE(bed->LockDevice(0));
+    EXPECT_FALSE(bed->SaveArchive());
+    EXPECT_TRUE(bed->HaveData());
+    ASSERT_TRUE(bed->UnlockDevice());
+    EXPECT_EQ(Rows(), 1);
+    ASSERT_TRUE(QFile::remove(Archive(top + QStringLiteral(".trc"))));
+
+    const QString outside = env.Root() + QStringLiteral("/outside.trc");
+    {
+        QFile f(outside);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("another patient's recording");
+    }
+    env.msgBox.shown.clear();
+    OnDatabase(QStringLiteral("Update Exam Set sFilePath='../../outside' Where nExamID=1"));
+    EXPECT_EQ(gdb->Exam_Del(1), 0);
+    EXPECT_EQ(Rows(), 1);
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    ASSERT_EQ(env.msgBox.shown.size(), 1U);
+    EXPECT_TRUE(env.msgBox.shown[0].sPrompt.startsWith(LangStr(981)))
+        << env.msgBox.shown[0].sPrompt.toStdString();
 }
 
 // A recording opened from a file whose name is no text goes into the archive with its analysis.

@@ -5,9 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include "Viewer/database/ArchiveFiles.h"
 #include "Viewer/database/clsDB.h"
+#include "common/funlib/FolderWalk.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -24,9 +26,17 @@ TEST(ArchiveFiles, AStemLeadingOutOfTheArchiveFolderNamesNoFile) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("trc ");
     }
-    for (const char* stem : {"../victim", "2024/../../victim", "2024/05/../../../victim", "/etc/passwd",
-                             "2024\\05\\1-A", "2024/05/*", "2024/05/1-?", ""}) {
+    for (const char* stem :
+         {"../victim", "2024/../../victim", "2024/05/../../../victim", "/etc/passwd", ""}) {
         EXPECT_FALSE(db::ExamFilePaths(archive, QString::fromLatin1(stem))) << stem;
+        EXPECT_EQ(db::CopyExamFiles(archive, {QString::fromLatin1(stem)}, dest), 0) << stem;
+    }
+    // A Windows text names no file here; "*" and "?" are characters of a name, matching nothing.
+    EXPECT_EQ(db::ExamFilePaths(archive, QStringLiteral("2024\\05\\1-A")), QStringList());
+    for (const char* stem : {"2024/05/*", "2024/05/1-?"}) {
+        const std::optional<QStringList> paths = db::ExamFilePaths(archive, QString::fromLatin1(stem));
+        ASSERT_TRUE(paths) << stem;
+        EXPECT_EQ(paths->front(), archive + u'/' + QString::fromLatin1(stem) + QStringLiteral(".trc"));
         EXPECT_EQ(db::CopyExamFiles(archive, {QString::fromLatin1(stem)}, dest), 0) << stem;
     }
     EXPECT_TRUE(QDir(dest).isEmpty());
@@ -101,12 +111,73 @@ TEST(ArchiveFiles, InsideTheArchiveFolderIsDecidedByResolvedPaths) {
         EXPECT_EQ(db::InsideArchive(path, root + QStringLiteral("/archive-link")), c.inside != nullptr)
             << c.path;
     }
-    // An exam's files follow the same rule: a stem whose file is a link out names no file, so
-    // neither copying nor deleting reaches what it points at.
-    for (const char* stem : {"2024/out", "2024/outdir/x", "2024/outdir/../victim"})
+    // An exam's files follow the same rule for their folder: one linked out, or reached by "..",
+    // names no file. A file that is a link out is that entry: copying refuses it and deleting
+    // removes the link, so neither reaches what it points at.
+    for (const char* stem : {"2024/outdir/x", "2024/outdir/../victim"})
         EXPECT_FALSE(db::ExamFilePaths(archive, QString::fromLatin1(stem))) << stem;
+    const std::optional<QStringList> linked = db::ExamFilePaths(archive, QStringLiteral("2024/out"));
+    ASSERT_TRUE(linked);
+    EXPECT_EQ(linked->front(), archive + QStringLiteral("/2024/out.trc"));
+    const QString dest = root + QStringLiteral("/stick");
+    EXPECT_EQ(db::CopyExamFiles(archive, {QStringLiteral("2024/out")}, dest), 0);
+    EXPECT_FALSE(QFileInfo::exists(dest + QStringLiteral("/out.trc")));
     EXPECT_TRUE(db::ExamFilePaths(archive, QStringLiteral("2024/../2024/1-A")));
     EXPECT_FALSE(db::InsideArchive(archive + QStringLiteral("/2024/1-A.trc"), QString()));
+}
+
+// Every name has a row text of its own that leads back to exactly its bytes: names that read alike
+// (a byte that is no text against the four characters of its readable form, the escape of a
+// backslash against its own characters, a backslash before a byte) never share one.
+TEST(ArchiveFiles, EveryNameHasARowTextOfItsOwnThatLeadsBackToItsBytes) {
+    const QByteArray names[] = {
+        "7-Ren\xe9"
+        "e",
+        "7-Ren\\xE9e",
+        "7-Ren\\x5CxE9e",
+        "7-Ren\\x5C\\xE9e",
+        "a\\\xe9",
+        "a\\x\xe9"
+        "9",
+        "\\x41",
+        "\\xe9",
+        "Zo\xc3\xab",
+        "Zo\xeb",
+        "\xf0\x9f\x98\x80",
+        "\xed\xb3\xa9",
+        "8-A\\B",
+        "\\x5C",
+        "\\\\xE9",
+    };
+    const QString archive = QStringLiteral("/nonexistent-calvora-archive");
+    QSet<QString> rows;
+    for (const QByteArray& name : names) {
+        const QString row = db::RowStem(mdlFunLib::PathText(name));
+        EXPECT_EQ(mdlFunLib::PathBytes(db::ExamBase(archive, row)),
+                  mdlFunLib::PathBytes(archive) + '/' + name)
+            << name.toHex().constData() << " " << row.toStdString();
+        EXPECT_EQ(QString::fromUtf8(row.toUtf8()), row);
+        rows.insert(row);
+    }
+    EXPECT_EQ(rows.size(), static_cast<qsizetype>(std::size(names)));
+    // The exam number of a name: its digits before the first "-", as far as a row's number holds.
+    const std::pair<const char*, int32_t> numbers[] = {
+        {"9-A", 9},
+        {"007-A", 7},
+        {"999999999-A", 999999999},
+        {"1000000000-A", 1000000000},
+        {"2147483647-A", 2147483647},
+        {"2147483648-A", 0},
+        {"+5-A", 0},
+        {"-5-A", 0},
+        {"5A-", 0},
+        {"5", 0},
+        {"12-Ren\xe9"
+         "e",
+         12},
+    };
+    for (const auto& [name, n] : numbers)
+        EXPECT_EQ(db::NumberOfName(mdlFunLib::PathText(QByteArray(name))), n) << name;
 }
 
 }  // namespace

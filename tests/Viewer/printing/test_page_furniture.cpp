@@ -271,6 +271,24 @@ TEST_F(Diagnoses, NameLeadingOutOfTheFolderPrintsTheName) {
     }
 }
 
+// A link in the signature folder is no signature: another doctor's picture (or one outside the
+// folder) behind a user's name prints that user's name, never the picture.
+TEST_F(Diagnoses, ALinkAtASignatureNamePrintsTheName) {
+    Picture(gDB->sSignatureFolder + "/Zoe.bmp", true);
+    Picture(gDB->sDBPath + "/outside.bmp", true);
+    ASSERT_TRUE(QFile::link(gDB->sSignatureFolder + "/Zoe.bmp", gDB->sSignatureFolder + "/Eve.bmp"));
+    ASSERT_TRUE(QFile::link(gDB->sDBPath + "/outside.bmp", gDB->sSignatureFolder + "/Max.bmp"));
+    for (const QString& name : {QStringLiteral("Eve"), QStringLiteral("Max")}) {
+        rec.Clear();
+        exam.sDoctor = name;
+        mdlApp::PrnDiagnoses(box, exam);
+        EXPECT_TRUE(rec.Of("picture").empty()) << name;
+        const std::vector<QString> texts = rec.Texts();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), name), texts.end()) << name;
+    }
+    EXPECT_TRUE(env.msgBox.shown.empty());
+}
+
 // A signature file that is no picture is told once with its path, logged, and ends the box there;
 // the page goes on with its footer.
 TEST_F(Diagnoses, UnreadableSignatureStopsTheBox) {
