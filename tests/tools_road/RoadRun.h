@@ -528,12 +528,8 @@ protected:
     }
 
     // The live bed's trace file as the viewer saved it, read back as a trace file.
-    // Saved as the program's own saves do (the periodic one and the one at the end): the exam's
-    // details first, which name the channels the trace holds. A recording shorter than the periodic
-    // save's minute has no details yet, and saved without them its trace carries no channel.
     std::unique_ptr<clsDevice> SavedTrace() const {
         clsDevice& live = viewer->LiveBed();
-        live.GetExamInfo(QStringLiteral("SavedTrace"));
         EXPECT_TRUE(live.SaveFile());
         auto bed = std::make_unique<clsDevice>();
         bed->Init(live.nDeviceNo, 0, clsDevice::kFile, false, live.sFileName, QString());

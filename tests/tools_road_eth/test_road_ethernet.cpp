@@ -112,6 +112,59 @@ INSTANTIATE_TEST_SUITE_P(EthernetV11, RoadEthernet,
                                                       monitorsim::Protocol::V11, road::kAP, 0, 1011}),
                          road::CaseName);
 
+// A save inside the live bed's first minute, before its periodic save (the one Patient Information's
+// OK makes, then the viewer killed): the trace names every channel the monitor sent, holds each dot
+// as the bed shows it and starts at the recording's start mark.
+using RoadEthernetEarlySave = road::RoadTest;
+
+TEST_P(RoadEthernetEarlySave, ASaveInTheFirstMinuteHoldsTheChannelsTheDotsAndTheStart) {
+    if (!Prepare()) {
+        if (!sSkip.empty()) GTEST_SKIP() << sSkip;
+        return;
+    }
+    StartRoad();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(PlayUntilRow(nFirstRowSent + 12, 60000));
+    viewer->Run(1500);
+    clsDevice& live = viewer->LiveBed();
+    ASSERT_TRUE(live.bRecord);
+    ASSERT_GE(live.CTG.Count(), 5);
+    ASSERT_LT(live.CTG.Count(), 50) << "past the periodic save";
+    ASSERT_TRUE(live.SaveFile());
+
+    clsDevice saved;
+    saved.Init(live.nDeviceNo, 0, clsDevice::kFile, false, live.sFileName, QString());
+    const clsExamInfo& e = saved.ExamInfo;
+    // The case's monitor sends both heart rates and the contractions, the mother's heart rate and
+    // her oxygen saturation.
+    EXPECT_NE(e.nFHR1Exist, 0);
+    EXPECT_NE(e.nFHR2Exist, 0);
+    EXPECT_NE(e.nUAExist, 0);
+    EXPECT_NE(e.nMHRExist, 0);
+    EXPECT_NE(e.nMSpO2Exist, 0);
+    ASSERT_EQ(saved.CTG.Count(), live.CTG.Count());
+    const auto channels = [](const clsDevice& bed) {
+        const int32_t n = bed.CTG.Count();
+        std::vector<QByteArray> c(6, QByteArray(n, '\0'));
+        const auto p = [](QByteArray& b) { return reinterpret_cast<uint8_t*>(b.data()); };
+        (void)bed.CTG.GetBuf(p(c[0]), p(c[1]), p(c[2]), p(c[3]), p(c[4]), p(c[5]), n, 0);
+        return c;
+    };
+    const std::vector<QByteArray> kept = channels(saved), shown = channels(live);
+    for (size_t k = 0; k < kept.size(); ++k) EXPECT_EQ(kept[k], shown[k]) << "channel " << k;
+    EXPECT_NE(shown[0].count(static_cast<char>(255)), shown[0].size()) << "no heart rate recorded";
+    const std::vector<road::Mark> marks = road::Marks(saved);
+    ASSERT_FALSE(marks.empty());
+    EXPECT_EQ(e.tStart, marks.front().t);
+    EXPECT_GE(vb::Year(e.tStart), 2000);
+}
+
+INSTANTIATE_TEST_SUITE_P(EthernetV11, RoadEthernetEarlySave,
+                         ::testing::Values(road::Case{"EthernetV11WithMaternal", road::Link::Ethernet,
+                                                      monitorsim::Protocol::V11,
+                                                      road::kAP | road::kECG | road::kSpO2 | road::kNIBP}),
+                         road::CaseName);
+
 // Seconds damaged, cut and dropped between the monitor and the gateway's Ethernet server: no dot
 // stands more than a second from its second, every second that arrived is recorded once.
 TEST_P(RoadEthernetFaults, LostSecondsMoveNoDot) {
