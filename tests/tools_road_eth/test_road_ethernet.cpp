@@ -205,6 +205,14 @@ const std::vector<road::Hold> kViewerStoppedMinutes = {{14, road::Hold::kViewer,
                                                        {174, road::Hold::kViewerAtWork, 600000}};
 constexpr int kViewerStoppedMinutesRows = 174 + 600 + 30;
 
+// The gateway stopped for a minute with a monitor that sends its maternal modules too (more than
+// the gateway's receive buffer holds): every row that waited in its socket is recorded once, at its
+// own second; only the restart's rows may be lost. By hand: both programs stopped together for 85 s.
+const std::vector<road::Hold> kGatewayStoppedLong = {{14, road::Hold::kGateway, 60000}};
+constexpr int kGatewayStoppedLongRows = 14 + 60 + 16;
+const std::vector<road::Hold> kBothStoppedLong = {{14, road::Hold::kBoth, 85000}};
+constexpr int kBothStoppedLongRows = 14 + 85 + 16;
+
 TEST_P(RoadEthernetHolds, LateRowsAndStallsMoveNoDot) {
     PlayThrough();
 }
@@ -227,6 +235,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // viewer's task: each row's dot within 1.25 s of its sending, none twice.
                       road::Case{"EthernetV11AtTheTask", road::Link::Ethernet, monitorsim::Protocol::V11,
                                  road::kAP, 745, 1000, false, &road::kNoHolds, 40},
+                      // The gateway stopped a minute, its monitor's seconds past its buffer.
+                      road::Case{"EthernetV11GatewayStoppedLong", road::Link::Ethernet,
+                                 monitorsim::Protocol::V11, road::kAP | road::kECG | road::kSpO2 | road::kNIBP,
+                                 300, 1000, false, &kGatewayStoppedLong, kGatewayStoppedLongRows},
                       road::Case{"EthernetV11ViewerStoppedAMinute", road::Link::Ethernet,
                                  monitorsim::Protocol::V11, road::kAP, 600, 1000, false, &kViewerStoppedAMinute,
                                  kViewerStoppedAMinuteRows},
@@ -241,7 +253,11 @@ std::vector<road::Case> ByHandCases() {
     static std::deque<std::string> names;
     std::vector<road::Case> out = {road::Case{"EthernetV11ViewerStoppedMinutes", road::Link::Ethernet,
                                               monitorsim::Protocol::V11, road::kAP, 450, 1000, false,
-                                              &kViewerStoppedMinutes, kViewerStoppedMinutesRows}};
+                                              &kViewerStoppedMinutes, kViewerStoppedMinutesRows},
+                                   road::Case{"EthernetV11BothStoppedLong", road::Link::Ethernet,
+                                              monitorsim::Protocol::V11,
+                                              road::kAP | road::kECG | road::kSpO2 | road::kNIBP, 300, 1000,
+                                              false, &kBothStoppedLong, kBothStoppedLongRows}};
     for (int phase = 0; phase < 1000; phase += phase >= 680 && phase < 780 ? 10 : 50) {
         names.push_back("EthernetV11SteadyPhase" + std::to_string(phase));
         out.push_back(road::Case{names.back().c_str(), road::Link::Ethernet, monitorsim::Protocol::V11, road::kAP,
