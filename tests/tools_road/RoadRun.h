@@ -516,6 +516,16 @@ protected:
         return Alive(nVidoPid);
     }
 
+    // Until the viewer has started a gateway other than nOld and it runs; its id in nVidoPid.
+    bool WaitNewVidoPid(qint64 nOld, int ms) {
+        const auto stored = [] {
+            return static_cast<qint64>(vb::Val(mdlFunLib::MyGetSetting("Calvora", "Vido", "hWnd", "0")));
+        };
+        viewer->Run(ms, [&] { return stored() != 0 && stored() != nOld && Alive(stored()); });
+        nVidoPid = stored();
+        return nVidoPid != nOld && Alive(nVidoPid);
+    }
+
     // Plays until the monitor has sent the row nLastRow.
     bool PlayUntilRow(int nLastRow, int64_t msLimit) {
         viewer->Run(msLimit, [&] { return nLastRowSent >= nLastRow; });
