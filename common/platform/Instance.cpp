@@ -10,6 +10,7 @@
 #include <QLockFile>
 #include <QStandardPaths>
 
+#include "common/funlib/PlainFile.h"
 #include "common/platform/Paths.h"
 
 namespace platform {
@@ -93,6 +94,10 @@ InstanceLock::~InstanceLock() = default;
 InstanceLock::Result InstanceLock::TryLock() {
     if (m_sFile.isEmpty()) return Result::Unavailable;
     if (m_lock->isLocked()) return Result::Acquired;
+    // The lock class reads an entry at its name to judge it, waiting on a named pipe for good and
+    // taking a folder, a link or an empty file for a lock held: what is no lock of ours goes aside
+    // first, an empty one is taken over. One that cannot go leaves the program without the guard.
+    if (!mdlFunLib::ClearLockName(m_sFile, QStringLiteral("InstanceLock"))) return Result::Unavailable;
     if (m_lock->tryLock(0)) return Result::Acquired;
     return m_lock->error() == QLockFile::LockFailedError ? Result::HeldByOther : Result::Unavailable;
 }
