@@ -47,6 +47,9 @@ constexpr int kWatchMs = 2000;
 bool g_bWanted = false;
 // A failed start again (the watch retries) is not told twice in a row.
 bool g_bStartFailTold = false;
+// The gateway's program file the viewer asked for: the watch starts that one again, whatever the
+// program folder says later.
+QString g_sWantedFile;
 
 // The stored gateway held by its process, when it runs this folder's gateway program as this user
 // for these settings: a copy of the settings, another settings folder of the same program folder or
@@ -126,7 +129,7 @@ QString PoolFile() {
 // monitor nothing more without a word: it starts it again, and says so once each time.
 void WatchPool() {
     if (!g_bWanted || Started().Running()) return;
-    const QString sFile = PoolFile();
+    const QString sFile = g_sWantedFile;
     const qint64 nGone = Started().Pid();
     if (EndLeftOver(sFile)) return;
     if (!Start(sFile)) return;
@@ -153,11 +156,12 @@ void StartWatch() {
 }  // namespace
 
 bool StartPool() {
+    const QString sFile = PoolFile();
     g_bWanted = true;
+    g_sWantedFile = sFile;
     StartWatch();
     // One started by this viewer that still runs is its gateway: never a second beside it.
     if (Started().Running()) return true;
-    const QString sFile = PoolFile();
     if (EndLeftOver(sFile)) return true;
     return Start(sFile);
 }

@@ -294,11 +294,14 @@ constexpr int kViewerStoppedMinutesRows = 174 + 600 + 30;
 
 // The gateway stopped for a minute with a monitor that sends its maternal modules too (more than
 // the gateway's receive buffer holds): every row that waited in its socket is recorded once, at its
-// own second; only the restart's rows may be lost. By hand: both programs stopped together for 85 s.
+// own second; only the restart's rows may be lost. By hand: both programs stopped together for 45
+// and 85 s.
 const std::vector<road::Hold> kGatewayStoppedLong = {{14, road::Hold::kGateway, 60000}};
 constexpr int kGatewayStoppedLongRows = 14 + 60 + 16;
 const std::vector<road::Hold> kBothStoppedLong = {{14, road::Hold::kBoth, 85000}};
 constexpr int kBothStoppedLongRows = 14 + 85 + 16;
+const std::vector<road::Hold> kBothStopped45s = {{14, road::Hold::kBoth, 45000}};
+constexpr int kBothStopped45sRows = 14 + 45 + 16;
 
 TEST_P(RoadEthernetHolds, LateRowsAndStallsMoveNoDot) {
     PlayThrough();
@@ -344,7 +347,11 @@ std::vector<road::Case> ByHandCases() {
                                    road::Case{"EthernetV11BothStoppedLong", road::Link::Ethernet,
                                               monitorsim::Protocol::V11,
                                               road::kAP | road::kECG | road::kSpO2 | road::kNIBP, 300, 1000,
-                                              false, &kBothStoppedLong, kBothStoppedLongRows}};
+                                              false, &kBothStoppedLong, kBothStoppedLongRows},
+                                   road::Case{"EthernetV11BothStopped45s", road::Link::Ethernet,
+                                              monitorsim::Protocol::V11,
+                                              road::kAP | road::kECG | road::kSpO2 | road::kNIBP, 300, 1000,
+                                              false, &kBothStopped45s, kBothStopped45sRows}};
     for (int phase = 0; phase < 1000; phase += phase >= 680 && phase < 780 ? 10 : 50) {
         names.push_back("EthernetV11SteadyPhase" + std::to_string(phase));
         out.push_back(road::Case{names.back().c_str(), road::Link::Ethernet, monitorsim::Protocol::V11, road::kAP,
