@@ -83,6 +83,19 @@ QString LockFilePath(const QString& sProgram) {
     return sDir.isEmpty() ? QString() : JoinPath(sDir, sProgram + QStringLiteral(".lock"));
 }
 
+LockHolder ReadLockHolder(const QByteArray& bytes) {
+    const QList<QByteArray> lines = bytes.left(4096).split('\n');
+    LockHolder h;
+    if (lines.size() < 3) return h;
+    bool ok = false;
+    const qint64 nPid = lines[0].trimmed().toLongLong(&ok);
+    if (!ok || nPid <= 0) return h;
+    h.nPid = nPid;
+    h.sApp = QString::fromUtf8(lines[1]);
+    h.sHost = QString::fromUtf8(lines[2]);
+    return h;
+}
+
 InstanceLock::InstanceLock(const QString& sProgram)
     : m_sFile(LockFilePath(sProgram)), m_lock(std::make_unique<QLockFile>(m_sFile)) {
     // A running program holds its lock for hours: only a lock whose process has gone is stale.

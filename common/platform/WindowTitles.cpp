@@ -135,10 +135,9 @@ WindowHandle FindProgramWindow(qint64 nPid, const QString& sProgram) {
     // its program and its host.
     const std::optional<QByteArray> bytes = mdlFunLib::ReadPlainFile(sLock);
     if (!bytes) return {};
-    const QList<QByteArray> lines = bytes->split('\n');
-    if (lines.size() < 3 || lines[0].toLongLong() != nPid) return {};
-    const QString sHost = QString::fromUtf8(lines[2]);
-    if (!sHost.isEmpty() && sHost != QSysInfo::machineHostName()) return {};
+    const LockHolder holder = ReadLockHolder(*bytes);
+    if (holder.nPid != nPid) return {};
+    if (!holder.sHost.isEmpty() && holder.sHost != QSysInfo::machineHostName()) return {};
     const QString prefix = kPrefix + QString::number(nPid) + u'-';
     return FindFirst([&](const QString& file, const QString&) { return file.startsWith(prefix); });
 }
