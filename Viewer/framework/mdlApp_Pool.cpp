@@ -131,6 +131,15 @@ void WatchPool() {
     if (!g_bWanted || Started().Running()) return;
     const QString sFile = g_sWantedFile;
     const qint64 nGone = Started().Pid();
+    // The stored gateway is this viewer's own when its start stored this viewer: one the handle
+    // lost sight of is held again, never a second started beside it.
+    platform::StartedProgram stored;
+    if (AdoptStored(stored, StoredPid(), sFile) &&
+        mdlFunLib::MyGetSetting(kApp, kSection, kViewerKey, QString()) ==
+            platform::StartedProgram::Identity(::getpid())) {
+        Started() = std::move(stored);
+        return;
+    }
     if (EndLeftOver(sFile)) return;
     if (!Start(sFile)) return;
     mdlFunLib::LogError(QStringLiteral("mdlApp.WatchPool"),
