@@ -93,6 +93,9 @@ void EthServer::tmrEth_Timer() {
             Drop(d->nSockIndex);
         }
     }
+    // What a full buffer left in a socket is taken as the passes make room: a frame a tick.
+    for (const auto& [index, sock] : m_sckServerEth)
+        if (sock->bytesAvailable() > 0) Take(index, *sock);
     m_list.Timer();
 }
 
@@ -104,9 +107,11 @@ bool EthServer::Silent(clsDevice& d) {
     // After a stall of the gateway this timer can run before the socket holding the monitor's rows
     // is read: those are read first, and bytes that waited through the stall are no silence. A close
     // met on the way has unlinked the monitor already.
+    // Bytes left in the socket for want of room in the buffer are no silence either.
     QTcpSocket* sock = Socket(d.nSockIndex);
     const double nBefore = d.nTotalInput;
     if (sock != nullptr) (void)ReadWaitingNow(*sock);
+    if (sock != nullptr && sock->bytesAvailable() > 0) return false;
     return d.bLinked && d.nTotalInput == nBefore && waited();
 }
 
@@ -166,8 +171,20 @@ void EthServer::Drop(int32_t nIndex) {
 void EthServer::sckServerEth_DataArrival(int32_t Index) {
     QTcpSocket* sock = Socket(Index);
     if (!sock || sock->state() != QAbstractSocket::ConnectedState) return;
-    const QByteArray data = sock->readAll();
-    m_list.CacheData(Index, vb::AsSpan(data), static_cast<int32_t>(data.size()));
+    Take(Index, *sock);
+}
+
+int32_t EthServer::Take(int32_t Index, QTcpSocket& sock) {
+    // Only what the monitor's buffer takes: the rest waits in the socket for the passes that empty
+    // the buffer. A gateway that stood still finds every second the monitor sent meanwhile there,
+    // and none is lost for the buffer's size.
+    const clsDevice* d = m_list.Item(cltEthDev::Key(Index));
+    const qint64 nRoom = d != nullptr ? d->ReceiveRoom() : 0;
+    if (nRoom <= 0) return 0;
+    const QByteArray data = sock.read(nRoom);
+    if (data.isEmpty()) return 0;
+    (void)m_list.CacheData(Index, vb::AsSpan(data), static_cast<int32_t>(data.size()));
+    return static_cast<int32_t>(data.size());
 }
 
 void EthServer::sckServerEth_Close(int32_t Index) {
@@ -201,10 +218,15 @@ void EthServer::sckServerEth_Error(int32_t Index, QAbstractSocket::SocketError N
 void EthServer::ForwardRest(int32_t Index) {
     clsDevice* d = m_list.Item(cltEthDev::Key(Index));
     if (!d || !d->bLinked) return;
-    // Bytes that came with the close are still in the socket; the unlink empties the buffers.
-    if (QTcpSocket* sock = Socket(Index)) {
-        const QByteArray data = sock->readAll();
-        if (!data.isEmpty()) m_list.CacheData(Index, vb::AsSpan(data), static_cast<int32_t>(data.size()));
+    // Bytes that came with the close are still in the socket; the unlink empties the buffers. They
+    // are taken as the buffer makes room, each buffer's seconds forwarded before the next is read.
+    QTcpSocket* sock = Socket(Index);
+    for (;;) {
+        const int32_t nTaken = sock != nullptr ? Take(Index, *sock) : 0;
+        const int32_t nBefore = d->nReceiveLen;
+        m_list.DecodeRest(*d, false);
+        if (!d->bLinked || sock == nullptr || sock->bytesAvailable() == 0) break;
+        if (nTaken == 0 && d->nReceiveLen >= nBefore) break;
     }
     m_list.DecodeRest(*d);
 }

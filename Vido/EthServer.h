@@ -49,6 +49,8 @@ private:
     [[nodiscard]] bool Silent(clsDevice& d);
     // Closes a slot's socket without reporting it as the monitor's close.
     void Drop(int32_t nIndex);
+    // Reads from a monitor's socket what its receive buffer takes; the bytes read.
+    int32_t Take(int32_t Index, QTcpSocket& sock);
     // What a linked monitor sent before its connection went, forwarded before the unlink.
     void ForwardRest(int32_t Index);
     [[nodiscard]] QTcpSocket* Socket(int32_t nIndex) const;

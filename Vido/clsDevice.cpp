@@ -32,13 +32,14 @@ void Count(clsDevice::Histogram& buf, int32_t value) {
     ++buf[static_cast<size_t>(mdlFunLib::LimitVar(value, 0, clsDevice::kSlots - 1))];
 }
 
-// Appends a block unless the buffer would reach the limit; the buffer keeps its capacity.
-void Append(QByteArray& buf, int32_t& nLen, vb::ByteSpan block, int32_t nCount) {
-    if (nCount <= 0 || static_cast<size_t>(nCount) > block.size()) return;
-    if (static_cast<int64_t>(nLen) + nCount >= clsDevice::kBufLimit) return;
+// Appends a block unless the buffer would reach the limit (false); the buffer keeps its capacity.
+bool Append(QByteArray& buf, int32_t& nLen, vb::ByteSpan block, int32_t nCount) {
+    if (nCount <= 0 || static_cast<size_t>(nCount) > block.size()) return nCount == 0;
+    if (static_cast<int64_t>(nLen) + nCount >= clsDevice::kBufLimit) return false;
     if (buf.size() < nLen + nCount) buf.resize(nLen + nCount);
     std::memcpy(buf.data() + nLen, block.data(), static_cast<size_t>(nCount));
     nLen += nCount;
+    return true;
 }
 
 void Copy(const QByteArray& buf, int32_t nLen, QByteArray& out, int32_t& nCount) {
@@ -171,8 +172,8 @@ void clsDevice::CheckPerformance() {
     if (Debugging()) WriteIntervalStat();
 }
 
-void clsDevice::AddReceiveBuf(vb::ByteSpan NewBuf, int32_t nNewCount) {
-    Append(m_ReceiveBuf, nReceiveLen, NewBuf, nNewCount);
+bool clsDevice::AddReceiveBuf(vb::ByteSpan NewBuf, int32_t nNewCount) {
+    return Append(m_ReceiveBuf, nReceiveLen, NewBuf, nNewCount);
 }
 
 void clsDevice::GetReceiveBuf(QByteArray& NewBuf, int32_t& nNewCount) const {
@@ -180,7 +181,7 @@ void clsDevice::GetReceiveBuf(QByteArray& NewBuf, int32_t& nNewCount) const {
 }
 
 void clsDevice::AddSendBuf(vb::ByteSpan NewBuf, int32_t nNewCount) {
-    Append(m_SendBuf, m_nSendLen, NewBuf, nNewCount);
+    (void)Append(m_SendBuf, m_nSendLen, NewBuf, nNewCount);
 }
 
 void clsDevice::GetSendBuf(QByteArray& NewBuf, int32_t& nNewCount) const {

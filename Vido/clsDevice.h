@@ -4,6 +4,7 @@
 // viewer's bed record of the same name shares nothing with it.
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -47,8 +48,10 @@ public:
     void CheckPerformance();
     void GetReceiveTimeBuf(Histogram& buf) const { buf = m_ReceiveTimeBuf; }
 
-    // Appends the first nNewCount bytes of NewBuf; dropped whole when it would not fit.
-    void AddReceiveBuf(vb::ByteSpan NewBuf, int32_t nNewCount);
+    // Appends the first nNewCount bytes of NewBuf; dropped whole (false) when it would not fit.
+    bool AddReceiveBuf(vb::ByteSpan NewBuf, int32_t nNewCount);
+    // The bytes the receive buffer takes now.
+    [[nodiscard]] int32_t ReceiveRoom() const { return std::max(0, kBufLimit - 1 - nReceiveLen); }
     // The whole buffer; NewBuf is enlarged when it is shorter.
     void GetReceiveBuf(QByteArray& NewBuf, int32_t& nNewCount) const;
     void ClearReceiveBuf() { nReceiveLen = 0; }

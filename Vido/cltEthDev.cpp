@@ -99,11 +99,21 @@ bool cltEthDev::CacheData(int32_t nDevNo, vb::ByteSpan NewBuf, int32_t nNewCount
             {9, QStringLiteral("No monitor %1 or a bad count %2").arg(nDevNo).arg(nNewCount)});
         return false;
     }
+    // The server reads no more than the buffer takes; a block that does not fit is lost, and said.
+    if (!d->AddReceiveBuf(NewBuf, nNewCount)) {
+        mdlFunLib::LogError(QStringLiteral("cltEthDev.CacheData"),
+                            QStringLiteral("Monitor %1 (%2): %3 bytes dropped, the receive buffer holds %4")
+                                .arg(d->nDeviceNo)
+                                .arg(d->sHostIP)
+                                .arg(nNewCount)
+                                .arg(d->nReceiveLen),
+                            0);
+        return false;
+    }
     d->nInput = nNewCount;
     d->nTotalInput += nNewCount;
     d->tLastActive = mdlFunLib::Now();
     // A chunk brings the next pass to the timer's next tick.
-    d->AddReceiveBuf(NewBuf, nNewCount);
     d->nLastDecodeClk = mdlFunLib::TickAdd(mdlFunLib::TickCount(), -kPassMs);
     if (d->nLastReceiveClk == -1) {
         d->nLastReceiveClk = mdlFunLib::TickCount();
@@ -237,12 +247,12 @@ void cltEthDev::Gather(clsDevice& Device, const QByteArray& inner, int32_t nLen)
     Device.AddSendBuf(vb::AsSpan(inner), nLen);
 }
 
-void cltEthDev::DecodeRest(clsDevice& Device) {
+void cltEthDev::DecodeRest(clsDevice& Device, bool bLast) {
     // Each pass forwards one second; a pass that takes nothing more from the buffer ends it (what
-    // is left is a frame cut short by the close).
+    // is left is a frame cut short by the close, or one whose rest is still to be read).
     for (int32_t nBefore = Device.nReceiveLen; nBefore > 0; nBefore = Device.nReceiveLen)
         if (!Decode(Device) || Device.nReceiveLen >= nBefore) break;
-    Flush(Device);
+    if (bLast) Flush(Device);
 }
 
 void cltEthDev::Flush(clsDevice& Device) {

@@ -54,8 +54,9 @@ public:
     bool CacheData(int32_t nDevNo, vb::ByteSpan NewBuf, int32_t nNewCount);
     bool Decode(clsDevice& Device);
     // The monitor's connection closes: the whole seconds it sent before are forwarded now, not
-    // left for passes that its unlink stops.
-    void DecodeRest(clsDevice& Device);
+    // left for passes that its unlink stops. Not the last of its bytes (bLast false): the frames
+    // of a second not yet whole wait gathered for the rest.
+    void DecodeRest(clsDevice& Device, bool bLast = true);
     bool EthDecode_FM485(clsDevice& Device, vb::ByteSpan Buf, int32_t nFrom, int32_t nLen);
     bool EthDecode_PM(clsDevice& Device, vb::ByteSpan Buf, int32_t nFrom, int32_t nLen);
     void AddMsg(const QString& sMsg) { EthMsg.Add(QStringLiteral("cltEthDev"), sMsg); }

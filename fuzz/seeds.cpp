@@ -174,6 +174,10 @@ void TextSeeds(const QString& source) {
     for (const char* d : {"2024-03-05 14:03:59", "2024-3-5 4:3:9", "2024-03-05", "#2003-11-20 16:45:00#",
                           "\"a, b\",2,#2003-11-20#", "05.03.24", "3/5/24"})
         Seed("fuzz_date", QString::fromUtf8(QByteArray(d).toHex()), QByteArray(d));
+    // Lock files as the lock class writes them, and ones cut or damaged.
+    for (const char* l : {"4242\nCalvora\nward-pc\n0123456789abcdef\n", "4242\nvade\n\n", "4242\n",
+                          "-1\na\nb\n", "x\ny\nz\n"})
+        Seed("fuzz_lockholder", QString::fromUtf8(QByteArray(l).toHex()), QByteArray(l));
 }
 
 // Rows of table Exam as the database object writes them (the embedded kind: date-times as ISO

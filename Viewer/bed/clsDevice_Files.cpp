@@ -35,6 +35,10 @@ QStringList LockLines(const QString& sFile) {
 }  // namespace
 
 bool clsDevice::SaveFile() {
+    // The exam's details name the channels the trace holds and its start: a live bed's save before
+    // its first periodic one (the patient's details taken, a mark set) would write dots no reader
+    // shows. A file opened for viewing keeps the details it was read with.
+    if (nDataType == kLive) GetExamInfo(QStringLiteral("SaveFile"));
     const bool ok = NoteSave(MyTrc.SaveFile());
     bNotify = true;
     return ok;

@@ -95,4 +95,50 @@ QString MoveAside(const QString& sFile, const QString& sMark, QString* sWhy) {
     return QString();
 }
 
+namespace {
+
+// An empty lock younger than this may be one being written right now.
+constexpr int64_t kEmptyLockStaleNs = 2'000'000'000;
+
+bool ClearOneLockName(const QString& sLock, const QString& sSource) {
+    const QByteArray path = PathBytes(sLock);
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0) return true;
+    if (S_ISREG(st.st_mode)) {
+        if (st.st_size != 0) return true;
+        struct timespec now {};
+        (void)::clock_gettime(CLOCK_REALTIME, &now);
+        const int64_t age = (static_cast<int64_t>(now.tv_sec) - st.st_mtim.tv_sec) * 1'000'000'000 +
+                            (now.tv_nsec - st.st_mtim.tv_nsec);
+        if (age < kEmptyLockStaleNs) return true;
+        // Only the empty file that was looked at goes: one written since holds a lock.
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat again {};
+        const bool bSame = fd >= 0 && ::fstat(fd, &again) == 0 && again.st_ino == st.st_ino &&
+                           again.st_dev == st.st_dev && again.st_size == 0;
+        if (fd >= 0) ::close(fd);
+        if (!bSame || ::unlink(path.constData()) != 0) return true;
+        LogError(
+            sSource, ReadablePath(sLock) + QStringLiteral(" was an empty lock file"), 0,
+            {0, QStringLiteral("a lock its program never wrote (a crash while it was made); taken over")});
+        return true;
+    }
+    const QString sKind = NotAFile(sLock);
+    QString sWhy;
+    const QString sAside = MoveAside(sLock, QStringLiteral("not-a-lock"), &sWhy);
+    LogError(sSource,
+             ReadablePath(sLock) + QStringLiteral(" is ") + sKind + QStringLiteral(", not a lock file"), 0,
+             {0, sAside.isEmpty() ? QStringLiteral("it could not be moved aside (") + sWhy + u')'
+                                  : QStringLiteral("moved aside unchanged to ") + ReadablePath(sAside)});
+    return !sAside.isEmpty();
+}
+
+}  // namespace
+
+bool ClearLockName(const QString& sLock, const QString& sSource) {
+    if (sLock.isEmpty()) return true;
+    const bool bLock = ClearOneLockName(sLock, sSource);
+    return ClearOneLockName(sLock + QStringLiteral(".rmlock"), sSource) && bLock;
+}
+
 }  // namespace mdlFunLib

@@ -29,6 +29,13 @@ namespace mdlFunLib {
 // stands there (NotAFile's text); later reads of the same name stay quiet.
 void TellNotAFileOnce(const QString& sSource, const QString& sPath, const QString& sKind);
 
+// Makes a lock file's name (a lock the system's lock file class makes with an exclusive create and
+// reads back, and its ".rmlock" companion) safe to take without waiting: an entry there that is no
+// regular file (a folder, a named pipe, a link, one to nothing) is moved aside and told under
+// sSource; an empty file that has stood a while (a crash between the lock's create and its
+// write) is removed as the stale lock it is. False when something no lock still stands there.
+bool ClearLockName(const QString& sLock, const QString& sSource);
+
 // Renames the entry at sFile itself (whatever it is, a link too) to
 // "<sFile>.<sMark>-yyyymmdd-hhmmss", a number added where that name is taken; never over another
 // entry. The new name, or an empty text with the system's reason in *sWhy (may be null).

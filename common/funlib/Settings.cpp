@@ -262,6 +262,10 @@ int SettingsStore::Status() const {
 
 bool SettingsStore::Sync() {
     (void)OwnFileAt(m_sFile);  // a link planted since the store was opened
+    // A write takes the ini class's lock file beside the settings file, waiting for good while
+    // anything there is not a lock it can judge: that goes aside first. While it cannot, nothing
+    // is written (the values stay in this store), rather than the program hanging in the write.
+    if (!ClearLockName(m_sFile + QStringLiteral(".lock"), QStringLiteral("SettingsStore"))) return false;
     m_s->sync();
     if (m_bFolderMade) {
         // The file the store wrote is no more open than its folder, whatever the umask; the mode is

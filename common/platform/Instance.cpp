@@ -10,6 +10,7 @@
 #include <QLockFile>
 #include <QStandardPaths>
 
+#include "common/funlib/PlainFile.h"
 #include "common/platform/Paths.h"
 
 namespace platform {
@@ -82,6 +83,19 @@ QString LockFilePath(const QString& sProgram) {
     return sDir.isEmpty() ? QString() : JoinPath(sDir, sProgram + QStringLiteral(".lock"));
 }
 
+LockHolder ReadLockHolder(const QByteArray& bytes) {
+    const QList<QByteArray> lines = bytes.left(4096).split('\n');
+    LockHolder h;
+    if (lines.size() < 3) return h;
+    bool ok = false;
+    const qint64 nPid = lines[0].trimmed().toLongLong(&ok);
+    if (!ok || nPid <= 0) return h;
+    h.nPid = nPid;
+    h.sApp = QString::fromUtf8(lines[1]);
+    h.sHost = QString::fromUtf8(lines[2]);
+    return h;
+}
+
 InstanceLock::InstanceLock(const QString& sProgram)
     : m_sFile(LockFilePath(sProgram)), m_lock(std::make_unique<QLockFile>(m_sFile)) {
     // A running program holds its lock for hours: only a lock whose process has gone is stale.
@@ -93,6 +107,10 @@ InstanceLock::~InstanceLock() = default;
 InstanceLock::Result InstanceLock::TryLock() {
     if (m_sFile.isEmpty()) return Result::Unavailable;
     if (m_lock->isLocked()) return Result::Acquired;
+    // The lock class reads an entry at its name to judge it, waiting on a named pipe for good and
+    // taking a folder, a link or an empty file for a lock held: what is no lock of ours goes aside
+    // first, an empty one is taken over. One that cannot go leaves the program without the guard.
+    if (!mdlFunLib::ClearLockName(m_sFile, QStringLiteral("InstanceLock"))) return Result::Unavailable;
     if (m_lock->tryLock(0)) return Result::Acquired;
     return m_lock->error() == QLockFile::LockFailedError ? Result::HeldByOther : Result::Unavailable;
 }

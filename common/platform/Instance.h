@@ -3,6 +3,7 @@
 // running. Programs that share a settings store (the same user, or the same $CALVORA_CONFIG_DIR)
 // share one runtime folder; a test with a settings folder of its own gets a runtime folder of its
 // own and never meets a running program.
+#include <QByteArray>
 #include <QString>
 #include <memory>
 
@@ -21,6 +22,15 @@ namespace platform {
 
 // The path of a program's lock in the runtime folder ("<name>.lock"); empty without a runtime folder.
 [[nodiscard]] QString LockFilePath(const QString& sProgram);
+
+// Who a lock file's bytes name as its holder (its lines: process id, program, host); a process id
+// of 0 when they name none.
+struct LockHolder {
+    qint64 nPid = 0;
+    QString sApp;
+    QString sHost;
+};
+[[nodiscard]] LockHolder ReadLockHolder(const QByteArray& bytes);
 
 // The lock of one program in the runtime folder ("<name>.lock").
 class InstanceLock {

@@ -28,6 +28,15 @@ public:
     // cannot have passed to another process by the time anything is sent through the handle. A handle
     // held before is let go first.
     bool Adopt(qint64 nPid, const QString& sFile);
+    // What names process nPid for as long as it runs and never another: its id and the moment it
+    // started ("<id>:<start>"); empty when it does not run.
+    [[nodiscard]] static QString Identity(qint64 nPid);
+    // Takes a handle on the process that Identity named, when it still runs as this user; false,
+    // holding nothing, otherwise (ended, or its id taken by another process since).
+    bool AdoptIdentity(const QString& sIdentity);
+    // Whether the program held keeps its settings in the same folder as this one (its settings
+    // folder as the environment it was started with names it); false when that cannot be read.
+    [[nodiscard]] bool SharesConfigFolder() const;
     // The process id it started with; 0 for none.
     [[nodiscard]] qint64 Pid() const { return m_nPid; }
     // Whether the started program still runs.

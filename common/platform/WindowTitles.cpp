@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QSysInfo>
 #include <cerrno>
 #include <csignal>
@@ -132,11 +131,13 @@ WindowHandle FindProgramWindow(qint64 nPid, const QString& sProgram) {
     // run, or one that now belongs to another process, does not match it.
     const QString sLock = LockFilePath(sProgram);
     if (sLock.isEmpty()) return {};
-    QLockFile lock(sLock);
-    qint64 nHolder = 0;
-    QString sHost, sApp;
-    if (!lock.getLockInfo(&nHolder, &sHost, &sApp) || nHolder != nPid) return {};
-    if (!sHost.isEmpty() && sHost != QSysInfo::machineHostName()) return {};
+    // Read only when a regular file stands there, never waiting: its lines are the holder's id,
+    // its program and its host.
+    const std::optional<QByteArray> bytes = mdlFunLib::ReadPlainFile(sLock);
+    if (!bytes) return {};
+    const LockHolder holder = ReadLockHolder(*bytes);
+    if (holder.nPid != nPid) return {};
+    if (!holder.sHost.isEmpty() && holder.sHost != QSysInfo::machineHostName()) return {};
     const QString prefix = kPrefix + QString::number(nPid) + u'-';
     return FindFirst([&](const QString& file, const QString&) { return file.startsWith(prefix); });
 }

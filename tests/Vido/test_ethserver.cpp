@@ -16,6 +16,8 @@
 #include "common/mdlFunLib.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/MonitorSim.h"
+#include "tests/support/SyntheticCtg.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -60,6 +62,18 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return list.Item("Dev5") && list.Item("Dev5")->nTotalInput > 0; }));
         clock.AdvanceMs(500);
         ASSERT_TRUE(WaitFor([&] { return list.Item("Dev5")->bLinked; }));
+    }
+
+    // Runs the server's 10 ms ticks one after the other, the socket events served between them.
+    bool TickUntil(const std::function<bool()>& done, int ms = 20000) {
+        QElapsedTimer t;
+        t.start();
+        while (!done()) {
+            if (t.elapsed() > ms) return false;
+            QCoreApplication::processEvents();
+            server.tmrEth_Timer();
+        }
+        return true;
     }
 
     testsupport::TestEnv env;
@@ -233,6 +247,78 @@ TEST_F(EthLink, TheLastSecondsBeforeAMonitorClosesAreForwarded) {
             clock.AdvanceMs(1000);
             Settle();
             EXPECT_EQ(sent.size(), 1u + nWhole) << "the cut second is not forwarded";
+        }
+    }
+}
+
+// The gateway stood still (its process stopped, or the whole machine paused with the viewer) while
+// a monitor went on sending: every second that waited in the socket is forwarded once and in order,
+// a second a tick, however far the stop's seconds pass the receive buffer's size (a fetal monitor
+// fills it in about 42 s, a maternal one in about 17 s); and so are they when the monitor closes
+// right after them. Stops of 2 to 85 s one after the other on one link, and some with the close.
+TEST_F(EthLink, EverySecondAStopLeftInTheSocketIsForwardedOnce) {
+    using monitorsim::Protocol;
+    const struct Kind {
+        const char* name;
+        Protocol protocol;
+        uint8_t nModules;
+        const char* address;
+    } kinds[] = {{"fetal", Protocol::V11, fetalproto::kFMAP, "127.0.0.5"},
+                 {"fetal with the maternal modules", Protocol::V11,
+                  fetalproto::kFMAP | fetalproto::kECG | fetalproto::kSpO2 | fetalproto::kNIBP, "127.0.0.6"},
+                 {"maternal", Protocol::Maternal, 0, "127.0.0.7"}};
+    const testsupport::RealCtg ctg = monitorsim::SyntheticCtg();
+    for (const Kind& k : kinds) {
+        monitorsim::Generator gen(k.protocol, k.nModules, ctg);
+        ASSERT_TRUE(gen.Valid()) << k.name;
+        gen.nMonitorNo = static_cast<uint8_t>(QByteArray(k.address).split('.').last().toInt());
+        const QString key = cltEthDev::Key(gen.nMonitorNo);
+        int nNext = 0;  // the monitor's next second
+        std::unique_ptr<QTcpSocket> monitor;
+        for (int nStop = 2; nStop <= 85; ++nStop) {
+            const bool bClose = nStop % 10 == 5;
+            SCOPED_TRACE(testing::Message() << k.name << ", a stop of " << nStop << " s"
+                                            << (bClose ? ", then the monitor closes" : ""));
+            if (!monitor) {
+                monitor = Monitor(k.address);
+                monitor->write(gen.LinkFrames(nNext++));
+                ASSERT_TRUE(TickUntil([&] { return list.Item(key)->bLinked && !sent.empty(); }));
+            }
+            sent.clear();
+            // Stopped: the monitor's seconds gather in the socket, and the stop's time passes.
+            const int nFirst = nNext;
+            QByteArray burst;
+            for (int i = 0; i < nStop; ++i) burst += gen.LinkFrames(nNext++);
+            // Handed to the system before the server reads any of it (what the system's buffers
+            // cannot take then follows as the server reads).
+            monitor->write(burst);
+            while (monitor->bytesToWrite() > 0 && monitor->waitForBytesWritten(200)) {
+            }
+            clock.AdvanceMs(nStop * 1000);
+            if (bClose) monitor->disconnectFromHost();
+            ASSERT_TRUE(TickUntil([&] { return sent.size() >= static_cast<size_t>(nStop); }))
+                << sent.size() << " seconds forwarded of " << burst.size() << " bytes sent";
+            for (int i = 0; i < nStop; ++i) {
+                // What each second's forward carries: the fetal reply (as the live device), or each
+                // of the maternal monitor's packages.
+                const std::vector<QByteArray> parts =
+                    k.protocol == Protocol::Maternal
+                        ? gen.Packages(nFirst + i)
+                        : std::vector<QByteArray>{gen.Payload(nFirst + i).mid(1)};
+                for (const QByteArray& part : parts)
+                    ASSERT_TRUE(sent[static_cast<size_t>(i)].contains(part)) << "second " << i + 1;
+            }
+            for (int t = 0; t < 20; ++t) {
+                QCoreApplication::processEvents();
+                server.tmrEth_Timer();
+            }
+            EXPECT_EQ(sent.size(), static_cast<size_t>(nStop));
+            if (!bClose) {
+                EXPECT_TRUE(list.Item(key)->bLinked);
+                continue;
+            }
+            ASSERT_TRUE(TickUntil([&] { return !list.Item(key)->bLinked; }));
+            monitor.reset();
         }
     }
 }

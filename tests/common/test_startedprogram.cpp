@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -88,6 +89,57 @@ TEST(StartedProgram, TakesAProcessByItsIdOnlyWhenItRunsThatProgramFile) {
     EXPECT_TRUE(taken.Kill());
     EXPECT_TRUE(taken.WaitEnded(10000));
     EXPECT_FALSE(deaf.Running());
+}
+
+// A process is another program's gateway when it keeps its settings in another folder (another
+// settings store of the same program folder): its settings folder is read from the environment it
+// was started with. And a process named by its identity is that very one, never one that took its
+// id since.
+TEST(StartedProgram, TellsTheSettingsFolderAProcessKeepsAndKnowsItByItsIdentity) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray old = qgetenv("CALVORA_CONFIG_DIR");
+    qputenv("CALVORA_CONFIG_DIR", QFile::encodeName(dir.filePath(QStringLiteral("mine"))));
+    const struct {
+        const char* name;
+        QString sConfig;  // its CALVORA_CONFIG_DIR
+        bool bShares;
+    } cases[] = {
+        {"the same settings folder", dir.filePath(QStringLiteral("mine")), true},
+        {"the same folder by another path", dir.filePath(QStringLiteral("mine/../mine")), true},
+        {"another settings folder", dir.filePath(QStringLiteral("other")), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("mine"))));
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("other"))));
+        // Started as a program is, with the environment it then keeps.
+        const QByteArray mine = qgetenv("CALVORA_CONFIG_DIR");
+        qputenv("CALVORA_CONFIG_DIR", QFile::encodeName(c.sConfig));
+        platform::StartedProgram p;
+        const bool bStarted = p.Start(QStringLiteral("/bin/sleep"), {QStringLiteral("60")}, QString());
+        qputenv("CALVORA_CONFIG_DIR", mine);
+        ASSERT_TRUE(bStarted);
+        EXPECT_EQ(p.SharesConfigFolder(), c.bShares);
+
+        const QString sIdentity = platform::StartedProgram::Identity(p.Pid());
+        ASSERT_FALSE(sIdentity.isEmpty());
+        platform::StartedProgram again;
+        EXPECT_TRUE(again.AdoptIdentity(sIdentity));
+        EXPECT_EQ(again.Pid(), p.Pid());
+        // The same id, started at another moment, is another process.
+        platform::StartedProgram other;
+        EXPECT_FALSE(other.AdoptIdentity(QString::number(p.Pid()) + QStringLiteral(":1")));
+        EXPECT_FALSE(other.AdoptIdentity(QStringLiteral("garbage")));
+        EXPECT_TRUE(p.RequestEnd());
+        EXPECT_TRUE(p.WaitEnded(10000));
+        EXPECT_FALSE(again.Running());
+        EXPECT_FALSE(other.AdoptIdentity(sIdentity)) << "an ended process was taken";
+    }
+    if (old.isNull())
+        qunsetenv("CALVORA_CONFIG_DIR");
+    else
+        qputenv("CALVORA_CONFIG_DIR", old);
 }
 
 }  // namespace

@@ -50,10 +50,11 @@ enum class Link { Ethernet, Serial, Bus };
 // gateway stopped for nMs while it works (StallGatewayAtWork: the rows the monitor sends meanwhile
 // wait in its socket, and its timers are due when it goes on), or the viewer's loop blocked for
 // nMs inside the work of its first timer tick after the row (kViewerAtWork: its tick has marked the
-// loop running, and what arrived meanwhile waits in its sockets). A row's time is the moment it was
-// due.
+// loop running, and what arrived meanwhile waits in its sockets), or both programs stopped together
+// for nMs (kBoth: a paused virtual machine, a hung PC; the monitor goes on sending). A row's time is
+// the moment it was due.
 struct Hold {
-    enum Kind { kLate, kGateway, kViewer, kSilent, kGatewayAtWork, kViewerAtWork };
+    enum Kind { kLate, kGateway, kViewer, kSilent, kGatewayAtWork, kViewerAtWork, kBoth };
     int nRow;
     Kind kind;
     int nMs;
@@ -138,14 +139,18 @@ inline bool LostToAHold(const std::vector<Hold>* holds, int nRow) {
     if (holds == nullptr) return false;
     for (const Hold& h : *holds) {
         if (h.kind == Hold::kLate && h.nMs >= 1000 && nRow == h.nRow) return true;
-        // A stop of the gateway at work may cost only the bed's own restart (it unlinks after three
-        // seconds without data, and the first rows of the burst identify the monitor again): the
-        // rows that waited in the gateway's socket are recorded.
-        if (h.kind == Hold::kGatewayAtWork && nRow >= h.nRow && nRow <= h.nRow + 4) return true;
+        // A stop of the gateway (at work or not, alone or with the viewer) may cost only the bed's
+        // own restart (it unlinks after three seconds without data, and the first rows of the burst
+        // identify the monitor again): the rows that waited in the gateway's socket are recorded,
+        // however many the stop's seconds are.
+        if ((h.kind == Hold::kGatewayAtWork || h.kind == Hold::kGateway || h.kind == Hold::kBoth) &&
+            nRow >= h.nRow && nRow <= h.nRow + 4)
+            return true;
         // Past a minute the recording starts again by the start rule (its third second with a
         // heart rate), after the gateway has been asked for the station again.
-        if (h.kind != Hold::kLate && h.kind != Hold::kGatewayAtWork && h.nMs >= kUnlinkingStallMs &&
-            nRow >= h.nRow && nRow <= h.nRow + h.nMs / 1000 + (h.nMs > 60000 ? 5 : 3))
+        if ((h.kind == Hold::kViewer || h.kind == Hold::kViewerAtWork || h.kind == Hold::kSilent) &&
+            h.nMs >= kUnlinkingStallMs && nRow >= h.nRow &&
+            nRow <= h.nRow + h.nMs / 1000 + (h.nMs > 60000 ? 5 : 3))
             return true;
     }
     return false;
@@ -423,6 +428,13 @@ protected:
                 monitor->Flush();
                 m_nStallAtTickMs = h->nMs;
             }
+            if (h != nullptr && h->kind == Hold::kBoth) {
+                monitor->Flush();
+                // Only ever the gateway this test started, by its own id.
+                const bool bStopped = ::kill(static_cast<pid_t>(nVidoPid), SIGSTOP) == 0;
+                StallViewer(h->nMs);
+                if (bStopped) ::kill(static_cast<pid_t>(nVidoPid), SIGCONT);
+            }
         }
         ScheduleStep();
     }
@@ -504,6 +516,16 @@ protected:
         return Alive(nVidoPid);
     }
 
+    // Until the viewer has started a gateway other than nOld and it runs; its id in nVidoPid.
+    bool WaitNewVidoPid(qint64 nOld, int ms) {
+        const auto stored = [] {
+            return static_cast<qint64>(vb::Val(mdlFunLib::MyGetSetting("Calvora", "Vido", "hWnd", "0")));
+        };
+        viewer->Run(ms, [&] { return stored() != 0 && stored() != nOld && Alive(stored()); });
+        nVidoPid = stored();
+        return nVidoPid != nOld && Alive(nVidoPid);
+    }
+
     // Plays until the monitor has sent the row nLastRow.
     bool PlayUntilRow(int nLastRow, int64_t msLimit) {
         viewer->Run(msLimit, [&] { return nLastRowSent >= nLastRow; });
@@ -528,12 +550,8 @@ protected:
     }
 
     // The live bed's trace file as the viewer saved it, read back as a trace file.
-    // Saved as the program's own saves do (the periodic one and the one at the end): the exam's
-    // details first, which name the channels the trace holds. A recording shorter than the periodic
-    // save's minute has no details yet, and saved without them its trace carries no channel.
     std::unique_ptr<clsDevice> SavedTrace() const {
         clsDevice& live = viewer->LiveBed();
-        live.GetExamInfo(QStringLiteral("SavedTrace"));
         EXPECT_TRUE(live.SaveFile());
         auto bed = std::make_unique<clsDevice>();
         bed->Init(live.nDeviceNo, 0, clsDevice::kFile, false, live.sFileName, QString());
@@ -602,7 +620,8 @@ protected:
         int nWithout = 8;
         if (const std::vector<Hold>* holds = GetParam().holds)
             for (const Hold& h : *holds) {
-                if (h.kind == Hold::kGatewayAtWork || (h.kind != Hold::kLate && h.nMs >= kUnlinkingStallMs))
+                if (h.kind == Hold::kGatewayAtWork || h.kind == Hold::kBoth ||
+                    (h.kind != Hold::kLate && h.nMs >= kUnlinkingStallMs))
                     nWithout += 4;
                 if ((h.kind == Hold::kViewer || h.kind == Hold::kViewerAtWork) && h.nMs > kDroppedAfterMs)
                     nWithout += std::min(h.nMs / 1000, 60);

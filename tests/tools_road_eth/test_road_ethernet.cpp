@@ -8,7 +8,14 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include "common/funlib/ErrorLog.h"
 #include "common/funlib/Tick.h"
+#include "tests/support/ProbeRun.h"
 
 namespace {
 
@@ -19,7 +26,8 @@ TEST_P(RoadEthernet, TheRecordingReachesTheTraceFileAndTheArchive) {
     PlayThrough();
 }
 
-// The gateway dies 40 seconds in and is started again after more than a minute: the bed unlinks,
+// The gateway dies 40 seconds in and is started again by the viewer after more than a minute (its
+// program file was gone until then): the bed unlinks,
 // relinks with the first frames of the new gateway, and the trace holds the seconds before the
 // death, a gap mark a minute before the restart with a minute of empty dots, a new start mark and
 // the seconds after, none lost on either side.
@@ -34,6 +42,9 @@ TEST_P(RoadEthernet, AGatewayKilledAndStartedAgainLeavesAGapMarkAndLosesNoSecond
     viewer->Run(1500);
     ASSERT_TRUE(viewer->LiveBed().bLinked);
     ASSERT_TRUE(viewer->LiveBed().bRecord);
+    // Its program file gone meanwhile, the viewer cannot start it again until it is back.
+    const QString sProgram = env.ProgramDir() + "/" + mdlApp::kPoolFile;
+    ASSERT_TRUE(QFile::rename(sProgram, sProgram + ".away"));
     ASSERT_EQ(::kill(static_cast<pid_t>(nVidoPid), SIGKILL), 0);
     const int nLastBefore = nLastRowSent;
     viewer->Run(10000, [&] { return !viewer->LiveBed().bLinked; });
@@ -49,9 +60,8 @@ TEST_P(RoadEthernet, AGatewayKilledAndStartedAgainLeavesAGapMarkAndLosesNoSecond
         TakeFreeListenPort();
         StartMonitor(nLastRowSent + 1);
     }
-    mdlFunLib::MySaveSetting("Calvora", "Vido", "hWnd", "0");
-    ASSERT_TRUE(mdlApp::StartPool());
-    ASSERT_TRUE(WaitVidoPid(60000)) << "the gateway did not start again";
+    ASSERT_TRUE(QFile::rename(sProgram + ".away", sProgram));
+    ASSERT_TRUE(WaitNewVidoPid(nVidoPid, 60000)) << "the gateway did not start again";
     const int nFirstAfter = nLastRowSent + 1;
     viewer->Run(30000, [&] { return viewer->LiveBed().bLinked; });
     ASSERT_TRUE(viewer->LiveBed().bLinked) << "the bed did not link again";
@@ -112,6 +122,136 @@ INSTANTIATE_TEST_SUITE_P(EthernetV11, RoadEthernet,
                                                       monitorsim::Protocol::V11, road::kAP, 0, 1011}),
                          road::CaseName);
 
+// A save inside the live bed's first minute, before its periodic save (the one Patient Information's
+// OK makes, then the viewer killed): the trace names every channel the monitor sent, holds each dot
+// as the bed shows it and starts at the recording's start mark.
+using RoadEthernetEarlySave = road::RoadTest;
+
+TEST_P(RoadEthernetEarlySave, ASaveInTheFirstMinuteHoldsTheChannelsTheDotsAndTheStart) {
+    if (!Prepare()) {
+        if (!sSkip.empty()) GTEST_SKIP() << sSkip;
+        return;
+    }
+    StartRoad();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(PlayUntilRow(nFirstRowSent + 12, 60000));
+    viewer->Run(1500);
+    clsDevice& live = viewer->LiveBed();
+    ASSERT_TRUE(live.bRecord);
+    ASSERT_GE(live.CTG.Count(), 5);
+    ASSERT_LT(live.CTG.Count(), 50) << "past the periodic save";
+    ASSERT_TRUE(live.SaveFile());
+
+    clsDevice saved;
+    saved.Init(live.nDeviceNo, 0, clsDevice::kFile, false, live.sFileName, QString());
+    const clsExamInfo& e = saved.ExamInfo;
+    // The case's monitor sends both heart rates and the contractions, the mother's heart rate and
+    // her oxygen saturation.
+    EXPECT_NE(e.nFHR1Exist, 0);
+    EXPECT_NE(e.nFHR2Exist, 0);
+    EXPECT_NE(e.nUAExist, 0);
+    EXPECT_NE(e.nMHRExist, 0);
+    EXPECT_NE(e.nMSpO2Exist, 0);
+    ASSERT_EQ(saved.CTG.Count(), live.CTG.Count());
+    const auto channels = [](const clsDevice& bed) {
+        const int32_t n = bed.CTG.Count();
+        std::vector<QByteArray> c(6, QByteArray(n, '\0'));
+        const auto p = [](QByteArray& b) { return reinterpret_cast<uint8_t*>(b.data()); };
+        (void)bed.CTG.GetBuf(p(c[0]), p(c[1]), p(c[2]), p(c[3]), p(c[4]), p(c[5]), n, 0);
+        return c;
+    };
+    const std::vector<QByteArray> kept = channels(saved), shown = channels(live);
+    for (size_t k = 0; k < kept.size(); ++k) EXPECT_EQ(kept[k], shown[k]) << "channel " << k;
+    EXPECT_NE(shown[0].count(static_cast<char>(255)), shown[0].size()) << "no heart rate recorded";
+    const std::vector<road::Mark> marks = road::Marks(saved);
+    ASSERT_FALSE(marks.empty());
+    EXPECT_EQ(e.tStart, marks.front().t);
+    EXPECT_GE(vb::Year(e.tStart), 2000);
+}
+
+INSTANTIATE_TEST_SUITE_P(EthernetV11, RoadEthernetEarlySave,
+                         ::testing::Values(road::Case{"EthernetV11WithMaternal", road::Link::Ethernet,
+                                                      monitorsim::Protocol::V11,
+                                                      road::kAP | road::kECG | road::kSpO2 | road::kNIBP}),
+                         road::CaseName);
+
+// A second viewer started on the same settings while the first records (the runtime folder refused,
+// so no single-instance lock keeps it out) leaves the first's gateway running, and ends none at its
+// close: the first records every row on. Then the first's gateway dies: the viewer starts it again
+// within seconds, says so once in the error log, and records again.
+using RoadEthernetGateway = road::RoadTest;
+
+TEST_P(RoadEthernetGateway, ASecondViewerLeavesTheGatewayAndOneThatDiesIsStartedAgain) {
+    if (!Prepare()) {
+        if (!sSkip.empty()) GTEST_SKIP() << sSkip;
+        return;
+    }
+    StartRoad();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(PlayUntilRow(nFirstRowSent + 8, 60000));
+    const qint64 nGateway = nVidoPid;
+
+    const QString sRuntime = env.Root() + "/open-runtime";
+    ASSERT_TRUE(QDir().mkpath(sRuntime));
+    ASSERT_EQ(::chmod(QFile::encodeName(sRuntime).constData(), 0755), 0);
+    QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
+    pe.insert(QStringLiteral("CALVORA_RUNTIME_DIR"), sRuntime);
+    QProcess second;
+    second.setProcessEnvironment(pe);
+    second.start(testsupport::ProbePath(), {QStringLiteral("live"), env.ProgramDir(), QStringLiteral("6"),
+                                            QStringLiteral("--start-vido")});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    viewer->Run(90000, [&] { return second.state() == QProcess::NotRunning; });
+    ASSERT_EQ(second.state(), QProcess::NotRunning) << "the second viewer did not end";
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().constData();
+    const int nAfterSecond = nLastRowSent + 1;
+    const int32_t nDotsAfterSecond = viewer->LiveBed().CTG.Count();
+    ASSERT_TRUE(PlayUntilRow(nAfterSecond + 10, 30000));
+    viewer->Run(1500);
+    EXPECT_TRUE(road::Alive(nGateway)) << "the second viewer ended the first's gateway";
+    EXPECT_TRUE(viewer->LiveBed().bLinked);
+    {
+        const testsupport::RealCtg dots = road::Dots(viewer->LiveBed());
+        const int nNew = static_cast<int>(dots.fhr1.size()) - nDotsAfterSecond;
+        ASSERT_GE(nNew, 10) << "the first viewer stopped recording";
+        const testsupport::DotAlignment a =
+            testsupport::AlignDots(recording, nAfterSecond - 3, nLastRowSent, dots, nDotsAfterSecond, nNew);
+        EXPECT_TRUE(a.bMatched) << a.sWhy.toStdString();
+        EXPECT_EQ(a.nSkips + a.nRepeats, 0);
+    }
+
+    // The gateway dies (a crash): started again by the viewer within seconds.
+    ASSERT_EQ(::kill(static_cast<pid_t>(nGateway), SIGKILL), 0);
+    QElapsedTimer since;
+    since.start();
+    ASSERT_TRUE(WaitNewVidoPid(nGateway, 30000)) << "the gateway was not started again";
+    const qint64 nStarted = since.elapsed();
+    // Recording again: a row sent after the new gateway's start reaches a dot.
+    const int nAfterRestart = nLastRowSent + 1;
+    const auto recordedAgain = [&] {
+        const testsupport::RealCtg dots = road::Dots(viewer->LiveBed());
+        const int n = static_cast<int>(dots.fhr1.size());
+        return n > 0 && nLastRowSent > nAfterRestart &&
+               testsupport::AlignDots(recording, nAfterRestart, nLastRowSent, dots, n - 1, 1).bMatched;
+    };
+    viewer->Run(30000, recordedAgain);
+    ASSERT_TRUE(recordedAgain()) << "nothing recorded after the gateway's restart";
+    const qint64 nBack = since.elapsed();
+    std::printf("the gateway started again %lld ms and the bed recorded again %lld ms after the crash\n",
+                static_cast<long long>(nStarted), static_cast<long long>(nBack));
+    EXPECT_LE(nBack, 20000);
+    StopMonitorAndSettle();
+    QFile log(mdlFunLib::ErrorLogFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_EQ(text.count("ended while the viewer ran"), 1) << text.constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(EthernetV11, RoadEthernetGateway,
+                         ::testing::Values(road::Case{"EthernetV11", road::Link::Ethernet,
+                                                      monitorsim::Protocol::V11, road::kAP}),
+                         road::CaseName);
+
 // Seconds damaged, cut and dropped between the monitor and the gateway's Ethernet server: no dot
 // stands more than a second from its second, every second that arrived is recorded once.
 TEST_P(RoadEthernetFaults, LostSecondsMoveNoDot) {
@@ -152,6 +292,17 @@ const std::vector<road::Hold> kViewerStoppedMinutes = {{14, road::Hold::kViewer,
                                                        {174, road::Hold::kViewerAtWork, 600000}};
 constexpr int kViewerStoppedMinutesRows = 174 + 600 + 30;
 
+// The gateway stopped for a minute with a monitor that sends its maternal modules too (more than
+// the gateway's receive buffer holds): every row that waited in its socket is recorded once, at its
+// own second; only the restart's rows may be lost. By hand: both programs stopped together for 45
+// and 85 s.
+const std::vector<road::Hold> kGatewayStoppedLong = {{14, road::Hold::kGateway, 60000}};
+constexpr int kGatewayStoppedLongRows = 14 + 60 + 16;
+const std::vector<road::Hold> kBothStoppedLong = {{14, road::Hold::kBoth, 85000}};
+constexpr int kBothStoppedLongRows = 14 + 85 + 16;
+const std::vector<road::Hold> kBothStopped45s = {{14, road::Hold::kBoth, 45000}};
+constexpr int kBothStopped45sRows = 14 + 45 + 16;
+
 TEST_P(RoadEthernetHolds, LateRowsAndStallsMoveNoDot) {
     PlayThrough();
 }
@@ -174,6 +325,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // viewer's task: each row's dot within 1.25 s of its sending, none twice.
                       road::Case{"EthernetV11AtTheTask", road::Link::Ethernet, monitorsim::Protocol::V11,
                                  road::kAP, 745, 1000, false, &road::kNoHolds, 40},
+                      // The gateway stopped a minute, its monitor's seconds past its buffer.
+                      road::Case{"EthernetV11GatewayStoppedLong", road::Link::Ethernet,
+                                 monitorsim::Protocol::V11, road::kAP | road::kECG | road::kSpO2 | road::kNIBP,
+                                 300, 1000, false, &kGatewayStoppedLong, kGatewayStoppedLongRows},
                       road::Case{"EthernetV11ViewerStoppedAMinute", road::Link::Ethernet,
                                  monitorsim::Protocol::V11, road::kAP, 600, 1000, false, &kViewerStoppedAMinute,
                                  kViewerStoppedAMinuteRows},
@@ -188,7 +343,15 @@ std::vector<road::Case> ByHandCases() {
     static std::deque<std::string> names;
     std::vector<road::Case> out = {road::Case{"EthernetV11ViewerStoppedMinutes", road::Link::Ethernet,
                                               monitorsim::Protocol::V11, road::kAP, 450, 1000, false,
-                                              &kViewerStoppedMinutes, kViewerStoppedMinutesRows}};
+                                              &kViewerStoppedMinutes, kViewerStoppedMinutesRows},
+                                   road::Case{"EthernetV11BothStoppedLong", road::Link::Ethernet,
+                                              monitorsim::Protocol::V11,
+                                              road::kAP | road::kECG | road::kSpO2 | road::kNIBP, 300, 1000,
+                                              false, &kBothStoppedLong, kBothStoppedLongRows},
+                                   road::Case{"EthernetV11BothStopped45s", road::Link::Ethernet,
+                                              monitorsim::Protocol::V11,
+                                              road::kAP | road::kECG | road::kSpO2 | road::kNIBP, 300, 1000,
+                                              false, &kBothStopped45s, kBothStopped45sRows}};
     for (int phase = 0; phase < 1000; phase += phase >= 680 && phase < 780 ? 10 : 50) {
         names.push_back("EthernetV11SteadyPhase" + std::to_string(phase));
         out.push_back(road::Case{names.back().c_str(), road::Link::Ethernet, monitorsim::Protocol::V11, road::kAP,
