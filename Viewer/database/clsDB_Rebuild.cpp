@@ -23,6 +23,7 @@
 #include "Viewer/recording/RecordingIO.h"
 #include "Viewer/recording/clsExamInfo.h"
 #include "Viewer/recording/clsTrc.h"
+#include "common/funlib/ErrorLog.h"
 #include "common/funlib/FolderWalk.h"
 #include "common/mdlFunLib.h"
 #include "common/vb/Format.h"
@@ -206,8 +207,12 @@ void Number(std::vector<Pick>& picks, int32_t nHighestInArchive) {
 }  // namespace
 
 bool clsDB::RebuildDB(const db::Progress& lblMsg) {
+    // At the system's end request the rebuild stops where it is and is abandoned: the live
+    // database stays as it was, and the program does not wait for thousands of traces.
+    bool bEnding = false;
     const auto show = [&](const QString& s) {
         if (lblMsg) lblMsg(s);
+        bEnding = bEnding || mdlFunLib::BoxesAfterStep::NobodyAnswers();
     };
     show(QStringLiteral("Creating Database..."));
     const BuildPtr build = BeginBuild();
@@ -224,7 +229,7 @@ bool clsDB::RebuildDB(const db::Progress& lblMsg) {
     // when there is one. Files of different recordings never share a row.
     std::map<Identity, std::vector<size_t>> byRecording;
     int32_t nHighest = 0, nRead = 0;
-    for (size_t i = 0; ok && i < traces.size(); ++i) {
+    for (size_t i = 0; ok && !bEnding && i < traces.size(); ++i) {
         const QString sPath = Join(sRoot, traces[i].sRel);
         const int32_t nVer = HeadVersion(sPath);
         if (!ReadHead(sPath, traces[i].exam)) {
@@ -248,7 +253,7 @@ bool clsDB::RebuildDB(const db::Progress& lblMsg) {
         return traces[a.nTrace].exam.tStart < traces[b.nTrace].exam.tStart;
     });
     Number(picks, nHighest);
-    for (size_t k = 0; ok && k < picks.size(); ++k) {
+    for (size_t k = 0; ok && !bEnding && k < picks.size(); ++k) {
         if (picks[k].nExamID == 0)
             mdlFunLib::LogError(QStringLiteral("clsDB.RebuildDB"),
                                 mdlFunLib::ReadablePath(Join(sRoot, traces[picks[k].nTrace].sRel)) +
@@ -265,6 +270,11 @@ bool clsDB::RebuildDB(const db::Progress& lblMsg) {
     // place: a mirror that cannot be read leaves the live database and its users as they were.
     m_sUserFile = sDBPath + QStringLiteral("/Users.100");
     bool bClear = false;
+    if (ok && bEnding) {
+        mdlFunLib::LogError(QStringLiteral("clsDB.RebuildDB"), sDBPath, 0,
+                            {0, QStringLiteral("rebuild stopped: the program ends on the system's request")});
+        ok = false;
+    }
     ok = ok && LoadUserRows(&bClear);
     ok = ok && FinishBuild(*build);
     if (!ok) {

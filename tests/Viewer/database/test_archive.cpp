@@ -32,6 +32,7 @@
 #include "common/platform/Paths.h"
 #include "tests/Viewer/bed/RecordingFill.h"
 #include "tests/Viewer/database/DbFixture.h"
+#include "tests/support/EndRequest.h"
 #include "tests/support/QStringPrint.h"
 #include "tests/support/ScopedLang.h"
 #include "tests/support/TraceBuilders.h"
@@ -959,6 +960,30 @@ TEST_P(ArchiveTest, AfterARebuildANewExamTakesNoNameTheArchiveHolds) {
 
 // A rebuild that cannot complete (its users' mirror unreadable, the archive folder unlisted)
 // leaves the live database, its rows and users, and Users.100 as they were, and nothing beside.
+// The system's end request during a rebuild (the setup's, or a start's) stops it wherever it is:
+// the program does not wait for the rest of the archive, and the live rows stay as they were.
+TEST_P(ArchiveTest, ARebuildStopsAtTheSystemsEndRequestAndLeavesTheRows) {
+    ArchiveExams({"Anna", "Berta", "Clara"});
+    ASSERT_EQ(Rows(), 3);
+    // A row gone while its files stand: a whole rebuild would bring it back.
+    ASSERT_NE(gdb->Exam_Del(2, false), 0);
+    ASSERT_EQ(Rows(), 2);
+    for (const char* stopAt : {"Exam : Get Files = 1", "Exam : Add Records = 1"}) {
+        SCOPED_TRACE(stopAt);
+        std::optional<testsupport::ScopedEndRequest> ending;
+        int nAfter = 0;
+        EXPECT_FALSE(gdb->RebuildDB([&](const QString& s) {
+            if (ending) ++nAfter;
+            if (!ending && s.startsWith(QLatin1String(stopAt))) ending.emplace();
+        }));
+        EXPECT_LE(nAfter, 1) << "the rebuild went on after the request";
+        ending.reset();
+        EXPECT_EQ(Rows(), 2);
+    }
+    ASSERT_TRUE(gdb->RebuildDB({}));
+    EXPECT_EQ(Rows(), 3);
+}
+
 TEST_P(ArchiveTest, ARebuildThatCannotCompleteLeavesTheLiveDatabaseAsItWas) {
     ArchiveExams({"Anna", "Berta"});
     ASSERT_EQ(Rows(), 2);
