@@ -51,11 +51,19 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nMs) {
 }
 
 bool DataSeconds::Running(uint32_t nMs) {
-    m_bAfterStall = m_bRunning && SignedDiff(nMs, m_nRunningMs) > kStalledMs;
-    if (m_bAfterStall) m_nStallFromMs = m_nRunningMs;
+    const bool bStalled = m_bRunning && SignedDiff(nMs, m_nRunningMs) > kStalledMs;
+    if (bStalled) {
+        m_bAfterStall = true;
+        m_nStallFromMs = m_nRunningMs;
+        m_nStallEndMs = nMs;
+    } else if (m_bAfterStall && SignedDiff(nMs, m_nStallEndMs) >= kOverdueTicksMs) {
+        // The timer's ticks that fell due during the stall run back to back at its end, all before
+        // the sockets that filled meanwhile are read: only a later tick ends the stall's reads.
+        m_bAfterStall = false;
+    }
     m_bRunning = true;
     m_nRunningMs = nMs;
-    return m_bAfterStall;
+    return bStalled;
 }
 
 void DataSeconds::Advance(uint32_t nTaskMs) {
@@ -235,9 +243,7 @@ std::vector<DotStep> DataSeconds::PlanTask(uint32_t nTaskMs) {
     };
     // What a slot without data holds: the newest received second's values while they are fresh.
     const auto held = [&](int64_t nSlot) { return nSlot - m_nLastDataSlot <= kHeldSlots; };
-    const auto without = [&](int64_t nSlot) {
-        step(nSlot, false, -1, held(nSlot) ? m_last : DataSecond{});
-    };
+    const auto without = [&](int64_t nSlot) { step(nSlot, false, -1, held(nSlot) ? m_last : DataSecond{}); };
     while (nCertain > 0 && m_seconds.front().nSlot <= m_nTaskSlot) {
         const Received r = m_seconds.front();
         m_seconds.pop_front();

@@ -91,6 +91,9 @@ public:
     // The viewer's loop not seen running for longer than this before a second is read: the second
     // came at an unknown moment of that stall.
     static constexpr int32_t kStalledMs = 1000;
+    // Ticks closer than this to the one that ended a stall are the timer's overdue ones, run before
+    // the sockets are read (the loop was stopped inside a tick, or its timer fired twice).
+    static constexpr int32_t kOverdueTicksMs = 50;
 
     // Times are the clock's millisecond counter (platform::Clock::Milliseconds): unlike the 16-bit
     // tick it tells a stall of a minute from one of a few seconds.
@@ -168,6 +171,7 @@ private:
     // The tick before this one came more than kStalledMs earlier, at m_nStallFromMs.
     bool m_bAfterStall = false;
     uint32_t m_nStallFromMs = 0;
+    uint32_t m_nStallEndMs = 0;  // the tick that ended the stall
     int32_t m_nUnplaced = 0;
     DataSecond m_last;
 };

@@ -22,14 +22,13 @@ int32_t SecondsBetween(vb::Date a, vb::Date b) {
 // How long after its scheduled time a task runs, on the wide millisecond counter: a loop catching up
 // after a stall runs its tasks as late as the stall was long.
 int32_t LateMs(uint32_t nTaskMs) {
-    return static_cast<int32_t>(platform::clock().Milliseconds() - nTaskMs);
+    return mdlFunLib::MsSince(platform::clock().Milliseconds(), nTaskMs);
 }
 
 }  // namespace
 
 void clsDevice::TaskRun(int32_t nNow) {
-    TaskRun(nNow, platform::clock().Milliseconds() -
-                      static_cast<uint32_t>(mdlFunLib::TickOffset(mdlFunLib::TickCount(), nNow)));
+    TaskRun(nNow, mdlFunLib::WideTick(nNow));
 }
 
 void clsDevice::TaskRun(int32_t /*nNow*/, uint32_t nTaskMs) {
@@ -41,7 +40,7 @@ void clsDevice::RealtimeTask(uint32_t nTaskMs) {
     if (nWorkMode == 1) {
         GenerateDemoData();
         // The demo's own second keeps the supply check from missing the monitor.
-        nReceiveData = mdlFunLib::TickAdd(nReceiveData, 1000);
+        nReceiveData += 1000;
     }
     if (LateMs(nTaskMs) > 4000) {
         // A task held up this long would record stale values.

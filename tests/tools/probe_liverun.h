@@ -26,6 +26,7 @@
 #include "common/clsAppEx.h"
 #include "common/funlib/Settings.h"
 #include "common/funlib/Tick.h"
+#include "common/platform/Clock.h"
 #include "common/platform/Ports.h"
 #include "common/platform/Power.h"
 #include "common/vb/Convert.h"
@@ -79,7 +80,9 @@ public:
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(100);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (m_core->Tick(mdlFunLib::TickCount())) ++m_nSeconds;
+            const uint32_t nNowMs = platform::clock().Milliseconds();
+            if (m_atTickStart) m_atTickStart();
+            if (m_core->Tick(nNowMs)) ++m_nSeconds;
             if (m_eachTick) m_eachTick();
         });
         m_timer.start();
@@ -121,6 +124,8 @@ public:
     }
     // Called after every timer tick.
     void EachTick(std::function<void()> fn) { m_eachTick = std::move(fn); }
+    // Called in every timer tick right after it read the time, before any of its work.
+    void AtTickStart(std::function<void()> fn) { m_atTickStart = std::move(fn); }
 
     [[nodiscard]] clsDevice& LiveBed() const { return *gDeviceList->Item(QStringLiteral("Dev255")); }
     [[nodiscard]] livelink::TovraComm& Link() const { return m_core->Link(); }
@@ -170,6 +175,7 @@ private:
     QElapsedTimer m_run;
     int32_t m_nSeconds = 0;
     std::function<void()> m_eachTick;
+    std::function<void()> m_atTickStart;
 };
 
 }  // namespace liverun

@@ -157,7 +157,7 @@ TEST_P(SecondsThatNeverCome, LeaveNoDotEarlyAndEveryReceivedSecondOnce) {
                 const int n = onTheWay.front().second;
                 onTheWay.pop_front();
                 // A chunk that arrives counts on the supply clock, good or not; a lost one does not.
-                bed->CountSupplied(mdlFunLib::TickCount());
+                bed->CountSupplied(clock.Ms());
                 if (fate(n) == kDamaged) {
                     bed->CheckData(false);
                     continue;
@@ -167,7 +167,7 @@ TEST_P(SecondsThatNeverCome, LeaveNoDotEarlyAndEveryReceivedSecondOnce) {
                 received.push_back(n);
             }
             if (ms % 100 == 0) {
-                bed->CheckSupply(mdlFunLib::TickCount());
+                bed->CheckSupply(clock.Ms());
                 // The main loop's grid: one task a tick until it has caught up.
                 if (ms >= nextTaskMs + nTaskLate) {
                     bed->TaskRun(
@@ -294,10 +294,16 @@ struct RoadFault {
         kViewerStall,   // the viewer's loop blocked for nMs from just after the row is due
         kGatewayStall,  // the gateway stopped for nMs from just before the row is due
         kSilent,        // the monitor writes nothing for nMs (its rows are lost), then goes on
+        // The whole viewer stopped for nMs right before the nAtRead-th clock read of its first
+        // timer tick after the row is due (0: before the tick reads its own time), or of its first
+        // socket read after it: every step of the tick and of the read, between two of its reads.
+        kStopInTick,
+        kStopInRead,
     };
     Kind kind;
     int nRow;
     int nMs = 0;
+    int nAtRead = 0;
 };
 
 struct RoadPlan {
@@ -375,6 +381,25 @@ protected:
         int64_t nStationBack = -1;  // the dropped station is connected again from then on
         int64_t nViewerAlive = 0;   // the viewer's loop last ran then
         int64_t nextTaskMs = t0, nTaskLate = rnd(p.nTaskLateMs);
+        // A stop inside the viewer's work: armed at the first tick or read after its row is due;
+        // the clock jumps there, and the model's time catches up with it while the viewer stands.
+        std::vector<const RoadFault*> stops;
+        for (const RoadFault& f : p.faults)
+            if (f.kind == RoadFault::kStopInTick || f.kind == RoadFault::kStopInRead) stops.push_back(&f);
+        int64_t nClockAhead = 0;
+        const auto armStop = [&](RoadFault::Kind k, int64_t ms) {
+            if (stops.empty() || stops.front()->kind != k || ms < dueMs(stops.front()->nRow) + 20) return;
+            clock.StopBeforeRead(stops.front()->nAtRead, static_cast<uint32_t>(stops.front()->nMs));
+            stops.erase(stops.begin());
+        };
+        const auto tookStop = [&](int64_t ms) {
+            const uint32_t n = clock.TakeStopped();
+            if (n == 0) return false;
+            clock.StopBeforeRead(-1, 0);
+            viewerStalls.emplace_back(ms + 10, ms + static_cast<int64_t>(n));
+            nClockAhead += n;
+            return true;
+        };
         bool bWasLinked = false;
         std::map<int, bool> onChart;
         const int64_t nEnd = dueMs(p.nRows) + 6000;
@@ -424,7 +449,10 @@ protected:
                 if (ms < t0 || (ms % 100 != 0 && !bOverdue) ||
                     (ms >= nextTaskMs && ms < nextTaskMs + nTaskLate))
                     return;
-                if (!loop.Tick(list, mdlFunLib::TickCount())) return;
+                armStop(RoadFault::kStopInTick, ms);
+                const bool bRan = loop.Tick(list, clock.Milliseconds());
+                (void)tookStop(ms);
+                if (!bRan) return;
                 nextTaskMs += 1000;
                 while (nextTaskMs + 1000 <= ms) nextTaskMs += 1000;  // a grid that moved on
                 nTaskLate = rnd(p.nTaskLateMs);
@@ -441,18 +469,25 @@ protected:
             if (bViewerRuns) {
                 if (nStationBack == INT64_MAX) nStationBack = ms + 1000;  // asked for again
                 nViewerAlive = ms;
-                while (!forwarded.empty() && forwarded.front().first <= ms) {
+                bool bStopped = false;
+                while (!bStopped && !forwarded.empty() && forwarded.front().first <= ms) {
                     const int n = forwarded.front().second;
                     forwarded.pop_front();
-                    bed->CountSupplied(mdlFunLib::TickCount());
+                    armStop(RoadFault::kStopInRead, ms);
+                    bed->CountSupplied(clock.Ms());
                     Arrive(*bed, Input{140, 100 + n / 100, n % 100});
                     run.received.push_back(n);
+                    bStopped = tookStop(ms);
                 }
-                if (!(bAfterStall && p.bTickFirst)) tick(false);
+                if (!bStopped && !(bAfterStall && p.bTickFirst)) tick(false);
             }
             if (bWasLinked && !bed->bLinked && next < p.nRows) ++run.nUnlinks;
             bWasLinked = bed->bLinked;
-            clock.AdvanceMs(10);
+            // While the clock stands ahead after a stop, the model's time catches up with it.
+            if (nClockAhead > 0)
+                nClockAhead -= 10;
+            else
+                clock.AdvanceMs(10);
         }
         // The dots as recorded, a value repeated as often as it stands.
         const std::vector<uint8_t> ua = Channel(*bed, clsCTG::UA), fhr2 = Channel(*bed, clsCTG::FHR2);
@@ -698,6 +733,26 @@ std::vector<RoadPlan> LongStallPlans() {
                     {{RoadFault::kViewerStall, 20, st.nMs}, {RoadFault::kHeld, 90}},
                     120 + st.nMs / 1000};
                 plan.bTickFirst = st.bTickFirst;
+                out.push_back(plan);
+            }
+    // The whole viewer stopped at every step of a timer tick that runs a second (before its own
+    // read of the time, in the indicators' and the supply check's work, in the grid's, in a bed's
+    // task) and of a socket read, from 5 s to 10 minutes.
+    for (const int nMs : {5000, 12000, 40000, 59000, 75000, 130000, 600000})
+        for (const RoadFault::Kind kind : {RoadFault::kStopInTick, RoadFault::kStopInRead})
+            for (int nAt = 0; nAt < (kind == RoadFault::kStopInTick ? 8 : 2); ++nAt) {
+                const bool bBusy = nAt % 2 == 1;
+                RoadPlan plan{std::string(kind == RoadFault::kStopInTick ? "StopInTick" : "StopInRead") +
+                                  std::to_string(nMs / 1000) + "sAtRead" + std::to_string(nAt) +
+                                  (bBusy ? "Busy" : "Idle"),
+                              750,
+                              1000,
+                              bBusy ? 250 : 0,
+                              bBusy ? 500 : 0,
+                              17U,
+                              {{kind, 20, nMs, nAt}, {RoadFault::kHeld, 40 + nMs / 1000}},
+                              60 + nMs / 1000};
+                plan.bTickFirst = kind == RoadFault::kStopInTick;
                 out.push_back(plan);
             }
     return out;
