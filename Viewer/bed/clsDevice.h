@@ -271,6 +271,13 @@ private:
     QString sConfigFile;
     std::array<int32_t, 8> nCounter{};  // entries 1..7 used
     bed::DataSeconds m_Seconds;
+    // Seconds dropped as extra (a monitor clock running fast) not yet told in the error log, and
+    // when it last told them.
+    static constexpr int32_t kExtraToldEveryMs = 3600 * 1000;
+    void NoteExtraSeconds(int32_t n);
+    int32_t m_nExtraUntold = 0;
+    bool m_bExtraTold = false;
+    uint32_t m_nExtraToldMs = 0;
     bool m_bOver = false;
     bool m_bSaveFault = false;
     QString m_sSaveFault;

@@ -653,13 +653,17 @@ protected:
         // cut and dropped rows alone: within a second of it (plus the main timer's tick).
         const bool bHolds = GetParam().holds != nullptr;
         const int64_t nEarliest = bHolds ? -kGridMs : -1000, nLatest = bHolds ? kLatestMs : 1000 + kTickMs;
+        // A monitor clock that runs fast sends more rows than the viewer's clock has seconds: one
+        // dot a second drops the extra ones, at most one for each second it gains.
+        const int nPeriod = GetParam().nPeriodMs;
+        int nExtra = nPeriod < 1000 ? (1000 - nPeriod) * (nLastRowSent - nFirstRowSent + 1) / 1000 + 1 : 0;
         for (int i = 0; i < nCount; ++i) {
             const int r = a.rows[static_cast<size_t>(i)];
             if (i > 0) {
                 const int prev = a.rows[static_cast<size_t>(i) - 1];
                 for (int lost = prev + 1; lost < r; ++lost)
                     EXPECT_TRUE((GetParam().bFaults && MayBeLost(lost - nFirstRowSent)) ||
-                                LostToAHold(GetParam().holds, lost - nFirstRowSent))
+                                LostToAHold(GetParam().holds, lost - nFirstRowSent) || nExtra-- > 0)
                         << "row " << lost << " was lost";
                 if (r == prev) {
                     // A dot without data holds what the dot before holds: only for a row that never

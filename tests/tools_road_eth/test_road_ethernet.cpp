@@ -184,6 +184,10 @@ INSTANTIATE_TEST_SUITE_P(
                       road::Case{"EthernetV11ViewerStoppedPastTheTicksTurn", road::Link::Ethernet,
                                  monitorsim::Protocol::V11, road::kAP, 900, 1000, false,
                                  &kViewerStoppedPastTheTicksTurn, kViewerStoppedPastTheTicksTurnRows},
+                      // A monitor clock 2 % fast, three quarters into the second: the extra row is
+                      // dropped, every other row's dot within 1.25 s of its sending to the end.
+                      road::Case{"EthernetV11FastClock", road::Link::Ethernet, monitorsim::Protocol::V11,
+                                 road::kAP, 745, 980, false, &road::kNoHolds, 70},
                       road::Case{"EthernetV11ViewerStoppedAtTheTicksStart", road::Link::Ethernet,
                                  monitorsim::Protocol::V11, road::kAP, 750, 1000, false,
                                  &kViewerStoppedAtTheTicksStart, kViewerStoppedAtTheTicksStartRows}),
