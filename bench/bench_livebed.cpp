@@ -66,7 +66,7 @@ public:
         m_bed = std::make_unique<clsDevice>();
         m_bed->Init(kLiveBed, 0, clsDevice::kLive, true, m_dir.path() + QStringLiteral("/dev255"), QString());
         m_bed->StartMonitor();
-        m_bed->nReceiveData = mdlFunLib::TickDiff(mdlFunLib::TickCount(), 1000);
+        m_bed->nReceiveData = platform::clock().Milliseconds() - 1000;
     }
     [[nodiscard]] std::vector<int32_t> LiveDeviceNos() const override { return {kLiveBed}; }
     [[nodiscard]] clsDevice* LiveBed(int32_t n) const override {
@@ -117,9 +117,9 @@ void PlaySecond(OneLive& beds, testsupport::FakeClock& clock, const QByteArray& 
     clsDevice& bed = beds.Bed();
     for (int tick = 0; tick < 10; ++tick) {
         clock.AdvanceMs(100);
-        const int32_t nNow = mdlFunLib::TickCount();
-        bed.LED.TaskRun(nNow);
-        bed.CheckSupply(nNow);
+        const uint32_t nNowMs = clock.Ms();
+        bed.LED.TaskRun(mdlFunLib::TickOf(nNowMs));
+        bed.CheckSupply(nNowMs);
     }
     bed.TaskRun(mdlFunLib::TickCount());
     gAlarmSound->TaskRun();

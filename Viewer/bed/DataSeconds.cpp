@@ -23,6 +23,10 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nMs) {
     const int32_t nSince = m_bHaveArrival ? SignedDiff(nMs, m_nLastArrival) : 0;
     const bool bRegular = m_bHaveArrival && nSince >= kRegularMs && nSince < kMissedAfterMs;
     Received r{s, nMs, nMs, bRegular && m_bLastRegular};
+    // On the beat, after one that was: a monitor's steady seconds, no burst and no hold-up.
+    const bool bOnBeat = m_bHaveArrival && std::abs(nSince - 1000) <= kOnBeatMs;
+    r.bOnBeat = bOnBeat && m_bLastOnBeat;
+    m_bLastOnBeat = bOnBeat;
     // Read a second after the one before, give or take what a hold-up of either can make.
     if (m_bHaveArrival && std::abs(nSince - 1000) <= kMaxHeldUpMs) {
         const uint32_t nDue = m_nLastCadence + 1000;
@@ -51,11 +55,19 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nMs) {
 }
 
 bool DataSeconds::Running(uint32_t nMs) {
-    m_bAfterStall = m_bRunning && SignedDiff(nMs, m_nRunningMs) > kStalledMs;
-    if (m_bAfterStall) m_nStallFromMs = m_nRunningMs;
+    const bool bStalled = m_bRunning && SignedDiff(nMs, m_nRunningMs) > kStalledMs;
+    if (bStalled) {
+        m_bAfterStall = true;
+        m_nStallFromMs = m_nRunningMs;
+        m_nStallEndMs = nMs;
+    } else if (m_bAfterStall && SignedDiff(nMs, m_nStallEndMs) >= kOverdueTicksMs) {
+        // The timer's ticks that fell due during the stall run back to back at its end, all before
+        // the sockets that filled meanwhile are read: only a later tick ends the stall's reads.
+        m_bAfterStall = false;
+    }
     m_bRunning = true;
     m_nRunningMs = nMs;
-    return m_bAfterStall;
+    return bStalled;
 }
 
 void DataSeconds::Advance(uint32_t nTaskMs) {
@@ -83,6 +95,10 @@ void DataSeconds::Advance(uint32_t nTaskMs) {
     m_nLastSlot = std::max(m_nLastSlot, nOldest);
     m_nLastDataSlot = std::max(m_nLastDataSlot, nOldest);
     while (!m_placed.empty() && m_placed.front().nSlot <= nOldest) m_placed.pop_front();
+}
+
+int64_t DataSeconds::SlotAfterMs(int64_t nSlot, uint32_t nMs) const {
+    return SignedDiff(m_nTaskMs, nMs) + (nSlot - m_nTaskSlot) * 1000;
 }
 
 int64_t DataSeconds::NaturalSlot(uint32_t nMs) const {
@@ -216,28 +232,32 @@ std::vector<DotStep> DataSeconds::PlanTask(uint32_t nTaskMs) {
     while (ShiftBack(steps)) {
     }
     int32_t nCertain = Place();
-    // A backlog of seconds pushed past where their arrivals put them into slots still to come (a
-    // burst that a loop catching up will reach is none): the grid moves on a slot.
-    const auto ahead = [&] {
-        int32_t c = 0;
+    // A second pushed past its own slot (its arrival's, counted back from those after it) by the
+    // seconds placed before it stands later than it was sent by as much. While that stays within
+    // kLatestMs it keeps its dot (a read held up past a task moves the run back later); past it a
+    // second read on the beat of the one before is one the monitor's clock had more than the
+    // viewer's (a clock running fast): it is dropped, as recording once a second drops it, and
+    // counted. A burst, or a read held up, is not on the beat: its seconds wait their slots.
+    for (bool bDropped = true; bDropped;) {
+        bDropped = false;
         for (int32_t j = 0; j < nCertain; ++j) {
             const Received& r = m_seconds[static_cast<size_t>(j)];
-            if (r.nSlot > m_nTaskSlot && r.nSlot > NaturalSlot(r.nCadenceMs)) ++c;
+            if (r.bStalled || !r.bOnBeat || r.nSlot <= NaturalSlot(r.nCadenceMs) ||
+                SlotAfterMs(r.nSlot, r.nCadenceMs) <= kLatestMs)
+                continue;
+            m_seconds.erase(m_seconds.begin() + j);
+            ++m_nExtra;
+            nCertain = Place();
+            bDropped = true;
+            break;
         }
-        return c;
-    };
-    if (ahead() > kBacklog) {
-        ++m_nTaskSlot;
-        nCertain = Place();
     }
     const auto step = [&](int64_t nSlot, bool bData, int32_t nFillDot, const DataSecond& s) {
         steps.push_back({nSlot, static_cast<int32_t>(nSlot - m_nTaskSlot), bData, nFillDot, s, false});
     };
     // What a slot without data holds: the newest received second's values while they are fresh.
     const auto held = [&](int64_t nSlot) { return nSlot - m_nLastDataSlot <= kHeldSlots; };
-    const auto without = [&](int64_t nSlot) {
-        step(nSlot, false, -1, held(nSlot) ? m_last : DataSecond{});
-    };
+    const auto without = [&](int64_t nSlot) { step(nSlot, false, -1, held(nSlot) ? m_last : DataSecond{}); };
     while (nCertain > 0 && m_seconds.front().nSlot <= m_nTaskSlot) {
         const Received r = m_seconds.front();
         m_seconds.pop_front();
@@ -298,6 +318,7 @@ void DataSeconds::Clear() {
     m_seconds.clear();
     m_bHaveArrival = false;
     m_bLastRegular = false;
+    m_bLastOnBeat = false;
     m_last = {};
 }
 

@@ -26,7 +26,10 @@
 //   kept behind it): the run moves back a slot into that dot and the new second takes the last, so
 //   a shift once taken comes back and no second stays recorded twice.
 // - a second read right after the viewer's loop stood still (also in the loop's first pass after
-//   it, whose timer tick may run before the socket is read) came at some moment of that stall.
+//   it, whose timer tick may run before the socket is read) came at some moment of that stall;
+// - a second read on the monitor's beat that the seconds before it push past its own slot, further
+//   than kLatestMs after its arrival, is one the monitor's clock had more than the viewer's (a
+//   clock running fast): one dot a second drops it, counted (TakeExtra).
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -73,9 +76,12 @@ public:
     // Counted from the second's slot, not its read: a burst read after a stall is as old as its
     // slots, and its values held into the seconds after the stall would stand there as new.
     static constexpr int32_t kHeldSlots = 3;
-    // More than this many placed in slots still to come: the grid moves a slot on (a monitor whose
-    // clock runs fast sends a second more now and then).
-    static constexpr int32_t kBacklog = 4;
+    // A second pushed past its own slot that would stand more than this after its arrival (or its
+    // cadence) is a second the monitor's clock had more than the viewer's: it is dropped.
+    static constexpr int32_t kLatestMs = 1150;
+    // Read this close to a second after the one before: on the monitor's beat (a clock within 2 %
+    // and the gateway's 10 ms tick), not held up.
+    static constexpr int32_t kOnBeatMs = 40;
     // A second arriving this long or longer, and less than kMissedAfterMs, after the one before
     // arrived regularly.
     static constexpr int32_t kRegularMs = 750;
@@ -91,6 +97,9 @@ public:
     // The viewer's loop not seen running for longer than this before a second is read: the second
     // came at an unknown moment of that stall.
     static constexpr int32_t kStalledMs = 1000;
+    // Ticks closer than this to the one that ended a stall are the timer's overdue ones, run before
+    // the sockets are read (the loop was stopped inside a tick, or its timer fired twice).
+    static constexpr int32_t kOverdueTicksMs = 50;
 
     // Times are the clock's millisecond counter (platform::Clock::Milliseconds): unlike the 16-bit
     // tick it tells a stall of a minute from one of a few seconds.
@@ -103,6 +112,12 @@ public:
     [[nodiscard]] int32_t TakeUnplaced() {
         const int32_t n = m_nUnplaced;
         m_nUnplaced = 0;
+        return n;
+    }
+    // Seconds dropped as more than the viewer's clock had room for, since the last call.
+    [[nodiscard]] int32_t TakeExtra() {
+        const int32_t n = m_nExtra;
+        m_nExtra = 0;
         return n;
     }
     // The task scheduled at nTaskMs: the dots it records or fills, in order. The caller tells each
@@ -125,6 +140,8 @@ private:
         uint32_t nMs = 0;
         uint32_t nCadenceMs = 0;  // when it would have been read without a hold-up
         bool bSettled = false;    // the second of two regular arrivals in a row
+        // Read kOnBeatMs or closer to a second after the one before, which was read so too.
+        bool bOnBeat = false;
         // Read after a stall of the viewer's loop that began at nEarliestMs.
         bool bStalled = false;
         uint32_t nEarliestMs = 0;
@@ -143,6 +160,8 @@ private:
     // The slots of the waiting seconds, and how many of them (oldest first) are certain.
     int32_t Place();
     [[nodiscard]] int64_t NaturalSlot(uint32_t nMs) const;
+    // How long after nMs the slot's task is scheduled.
+    [[nodiscard]] int64_t SlotAfterMs(int64_t nSlot, uint32_t nMs) const;
     void NoteSlot(int64_t nSlot, bool bData, const Received* r = nullptr);
     // The oldest waiting second moves a run placed a slot late back (the rule above); false when
     // nothing shows such a run.
@@ -163,12 +182,15 @@ private:
     uint32_t m_nLastArrival = 0;
     uint32_t m_nLastCadence = 0;
     bool m_bLastRegular = false;
+    bool m_bLastOnBeat = false;
     bool m_bRunning = false;
     uint32_t m_nRunningMs = 0;
     // The tick before this one came more than kStalledMs earlier, at m_nStallFromMs.
     bool m_bAfterStall = false;
     uint32_t m_nStallFromMs = 0;
+    uint32_t m_nStallEndMs = 0;  // the tick that ended the stall
     int32_t m_nUnplaced = 0;
+    int32_t m_nExtra = 0;  // seconds dropped as extra, not yet taken
     DataSecond m_last;
 };
 

@@ -33,23 +33,20 @@ bool RunGuarded(const std::function<void()>& step) {
 
 void MainLoopClock::Start(cltDevice& devices, int32_t nStartTick, vb::Date tNow) {
     m_nStartTick = nStartTick;
-    m_nStartMs = platform::clock().Milliseconds() -
-                 static_cast<uint32_t>(mdlFunLib::TickOffset(mdlFunLib::TickCount(), nStartTick));
-    devices.InitMainLoop(nStartTick, tNow);
+    m_nStartMs = mdlFunLib::WideTick(nStartTick);
+    devices.InitMainLoop(m_nStartMs, tNow);
     devices.LEDs_Init(nStartTick);
 }
 
-bool MainLoopClock::Tick(cltDevice& devices, int32_t nNow, SecondSteps* steps) {
+bool MainLoopClock::Tick(cltDevice& devices, uint32_t nNowMs, SecondSteps* steps) {
     const mdlFunLib::ReentryGuard guard(m_bInTick);
     if (!guard.Entered()) return false;
     // A box asked for in this tick waits for the tick's end: its modal loop would stop the ticks.
     const mdlFunLib::BoxesAfterStep boxesAfter;
+    const int32_t nNow = mdlFunLib::TickOf(nNowMs);
     RunGuarded([&] { devices.LEDs_TaskRun(nNow); });
-    RunGuarded([&] { devices.CheckSupply(nNow); });
-    // nNow is the current tick: the wide counter's now, read where the tick was.
-    const uint32_t nNowMs = platform::clock().Milliseconds() -
-                            static_cast<uint32_t>(mdlFunLib::TickOffset(mdlFunLib::TickCount(), nNow));
-    const auto behind = static_cast<int32_t>(nNowMs - m_nStartMs);
+    RunGuarded([&] { devices.CheckSupply(nNowMs); });
+    const int32_t behind = mdlFunLib::MsSince(nNowMs, m_nStartMs);
     if (behind < 1000) return false;
     // Advanced by whole seconds, never set to now: the seconds stay on the start tick's grid. One
     // second a tick, or, past what a loop should catch up, on to the current second at once.

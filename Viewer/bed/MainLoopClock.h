@@ -34,7 +34,10 @@ public:
     // One timer tick; true when a second of the schedule ran (its scheduled tick is StartTick()).
     // A tick called from inside a running one (a message box's event loop in a bed's second) returns
     // false at once; the outer tick's later calls catch the second up on the grid.
-    bool Tick(cltDevice& devices, int32_t nNow, SecondSteps* steps = nullptr);
+    // nNowMs is the clock's wide millisecond counter, read once where the tick starts: every time
+    // of the tick (the indicators, the supply check, the grid, the beds' tasks) is that one, so a
+    // stop anywhere inside the tick reads as a stop after it, whatever its length.
+    bool Tick(cltDevice& devices, uint32_t nNowMs, SecondSteps* steps = nullptr);
     [[nodiscard]] int32_t StartTick() const { return m_nStartTick; }
     // The scheduled time of the last second on the clock's wide millisecond counter.
     [[nodiscard]] uint32_t StartMs() const { return m_nStartMs; }

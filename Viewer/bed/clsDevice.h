@@ -63,8 +63,9 @@ public:
     // The supply clock of a chunk received at nNow (good or not): a second on, or a note when it
     // already stands within a second; one left two or more seconds behind by seconds lost on the
     // way is brought up to within a second first.
-    void CountSupplied(int32_t nNow);
-    void CheckSupply(int32_t nNow);
+    // The supply clock's times are the clock's wide millisecond counter.
+    void CountSupplied(uint32_t nNowMs);
+    void CheckSupply(uint32_t nNowMs);
     void SetLinked(bool bNewLinked);
 
     // The per-second task of this second's scheduled tick. The main loop also gives the tick on the
@@ -144,7 +145,7 @@ public:
     bool bRecord = false;
     bool bForceRecord = false;
     int32_t nNSTTimer = 0;
-    int32_t nReceiveData = 0;
+    uint32_t nReceiveData = 0;  // the supply clock, on the wide millisecond counter
     QString sHostIP;
     QString sHostName;
     clsMsg DevMsg;
@@ -273,6 +274,13 @@ private:
     QString sConfigFile;
     std::array<int32_t, 8> nCounter{};  // entries 1..7 used
     bed::DataSeconds m_Seconds;
+    // Seconds dropped as extra (a monitor clock running fast) not yet told in the error log, and
+    // when it last told them.
+    static constexpr int32_t kExtraToldEveryMs = 3600 * 1000;
+    void NoteExtraSeconds(int32_t n);
+    int32_t m_nExtraUntold = 0;
+    bool m_bExtraTold = false;
+    uint32_t m_nExtraToldMs = 0;
     bool m_bOver = false;
     bool m_bSaveFault = false;
     QString m_sSaveFault;

@@ -22,7 +22,7 @@ bool clsDevice::Decode(vb::ByteSpan ReceiveBuf, int32_t nFrom, int32_t nTo) {
     bool bOK = true;
     QString sMsg;
 
-    CountSupplied(mdlFunLib::TickCount());
+    CountSupplied(platform::clock().Milliseconds());
 
     // The positions are the caller's; a range outside its buffer is refused before any read.
     if (nFrom < 0 || (nTo >= nFrom && static_cast<uint64_t>(nTo) >= ReceiveBuf.size()))
@@ -86,28 +86,26 @@ bed::DecodeResult clsDevice::Decode_PM(vb::ByteSpan ReceiveBuf, int32_t nFrom, i
     return bLinked ? port->MaternalDecode(*this, payload) : port->MaternalInit(*this);
 }
 
-void clsDevice::CountSupplied(int32_t nNow) {
-    if (mdlFunLib::TickDiff(nNow, nReceiveData) < 1000) {
+void clsDevice::CountSupplied(uint32_t nNowMs) {
+    if (mdlFunLib::MsSince(nNowMs, nReceiveData) < 1000) {
         DevMsg.Add(QStringLiteral("Decode"),
-                   QStringLiteral("OverHead : Clk=%1,tLast=%2").arg(nNow).arg(nReceiveData));
+                   QStringLiteral("OverHead : Clk=%1,tLast=%2").arg(nNowMs).arg(nReceiveData));
         return;
     }
     // Two seconds or more behind: seconds went missing on the way that the supply check has not
     // counted (it counts from three on). Left behind, a few such losses would add up until the
     // check took a monitor that is still sending for gone; the chunk that arrived shows it is not.
-    for (int i = 0; i < 64 && mdlFunLib::TickDiff(nNow, nReceiveData) >= 2000; ++i)
-        nReceiveData = mdlFunLib::TickAdd(nReceiveData, 1000);
-    nReceiveData = mdlFunLib::TickAdd(nReceiveData, 1000);
+    for (int i = 0; i < 64 && mdlFunLib::MsSince(nNowMs, nReceiveData) >= 2000; ++i) nReceiveData += 1000;
+    nReceiveData += 1000;
 }
 
-void clsDevice::CheckSupply(int32_t nNow) {
+void clsDevice::CheckSupply(uint32_t nNowMs) {
     // The main timer's tick: the loop runs, so a second read later than a tick away came during a
     // stall of it. A stall of the viewer's own is no silence of the monitor: the supply clock
-    // counts from this tick on (the 16-bit clock would read a stall of 33 s or more as anything).
-    if (m_Seconds.Running(platform::clock().Milliseconds()) && bLinked)
-        nReceiveData = mdlFunLib::TickAdd(nNow, -1000);
-    if (mdlFunLib::TickDiff(nNow, nReceiveData) < 3000) return;
-    nReceiveData = mdlFunLib::TickAdd(nReceiveData, 1000);
+    // counts from this tick on. nNowMs is the time the tick read at its start.
+    if (m_Seconds.Running(nNowMs) && bLinked) nReceiveData = nNowMs - 1000;
+    if (mdlFunLib::MsSince(nNowMs, nReceiveData) < 3000) return;
+    nReceiveData += 1000;
     CheckData(false);
 }
 

@@ -6,6 +6,7 @@
 #include "Viewer/bed/clsDevice.h"
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsCTGAttr.h"
+#include "common/funlib/ErrorLog.h"
 #include "common/funlib/Files.h"
 #include "common/funlib/Tick.h"
 #include "common/mdlDefine.h"
@@ -22,14 +23,13 @@ int32_t SecondsBetween(vb::Date a, vb::Date b) {
 // How long after its scheduled time a task runs, on the wide millisecond counter: a loop catching up
 // after a stall runs its tasks as late as the stall was long.
 int32_t LateMs(uint32_t nTaskMs) {
-    return static_cast<int32_t>(platform::clock().Milliseconds() - nTaskMs);
+    return mdlFunLib::MsSince(platform::clock().Milliseconds(), nTaskMs);
 }
 
 }  // namespace
 
 void clsDevice::TaskRun(int32_t nNow) {
-    TaskRun(nNow, platform::clock().Milliseconds() -
-                      static_cast<uint32_t>(mdlFunLib::TickOffset(mdlFunLib::TickCount(), nNow)));
+    TaskRun(nNow, mdlFunLib::WideTick(nNow));
 }
 
 void clsDevice::TaskRun(int32_t /*nNow*/, uint32_t nTaskMs) {
@@ -41,7 +41,7 @@ void clsDevice::RealtimeTask(uint32_t nTaskMs) {
     if (nWorkMode == 1) {
         GenerateDemoData();
         // The demo's own second keeps the supply check from missing the monitor.
-        nReceiveData = mdlFunLib::TickAdd(nReceiveData, 1000);
+        nReceiveData += 1000;
     }
     if (LateMs(nTaskMs) > 4000) {
         // A task held up this long would record stale values.
@@ -76,6 +76,7 @@ void clsDevice::Record(uint32_t nTaskMs) {
         RTNum.Reset();
         ClearEvent();
     }
+    NoteExtraSeconds(m_Seconds.TakeExtra());
     for (const bed::DotStep& step : steps) {
         const vb::Date t = vb::AddSeconds(tTask, step.nOffset);
         if (step.nFillDot >= 0) {
@@ -93,6 +94,27 @@ void clsDevice::Record(uint32_t nTaskMs) {
         RecordSecond(t, s);
         m_Seconds.Recorded(step.nSlot, CTG.Count() > nBefore ? CTG.Count() - 1 : -1);
     }
+}
+
+// A monitor whose clock runs fast sends more seconds than the viewer's clock has: one dot a
+// second drops the extra ones. Each is counted in the bed's messages; the error log tells how many
+// at most once an hour, so a clock that keeps running fast is seen without a line a minute.
+void clsDevice::NoteExtraSeconds(int32_t n) {
+    if (n <= 0) return;
+    DevMsg.Add(QStringLiteral("CheckData"), QStringLiteral("Second dropped : extra, %1").arg(n));
+    m_nExtraUntold += n;
+    const uint32_t nNowMs = platform::clock().Milliseconds();
+    if (m_bExtraTold && mdlFunLib::MsSince(nNowMs, m_nExtraToldMs) < kExtraToldEveryMs) return;
+    mdlFunLib::LogError(
+        QStringLiteral("clsDevice.Record"),
+        QStringLiteral("Bed %1: the monitor's clock runs fast; %2 second(s) it sent more than "
+                       "this computer's clock had were dropped")
+            .arg(nDeviceNo)
+            .arg(m_nExtraUntold),
+        0);
+    m_bExtraTold = true;
+    m_nExtraToldMs = nNowMs;
+    m_nExtraUntold = 0;
 }
 
 vb::Date clsDevice::TaskSecond(uint32_t nTaskMs) {

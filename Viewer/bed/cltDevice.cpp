@@ -65,8 +65,8 @@ void cltDevice::AddDefaultDevice() {
     ++nAreaCount;
 }
 
-void cltDevice::InitMainLoop(int32_t nNow, vb::Date /*tNow*/) {
-    for (clsDevice* d : m_col) d->nReceiveData = mdlFunLib::TickDiff(nNow, 1000);
+void cltDevice::InitMainLoop(uint32_t nStartMs, vb::Date /*tNow*/) {
+    for (clsDevice* d : m_col) d->nReceiveData = nStartMs - 1000;
 }
 
 // One bed's failure is logged and the other beds still get their turn in this pass.
@@ -79,8 +79,7 @@ void cltDevice::ForEachLiveBed(F&& f) {
 }
 
 void cltDevice::MainLoop(int32_t nNow) {
-    MainLoop(nNow, platform::clock().Milliseconds() -
-                       static_cast<uint32_t>(mdlFunLib::TickOffset(mdlFunLib::TickCount(), nNow)));
+    MainLoop(nNow, mdlFunLib::WideTick(nNow));
 }
 
 void cltDevice::MainLoop(int32_t nNow, uint32_t nTaskMs) {
@@ -89,8 +88,8 @@ void cltDevice::MainLoop(int32_t nNow, uint32_t nTaskMs) {
     nKilltime = mdlFunLib::TickDiff(mdlFunLib::TickCount(), t0);
 }
 
-void cltDevice::CheckSupply(int32_t nNow) {
-    ForEachLiveBed([nNow](clsDevice& d) { d.CheckSupply(nNow); });
+void cltDevice::CheckSupply(uint32_t nNowMs) {
+    ForEachLiveBed([nNowMs](clsDevice& d) { d.CheckSupply(nNowMs); });
 }
 
 bool cltDevice::CheckWaitArchive() const {

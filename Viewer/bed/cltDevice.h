@@ -36,12 +36,12 @@ public:
 
     void Init();
     // Every bed's supply clock one second before the main loop's start tick.
-    void InitMainLoop(int32_t nNow, vb::Date tNow);
+    void InitMainLoop(uint32_t nStartMs, vb::Date tNow);
     // The per-second task of every live bed for the scheduled tick nNow of this second (nTaskMs:
     // the same moment on the clock's wide millisecond counter, which the main loop keeps).
     void MainLoop(int32_t nNow);
     void MainLoop(int32_t nNow, uint32_t nTaskMs);
-    void CheckSupply(int32_t nNow);
+    void CheckSupply(uint32_t nNowMs);
     [[nodiscard]] bool CheckWaitArchive() const;
     [[nodiscard]] bool FindDevice(int32_t nDeviceNo, int32_t nDataType) const;
     [[nodiscard]] bool FindDeviceFile(const QString& sFileName) const;

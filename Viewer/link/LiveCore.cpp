@@ -56,9 +56,9 @@ void LiveCore::Start(int32_t nStartTick, vb::Date tNow) {
     m_clock.Start(m_devices, nStartTick, tNow);
 }
 
-bool LiveCore::Tick(int32_t nNow, bed::SecondSteps* windowSteps) {
+bool LiveCore::Tick(uint32_t nNowMs, bed::SecondSteps* windowSteps) {
     LinkOnlySteps linkOnly(*m_link);
-    return m_clock.Tick(m_devices, nNow, windowSteps != nullptr ? windowSteps : &linkOnly);
+    return m_clock.Tick(m_devices, nNowMs, windowSteps != nullptr ? windowSteps : &linkOnly);
 }
 
 }  // namespace livelink

@@ -47,7 +47,8 @@ public:
     void Start(int32_t nStartTick, vb::Date tNow);
     // One tick of the 100 ms timer. Without window steps, the link's task is the only step of the
     // second after the beds and the alarm sound.
-    bool Tick(int32_t nNow, bed::SecondSteps* windowSteps = nullptr);
+    // nNowMs: the clock's wide millisecond counter, read where the timer's tick starts.
+    bool Tick(uint32_t nNowMs, bed::SecondSteps* windowSteps = nullptr);
 
     [[nodiscard]] TovraComm& Link() { return *m_link; }
     [[nodiscard]] const bed::MainLoopClock& Clock() const { return m_clock; }

@@ -26,6 +26,7 @@
 #include "common/funlib/ErrorLog.h"
 #include "common/funlib/Tick.h"
 #include "common/mdlDefine.h"
+#include "common/platform/Clock.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ void frmMDI::TaskRun() {
         bNeedResizeEx = false;
         Form_ResizeEx();
     }
-    if (m_core) (void)m_core->Tick(mdlFunLib::TickCount(), this);
+    if (m_core) (void)m_core->Tick(platform::clock().Milliseconds(), this);
 }
 
 void frmMDI::TaskOver() {

@@ -8,7 +8,12 @@
 namespace mdlFunLib {
 
 int32_t TickCount() {
-    return static_cast<int32_t>(platform::clock().Milliseconds() & 0xFFFFu);
+    return TickOf(platform::clock().Milliseconds());
+}
+
+uint32_t WideTick(int32_t nTick) {
+    const uint32_t nNowMs = platform::clock().Milliseconds();
+    return nNowMs - static_cast<uint32_t>(TickOffset(TickOf(nNowMs), nTick));
 }
 
 void Delay(int32_t nMs, bool bDoEvents, const std::function<bool()>& bStop) {

@@ -16,6 +16,18 @@ using vb::TickOffset;
 
 // Current tick 0..65535.
 [[nodiscard]] int32_t TickCount();
+// The 16-bit tick of a moment on the clock's wide millisecond counter.
+[[nodiscard]] constexpr int32_t TickOf(uint32_t nMs) {
+    return static_cast<int32_t>(nMs & 0xFFFFu);
+}
+// The wide counter at a 16-bit tick read a moment ago. The tick tells only 32.8 s either way: a
+// tick read before a longer stop reads as a time up to 32.8 s away from it. Code that must hold
+// through a stop of any length reads the wide counter once instead and hands that on.
+[[nodiscard]] uint32_t WideTick(int32_t nTick);
+// nNow - nThen on the wide counter, either way round (within 24 days).
+[[nodiscard]] constexpr int32_t MsSince(uint32_t nNow, uint32_t nThen) {
+    return static_cast<int32_t>(nNow - nThen);
+}
 
 // Returns once at least nMs milliseconds have passed, letting the event loop run when bDoEvents,
 // or as soon as bStop (checked after each pass of the loop) says so. Waits are clamped to

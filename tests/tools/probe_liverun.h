@@ -26,6 +26,7 @@
 #include "common/clsAppEx.h"
 #include "common/funlib/Settings.h"
 #include "common/funlib/Tick.h"
+#include "common/platform/Clock.h"
 #include "common/platform/Ports.h"
 #include "common/platform/Power.h"
 #include "common/vb/Convert.h"
@@ -80,7 +81,9 @@ public:
         m_timer.setInterval(100);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             if (m_beforeTick) m_beforeTick();
-            if (m_core->Tick(mdlFunLib::TickCount())) ++m_nSeconds;
+            const uint32_t nNowMs = platform::clock().Milliseconds();
+            if (m_atTickStart) m_atTickStart();
+            if (m_core->Tick(nNowMs)) ++m_nSeconds;
             if (m_eachTick) m_eachTick();
         });
         m_timer.start();
@@ -124,6 +127,8 @@ public:
     void EachTick(std::function<void()> fn) { m_eachTick = std::move(fn); }
     // Called before every timer tick.
     void BeforeEachTick(std::function<void()> fn) { m_beforeTick = std::move(fn); }
+    // Called in every timer tick right after it read the time, before any of its work.
+    void AtTickStart(std::function<void()> fn) { m_atTickStart = std::move(fn); }
 
     [[nodiscard]] clsDevice& LiveBed() const { return *gDeviceList->Item(QStringLiteral("Dev255")); }
     [[nodiscard]] livelink::TovraComm& Link() const { return m_core->Link(); }
@@ -174,6 +179,7 @@ private:
     int32_t m_nSeconds = 0;
     std::function<void()> m_eachTick;
     std::function<void()> m_beforeTick;
+    std::function<void()> m_atTickStart;
 };
 
 }  // namespace liverun

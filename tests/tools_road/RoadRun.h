@@ -50,15 +50,21 @@ enum class Link { Ethernet, Serial, Bus };
 // gateway stopped for nMs while it works (StallGatewayAtWork: the rows the monitor sends meanwhile
 // wait in its socket, and its timers are due when it goes on), or the viewer's loop blocked for
 // nMs inside the work of its first timer tick after the row (kViewerAtWork: its tick has marked the
-// loop running, and what arrived meanwhile waits in its sockets), or both programs stopped together
-// for nMs (kBoth: a paused virtual machine, a hung PC; the monitor goes on sending). A row's time is
-// the moment it was due.
+// loop running, and what arrived meanwhile waits in its sockets), or at the start of that tick,
+// after it read the time and before any of its work (kViewerAtTickStart), or both programs stopped
+// together for nMs (kBoth: a paused virtual machine, a hung PC; the monitor goes on sending). A row's
+// time is the moment it was due.
 struct Hold {
-    enum Kind { kLate, kGateway, kViewer, kSilent, kGatewayAtWork, kViewerAtWork, kBoth };
+    enum Kind { kLate, kGateway, kViewer, kSilent, kGatewayAtWork, kViewerAtWork, kViewerAtTickStart, kBoth };
     int nRow;
     Kind kind;
     int nMs;
 };
+
+// A hold that stops the viewer's loop while the monitor goes on sending.
+inline bool StopsTheViewer(Hold::Kind k) {
+    return k == Hold::kViewer || k == Hold::kViewerAtWork || k == Hold::kViewerAtTickStart;
+}
 
 struct Case {
     const char* name;
@@ -287,6 +293,12 @@ protected:
             }
             viewer = std::make_unique<liverun::HeadlessViewer>(true);
             viewer->EachTick([this] { WatchDots(); });
+            viewer->AtTickStart([this] {
+                if (m_nStallAtTickStartMs <= 0) return;
+                const int ms = m_nStallAtTickStartMs;
+                m_nStallAtTickStartMs = 0;
+                StallViewer(ms);
+            });
             ASSERT_TRUE(WaitVidoPid(60000)) << "the gateway did not start";
             StartMonitor(0);
             if (HasFatalFailure()) return;
@@ -326,7 +338,8 @@ protected:
     void TakeFreeListenPort() {
         const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
         nListenPort = testsupport::FreeListenPort(5510, 5519);
-        while (nListenPort == 0 && GetParam().link == Link::Ethernet && std::chrono::steady_clock::now() < until) {
+        while (nListenPort == 0 && GetParam().link == Link::Ethernet &&
+               std::chrono::steady_clock::now() < until) {
             QThread::msleep(500);
             nListenPort = testsupport::FreeListenPort(5510, 5519);
         }
@@ -434,6 +447,10 @@ protected:
                 const bool bStopped = ::kill(static_cast<pid_t>(nVidoPid), SIGSTOP) == 0;
                 StallViewer(h->nMs);
                 if (bStopped) ::kill(static_cast<pid_t>(nVidoPid), SIGCONT);
+            }
+            if (h != nullptr && h->kind == Hold::kViewerAtTickStart) {
+                monitor->Flush();
+                m_nStallAtTickStartMs = h->nMs;
             }
         }
         ScheduleStep();
@@ -623,8 +640,7 @@ protected:
                 if (h.kind == Hold::kGatewayAtWork || h.kind == Hold::kBoth ||
                     (h.kind != Hold::kLate && h.nMs >= kUnlinkingStallMs))
                     nWithout += 4;
-                if ((h.kind == Hold::kViewer || h.kind == Hold::kViewerAtWork) && h.nMs > kDroppedAfterMs)
-                    nWithout += std::min(h.nMs / 1000, 60);
+                if (StopsTheViewer(h.kind) && h.nMs > kDroppedAfterMs) nWithout += std::min(h.nMs / 1000, 60);
             }
         EXPECT_GE(nCount + nWithout, static_cast<int>(all.fhr1.size())) << "dots without a value";
         // Each run of dots between two restarts of the recording after a long stop (ten empty dots
@@ -636,7 +652,9 @@ protected:
         a.sWhy = QStringLiteral("no dot holds a value");
         for (int nFrom = 0; nFrom < nCount && a.bMatched;) {
             int nTo = nFrom + 1;
-            while (nTo < nCount && index[static_cast<size_t>(nTo)] - index[static_cast<size_t>(nTo) - 1] <= 10) ++nTo;
+            while (nTo < nCount &&
+                   index[static_cast<size_t>(nTo)] - index[static_cast<size_t>(nTo) - 1] <= 10)
+                ++nTo;
             const testsupport::DotAlignment run = testsupport::AlignDots(
                 recording, a.rows.empty() ? nFirstRowSent + 3 : a.LastRow() + 1, nLastRowSent, dots, nFrom,
                 nTo - nFrom, GetParam().holds != nullptr ? 12 : 3);
@@ -654,13 +672,17 @@ protected:
         // cut and dropped rows alone: within a second of it (plus the main timer's tick).
         const bool bHolds = GetParam().holds != nullptr;
         const int64_t nEarliest = bHolds ? -kGridMs : -1000, nLatest = bHolds ? kLatestMs : 1000 + kTickMs;
+        // A monitor clock that runs fast sends more rows than the viewer's clock has seconds: one
+        // dot a second drops the extra ones, at most one for each second it gains.
+        const int nPeriod = GetParam().nPeriodMs;
+        int nExtra = nPeriod < 1000 ? (1000 - nPeriod) * (nLastRowSent - nFirstRowSent + 1) / 1000 + 1 : 0;
         for (int i = 0; i < nCount; ++i) {
             const int r = a.rows[static_cast<size_t>(i)];
             if (i > 0) {
                 const int prev = a.rows[static_cast<size_t>(i) - 1];
                 for (int lost = prev + 1; lost < r; ++lost)
                     EXPECT_TRUE((GetParam().bFaults && MayBeLost(lost - nFirstRowSent)) ||
-                                LostToAHold(GetParam().holds, lost - nFirstRowSent))
+                                LostToAHold(GetParam().holds, lost - nFirstRowSent) || nExtra-- > 0)
                         << "row " << lost << " was lost";
                 if (r == prev) {
                     // A dot without data holds what the dot before holds: only for a row that never
@@ -671,10 +693,10 @@ protected:
                     EXPECT_TRUE(next > r + 1 || next == r)
                         << "row " << r << " recorded twice (dot " << i << ")";
                     if (const auto sent = sentAt.find(r); sent != sentAt.end()) {
-                        const int64_t nHeld =
-                            sent->second.msecsTo(vb::ToQDateTime(saved.DotTime(index[static_cast<size_t>(i)])));
-                        EXPECT_LE(nHeld, kLatestMs + kHeldMs)
-                            << "row " << r << " held in dot " << i << ", " << nHeld << " ms after its sending";
+                        const int64_t nHeld = sent->second.msecsTo(
+                            vb::ToQDateTime(saved.DotTime(index[static_cast<size_t>(i)])));
+                        EXPECT_LE(nHeld, kLatestMs + kHeldMs) << "row " << r << " held in dot " << i << ", "
+                                                              << nHeld << " ms after its sending";
                     }
                     continue;
                 }
@@ -786,8 +808,7 @@ protected:
         int nNeverForwarded = 0;
         if (const std::vector<Hold>* holds = GetParam().holds)
             for (const Hold& h : *holds)
-                if (h.kind == Hold::kViewer || h.kind == Hold::kViewerAtWork)
-                    nNeverForwarded += std::max(0, (h.nMs - kDroppedAfterMs) / 1000);
+                if (StopsTheViewer(h.kind)) nNeverForwarded += std::max(0, (h.nMs - kDroppedAfterMs) / 1000);
         ASSERT_GE(dots.fhr1.size(), nRows - 10 - nNeverForwarded);
         if (GetParam().bFaults || GetParam().holds != nullptr)
             ExpectOnTime(*saved, dots);
@@ -802,9 +823,7 @@ protected:
         int nGaps = 0;
         if (const std::vector<Hold>* holds = GetParam().holds)
             for (const Hold& h : *holds)
-                if ((h.kind == Hold::kViewer || h.kind == Hold::kViewerAtWork) &&
-                    h.nMs - kDroppedAfterMs >= 60000 - 2000)
-                    ++nGaps;
+                if (StopsTheViewer(h.kind) && h.nMs - kDroppedAfterMs >= 60000 - 2000) ++nGaps;
         for (size_t i = 0; i < marks.size(); ++i) {
             if (marks[i].nID != 9) continue;
             EXPECT_GT(nGaps--, 0) << "a gap mark at dot " << marks[i].nDot;
@@ -828,11 +847,12 @@ protected:
     bool bPlaying = true;             // the monitor's clock runs
     QTimer m_step;                    // the monitor's clock
     int64_t m_nStepOrigin = 0, m_nStepsDone = 0;
-    int64_t m_nStalled = -1;      // the last step at which the gateway was stopped
-    int m_nStallAtTickMs = 0;     // the viewer stops for as long at its next tick
-    std::thread m_atWork;         // stops the gateway while it works (StallGatewayAtWork)
-    int64_t m_nSilenced = -1;     // the last step at which the monitor went silent
-    int64_t m_nSilentUntil = -1;  // the monitor connects again then
+    int64_t m_nStalled = -1;        // the last step at which the gateway was stopped
+    int m_nStallAtTickMs = 0;       // the viewer stops for as long at its next tick
+    int m_nStallAtTickStartMs = 0;  // and at the start of its next tick
+    std::thread m_atWork;           // stops the gateway while it works (StallGatewayAtWork)
+    int64_t m_nSilenced = -1;       // the last step at which the monitor went silent
+    int64_t m_nSilentUntil = -1;    // the monitor connects again then
     int m_nFirstRowAfterSilence = -1;
     // When each dot of the live bed last changed (a dot recorded without data takes its second's
     // values when its second comes late): when its final value reached the chart.

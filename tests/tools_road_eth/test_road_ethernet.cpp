@@ -287,6 +287,10 @@ constexpr int kViewerStoppedAMinuteRows = 34 + 62 + 25;
 // Past the turn of the viewer's 16-bit tick (65.5 s), caught at work.
 const std::vector<road::Hold> kViewerStoppedPastTheTicksTurn = {{14, road::Hold::kViewerAtWork, 75000}};
 constexpr int kViewerStoppedPastTheTicksTurnRows = 14 + 75 + 25;
+// Stopped 40 s at the start of a timer tick, after the tick read the time and before any of its
+// work: past the 16-bit tick's reach either way (32.8 s) and past the gateway's patience.
+const std::vector<road::Hold> kViewerStoppedAtTheTicksStart = {{14, road::Hold::kViewerAtTickStart, 40000}};
+constexpr int kViewerStoppedAtTheTicksStartRows = 14 + 40 + 20;
 // Run by hand (--gtest_also_run_disabled_tests): two minutes and ten minutes.
 const std::vector<road::Hold> kViewerStoppedMinutes = {{14, road::Hold::kViewer, 130000},
                                                        {174, road::Hold::kViewerAtWork, 600000}};
@@ -330,11 +334,18 @@ INSTANTIATE_TEST_SUITE_P(
                                  monitorsim::Protocol::V11, road::kAP | road::kECG | road::kSpO2 | road::kNIBP,
                                  300, 1000, false, &kGatewayStoppedLong, kGatewayStoppedLongRows},
                       road::Case{"EthernetV11ViewerStoppedAMinute", road::Link::Ethernet,
-                                 monitorsim::Protocol::V11, road::kAP, 600, 1000, false, &kViewerStoppedAMinute,
-                                 kViewerStoppedAMinuteRows},
+                                 monitorsim::Protocol::V11, road::kAP, 600, 1000, false,
+                                 &kViewerStoppedAMinute, kViewerStoppedAMinuteRows},
                       road::Case{"EthernetV11ViewerStoppedPastTheTicksTurn", road::Link::Ethernet,
                                  monitorsim::Protocol::V11, road::kAP, 900, 1000, false,
-                                 &kViewerStoppedPastTheTicksTurn, kViewerStoppedPastTheTicksTurnRows}),
+                                 &kViewerStoppedPastTheTicksTurn, kViewerStoppedPastTheTicksTurnRows},
+                      // A monitor clock 2 % fast, three quarters into the second: the extra row is
+                      // dropped, every other row's dot within 1.25 s of its sending to the end.
+                      road::Case{"EthernetV11FastClock", road::Link::Ethernet, monitorsim::Protocol::V11,
+                                 road::kAP, 745, 980, false, &road::kNoHolds, 70},
+                      road::Case{"EthernetV11ViewerStoppedAtTheTicksStart", road::Link::Ethernet,
+                                 monitorsim::Protocol::V11, road::kAP, 750, 1000, false,
+                                 &kViewerStoppedAtTheTicksStart, kViewerStoppedAtTheTicksStartRows}),
     road::CaseName);
 
 // By hand: the stops of minutes, and a steady monitor at every phase against the viewer's tasks
@@ -354,12 +365,13 @@ std::vector<road::Case> ByHandCases() {
                                               false, &kBothStopped45s, kBothStopped45sRows}};
     for (int phase = 0; phase < 1000; phase += phase >= 680 && phase < 780 ? 10 : 50) {
         names.push_back("EthernetV11SteadyPhase" + std::to_string(phase));
-        out.push_back(road::Case{names.back().c_str(), road::Link::Ethernet, monitorsim::Protocol::V11, road::kAP,
-                                 phase, 1000, false, &road::kNoHolds, 40});
+        out.push_back(road::Case{names.back().c_str(), road::Link::Ethernet, monitorsim::Protocol::V11,
+                                 road::kAP, phase, 1000, false, &road::kNoHolds, 40});
     }
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(DISABLED_ByHand, RoadEthernetHolds, ::testing::ValuesIn(ByHandCases()), road::CaseName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_ByHand, RoadEthernetHolds, ::testing::ValuesIn(ByHandCases()),
+                         road::CaseName);
 
 }  // namespace

@@ -276,14 +276,14 @@ TEST_F(BedTest, WorkingTraceIsSavedAtSecondFifteenOnly) {
 
 TEST_F(BedTest, LinkIsLostAfterThreeMissedSecondsOfSupply) {
     auto bed = LiveBed();
-    bed->nReceiveData = mdlFunLib::TickAdd(mdlFunLib::TickCount(), -1000);
+    bed->nReceiveData = clock.Ms() - 1000;
     bed->CheckData(true);
     ASSERT_TRUE(bed->bLinked);
-    bed->nReceiveData = mdlFunLib::TickCount();
+    bed->nReceiveData = clock.Ms();
     int msUntilUnlinked = 0;
     for (int t = 100; t <= 8000 && bed->bLinked; t += 100) {
         clock.AdvanceMs(100);
-        bed->CheckSupply(mdlFunLib::TickCount());
+        bed->CheckSupply(clock.Ms());
         msUntilUnlinked = t;
     }
     EXPECT_EQ(msUntilUnlinked, 5000);  // misses at 3000, 4000 and 5000 ms
@@ -303,11 +303,11 @@ TEST_F(BedTest, AChunkBringsTheSupplyClockUpToWithinASecond) {
     } rows[] = {
         {999, 999, true}, {1000, 0, false}, {1999, 999, false}, {2500, 500, false}, {10500, 500, false}};
     for (const auto& r : rows) {
-        const int32_t nNow = mdlFunLib::TickCount();
-        bed->nReceiveData = mdlFunLib::TickAdd(nNow, -r.nBehind);
+        const uint32_t nNow = clock.Ms();
+        bed->nReceiveData = nNow - static_cast<uint32_t>(r.nBehind);
         const int32_t nNotes = bed->DevMsg.nWP();
         bed->CountSupplied(nNow);
-        EXPECT_EQ(mdlFunLib::TickDiff(nNow, bed->nReceiveData), r.nAfter) << r.nBehind;
+        EXPECT_EQ(mdlFunLib::MsSince(nNow, bed->nReceiveData), r.nAfter) << r.nBehind;
         EXPECT_EQ(bed->DevMsg.nWP() != nNotes, r.bNote) << r.nBehind;
     }
 }

@@ -173,11 +173,11 @@ TEST_F(DeviceListTest, MainLoopRunsOnAFixedGridAndCatchesUp) {
     bed::MainLoopClock loop;
     const int32_t nStart = mdlFunLib::TickCount();
     loop.Start(list, nStart, mdlFunLib::Now());
-    EXPECT_EQ(live->nReceiveData, mdlFunLib::TickDiff(nStart, 1000));
+    EXPECT_EQ(live->nReceiveData, mdlFunLib::WideTick(nStart) - 1000);
     int seconds = 0;
     for (int i = 0; i < 100; ++i) {
         clock.AdvanceMs(100);
-        if (loop.Tick(list, mdlFunLib::TickCount())) ++seconds;
+        if (loop.Tick(list, clock.Ms())) ++seconds;
     }
     EXPECT_EQ(seconds, 10);
     EXPECT_EQ(live->TaskCount(), 10);
@@ -186,16 +186,16 @@ TEST_F(DeviceListTest, MainLoopRunsOnAFixedGridAndCatchesUp) {
     // Held up for 5.5 s: each tick runs one second of the backlog, each on its own grid tick.
     clock.AdvanceMs(5500);
     live->RTNum.nUS1 = 150;
-    ASSERT_TRUE(loop.Tick(list, mdlFunLib::TickCount()));
+    ASSERT_TRUE(loop.Tick(list, clock.Ms()));
     EXPECT_EQ(loop.StartTick(), mdlFunLib::TickAdd(nStart, 11000));
     EXPECT_EQ(live->RTNum.nUS1, 255);  // 4.5 s late: the values were dropped
     live->RTNum.nUS1 = 150;
-    ASSERT_TRUE(loop.Tick(list, mdlFunLib::TickCount()));
+    ASSERT_TRUE(loop.Tick(list, clock.Ms()));
     EXPECT_EQ(live->RTNum.nUS1, 150);  // 3.5 s late: kept
     seconds = 0;
     for (int i = 0; i < 20; ++i) {
         clock.AdvanceMs(100);
-        if (loop.Tick(list, mdlFunLib::TickCount())) ++seconds;
+        if (loop.Tick(list, clock.Ms())) ++seconds;
     }
     // 17.5 s after the start: seconds 1..17 have run, each once.
     EXPECT_EQ(live->TaskCount(), 12 + seconds);
@@ -251,7 +251,7 @@ TEST_F(DemoTest, LiveBedPlaysTheDemoWithNibpAtTheFirstSecondAndEveryTenMinutes) 
 
     draws = {0.0, 0.999, 0.5, 0.25};
     std::vector<int> nibpAt;
-    const int32_t nReceive = bed.nReceiveData;
+    const uint32_t nReceive = bed.nReceiveData;
     for (int s = 1; s <= 1201; ++s) {
         Run(bed);
         const clsRTNum& r = bed.RTNum;
@@ -272,7 +272,7 @@ TEST_F(DemoTest, LiveBedPlaysTheDemoWithNibpAtTheFirstSecondAndEveryTenMinutes) 
     }
     EXPECT_EQ(nibpAt, (std::vector<int>{1, 601, 1201}));
     // The demo's own seconds keep the supply clock going: the bed stays linked.
-    EXPECT_EQ(bed.nReceiveData, mdlFunLib::TickAdd(nReceive, 1201 * 1000));
+    EXPECT_EQ(bed.nReceiveData, nReceive + 1201 * 1000);
     EXPECT_TRUE(bed.bLinked);
     EXPECT_GT(bed.CTG.Count(), 1000);
 }

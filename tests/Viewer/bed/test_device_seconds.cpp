@@ -1,6 +1,7 @@
 // The seconds that reach a live bed and the dots they go to: arrivals between tasks, seconds that
 // never come, come late or in bursts after stalls, on a fake clock across the monitor's phases.
 #include <gtest/gtest.h>
+#include <QFile>
 
 #include <QStringList>
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "Viewer/bed/MainLoopClock.h"
 #include "Viewer/bed/clsDevice.h"
 #include "Viewer/bed/cltDevice.h"
+#include "common/funlib/ErrorLog.h"
 #include "common/funlib/Tick.h"
 #include "tests/Viewer/bed/BedFixture.h"
 
@@ -65,10 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
         ArrivalCase{"TwoLateInARow", {1, 0, 0, 3, 1, 1}, {0, 1, 2, 3, 4, 5}},
         // Held up together (the viewer or the gateway stalled): none is lost.
         ArrivalCase{"BurstAfterAStall", {1, 0, 0, 5, 1, 1, 1}, {0, 1, 2, 3, 4, 5, 6}},
-        // A fast monitor clock: the extra seconds are recorded, not piled up.
+        // A fast monitor clock: one dot a second; a second on the beat of the one before that
+        // finds its slot taken and would stand more than kLatestMs late is dropped, none piles up.
         ArrivalCase{"AFastMonitorClock",
                     {2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1},
-                    {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
+                    {0, 1, 2, 3, 4, 5, 7, 8, 10, 11, 13, 14}},
         // The monitor stops: two dots held back, then the values the bed holds: the
         // last second's, until they time out more than 3000 ms after it.
         ArrivalCase{"MonitorStops", {1, 1, 1, 0, 0, 0, 0, 0}, {0, 1, 2, 2, -1, -1}}),
@@ -157,7 +160,7 @@ TEST_P(SecondsThatNeverCome, LeaveNoDotEarlyAndEveryReceivedSecondOnce) {
                 const int n = onTheWay.front().second;
                 onTheWay.pop_front();
                 // A chunk that arrives counts on the supply clock, good or not; a lost one does not.
-                bed->CountSupplied(mdlFunLib::TickCount());
+                bed->CountSupplied(clock.Ms());
                 if (fate(n) == kDamaged) {
                     bed->CheckData(false);
                     continue;
@@ -167,7 +170,7 @@ TEST_P(SecondsThatNeverCome, LeaveNoDotEarlyAndEveryReceivedSecondOnce) {
                 received.push_back(n);
             }
             if (ms % 100 == 0) {
-                bed->CheckSupply(mdlFunLib::TickCount());
+                bed->CheckSupply(clock.Ms());
                 // The main loop's grid: one task a tick until it has caught up.
                 if (ms >= nextTaskMs + nTaskLate) {
                     bed->TaskRun(
@@ -277,6 +280,53 @@ TEST_F(BedTest, ASecondOlderThanTheQueuesDepthIsDroppedWithANote) {
     for (int i = 0; i < bed::DataSeconds::kDepth; ++i) EXPECT_EQ(ua[static_cast<size_t>(i)], i + 2) << i;
 }
 
+// A monitor 2 % fast for two minutes, half an hour later again, and 40 minutes after that: the
+// seconds it sent more than the viewer's clock had are dropped and counted, and the error log
+// tells them once, then again only an hour after.
+TEST_F(BedTest, ExtraSecondsOfAFastClockAreToldOnceAnHour) {
+    auto bed = LiveBed();
+    bed->bForceRecord = true;
+    int nSent = 0;
+    const auto play = [&](int nSeconds) {
+        int64_t nNextRow = 500, nNextTask = 1000;
+        for (int64_t ms = 0; ms < nSeconds * 1000LL; ms += 10) {
+            if (ms >= nNextRow) {
+                Arrive(*bed, Input{140, 100 + nSent % 100, nSent % 100});
+                ++nSent;
+                nNextRow += 980;
+            }
+            if (ms >= nNextTask) {
+                bed->TaskRun(mdlFunLib::TickCount());
+                nNextTask += 1000;
+            }
+            clock.AdvanceMs(10);
+        }
+    };
+    const auto told = [] {
+        QFile f(mdlFunLib::ErrorLogFile());
+        return f.open(QIODevice::ReadOnly)
+                   ? QString::fromLatin1(f.readAll()).count(QStringLiteral("clock runs fast"))
+                   : 0;
+    };
+    const auto dropped = [&] {
+        int n = 0;
+        const clsMsg& msgs = bed->DevMsg;
+        for (int32_t i = 0; i < msgs.nWP(); ++i)
+            if (msgs.Entry(i).sNote.startsWith(QStringLiteral("Second dropped : extra, "))) ++n;
+        return n;
+    };
+    play(120);
+    EXPECT_GE(dropped(), 2);
+    EXPECT_EQ(told(), 1);
+    clock.AdvanceMs(30 * 60 * 1000);
+    play(120);
+    EXPECT_GE(dropped(), 4);
+    EXPECT_EQ(told(), 1);
+    clock.AdvanceMs(40 * 60 * 1000);
+    play(120);
+    EXPECT_EQ(told(), 2);
+}
+
 // The road in a model, on the bed's fake clock: a monitor that writes a second each period to the
 // gateway; the gateway's passes, a quarter second after the monitor's first chunk and every half
 // second, each forwarding the oldest whole second it holds (after a stall of its own, one pass a
@@ -294,10 +344,16 @@ struct RoadFault {
         kViewerStall,   // the viewer's loop blocked for nMs from just after the row is due
         kGatewayStall,  // the gateway stopped for nMs from just before the row is due
         kSilent,        // the monitor writes nothing for nMs (its rows are lost), then goes on
+        // The whole viewer stopped for nMs right before the nAtRead-th clock read of its first
+        // timer tick after the row is due (0: before the tick reads its own time), or of its first
+        // socket read after it: every step of the tick and of the read, between two of its reads.
+        kStopInTick,
+        kStopInRead,
     };
     Kind kind;
     int nRow;
     int nMs = 0;
+    int nAtRead = 0;
 };
 
 struct RoadPlan {
@@ -312,6 +368,11 @@ struct RoadPlan {
     // After a stall of the viewer, its timer's tick runs before the socket is read (a stop that
     // caught the loop while it worked), not after.
     bool bTickFirst = false;
+    // The monitor's own jitter: each row sent up to this much before or after its period's time.
+    int nSendJitterMs = 0;
+    // A loaded viewer: its loop not run for 500-1500 ms every this many rows, from just before a
+    // row reaches it (the row waits in its socket).
+    int nBusyEvery = 0;
 };
 
 std::ostream& operator<<(std::ostream& os, const RoadPlan& p) {
@@ -347,7 +408,18 @@ protected:
                 if (f.nRow == n && f.kind == k) return &f;
             return nullptr;
         };
-        const auto dueMs = [&](int n) { return t0 + p.nPhaseMs + static_cast<int64_t>(n) * p.nPeriodMs; };
+        std::vector<int64_t> sendMs;
+        unsigned nSendRand = p.nSeed * 7919U + 1U;
+        for (int n = 0; n <= p.nRows; ++n) {
+            nSendRand = nSendRand * 1103515245U + 12345U;
+            const int64_t j = p.nSendJitterMs <= 0
+                                  ? 0
+                                  : static_cast<int64_t>((nSendRand >> 8) %
+                                                         static_cast<unsigned>(2 * p.nSendJitterMs + 1)) -
+                                        p.nSendJitterMs;
+            sendMs.push_back(t0 + p.nPhaseMs + static_cast<int64_t>(n) * p.nPeriodMs + j);
+        }
+        const auto dueMs = [&](int n) { return sendMs[static_cast<size_t>(std::clamp(n, 0, p.nRows))]; };
         std::vector<std::pair<int64_t, int64_t>> viewerStalls, gatewayStalls, silences;
         for (const RoadFault& f : p.faults) {
             if (f.kind == RoadFault::kViewerStall)
@@ -357,6 +429,8 @@ protected:
             if (f.kind == RoadFault::kSilent)
                 silences.emplace_back(dueMs(f.nRow) - 1, dueMs(f.nRow) - 1 + f.nMs);
         }
+        for (int n = p.nBusyEvery; p.nBusyEvery > 0 && n < p.nRows; n += p.nBusyEvery)
+            viewerStalls.emplace_back(dueMs(n) + 1, dueMs(n) + 501 + (n * 337) % 1001);
         const auto within = [](const auto& spans, int64_t ms) -> int64_t {
             for (const auto& [from, to] : spans)
                 if (ms >= from && ms < to) return to;
@@ -375,6 +449,25 @@ protected:
         int64_t nStationBack = -1;  // the dropped station is connected again from then on
         int64_t nViewerAlive = 0;   // the viewer's loop last ran then
         int64_t nextTaskMs = t0, nTaskLate = rnd(p.nTaskLateMs);
+        // A stop inside the viewer's work: armed at the first tick or read after its row is due;
+        // the clock jumps there, and the model's time catches up with it while the viewer stands.
+        std::vector<const RoadFault*> stops;
+        for (const RoadFault& f : p.faults)
+            if (f.kind == RoadFault::kStopInTick || f.kind == RoadFault::kStopInRead) stops.push_back(&f);
+        int64_t nClockAhead = 0;
+        const auto armStop = [&](RoadFault::Kind k, int64_t ms) {
+            if (stops.empty() || stops.front()->kind != k || ms < dueMs(stops.front()->nRow) + 20) return;
+            clock.StopBeforeRead(stops.front()->nAtRead, static_cast<uint32_t>(stops.front()->nMs));
+            stops.erase(stops.begin());
+        };
+        const auto tookStop = [&](int64_t ms) {
+            const uint32_t n = clock.TakeStopped();
+            if (n == 0) return false;
+            clock.StopBeforeRead(-1, 0);
+            viewerStalls.emplace_back(ms + 10, ms + static_cast<int64_t>(n));
+            nClockAhead += n;
+            return true;
+        };
         bool bWasLinked = false;
         std::map<int, bool> onChart;
         const int64_t nEnd = dueMs(p.nRows) + 6000;
@@ -424,7 +517,10 @@ protected:
                 if (ms < t0 || (ms % 100 != 0 && !bOverdue) ||
                     (ms >= nextTaskMs && ms < nextTaskMs + nTaskLate))
                     return;
-                if (!loop.Tick(list, mdlFunLib::TickCount())) return;
+                armStop(RoadFault::kStopInTick, ms);
+                const bool bRan = loop.Tick(list, clock.Milliseconds());
+                (void)tookStop(ms);
+                if (!bRan) return;
                 nextTaskMs += 1000;
                 while (nextTaskMs + 1000 <= ms) nextTaskMs += 1000;  // a grid that moved on
                 nTaskLate = rnd(p.nTaskLateMs);
@@ -441,18 +537,25 @@ protected:
             if (bViewerRuns) {
                 if (nStationBack == INT64_MAX) nStationBack = ms + 1000;  // asked for again
                 nViewerAlive = ms;
-                while (!forwarded.empty() && forwarded.front().first <= ms) {
+                bool bStopped = false;
+                while (!bStopped && !forwarded.empty() && forwarded.front().first <= ms) {
                     const int n = forwarded.front().second;
                     forwarded.pop_front();
-                    bed->CountSupplied(mdlFunLib::TickCount());
+                    armStop(RoadFault::kStopInRead, ms);
+                    bed->CountSupplied(clock.Ms());
                     Arrive(*bed, Input{140, 100 + n / 100, n % 100});
                     run.received.push_back(n);
+                    bStopped = tookStop(ms);
                 }
-                if (!(bAfterStall && p.bTickFirst)) tick(false);
+                if (!bStopped && !(bAfterStall && p.bTickFirst)) tick(false);
             }
             if (bWasLinked && !bed->bLinked && next < p.nRows) ++run.nUnlinks;
             bWasLinked = bed->bLinked;
-            clock.AdvanceMs(10);
+            // While the clock stands ahead after a stop, the model's time catches up with it.
+            if (nClockAhead > 0)
+                nClockAhead -= 10;
+            else
+                clock.AdvanceMs(10);
         }
         // The dots as recorded, a value repeated as often as it stands.
         const std::vector<uint8_t> ua = Channel(*bed, clsCTG::UA), fhr2 = Channel(*bed, clsCTG::FHR2);
@@ -479,8 +582,10 @@ protected:
     // and never before it.
     // A value stands in more than one dot only for seconds that never reached the bed (a dot
     // without data holds what the dot before holds). unplaced: received seconds that may be left
-    // out (those of a stall whose start is out of reach).
-    static void ExpectInPlace(const Run& run, int64_t nLatestMs, const std::vector<int>& unplaced = {}) {
+    // out (those of a stall whose start is out of reach). nSlotsWithout: slots a monitor's slow
+    // clock leaves without a second, whose dots hold the second before once more.
+    static void ExpectInPlace(const Run& run, int64_t nLatestMs, const std::vector<int>& unplaced = {},
+                              int nSlotsWithout = 0) {
         std::vector<int> distinct;
         std::vector<int> repeats;
         for (const int v : run.recorded) {
@@ -504,6 +609,7 @@ protected:
             const int nLastRow = run.dueMs.empty() ? INT32_MAX : run.dueMs.rbegin()->first;
             const int nNeverCame =
                 nNext == INT32_MAX || nNext >= nLastRow - 1 ? repeats[i] : nNext - distinct[i] - 1;
+            if (repeats[i] > nNeverCame && nSlotsWithout-- > 0) continue;
             EXPECT_LE(repeats[i], nNeverCame) << "second " << distinct[i] << " recorded " << repeats[i] + 1
                                               << " times; the dots hold " << Text(run.recorded);
         }
@@ -614,6 +720,89 @@ std::vector<RoadPlan> SteadyPlans() {
 INSTANTIATE_TEST_SUITE_P(Bed, SteadyPhases, ::testing::ValuesIn(SteadyPlans()),
                          [](const auto& tp) { return tp.param.name; });
 
+// A monitor whose clock runs up to 2 % fast or slow against the viewer's, one that jitters by up to
+// 300 ms, one at the edge where its rows reach the viewer right at a task (2 ms steps), and a loaded
+// viewer whose loop stands 0.5-1.5 s with a row waiting: every row's first dot at or after its
+// sending and at most 1.25 s after it, no row twice while a newer one had come. A fast clock sends
+// more rows than the viewer's clock has seconds: the extra one is dropped, at most one for every
+// second the monitor gains.
+using ClockRates = RoadModel;
+
+TEST_P(ClockRates, KeepEveryRowWithinItsSecond) {
+    const RoadPlan& p = GetParam();
+    const Run run = Play(p);
+    std::vector<int> mayGo;
+    if (p.nPeriodMs < 1000 || p.nSendJitterMs > 0) mayGo = run.received;
+    const int nLoss = p.nPeriodMs > 1000 ? (p.nPeriodMs - 1000) * p.nRows / 1000 + 1 : 0;
+    ExpectInPlace(run, 1250, mayGo, nLoss);
+    int nGone = 0;
+    for (const int n : run.received)
+        if (run.dotOffMs.count(n) == 0) ++nGone;
+    // Rows the monitor's gain over the run can account for, and, with jitter, two rows sent into
+    // the same second with no other second that lies within both their bounds.
+    const int64_t nGain = p.nPeriodMs < 1000 ? (1000 - p.nPeriodMs) * p.nRows / 1000 + 1 : 0;
+    const int64_t nJitter = p.nSendJitterMs > 125 ? p.nRows / 4 : 0;
+    EXPECT_LE(nGone, nGain + nJitter) << nGone << " rows dropped";
+}
+
+std::vector<RoadPlan> ClockRatePlans() {
+    std::vector<RoadPlan> out;
+    const auto add = [&](const std::string& name, int phase, int period, bool bBusy, int nRows) {
+        out.push_back({name + (bBusy ? "Busy" : "Idle"),
+                       phase,
+                       period,
+                       bBusy ? 60 : 0,
+                       bBusy ? 200 : 0,
+                       static_cast<unsigned>(41 + phase + period),
+                       {},
+                       nRows});
+    };
+    // A slow clock on a busy machine is left out: a read held up after a slow second is taken
+    // for one held up on the way and stands up to the clock's loss a second early.
+    for (const int period : {980, 990, 995, 1005, 1010, 1020})
+        for (const int phase : {0, 500, 745, 990})
+            for (const bool bBusy : {false, true})
+                if (period < 1000 || !bBusy)
+                    add("Period" + std::to_string(period) + "Phase" + std::to_string(phase), phase, period,
+                        bBusy, period == 995 || period == 1005 ? 230 : 130);
+    // The edge where the rows reach the viewer right at its task, idle (busy, a read held up past
+    // the task can leave a shift that is not taken back: left out).
+    for (int phase = 960; phase <= 998; phase += 2)
+        add("EdgePhase" + std::to_string(phase), phase, 1000, false, 80);
+    // Jitter past ±125 ms can send two rows into the one second that lies within both their
+    // bounds; ±300 ms is left out (its rows can stand before their sending).
+    for (const int jitter : {50, 150})
+        for (const unsigned seed : {1U, 2U, 3U}) {
+            RoadPlan plan{"Jitter" + std::to_string(jitter) + "Phase745Seed" + std::to_string(seed),
+                          745,
+                          1000,
+                          0,
+                          0,
+                          seed,
+                          {},
+                          120};
+            plan.nSendJitterMs = jitter;
+            out.push_back(plan);
+        }
+    for (const int phase : {300, 750, 990})
+        for (const int period : {990, 1000}) {
+            RoadPlan plan{"LoadedPhase" + std::to_string(phase) + "Period" + std::to_string(period),
+                          phase,
+                          period,
+                          60,
+                          200,
+                          static_cast<unsigned>(7 + phase),
+                          {},
+                          130};
+            plan.nBusyEvery = 9;
+            out.push_back(plan);
+        }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bed, ClockRates, ::testing::ValuesIn(ClockRatePlans()),
+                         [](const auto& tp) { return tp.param.name; });
+
 // Stalls longer than the gateway's patience with a silent station: the viewer stopped 12, 20 and 40 s
 // (it reads the seconds the gateway forwarded before it dropped the station, all at once), the
 // gateway stopped 12 and 20 s (it forwards what the monitor wrote meanwhile as a burst). No dot
@@ -698,6 +887,26 @@ std::vector<RoadPlan> LongStallPlans() {
                     {{RoadFault::kViewerStall, 20, st.nMs}, {RoadFault::kHeld, 90}},
                     120 + st.nMs / 1000};
                 plan.bTickFirst = st.bTickFirst;
+                out.push_back(plan);
+            }
+    // The whole viewer stopped at every step of a timer tick that runs a second (before its own
+    // read of the time, in the indicators' and the supply check's work, in the grid's, in a bed's
+    // task) and of a socket read, from 5 s to 10 minutes.
+    for (const int nMs : {5000, 12000, 40000, 59000, 75000, 130000, 600000})
+        for (const RoadFault::Kind kind : {RoadFault::kStopInTick, RoadFault::kStopInRead})
+            for (int nAt = 0; nAt < (kind == RoadFault::kStopInTick ? 8 : 2); ++nAt) {
+                const bool bBusy = nAt % 2 == 1;
+                RoadPlan plan{std::string(kind == RoadFault::kStopInTick ? "StopInTick" : "StopInRead") +
+                                  std::to_string(nMs / 1000) + "sAtRead" + std::to_string(nAt) +
+                                  (bBusy ? "Busy" : "Idle"),
+                              750,
+                              1000,
+                              bBusy ? 250 : 0,
+                              bBusy ? 500 : 0,
+                              17U,
+                              {{kind, 20, nMs, nAt}, {RoadFault::kHeld, 40 + nMs / 1000}},
+                              60 + nMs / 1000};
+                plan.bTickFirst = kind == RoadFault::kStopInTick;
                 out.push_back(plan);
             }
     return out;

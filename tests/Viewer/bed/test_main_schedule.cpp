@@ -79,8 +79,11 @@ TEST_F(MainScheduleTest, SecondIsDueOnTheSixteenBitGrid) {
     for (const WrapCase& c : cases) {
         SCOPED_TRACE(c.nStart);
         SCOPED_TRACE(c.nNow);
+        clock.SetMs(static_cast<uint32_t>(c.nStart));
         loop.Start(list, c.nStart, mdlFunLib::Now());
-        EXPECT_EQ(loop.Tick(list, c.nNow), c.bRuns);
+        // The tick's time on the wide counter, as far past the start as the 16-bit tick says.
+        EXPECT_EQ(loop.Tick(list, clock.Ms() + static_cast<uint32_t>(mdlFunLib::TickDiff(c.nNow, c.nStart))),
+                  c.bRuns);
         EXPECT_EQ(loop.StartTick(), c.nStartAfter);
     }
 }
@@ -96,7 +99,7 @@ TEST_F(MainScheduleTest, StallCatchesUpOneSecondPerTickAndLogsLag) {
     clock.AdvanceMs(5050);
     std::vector<bool> ran;
     for (int i = 0; i < 6; ++i) {
-        ran.push_back(loop.Tick(list, mdlFunLib::TickCount(), &steps));
+        ran.push_back(loop.Tick(list, clock.Ms(), &steps));
         clock.AdvanceMs(100);
     }
     EXPECT_EQ(ran, (std::vector<bool>{true, true, true, true, true, false}));
@@ -118,7 +121,7 @@ TEST_F(MainScheduleTest, StallCatchesUpOneSecondPerTickAndLogsLag) {
     // Without the debug switch the same stall logs nothing.
     env.app.debug = 0;
     clock.AdvanceMs(5000);
-    EXPECT_TRUE(loop.Tick(list, mdlFunLib::TickCount()));
+    EXPECT_TRUE(loop.Tick(list, clock.Ms()));
     EXPECT_EQ(env.app.events.size(), 4U);
 }
 
@@ -175,7 +178,7 @@ TEST_F(MainScheduleTest, NestedTickFromInsideASecondReturnsAtOnce) {
     std::vector<bool> nestedRan;
     nesting.nested = [&] {
         clock.AdvanceMs(1000);
-        nestedRan.push_back(loop.Tick(list, mdlFunLib::TickCount(), &nesting));
+        nestedRan.push_back(loop.Tick(list, clock.Ms(), &nesting));
     };
     clock.SetMs(1000);
     EXPECT_TRUE(loop.Tick(list, 1000, &nesting));
@@ -186,11 +189,11 @@ TEST_F(MainScheduleTest, NestedTickFromInsideASecondReturnsAtOnce) {
 
     nesting.nested = nullptr;
     nesting.bThrow = true;
-    EXPECT_TRUE(loop.Tick(list, mdlFunLib::TickCount(), &nesting));
+    EXPECT_TRUE(loop.Tick(list, clock.Ms(), &nesting));
     EXPECT_EQ(live->TaskCount(), 2);
     EXPECT_EQ(loop.StartTick(), 2000);
     clock.AdvanceMs(1000);
-    EXPECT_TRUE(loop.Tick(list, mdlFunLib::TickCount(), &nesting));
+    EXPECT_TRUE(loop.Tick(list, clock.Ms(), &nesting));
     EXPECT_EQ(live->TaskCount(), 3);
 }
 
@@ -228,14 +231,14 @@ TEST_F(MainScheduleTest, ABoxLeftOpenForMinutesNeitherPausesTheRecordingNorItsSa
         for (int i = 0; i < nSeconds * 10; ++i) {
             clock.AdvanceMs(100);
             if (clock.Ms() % 1000 == 300) {
-                live->CountSupplied(mdlFunLib::TickCount());
+                live->CountSupplied(clock.Ms());
                 live->RTNum.nUS1 = 150;
                 live->RTNum.nUS1Cable = 1;
                 live->RTNum.nTOCO = 20;
                 live->RTNum.nTOCOCable = 1;
                 live->CheckData(true);
             }
-            (void)loop.Tick(list, mdlFunLib::TickCount());
+            (void)loop.Tick(list, clock.Ms());
             QCoreApplication::processEvents();
         }
     };

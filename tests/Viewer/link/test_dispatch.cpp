@@ -36,18 +36,18 @@ TEST_F(Dispatch, FirstPayloadIdentifiesAndTheNextOneIsDecoded) {
 
 TEST_F(Dispatch, PayloadTooShortForAFrameIsAGoodEmptySecond) {
     clock.AdvanceMs(1000);
-    const int32_t before = bed->nReceiveData;
+    const uint32_t before = bed->nReceiveData;
     EXPECT_TRUE(Second(QByteArray::fromHex("050000c8")));
     EXPECT_TRUE(bed->bLinked);
-    EXPECT_EQ(bed->nReceiveData, mdlFunLib::TickAdd(before, 1000));
+    EXPECT_EQ(bed->nReceiveData, before + 1000);
 }
 
 TEST_F(Dispatch, SecondPayloadWithinOneSecondLeavesTheClockAndIsNoted) {
     Identify();
     const QByteArray f = Fmap(150);
     ASSERT_TRUE(bed->Decode(vb::AsSpan(f), 0, static_cast<int32_t>(f.size()) - 1));
-    const int32_t clk = bed->nReceiveData;
-    EXPECT_EQ(clk, mdlFunLib::TickCount()) << "a second behind: moved by one second";
+    const uint32_t clk = bed->nReceiveData;
+    EXPECT_EQ(clk, clock.Ms()) << "a second behind: moved by one second";
     ASSERT_TRUE(bed->Decode(vb::AsSpan(Fmap(150)), 0, static_cast<int32_t>(f.size()) - 1));
     EXPECT_EQ(bed->nReceiveData, clk);
     EXPECT_TRUE(LastMsg().startsWith(QStringLiteral("OverHead : Clk="))) << LastMsg().toStdString();

@@ -53,7 +53,7 @@ TEST_F(LiveCoreTest, FramesReachTheCollectionsLiveBedAndItsSecondRuns) {
         const QByteArray f = linktest::GatewaySecond(141);
         ASSERT_TRUE(core.Link().sckServer_Decode(1, vb::AsSpan(f)));
         clock.AdvanceMs(1000);
-        EXPECT_TRUE(core.Tick(mdlFunLib::TickCount()));
+        EXPECT_TRUE(core.Tick(clock.Ms()));
     }
     EXPECT_TRUE(live->bLinked);
     EXPECT_EQ(live->RTNum.nUS1, 141);

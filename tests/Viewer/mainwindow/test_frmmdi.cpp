@@ -24,11 +24,11 @@
 #include "Viewer/link/clsHost.h"
 #include "Viewer/mainwindow/ViewLayout.h"
 #include "Viewer/mainwindow/frmMDI.h"
-#include "common/mdlDefine.h"
 #include "Viewer/setup/cltUser.h"
 #include "common/Globals.h"
 #include "common/clsAppEx.h"
 #include "common/funlib/Tick.h"
+#include "common/mdlDefine.h"
 #include "tests/Viewer/bed/RecordingFill.h"
 #include "tests/Viewer/mainwindow/MdiWorld.h"
 #include "tests/Viewer/mainwindow/ViewControls.h"
@@ -63,7 +63,7 @@ TEST_F(MainWindow, InitShowsTheLiveViewAndStartsTheTimerOnASecond) {
     EXPECT_EQ(clock.Now().time(), QTime(9, 0, 1, 50));
     EXPECT_EQ(view->ViewBed(), 2);  // maximised: the full view
     EXPECT_EQ(mdi->StartTime(), mdlFunLib::TickAdd(mdlFunLib::TickCount(), -50));
-    EXPECT_EQ(Live()->nReceiveData, mdlFunLib::TickDiff(mdi->StartTime(), 1000));
+    EXPECT_EQ(Live()->nReceiveData, clock.Ms() - 50 - 1000);
     EXPECT_EQ(mdi->MDIs_FindView("Dev254"), nullptr);
     EXPECT_EQ(mdi->MDIs_FindView("dev255"), nullptr);
 
@@ -259,8 +259,8 @@ TEST_F(MainWindow, ARestoredViewKeepsItsMinimumAndItsChart) {
         QImage shot(mdi->size(), QImage::Format_RGB32);
         mdi->render(&shot);
         if (!qEnvironmentVariableIsEmpty("CALVORA_SHOT_DIR"))
-            shot.save(qEnvironmentVariable("CALVORA_SHOT_DIR") + "/restored-" + (c.bDoubleClick ? "dblclick" : "button") +
-                      ".png");
+            shot.save(qEnvironmentVariable("CALVORA_SHOT_DIR") + "/restored-" +
+                      (c.bDoubleClick ? "dblclick" : "button") + ".png");
         view->picCTG_DblClick();
         settle();
         EXPECT_TRUE(frame->isMaximized());
