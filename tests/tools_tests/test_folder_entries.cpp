@@ -3,6 +3,8 @@
 // real programs: the viewer offscreen with the gateway it starts, ended by the system's request.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <unistd.h>
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -137,9 +139,15 @@ TEST(ProgramFolderEntries, NothingAtALocksNameHoldsTheViewerOrItsGateway) {
         gateway.Note();
         // Planted again while both run, where the close writes the settings.
         const Kind& late = kinds[(run + 3) % kKinds];
-        if (QFileInfo::exists(names[2]) || QFileInfo(names[2]).isSymLink())
-            ASSERT_TRUE(QFile::remove(names[2]));
-        ASSERT_TRUE(late.plant(names[2]));
+        // The viewer takes and frees its own lock there while it runs (and moves aside what stood
+        // there before): planted at a moment the name is free.
+        bool bPlanted = false;
+        for (int i = 0; i < 100 && !bPlanted; ++i) {
+            const QByteArray path = QFile::encodeName(names[2]);
+            if (::unlink(path.constData()) != 0 && errno == EISDIR) (void)::rmdir(path.constData());
+            bPlanted = late.plant(names[2]);
+        }
+        ASSERT_TRUE(bPlanted);
         ASSERT_EQ(::kill(static_cast<pid_t>(viewer.processId()), SIGTERM), 0);
         EXPECT_TRUE(testsupport::WaitFor([&] { return viewer.state() == QProcess::NotRunning; }, 15000))
             << "the viewer did not end within 15 s of the request";
