@@ -776,6 +776,23 @@ TEST_F(ProbeDatabase, ExamNumbersAreReadFromTheNamesBytesToTheWidthARowHolds) {
     ::unlink(latin.constData());
 }
 
+// Folders standing at the next exam's names (made by hand, or left by a copy) are passed over: the
+// archive takes the next free number, at its first try, and the folders stay as they were.
+TEST_F(ProbeDatabase, AFolderAtTheNextExamsNameIsPassedOverAndTheArchiveGoesOn) {
+    const QString stem = Recording(QStringLiteral("Anna"), vb::MakeDate(2024, 3, 5, 8, 0, 0), 3);
+    // The name carries the day of the archive (both days, should the run cross midnight).
+    QStringList planted;
+    for (const QDate day : {QDate::currentDate(), QDate::currentDate().addDays(1)})
+        planted << Archive() + QStringLiteral("/2024/03/1-Anna-%1.trc/inside").arg(day.toString(u"yyyyMMdd"));
+    for (const QString& p : planted) ASSERT_TRUE(QDir().mkpath(p));
+    const auto run = Run({"archive", env.ProgramDir(), stem});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << ErrorLogText().toStdString();
+    EXPECT_EQ(run.Json().value("nExamID").toInt(), 2);
+    EXPECT_EQ(run.Json().value("files").toArray().size(), 1);
+    for (const QString& p : planted) EXPECT_TRUE(QFileInfo(p).isDir()) << p.toStdString();
+    EXPECT_EQ(Rows(), 1);
+}
+
 // Copy to takes an exam's own files only: a link at one of its names, to another patient's file in
 // the archive, is not copied as this exam's, and the copy counts what arrived.
 TEST_F(ProbeDatabase, CopyToNeverTakesAFileThroughALink) {
