@@ -34,13 +34,33 @@ QString CompanionFile(const QString& sStem, const QString& sExt) {
     std::vector<mdlFunLib::FolderEntry> entries;
     if (!mdlFunLib::ListFolder(sFolder, entries)) return sExact;
     // Only the extension's case may differ: the stem names the bed's files exactly.
-    for (const mdlFunLib::FolderEntry& e : entries) {
-        const QString& name = e.sName;
-        if ((e.IsFile() || e.IsLink()) && name.size() == sBase.size() + sExt.size() &&
-            name.startsWith(sBase) && name.mid(sBase.size()).compare(sExt, Qt::CaseInsensitive) == 0)
-            return nSlash < 0 ? name : sStem.left(nSlash + 1) + name;
+    const auto spelled = [&](const QString& ext) {
+        QStringList found;
+        for (const mdlFunLib::FolderEntry& e : entries) {
+            const QString& name = e.sName;
+            if ((e.IsFile() || e.IsLink()) && name.size() == sBase.size() + ext.size() &&
+                name.startsWith(sBase) && name.mid(sBase.size()).compare(ext, Qt::CaseInsensitive) == 0)
+                found << name.mid(sBase.size());
+        }
+        return found;
+    };
+    const QStringList own = spelled(sExt);
+    if (own.isEmpty()) return sExact;
+    QString sTaken = own.front();
+    // Two traces whose names differ only there (a copy from media that keep no case beside the
+    // file) are two recordings: a companion in another case than the trace the stem opens (".trc",
+    // else the first by name) may be the other's, so only the one spelled in that trace's case is
+    // taken.
+    if (const QStringList traces = spelled(QStringLiteral(".trc")); traces.size() > 1) {
+        const QString trace =
+            traces.contains(QStringLiteral(".trc")) ? QStringLiteral(".trc") : traces.front();
+        const QString sWanted = trace == trace.toLower()   ? sExt.toLower()
+                                : trace == trace.toUpper() ? sExt.toUpper()
+                                                           : QString();
+        sTaken = own.contains(sWanted) ? sWanted : QString();
     }
-    return sExact;
+    if (sTaken.isEmpty()) return sExact;
+    return nSlash < 0 ? sBase + sTaken : sStem.left(nSlash + 1) + sBase + sTaken;
 }
 
 bool IsFileNameControl(QChar c) {

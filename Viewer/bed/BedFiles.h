@@ -12,7 +12,8 @@ namespace mdlBedFiles {
 // The file of a stem with this extension: stem + sExt, or, when that does not exist, the file
 // beside it whose name differs only in the extension's letter case (a recording made on a
 // system that ignores case, such as "BED.TRC" with "BED.MVS"); stem + sExt again when neither is
-// there, so a new file gets the usual name.
+// there, so a new file gets the usual name. Beside traces whose names differ only in the
+// extension's case (two recordings), only the companion in the case of the trace the stem opens.
 [[nodiscard]] QString CompanionFile(const QString& sStem, const QString& sExt);
 
 // A typed text made safe as part of a file name: path separators, ".." and control characters

@@ -36,6 +36,9 @@ public:
     // Adds the exam's row (with a new exam number and its file path when bNewExamID); 1 on
     // success, 0 after a failure the database has reported.
     virtual int32_t Exam_Add(clsExamInfo& ExamInfo, bool bNewExamID) = 0;
+    // The last Exam_Add with a new number failed because no number is left: a retry cannot help
+    // until a row goes.
+    [[nodiscard]] virtual bool NoNumberLeft() const { return false; }
     // Writes the exam back to its row; 1 on success.
     virtual int32_t Exam_Update(const clsExamInfo& ExamInfo) = 0;
     // Removes the exam's row and its archived files; 1 on success.

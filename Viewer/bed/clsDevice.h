@@ -86,7 +86,8 @@ public:
     // Archiving and cutting (the callers hold the bed's lock).
     // Makes the year and month folders of the exam's start in the archive folder.
     void CheckArchiveDir();
-    enum class ArchiveFailure { kDatabase, kFolder, kFile };
+    // kNoNumber: the database has no exam number left to give (it reported that itself).
+    enum class ArchiveFailure { kDatabase, kFolder, kFile, kNoNumber };
     // Archives the whole recording: its row in the database, trace, trend and NIBP list in the
     // archive tree, analysis and partogram files copied beside them. The recording stays. Any
     // failure fails it whole: no row and no file of it stay in the archive (*failure says where).
@@ -288,4 +289,7 @@ private:
     ArchiveFault m_nArchiveFault = ArchiveFault::kNone;
     QString m_sArchiveFault;
     vb::Date m_tArchiveLogged = vb::kNullDate;
+    // The last automatic archive found no exam number left: a retry every second cannot help, so
+    // it waits for the periodic save (a row may have gone by then).
+    bool m_bNoNumber = false;
 };

@@ -79,7 +79,7 @@ bool clsDevice::ArchiveRecording(clsDevice& Source, bool bWithAnalysis, ArchiveF
     if (db->Exam_Add(e, true) != 1) {
         e.nExamID = nOldID;
         e.sFilePath = sOldPath;
-        return fail(ArchiveFailure::kDatabase);
+        return fail(db->NoNumberLeft() ? ArchiveFailure::kNoNumber : ArchiveFailure::kDatabase);
     }
     const QString t = sBase + u'/' + e.sFilePath;
     // The archive never writes over a file that stands: it is another exam's recording (the
@@ -155,6 +155,8 @@ bool clsDevice::AutoArchive(bool bFullStore) {
         ok = SaveArchive(&failure);
         if (ok) Clear(true, true);
         lock.Release();
+        m_bNoNumber = !ok && failure == ArchiveFailure::kNoNumber;
+        if (m_bNoNumber) sWhy = QStringLiteral("no exam number is left: a row holds the highest there is");
         if (!ok && failure == ArchiveFailure::kDatabase && db != nullptr) sWhy = db->QuietFailure();
         if (!ok && sWhy.isEmpty())
             sWhy = failure == ArchiveFailure::kFolder ? QStringLiteral("the archive folder cannot be made")
@@ -261,7 +263,7 @@ bool clsDevice::SaveArchiveBefore(int32_t nCutPtr, bool* pbShown) {
     front.reset();
     if (!ok) {
         // The database reports its own failures.
-        if (why != ArchiveFailure::kDatabase) shown();
+        if (why != ArchiveFailure::kDatabase && why != ArchiveFailure::kNoNumber) shown();
         return false;
     }
     DropBefore(nCutPtr);

@@ -302,6 +302,8 @@ void clsDevice::CheckAutoArchive() {
     const bool bReady = db->bInitOK();
     if (db->nAutoArchiveTimer() == 0 || !bHaveData || bLinked) return;
     if (mdlFunLib::DateToSec(mdlFunLib::Now() - tChanged) <= db->nAutoArchiveTimer() * 60) return;
+    // With no exam number left the periodic save tries again, not every second.
+    if (m_bNoNumber) return;
     // A database away since the start is tried again only for a bed that waits for it, not from
     // every bed's second.
     if (bReady || db->PrepareAgain()) AutoArchive();
@@ -319,7 +321,13 @@ void clsDevice::PeriodicSave() {
     (void)SaveTempFile();
     // A full store whose archive failed cannot record the monitor that is still linked: its
     // archive is tried again at every periodic save until the bed is empty again.
-    if (!bRecord && bLinked && bMonitoring && StoreFull()) (void)AutoArchive(true);
+    if (!bRecord && bLinked && bMonitoring && StoreFull()) {
+        (void)AutoArchive(true);
+    } else if (m_bNoNumber) {
+        // The automatic archive that found no number left is tried here, not every second.
+        m_bNoNumber = false;
+        CheckAutoArchive();
+    }
 }
 
 void clsDevice::Reload() {

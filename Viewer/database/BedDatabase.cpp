@@ -29,6 +29,10 @@ int32_t BedDatabase::Exam_Update(const clsExamInfo& ExamInfo) {
     return m_db.Exam_Update(ExamInfo);
 }
 
+bool BedDatabase::NoNumberLeft() const {
+    return m_db.NoNumberLeft();
+}
+
 int32_t BedDatabase::Exam_Del(int32_t nExamID) {
     return m_db.Exam_Del(nExamID);
 }

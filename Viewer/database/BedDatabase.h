@@ -16,6 +16,7 @@ public:
     [[nodiscard]] int32_t nAutoArchiveTimer() const override;
     [[nodiscard]] QString sDBPath() const override;
     int32_t Exam_Add(clsExamInfo& ExamInfo, bool bNewExamID) override;
+    [[nodiscard]] bool NoNumberLeft() const override;
     int32_t Exam_Update(const clsExamInfo& ExamInfo) override;
     int32_t Exam_Del(int32_t nExamID) override;
     int32_t Exam_DelRow(int32_t nExamID) override;

@@ -88,6 +88,9 @@ public:
 
     // --- exam rows ---
     int32_t Exam_Add(clsExamInfo& ExamInfo, bool bNewExamID);
+    // The last Exam_Add with a new number failed because none is left (a row holds the highest a
+    // row's number can be): trying again changes nothing until a row goes.
+    [[nodiscard]] bool NoNumberLeft() const { return m_bNoNumberLeft; }
     // bWithFiles false: the row alone (files standing under its name belong to another exam).
     int32_t Exam_Del(int32_t nExamID, bool bWithFiles = true);
     int32_t Exam_Update(const clsExamInfo& ExamInfo);
@@ -283,6 +286,7 @@ private:
     std::unique_ptr<db::DBLink> m_link;
     // InitDB made the database just now (it did not exist).
     bool m_bMadeNew = false;
+    bool m_bNoNumberLeft = false;
     bool m_bQuiet = false;
     mutable QString m_sQuietFailure;
     // db.cfg was usable at construction, so a failed preparation may be tried again; when the last

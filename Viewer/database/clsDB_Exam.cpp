@@ -276,16 +276,16 @@ bool NextID(db::DBLink& link, const QString& sSql, int64_t* out) {
     return true;
 }
 
-// A number past every number a file's name in the exam's folder begins with ("<n>-...", read as far
-// as a row's number holds it): rows and files may disagree (a rebuild, files copied in by hand),
-// and a new exam's files never take a name the archive holds. (A folder standing at a file's name
-// is no recording: the archive's write check refuses it.) Past the highest number a row holds.
+// A number past every number an entry's name in the exam's folder begins with ("<n>-...", read as
+// far as a row's number holds it): rows and files may disagree (a rebuild, files copied in by
+// hand), and a new exam's files never take a name the archive holds. Whatever stands there (a
+// folder, a link) counts: the archive writes over nothing, and a number whose name is taken would
+// refuse every retry of the same exam. Past the highest number a row holds.
 int64_t PastFolderNumbers(const QString& sFolder, int64_t nFrom) {
     std::vector<mdlFunLib::FolderEntry> entries;
     (void)mdlFunLib::ListFolder(sFolder, entries);
     int64_t next = nFrom;
-    for (const auto& e : entries)
-        if (!e.IsFolder()) next = std::max<int64_t>(next, int64_t{db::NumberOfName(e.sName)} + 1);
+    for (const auto& e : entries) next = std::max<int64_t>(next, int64_t{db::NumberOfName(e.sName)} + 1);
     return next;
 }
 
@@ -295,6 +295,7 @@ int64_t PastFolderNumbers(const QString& sFolder, int64_t nFrom) {
 // file's write lock (BEGIN IMMEDIATE), the SQL Server table lock inside a transaction, the MySQL
 // table lock. A failure ends the lock and leaves no row.
 int32_t clsDB::AddLocked(clsExamInfo& e, bool bNewExamID, const AddForm& f) {
+    m_bNoNumberLeft = false;
     if (!OpenConnect()) return 0;
     bool ok = Run(f.lock);
     if (ok && bNewExamID) {
@@ -306,7 +307,10 @@ int32_t clsDB::AddLocked(clsExamInfo& e, bool bNewExamID, const AddForm& f) {
         for (bool taken = ok; ok && taken; ++next) {
             // Past the highest number a row holds there is none to give: refused, never wrapped.
             ok = next <= std::numeric_limits<int32_t>::max();
-            if (!ok) break;
+            if (!ok) {
+                m_bNoNumberLeft = true;
+                break;
+            }
             e.nExamID = static_cast<int32_t>(next);
             e.sFilePath = sFolder;
             NewFilePath(e);

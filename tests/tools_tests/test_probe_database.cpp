@@ -776,6 +776,64 @@ TEST_F(ProbeDatabase, ExamNumbersAreReadFromTheNamesBytesToTheWidthARowHolds) {
     ::unlink(latin.constData());
 }
 
+// A trace beside its case twin (a copy from media that keep no case: two recordings), each with
+// companions in its own case: the row the rebuild gives "X.trc" opens its own trace, and its copy
+// and delete take only its own companions; every file of the twin stays as it was. A trace in upper
+// case with no twin keeps its companions in any case, as before.
+TEST_F(ProbeDatabase, ACaseTwinsCompanionsAreNeverTakenByTheOtherTracesRow) {
+    ASSERT_EQ(Run({"db-init", env.ProgramDir()}).exitCode, 0);
+    const QString folder = Archive() + QStringLiteral("/2024/03/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString anna = folder + QStringLiteral("9-Anna-20240305"),
+                  berta = folder + QStringLiteral("8-Berta-20240305");
+    const std::map<QString, QByteArray> own{{anna + ".trc", testsupport::BuildTrcOfVersion(30, 120, 1)},
+                                            {anna + ".nbp", "Anna's NIBP list"}};
+    const std::map<QString, QByteArray> twin{{anna + ".TRC", testsupport::BuildTrcOfVersion(30, 150, 2)},
+                                             {anna + ".MVS", "the twin's trend"},
+                                             {anna + ".RPT1", "the twin's analysis"}};
+    const std::map<QString, QByteArray> alone{{berta + ".TRC", testsupport::BuildTrcOfVersion(30, 90, 3)},
+                                              {berta + ".mvs", "Berta's trend"}};
+    for (const auto* files : {&own, &twin, &alone})
+        for (const auto& [path, bytes] : *files)
+            ASSERT_TRUE(testsupport::WriteFile(path, bytes)) << path.toStdString();
+    const auto rebuild = Run({"rebuild", env.ProgramDir()});
+    ASSERT_EQ(rebuild.exitCode, 0) << rebuild.err.toStdString();
+    ASSERT_EQ(rebuild.Json().value("rowsAfter").toInt(), 2) << ErrorLogText().toStdString();
+    // The rebuild keeps the numbers the names carry.
+    const QString annaId = QStringLiteral("9"), bertaId = QStringLiteral("8");
+    EXPECT_EQ(Run({"exam-open", env.ProgramDir(), annaId}).Json().value("dots").toInt(), 120);
+    EXPECT_EQ(Run({"exam-open", env.ProgramDir(), bertaId}).Json().value("dots").toInt(), 90);
+    const QString stick = env.Root() + QStringLiteral("/stick");
+    for (const QString& id : {annaId, bertaId})
+        EXPECT_EQ(Run({"exam-copy", env.ProgramDir(), id, stick}).Json().value("copied").toInt(), 2)
+            << id.toStdString();
+    QStringList expected{"8-Berta-20240305.TRC", "8-Berta-20240305.mvs", "9-Anna-20240305.nbp",
+                         "9-Anna-20240305.trc"};
+    EXPECT_EQ(QDir(stick).entryList(QDir::Files, QDir::Name), expected);
+    const auto del = Run({"exam-delete", env.ProgramDir(), annaId});
+    EXPECT_TRUE(del.Json().value("deleted").toBool()) << del.out.toStdString();
+    for (const auto& [path, bytes] : own) EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    for (const auto* files : {&twin, &alone})
+        for (const auto& [path, bytes] : *files) EXPECT_EQ(Bytes(path), bytes) << path.toStdString();
+}
+
+// Folders standing at the next exam's names (made by hand, or left by a copy) are passed over: the
+// archive takes the next free number, at its first try, and the folders stay as they were.
+TEST_F(ProbeDatabase, AFolderAtTheNextExamsNameIsPassedOverAndTheArchiveGoesOn) {
+    const QString stem = Recording(QStringLiteral("Anna"), vb::MakeDate(2024, 3, 5, 8, 0, 0), 3);
+    // The name carries the day of the archive (both days, should the run cross midnight).
+    QStringList planted;
+    for (const QDate day : {QDate::currentDate(), QDate::currentDate().addDays(1)})
+        planted << Archive() + QStringLiteral("/2024/03/1-Anna-%1.trc/inside").arg(day.toString(u"yyyyMMdd"));
+    for (const QString& p : planted) ASSERT_TRUE(QDir().mkpath(p));
+    const auto run = Run({"archive", env.ProgramDir(), stem});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << ErrorLogText().toStdString();
+    EXPECT_EQ(run.Json().value("nExamID").toInt(), 2);
+    EXPECT_EQ(run.Json().value("files").toArray().size(), 1);
+    for (const QString& p : planted) EXPECT_TRUE(QFileInfo(p).isDir()) << p.toStdString();
+    EXPECT_EQ(Rows(), 1);
+}
+
 // Copy to takes an exam's own files only: a link at one of its names, to another patient's file in
 // the archive, is not copied as this exam's, and the copy counts what arrived.
 TEST_F(ProbeDatabase, CopyToNeverTakesAFileThroughALink) {

@@ -1,6 +1,8 @@
 // The headless live core run from outside: without a gateway the live bed stays unlinked and records
 // nothing, its trace is saved in the program folder, and the settings' ports are the ones it serves.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -108,6 +110,48 @@ TEST(ProbeLive, ABedsSecondNeverRunsTheDatabasesRebuild) {
     EXPECT_EQ(o["dotCount"].toInt(), 0) << "the live bed was not archived";
     const ProbeRun rows = RunProbe({"db-page", env.ProgramDir(), "0", "0"});
     EXPECT_EQ(rows.Json()["nRecCount"].toInt(), kExams + 1);
+}
+
+// An unlinked live bed due for the automatic archive while no exam number is left (a trace in its
+// month folder holds the highest there is): the bed tries, and then only at its periodic save, not
+// every second. Every try takes the bed's lock file, so its creations are counted from outside.
+TEST(ProbeLive, WithNoNumberLeftTheAutomaticArchiveIsNotTriedEverySecond) {
+    const TestEnv env(true);
+    {
+        const std::unique_ptr<QTcpServer> free = StationServer();
+        ASSERT_TRUE(free);
+        mdlFunLib::MySaveSetting("Calvora", "AppAttr", "nTCPPort", QString::number(free->serverPort()));
+    }
+    env.WriteProgramFile("db.cfg", "[Access]\nInit=Provider=QSQLITE;Data Source=exam.sqlite\n");
+    const QString month = env.DataDir() + "/fmfiles/2024/04";
+    ASSERT_TRUE(QDir().mkpath(month));
+    ASSERT_TRUE(WriteFile(month + "/2147483647-Top-20240401.trc", BuildTrcOfVersion(30, 60, 1)));
+    ASSERT_TRUE(WriteFile(env.ProgramDir() + "/dev255.trc",
+                          RealCtgTrace(monitorsim::SyntheticCtg(), vb::MakeDate(2024, 4, 30, 8, 0, 0))));
+    const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_GE(::inotify_add_watch(fd, env.ProgramDir().toLocal8Bit().constData(), IN_CREATE | IN_DELETE), 0);
+    // Thirty-one minutes ahead two seconds in; eight seconds of the bed's task after that.
+    const ProbeRun r = RunProbe({"live", env.ProgramDir(), "10", "--jump", "2", "1860"});
+    int nTries = 0;
+    alignas(inotify_event) char buf[65536];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+        for (char* p = buf; p < buf + n;) {
+            const auto* ev = reinterpret_cast<const inotify_event*>(p);
+            if ((ev->mask & IN_CREATE) != 0 && ev->len > 0 && QByteArray(ev->name) == "dev255.lock") ++nTries;
+            p += sizeof(inotify_event) + ev->len;
+        }
+    ::close(fd);
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_GT(r.Json()["dotCount"].toInt(), 0) << "the recording left the bed";
+    EXPECT_GE(nTries, 1);
+    EXPECT_LE(nTries, 2) << "the archive was tried again every second";
+    QString log;
+    for (const QString& f : QDir(env.ProgramDir()).entryList({"err-*.log"}, QDir::Files)) {
+        QFile file(env.ProgramDir() + "/" + f);
+        if (file.open(QIODevice::ReadOnly)) log += QString::fromUtf8(file.readAll());
+    }
+    EXPECT_TRUE(log.contains("no exam number is left")) << log.toStdString();
 }
 
 }  // namespace

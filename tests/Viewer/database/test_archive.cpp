@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -40,6 +41,27 @@
 #include "tests/support/WardArchive.h"
 
 namespace {
+
+// The real database as the beds reach it, counting the exams the beds try to add.
+struct CountingPort final : bed::DatabasePort {
+    explicit CountingPort(bed::DatabasePort& to) : real(to) {}
+    [[nodiscard]] bool bInitOK() const override { return real.bInitOK(); }
+    bool PrepareAgain() override { return real.PrepareAgain(); }
+    [[nodiscard]] int32_t nAutoArchiveTimer() const override { return real.nAutoArchiveTimer(); }
+    [[nodiscard]] QString sDBPath() const override { return real.sDBPath(); }
+    int32_t Exam_Add(clsExamInfo& e, bool bNewExamID) override {
+        ++nAdds;
+        return real.Exam_Add(e, bNewExamID);
+    }
+    [[nodiscard]] bool NoNumberLeft() const override { return real.NoNumberLeft(); }
+    int32_t Exam_Update(const clsExamInfo& e) override { return real.Exam_Update(e); }
+    int32_t Exam_Del(int32_t nExamID) override { return real.Exam_Del(nExamID); }
+    int32_t Exam_DelRow(int32_t nExamID) override { return real.Exam_DelRow(nExamID); }
+    void SetQuiet(bool bQuiet) override { real.SetQuiet(bQuiet); }
+    [[nodiscard]] QString QuietFailure() const override { return real.QuietFailure(); }
+    bed::DatabasePort& real;
+    int nAdds = 0;
+};
 
 class ArchiveTest : public dbtest::DbKindTest {
 protected:
@@ -208,21 +230,29 @@ TEST_P(ArchiveTest, ArchivesTheRecordingIntoTheTreeAndEmptiesTheLiveBed) {
         EXPECT_FALSE(QFileInfo::exists(t + QLatin1String(ext))) << ext;
 }
 
-// The trace cannot be written where the new row points: the row goes again, on every retry, and
-// the recording stays on the bed. The typed name never leads the files out of the archive folder.
+// The trace cannot be written where the new row points (the month folder takes no new file): the
+// row goes again, on every retry, and the recording stays on the bed. The typed name never leads
+// the files out of the archive folder.
 TEST_P(ArchiveTest, AFailedWriteLeavesNoRowAndKeepsTheRecording) {
     auto bed = LiveBedWithRecording(300, QStringLiteral("../An/na"));
     const QString t = Archive(QStringLiteral("2024/04/1-.Anna-20240506"));
-    ASSERT_TRUE(QDir().mkpath(t + QStringLiteral(".trc")));
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        EXPECT_FALSE(bed->SaveArchive());
-        EXPECT_EQ(Rows(), 0);
+    ASSERT_TRUE(QDir().mkpath(Archive(QStringLiteral("2024/04"))));
+    {
+        // The folder's own entry held ("<folder>/."): nothing new can be made in it.
+        const testsupport::Unremovable held(mdlFunLib::PathBytes(Archive(QStringLiteral("2024/04/."))));
+        if (!held.Held()) GTEST_SKIP() << "no folder can be held against new files on this file system";
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            EXPECT_FALSE(bed->SaveArchive());
+            EXPECT_EQ(Rows(), 0);
+        }
     }
     EXPECT_EQ(bed->CTG.Count(), 300);
     EXPECT_EQ(bed->ExamInfo.nExamID, 0);
     EXPECT_TRUE(QFileInfo::exists(stem + QStringLiteral(".trc")));
+    EXPECT_EQ(QDir(Archive(QStringLiteral("2024/04")))
+                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
 
-    ASSERT_TRUE(QDir(t + QStringLiteral(".trc")).removeRecursively());
     ASSERT_TRUE(bed->SaveArchive());
     EXPECT_EQ(Rows(), 1);
     clsExamInfo row;
@@ -299,22 +329,23 @@ TEST_P(ArchiveTest, ALockedBedIsNotArchivedAutomatically) {
     EXPECT_TRUE(env.msgBox.shown.empty());
 }
 
-// An analysis or partogram copy that cannot be made fails the archive whole: no row and no file
+// An analysis or partogram copy that cannot be made (here the bed's partogram is a folder, no
+// file to read) fails the archive whole after the trace and trend were written: no row and no file
 // of it in the archive tree, and the bed keeps every file; once the copy can be made it archives.
 TEST_P(ArchiveTest, AFailedCompanionCopyFailsTheWholeArchive) {
     auto bed = LiveBedWithRecording(300, QStringLiteral("Anna"));
     Write(stem + QStringLiteral(".rpt1"), "analysis");
-    Write(stem + QStringLiteral(".ptg"), "partogram");
+    ASSERT_TRUE(QDir().mkpath(stem + QStringLiteral(".ptg/inside")));
     const QString t = Archive(QStringLiteral("2024/04/1-Anna-20240506"));
-    ASSERT_TRUE(QDir().mkpath(t + QStringLiteral(".ptg")));
     EXPECT_FALSE(bed->SaveArchive());
     EXPECT_EQ(Rows(), 0);
     EXPECT_EQ(QDir(Archive(QStringLiteral("2024/04"))).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_EQ(bed->CTG.Count(), 300);
-    for (const char* ext : {".trc", ".mvs", ".nbp", ".rpt1", ".ptg"})
+    for (const char* ext : {".trc", ".mvs", ".nbp", ".rpt1", ".ptg/inside"})
         EXPECT_TRUE(QFileInfo::exists(stem + QLatin1String(ext))) << ext;
 
-    ASSERT_TRUE(QDir(t + QStringLiteral(".ptg")).removeRecursively());
+    ASSERT_TRUE(QDir(stem + QStringLiteral(".ptg")).removeRecursively());
+    Write(stem + QStringLiteral(".ptg"), "partogram");
     ASSERT_TRUE(bed->SaveArchive());
     EXPECT_EQ(Rows(), 1);
     for (const char* ext : {".trc", ".mvs", ".nbp", ".rpt1", ".ptg"})
@@ -347,6 +378,61 @@ TEST_P(ArchiveTest, AnUnwritableDatabaseIsToldOnceWhileTheAutomaticArchiveRetrie
     EXPECT_EQ(Rows(), 1);
     EXPECT_EQ(bed->ArchiveFaultKind(), clsDevice::ArchiveFault::kNone);
     EXPECT_FALSE(bed->HaveData());
+    EXPECT_EQ(env.msgBox.shown.size(), 1U);
+}
+
+// Whatever stands at the names the next number would give (a folder at a trace's or an analysis'
+// name) is passed over: the automatic archive goes on at its first try under a free number, and
+// what stood stays as it was.
+TEST_P(ArchiveTest, AnEntryStandingAtTheNextExamsNameIsPassedOverAndTheArchiveGoesOn) {
+    gdb->nAutoArchiveTimer = 10;
+    auto bed = LiveBedWithRecording(120, QStringLiteral("Anna"));
+    const QStringList planted{QStringLiteral("2024/04/1-Anna-20240506.trc/inside"),
+                              QStringLiteral("2024/04/2-Anna-20240506.rpt1")};
+    for (const QString& p : planted) ASSERT_TRUE(QDir().mkpath(Archive(p)));
+    clock.AdvanceMs(601U * 1000U);
+    bed->TaskRun(mdlFunLib::TickCount());
+    EXPECT_FALSE(bed->HaveData());
+    EXPECT_EQ(bed->ArchiveFaultKind(), clsDevice::ArchiveFault::kNone);
+    EXPECT_TRUE(env.msgBox.shown.empty());
+    EXPECT_EQ(RowPaths(), QStringList{QStringLiteral("2024/04/3-Anna-20240506")});
+    EXPECT_TRUE(QFileInfo(Archive(QStringLiteral("2024/04/3-Anna-20240506.trc"))).isFile());
+    for (const QString& p : planted) EXPECT_TRUE(QFileInfo(Archive(p)).isDir()) << p.toStdString();
+}
+
+// A row holds the highest number a row can: the automatic archive tells the user once and tries
+// again at the periodic save, never every second; once that row goes, a periodic save archives.
+TEST_P(ArchiveTest, WithNoNumberLeftTheAutomaticArchiveIsToldOnceAndWaitsForThePeriodicSave) {
+    CountingPort counting(*port);
+    bed::SetDatabasePort(&counting);
+    clsExamInfo top;
+    top.nExamID = std::numeric_limits<int32_t>::max();
+    top.sFilePath = QStringLiteral("2024/03/2147483647-Top-20240301");
+    ASSERT_EQ(gdb->Exam_Add(top, false), 1);
+    gdb->nAutoArchiveTimer = 10;
+    auto bed = LiveBedWithRecording(120, QStringLiteral("Eve"));
+    QFile::remove(mdlFunLib::ErrorLogFile());
+    clock.AdvanceMs(601U * 1000U);
+    for (int i = 0; i < 150; ++i) {
+        bed->TaskRun(mdlFunLib::TickCount());
+        clock.AdvanceMs(1000);
+    }
+    EXPECT_LE(counting.nAdds, 4);
+    EXPECT_GE(counting.nAdds, 2);
+    EXPECT_EQ(env.msgBox.shown.size(), 1U);
+    EXPECT_EQ(bed->ArchiveFaultKind(), clsDevice::ArchiveFault::kUnlinked);
+    EXPECT_TRUE(bed->HaveData());
+    EXPECT_TRUE(dbtest::ErrorLogText().contains(QStringLiteral("no exam number is left")))
+        << dbtest::ErrorLogText().toStdString();
+
+    ASSERT_EQ(gdb->Exam_Del(top.nExamID, false), 1);
+    for (int i = 0; i < 61 && bed->HaveData(); ++i) {
+        bed->TaskRun(mdlFunLib::TickCount());
+        clock.AdvanceMs(1000);
+    }
+    EXPECT_FALSE(bed->HaveData());
+    EXPECT_EQ(Rows(), 1);
+    EXPECT_EQ(bed->ArchiveFaultKind(), clsDevice::ArchiveFault::kNone);
     EXPECT_EQ(env.msgBox.shown.size(), 1U);
 }
 
