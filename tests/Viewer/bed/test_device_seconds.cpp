@@ -278,6 +278,11 @@ TEST_F(BedTest, ASecondOlderThanTheQueuesDepthIsDroppedWithANote) {
     const std::vector<uint8_t> ua = Channel(*bed, clsCTG::UA);
     ASSERT_EQ(static_cast<int>(ua.size()), bed::DataSeconds::kDepth);
     for (int i = 0; i < bed::DataSeconds::kDepth; ++i) EXPECT_EQ(ua[static_cast<size_t>(i)], i + 2) << i;
+    // The loss is told in the error log once the bed has caught up, in one line for the outage.
+    QFile f(mdlFunLib::ErrorLogFile());
+    const QString log = f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    EXPECT_EQ(log.count(QStringLiteral("came too late for the recording")), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral(": 2 second(s) received"))) << log.toStdString();
 }
 
 // A monitor 2 % fast for two minutes, half an hour later again, and 40 minutes after that: the
