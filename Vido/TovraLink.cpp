@@ -6,6 +6,7 @@
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QTcpSocket>
+#include <algorithm>
 
 #include "Vido/NetUtil.h"
 #include "Vido/TovraFrame.h"
@@ -21,6 +22,9 @@ namespace {
 const QString kLoopback = QStringLiteral("127.0.0.1");
 // A station whose requests stop for longer than this is dropped.
 constexpr int64_t kSilenceSeconds = 10;
+// Passes further apart than this (they run once a second, a few 100 ms apart while the loop
+// catches up) show that the gateway itself stood still.
+constexpr double kStandStillSeconds = 2.0;
 
 void LogDebug(const QString& sSource, const QString& sText, const mdlFunLib::ErrInfo& err = {}) {
     if (Debugging()) mdlFunLib::LogError(sSource, sText, 0, err);
@@ -75,6 +79,19 @@ void TovraLink::Tovra_TaskOver() {
 }
 
 void TovraLink::Tovra_TaskRun() {
+    // A stand-still of the gateway's own (a paused virtual machine or a hung PC stops its viewers
+    // with it) is no silence of a station: its length, less a pass's own second, is given back to
+    // each station, so a viewer that stood still with the gateway and goes on asking keeps its
+    // link and receives the seconds that waited meanwhile. Dropped at the resume, it lost them.
+    const vb::Date tNow = mdlFunLib::Now();
+    const double nSincePass = m_bPassed ? (tNow - m_tLastPass) * 86400.0 : 0.0;
+    m_tLastPass = tNow;
+    m_bPassed = true;
+    if (nSincePass > kStandStillSeconds)
+        for (int i = 1; i <= m_list.Count(); ++i) {
+            clsTovra* t = m_list.Item(i);
+            t->tLastReceive = std::min(tNow, t->tLastReceive + (nSincePass - 1.0) / 86400.0);
+        }
     for (int i = 1; i <= m_list.Count(); ++i) {
         clsTovra* t = m_list.Item(i);
         if (!t->bReadyForConnectting) continue;

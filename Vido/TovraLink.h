@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "common/vb/Bytes.h"
+#include "common/vb/Date.h"
 
 class QTcpSocket;
 
@@ -71,6 +72,9 @@ private:
     int32_t m_nTCPPort;
     QUdpSocket m_sckUDP;
     std::map<int32_t, std::unique_ptr<QTcpSocket>> m_sckClient;
+    // The wall clock of the last station task, which tells a stand-still of the gateway's own.
+    bool m_bPassed = false;
+    vb::Date m_tLastPass = vb::kNullDate;
 };
 
 }  // namespace vido

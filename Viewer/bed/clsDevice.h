@@ -282,6 +282,12 @@ private:
     int32_t m_nExtraUntold = 0;
     bool m_bExtraTold = false;
     uint32_t m_nExtraToldMs = 0;
+    // Received seconds that had to be dropped because no dot could take them (a stall past the
+    // queue's depth), not yet told in the error log: told once the bed has caught up again (or its
+    // link went), one line for the whole outage.
+    void NoteDroppedSeconds(int32_t n);
+    void TellDroppedSeconds();
+    int32_t m_nDroppedUntold = 0;
     bool m_bOver = false;
     bool m_bSaveFault = false;
     QString m_sSaveFault;

@@ -133,9 +133,11 @@ void clsDevice::CheckData(bool bOK) {
         RespWave.AddBuf(true);
         PlethWave.AddBuf(true);
         // The second waits for its dot; one that waited past the queue's depth is gone for good.
-        if (!m_Seconds.Push(second, platform::clock().Milliseconds()))
+        if (!m_Seconds.Push(second, platform::clock().Milliseconds())) {
             DevMsg.Add(QStringLiteral("CheckData"),
                        QStringLiteral("Second dropped : waiting=%1").arg(m_Seconds.Waiting()));
+            NoteDroppedSeconds(1);
+        }
     }
 }
 
@@ -148,6 +150,7 @@ void clsDevice::SetLinked(bool bNewLinked) {
     AlarmReset();
     nOnlineCtr = 0;
     m_Seconds.Clear();
+    TellDroppedSeconds();
     if (bLinked) return;
     RTNum.Reset();
     ClearEvent();

@@ -75,6 +75,9 @@ void clsDevice::Record(uint32_t nTaskMs) {
         DevMsg.Add(QStringLiteral("CheckData"), QStringLiteral("Second dropped : after a stall, %1").arg(n));
         RTNum.Reset();
         ClearEvent();
+        NoteDroppedSeconds(n);
+    } else if (m_Seconds.Waiting() <= 1) {
+        TellDroppedSeconds();  // caught up: the outage is over
     }
     NoteExtraSeconds(m_Seconds.TakeExtra());
     for (const bed::DotStep& step : steps) {
@@ -115,6 +118,24 @@ void clsDevice::NoteExtraSeconds(int32_t n) {
     m_bExtraTold = true;
     m_nExtraToldMs = nNowMs;
     m_nExtraUntold = 0;
+}
+
+// A stall longer than the queue of waiting seconds reaches back: the seconds it cannot place are
+// lost from the recording. Counted over the outage and told once when the bed has caught up (or
+// its link went), so a long stall gives one line, not one per second or per task.
+void clsDevice::NoteDroppedSeconds(int32_t n) {
+    if (n > 0) m_nDroppedUntold += n;
+}
+
+void clsDevice::TellDroppedSeconds() {
+    if (m_nDroppedUntold <= 0) return;
+    mdlFunLib::LogError(QStringLiteral("clsDevice.Record"),
+                        QStringLiteral("Bed %1: %2 second(s) received after a stall of this computer "
+                                       "came too late for the recording and were dropped")
+                            .arg(nDeviceNo)
+                            .arg(m_nDroppedUntold),
+                        0);
+    m_nDroppedUntold = 0;
 }
 
 vb::Date clsDevice::TaskSecond(uint32_t nTaskMs) {

@@ -150,8 +150,11 @@ TEST_F(StationLink, ASilentStationIsDroppedAfterTenSecondsAndReconnectsOnItsNext
     ASSERT_NE(Connect(), nullptr);
     clsTovra* t = Station();
 
-    clock.AdvanceMs(10000);
-    link->Tovra_TaskRun();
+    // The station task runs once a second, as the gateway's loop runs it.
+    for (int n = 0; n < 10; ++n) {
+        clock.AdvanceMs(1000);
+        link->Tovra_TaskRun();
+    }
     Settle();
     EXPECT_TRUE(t->bLinked) << "10 whole seconds are not yet more than 10";
 
@@ -187,6 +190,39 @@ TEST_F(StationLink, ARequestThatWaitedThroughAStallIsReadBeforeTheSilenceIsJudge
     link->Tovra_TaskRun();
     EXPECT_TRUE(t->bLinked) << "the station was taken for silent with its request unread";
     EXPECT_EQ(link->ClientState(1), TovraLink::sckConnected);
+}
+
+// The gateway stopped together with its viewer (a paused virtual machine, a hung PC), for a few
+// seconds to minutes: its stand-still is no silence of the station, whose link stays for the seconds
+// that waited to be forwarded; a station that stays silent once the gateway runs again is dropped
+// as before, counting the silence it had before the stand-still.
+TEST_F(StationLink, AStandStillOfTheGatewayIsNoSilenceOfItsStation) {
+    Request(QByteArray(1, '\xFF'));
+    ASSERT_NE(Connect(), nullptr);
+    clsTovra* t = Station();
+    for (const int nStillMs : {3000, 12000, 45000, 85000, 600000}) {
+        SCOPED_TRACE(nStillMs);
+        const int nSilentBefore = 4;
+        for (int n = 0; n < nSilentBefore; ++n) {
+            clock.AdvanceMs(1000);
+            link->Tovra_TaskRun();
+        }
+        clock.AdvanceMs(nStillMs);
+        link->Tovra_TaskRun();
+        EXPECT_TRUE(t->bLinked) << "dropped at the gateway's resume";
+        EXPECT_EQ(link->ClientState(1), TovraLink::sckConnected);
+        // Silent on: 10 whole seconds in all keep it, the next drops it.
+        int nPasses = 0;
+        while (t->bLinked && nPasses < 20) {
+            clock.AdvanceMs(1000);
+            link->Tovra_TaskRun();
+            ++nPasses;
+        }
+        EXPECT_EQ(nSilentBefore + 1 + nPasses, 11) << "dropped after " << nPasses << " passes";
+        // Asked again, it links again for the next stand-still.
+        Request(QByteArray(1, '\xFF'));
+        ASSERT_NE(Connect(), nullptr);
+    }
 }
 
 TEST_F(StationLink, AStationThatClosesIsUnlinkedAndAskedBackByItsNextRequest) {

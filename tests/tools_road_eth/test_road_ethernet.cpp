@@ -298,8 +298,8 @@ constexpr int kViewerStoppedMinutesRows = 174 + 600 + 30;
 
 // The gateway stopped for a minute with a monitor that sends its maternal modules too (more than
 // the gateway's receive buffer holds): every row that waited in its socket is recorded once, at its
-// own second; only the restart's rows may be lost. By hand: both programs stopped together for 45
-// and 85 s.
+// own second; only the restart's rows may be lost. Both programs stopped together for 45 s, and
+// by hand for 85 s.
 const std::vector<road::Hold> kGatewayStoppedLong = {{14, road::Hold::kGateway, 60000}};
 constexpr int kGatewayStoppedLongRows = 14 + 60 + 16;
 const std::vector<road::Hold> kBothStoppedLong = {{14, road::Hold::kBoth, 85000}};
@@ -313,56 +313,55 @@ TEST_P(RoadEthernetHolds, LateRowsAndStallsMoveNoDot) {
 
 INSTANTIATE_TEST_SUITE_P(
     EthernetV11, RoadEthernetHolds,
-    ::testing::Values(road::Case{"EthernetV11Holds", road::Link::Ethernet, monitorsim::Protocol::V11,
-                                 road::kAP, 100, 1000, false, &road::kHolds, road::kHoldRows},
-                      // A third into the second, where held frames shifted a loaded run for good.
-                      road::Case{"EthernetV11HeldAndLong", road::Link::Ethernet, monitorsim::Protocol::V11,
-                                 road::kAP, 300, 1000, false, &road::kHeldAndLong, road::kHeldAndLongRows},
-                      // The gateway stopped in the middle of its work, past its patience with a silent
-                      // monitor (3 s) and with a silent viewer (10 s): what waited in its sockets is
-                      // read before either is judged silent, so no link is dropped and no row lost.
-                      road::Case{"EthernetV11GatewayStoppedAtWork", road::Link::Ethernet,
-                                 monitorsim::Protocol::V11, road::kAP, 300, 1000, false, &kStoppedAtWork,
-                                 kStoppedAtWorkRows},
-                      // Three quarters into the second, where a gateway whose passes stood a quarter
-                      // second after the monitor's first chunk forwarded every row right at the
-                      // viewer's task: each row's dot within 1.25 s of its sending, none twice.
-                      road::Case{"EthernetV11AtTheTask", road::Link::Ethernet, monitorsim::Protocol::V11,
-                                 road::kAP, 745, 1000, false, &road::kNoHolds, 40},
-                      // The gateway stopped a minute, its monitor's seconds past its buffer.
-                      road::Case{"EthernetV11GatewayStoppedLong", road::Link::Ethernet,
-                                 monitorsim::Protocol::V11, road::kAP | road::kECG | road::kSpO2 | road::kNIBP,
-                                 300, 1000, false, &kGatewayStoppedLong, kGatewayStoppedLongRows},
-                      road::Case{"EthernetV11ViewerStoppedAMinute", road::Link::Ethernet,
-                                 monitorsim::Protocol::V11, road::kAP, 600, 1000, false,
-                                 &kViewerStoppedAMinute, kViewerStoppedAMinuteRows},
-                      road::Case{"EthernetV11ViewerStoppedPastTheTicksTurn", road::Link::Ethernet,
-                                 monitorsim::Protocol::V11, road::kAP, 900, 1000, false,
-                                 &kViewerStoppedPastTheTicksTurn, kViewerStoppedPastTheTicksTurnRows},
-                      // A monitor clock 2 % fast, three quarters into the second: the extra row is
-                      // dropped, every other row's dot within 1.25 s of its sending to the end.
-                      road::Case{"EthernetV11FastClock", road::Link::Ethernet, monitorsim::Protocol::V11,
-                                 road::kAP, 745, 980, false, &road::kNoHolds, 70},
-                      road::Case{"EthernetV11ViewerStoppedAtTheTicksStart", road::Link::Ethernet,
-                                 monitorsim::Protocol::V11, road::kAP, 750, 1000, false,
-                                 &kViewerStoppedAtTheTicksStart, kViewerStoppedAtTheTicksStartRows}),
+    ::testing::Values(
+        road::Case{"EthernetV11Holds", road::Link::Ethernet, monitorsim::Protocol::V11, road::kAP, 100, 1000,
+                   false, &road::kHolds, road::kHoldRows},
+        // A third into the second, where held frames shifted a loaded run for good.
+        road::Case{"EthernetV11HeldAndLong", road::Link::Ethernet, monitorsim::Protocol::V11, road::kAP, 300,
+                   1000, false, &road::kHeldAndLong, road::kHeldAndLongRows},
+        // The gateway stopped in the middle of its work, past its patience with a silent
+        // monitor (3 s) and with a silent viewer (10 s): what waited in its sockets is
+        // read before either is judged silent, so no link is dropped and no row lost.
+        road::Case{"EthernetV11GatewayStoppedAtWork", road::Link::Ethernet, monitorsim::Protocol::V11,
+                   road::kAP, 300, 1000, false, &kStoppedAtWork, kStoppedAtWorkRows},
+        // Three quarters into the second, where a gateway whose passes stood a quarter
+        // second after the monitor's first chunk forwarded every row right at the
+        // viewer's task: each row's dot within 1.25 s of its sending, none twice.
+        road::Case{"EthernetV11AtTheTask", road::Link::Ethernet, monitorsim::Protocol::V11, road::kAP, 745,
+                   1000, false, &road::kNoHolds, 40},
+        // The gateway stopped a minute, its monitor's seconds past its buffer.
+        road::Case{"EthernetV11GatewayStoppedLong", road::Link::Ethernet, monitorsim::Protocol::V11,
+                   road::kAP | road::kECG | road::kSpO2 | road::kNIBP, 300, 1000, false, &kGatewayStoppedLong,
+                   kGatewayStoppedLongRows},
+        road::Case{"EthernetV11ViewerStoppedAMinute", road::Link::Ethernet, monitorsim::Protocol::V11,
+                   road::kAP, 600, 1000, false, &kViewerStoppedAMinute, kViewerStoppedAMinuteRows},
+        road::Case{"EthernetV11ViewerStoppedPastTheTicksTurn", road::Link::Ethernet,
+                   monitorsim::Protocol::V11, road::kAP, 900, 1000, false, &kViewerStoppedPastTheTicksTurn,
+                   kViewerStoppedPastTheTicksTurnRows},
+        // A monitor clock 2 % fast, three quarters into the second: the extra row is
+        // dropped, every other row's dot within 1.25 s of its sending to the end.
+        road::Case{"EthernetV11FastClock", road::Link::Ethernet, monitorsim::Protocol::V11, road::kAP, 745,
+                   980, false, &road::kNoHolds, 70},
+        road::Case{"EthernetV11ViewerStoppedAtTheTicksStart", road::Link::Ethernet, monitorsim::Protocol::V11,
+                   road::kAP, 750, 1000, false, &kViewerStoppedAtTheTicksStart,
+                   kViewerStoppedAtTheTicksStartRows},
+        // Both programs stopped together 45 s (a paused virtual machine): the gateway
+        // keeps its viewer's link and forwards every second that waited, all recorded.
+        road::Case{"EthernetV11BothStopped45s", road::Link::Ethernet, monitorsim::Protocol::V11,
+                   road::kAP | road::kECG | road::kSpO2 | road::kNIBP, 300, 1000, false, &kBothStopped45s,
+                   kBothStopped45sRows}),
     road::CaseName);
 
 // By hand: the stops of minutes, and a steady monitor at every phase against the viewer's tasks
 // (50 ms steps, 10 ms where its rows meet the task), each dot's time and every repeat checked.
 std::vector<road::Case> ByHandCases() {
     static std::deque<std::string> names;
-    std::vector<road::Case> out = {road::Case{"EthernetV11ViewerStoppedMinutes", road::Link::Ethernet,
-                                              monitorsim::Protocol::V11, road::kAP, 450, 1000, false,
-                                              &kViewerStoppedMinutes, kViewerStoppedMinutesRows},
-                                   road::Case{"EthernetV11BothStoppedLong", road::Link::Ethernet,
-                                              monitorsim::Protocol::V11,
-                                              road::kAP | road::kECG | road::kSpO2 | road::kNIBP, 300, 1000,
-                                              false, &kBothStoppedLong, kBothStoppedLongRows},
-                                   road::Case{"EthernetV11BothStopped45s", road::Link::Ethernet,
-                                              monitorsim::Protocol::V11,
-                                              road::kAP | road::kECG | road::kSpO2 | road::kNIBP, 300, 1000,
-                                              false, &kBothStopped45s, kBothStopped45sRows}};
+    std::vector<road::Case> out = {
+        road::Case{"EthernetV11ViewerStoppedMinutes", road::Link::Ethernet, monitorsim::Protocol::V11,
+                   road::kAP, 450, 1000, false, &kViewerStoppedMinutes, kViewerStoppedMinutesRows},
+        road::Case{"EthernetV11BothStoppedLong", road::Link::Ethernet, monitorsim::Protocol::V11,
+                   road::kAP | road::kECG | road::kSpO2 | road::kNIBP, 300, 1000, false, &kBothStoppedLong,
+                   kBothStoppedLongRows}};
     for (int phase = 0; phase < 1000; phase += phase >= 680 && phase < 780 ? 10 : 50) {
         names.push_back("EthernetV11SteadyPhase" + std::to_string(phase));
         out.push_back(road::Case{names.back().c_str(), road::Link::Ethernet, monitorsim::Protocol::V11,

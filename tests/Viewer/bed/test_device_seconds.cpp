@@ -278,6 +278,11 @@ TEST_F(BedTest, ASecondOlderThanTheQueuesDepthIsDroppedWithANote) {
     const std::vector<uint8_t> ua = Channel(*bed, clsCTG::UA);
     ASSERT_EQ(static_cast<int>(ua.size()), bed::DataSeconds::kDepth);
     for (int i = 0; i < bed::DataSeconds::kDepth; ++i) EXPECT_EQ(ua[static_cast<size_t>(i)], i + 2) << i;
+    // The loss is told in the error log once the bed has caught up, in one line for the outage.
+    QFile f(mdlFunLib::ErrorLogFile());
+    const QString log = f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    EXPECT_EQ(log.count(QStringLiteral("came too late for the recording")), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral(": 2 second(s) received"))) << log.toStdString();
 }
 
 // A monitor 2 % fast for two minutes, half an hour later again, and 40 minutes after that: the
@@ -344,6 +349,8 @@ struct RoadFault {
         kViewerStall,   // the viewer's loop blocked for nMs from just after the row is due
         kGatewayStall,  // the gateway stopped for nMs from just before the row is due
         kSilent,        // the monitor writes nothing for nMs (its rows are lost), then goes on
+        kBothStall,     // the gateway and the viewer stopped together for nMs from just after the row
+                        // is due (a paused virtual machine, a hung PC); the monitor goes on writing
         // The whole viewer stopped for nMs right before the nAtRead-th clock read of its first
         // timer tick after the row is due (0: before the tick reads its own time), or of its first
         // socket read after it: every step of the tick and of the read, between two of its reads.
@@ -428,6 +435,10 @@ protected:
                 gatewayStalls.emplace_back(dueMs(f.nRow) - 100, dueMs(f.nRow) - 100 + f.nMs);
             if (f.kind == RoadFault::kSilent)
                 silences.emplace_back(dueMs(f.nRow) - 1, dueMs(f.nRow) - 1 + f.nMs);
+            if (f.kind == RoadFault::kBothStall) {
+                viewerStalls.emplace_back(dueMs(f.nRow) + 20, dueMs(f.nRow) + 20 + f.nMs);
+                gatewayStalls.emplace_back(dueMs(f.nRow) + 20, dueMs(f.nRow) + 20 + f.nMs);
+            }
         }
         for (int n = p.nBusyEvery; p.nBusyEvery > 0 && n < p.nRows; n += p.nBusyEvery)
             viewerStalls.emplace_back(dueMs(n) + 1, dueMs(n) + 501 + (n * 337) % 1001);
@@ -446,8 +457,9 @@ protected:
         std::deque<std::pair<int64_t, int>> forwarded;  // rows on their way to the viewer
         int next = 0;
         int64_t nNextPass = -1;
-        int64_t nStationBack = -1;  // the dropped station is connected again from then on
-        int64_t nViewerAlive = 0;   // the viewer's loop last ran then
+        int64_t nStationBack = -1;   // the dropped station is connected again from then on
+        int64_t nGatewaySecond = 0;  // the gateway's once-a-second station task, due then
+        int64_t nViewerAlive = 0;    // the viewer's loop last ran then
         int64_t nextTaskMs = t0, nTaskLate = rnd(p.nTaskLateMs);
         // A stop inside the viewer's work: armed at the first tick or read after its row is due;
         // the clock jumps there, and the model's time catches up with it while the viewer stands.
@@ -484,6 +496,14 @@ protected:
             }
             const bool bGatewayRuns = within(gatewayStalls, ms) < 0;
             const bool bViewerRuns = within(viewerStalls, ms) < 0;
+            // The gateway counts a station's silence only while it runs itself.
+            if (!bGatewayRuns) nViewerAlive = std::min(nViewerAlive + 10, ms);
+            // Its station task judges the viewer's silence; one due during a stall of its own runs
+            // as soon as it goes on, before it reads or forwards anything.
+            if (bGatewayRuns && ms >= nGatewaySecond) {
+                nGatewaySecond = std::max(nGatewaySecond + 1000, ms - ms % 1000 + 1000);
+                if (ms - nViewerAlive > 11000 && nStationBack < 0) nStationBack = INT64_MAX;
+            }
             if (bGatewayRuns) {
                 while (!written.empty() && written.front().first <= ms) {
                     // Each chunk brings the next pass to the gateway's next 10 ms tick.
@@ -911,6 +931,50 @@ std::vector<RoadPlan> LongStallPlans() {
             }
     return out;
 }
+
+// The gateway and the viewer stopped together (a paused virtual machine, a hung PC) for 2 to 85 s:
+// the gateway forwards every second that waited in its socket, and the viewer's queue holds them
+// all, each at its own second; only the bed's restart may cost the rows of its first seconds back.
+using BothStopped = RoadModel;
+
+TEST_P(BothStopped, RecordEverySecondThatWaited) {
+    const RoadPlan& p = GetParam();
+    const RoadFault& stall = p.faults.front();
+    const Run run = Play(p);
+    std::vector<int> restart;
+    for (int n = stall.nRow; n <= stall.nRow + 4; ++n) restart.push_back(n);
+    ExpectInPlace(run, 1250 + p.nJitterMs, restart);
+    // Every row the monitor wrote after the restart's reached the trace.
+    std::string sMissing;
+    for (int n = stall.nRow + 5; n < p.nRows; ++n)
+        if (std::find(run.recorded.begin(), run.recorded.end(), n) == run.recorded.end())
+            sMissing += " " + std::to_string(n);
+    EXPECT_TRUE(sMissing.empty()) << "rows never recorded:" << sMissing;
+}
+
+std::vector<RoadPlan> BothStoppedPlans() {
+    std::vector<RoadPlan> out;
+    for (const int nMs : {2000, 5000, 12000, 30000, 45000, 60000, 70000, 85000})
+        for (int phase : {0, 300, 750, 990})
+            for (const bool bBusy : {false, true})
+                for (const bool bTickFirst : {false, true}) {
+                    RoadPlan plan{"Both" + std::to_string(nMs / 1000) + "s" + (bTickFirst ? "Working" : "") +
+                                      (bBusy ? "Busy" : "Idle") + "Phase" + std::to_string(phase),
+                                  phase,
+                                  1000,
+                                  bBusy ? 250 : 0,
+                                  bBusy ? 500 : 0,
+                                  19U,
+                                  {{RoadFault::kBothStall, 14, nMs}},
+                                  14 + nMs / 1000 + 30};
+                    plan.bTickFirst = bTickFirst;
+                    out.push_back(plan);
+                }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bed, BothStopped, ::testing::ValuesIn(BothStoppedPlans()),
+                         [](const auto& tp) { return tp.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Bed, LongStalls, ::testing::ValuesIn(LongStallPlans()),
                          [](const auto& tp) { return tp.param.name; });
