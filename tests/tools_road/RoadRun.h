@@ -154,8 +154,8 @@ inline bool LostToAHold(const std::vector<Hold>* holds, int nRow) {
             return true;
         // Past a minute the recording starts again by the start rule (its third second with a
         // heart rate), after the gateway has been asked for the station again.
-        if ((StopsTheViewer(h.kind) || h.kind == Hold::kSilent) && h.nMs >= kUnlinkingStallMs && nRow >= h.nRow &&
-            nRow <= h.nRow + h.nMs / 1000 + (h.nMs > 60000 ? 5 : 3))
+        if ((StopsTheViewer(h.kind) || h.kind == Hold::kSilent) && h.nMs >= kUnlinkingStallMs &&
+            nRow >= h.nRow && nRow <= h.nRow + h.nMs / 1000 + (h.nMs > 60000 ? 5 : 3))
             return true;
     }
     return false;
