@@ -233,8 +233,8 @@ void clsDevice::CutBeforeTo(clsDevice& NewDevice, int32_t nCutPtr) {
 }
 
 void clsDevice::DeleteAnalysisFiles() {
-    RemoveLiteral(sFileName + QStringLiteral(".rpt1"), "clsDevice.DeleteAnalysisFiles");
-    RemoveLiteral(sFileName + QStringLiteral(".rpt12"), "clsDevice.DeleteAnalysisFiles");
+    RemoveLiteral(OwnFile(QStringLiteral(".rpt1")), "clsDevice.DeleteAnalysisFiles");
+    RemoveLiteral(OwnFile(QStringLiteral(".rpt12")), "clsDevice.DeleteAnalysisFiles");
 }
 
 bool clsDevice::SaveArchiveBefore(int32_t nCutPtr, bool* pbShown) {
