@@ -11,12 +11,12 @@
 #include <QTimer>
 
 #include "Viewer/analysis/clsCTGExpert.h"
+#include "Viewer/framework/forms/FieldHints.h"
 #include "Viewer/analysis/forms/Rpt1Logic.h"
 #include "Viewer/bed/clsDevice.h"
 #include "Viewer/framework/Globals.h"
 #include "Viewer/framework/clsCTGAttr.h"
 #include "Viewer/framework/clsRpt1Attr.h"
-#include "Viewer/framework/forms/FieldHints.h"
 #include "Viewer/framework/forms/ValidateOnLeave.h"
 #include "Viewer/framework/forms/clsAutoRemember.h"
 #include "Viewer/framework/forms/clsVarCtrl.h"
@@ -106,8 +106,7 @@ frmRpt1::frmRpt1(QWidget* parent)
         lbls[i] = new QLabel(fraDiagnose);
         lbls[i]->setGeometry(LabelAt(labelTop[i]));
     }
-    const std::array<std::pair<QGroupBox*, int>, 2> frames{std::pair{fraFHROption, 0},
-                                                           {fraNewOldOption, 960}};
+    const std::array<std::pair<QGroupBox*, int>, 2> frames{std::pair{fraFHROption, 0}, {fraNewOldOption, 960}};
     for (size_t f = 0; f < frames.size(); ++f) {
         QGroupBox* fra = frames[f].first;
         fra->setGeometry(TwipsRect(13440, frames[f].second, 1695, 855));
@@ -190,8 +189,8 @@ void frmRpt1::Controls_Init() {
     // The tab order: results, grades, the middle column, the further values, options, buttons.
     std::vector<QWidget*> order(txtResult.begin(), txtResult.end());
     order.insert(order.end(), txtGrade.begin(), txtGrade.end());
-    for (QWidget* w : std::initializer_list<QWidget*>{cboExamStyle, cboExamResult, cboGradeStdStyle,
-                                                      cboDoctor, cboDiagnose})
+    for (QWidget* w : std::initializer_list<QWidget*>{cboExamStyle, cboExamResult, cboGradeStdStyle, cboDoctor,
+                                                      cboDiagnose})
         order.push_back(w);
     order.insert(order.end(), txtItem.begin(), txtItem.end());
     for (QWidget* w : std::initializer_list<QWidget*>{optFHR[0], optFHR[1], optNewOld[0], optNewOld[1],
@@ -228,12 +227,10 @@ void frmRpt1::Items_Init() {
 
 void frmRpt1::Captions_Init() {
     setWindowTitle(LangStr(64));
-    const std::array<QString, 9> captions{LangStr(327), LangStr(249), LangStr(198),
-                                          LangStr(196), LangStr(199), LangStr(169),
-                                          LangStr(320), LangStr(321), LangStr(197)};
+    const std::array<QString, 9> captions{LangStr(327), LangStr(249), LangStr(198), LangStr(196), LangStr(199),
+                                          LangStr(169), LangStr(320), LangStr(321), LangStr(197)};
     for (size_t i = 0; i < lbls.size(); ++i) lbls[i]->setText(captions[i]);
-    for (int k = 1; k <= rpt1::kItemRows; ++k)
-        lblItem[static_cast<size_t>(k)]->setText(rpt1::ItemLabel(k - 1));
+    for (int k = 1; k <= rpt1::kItemRows; ++k) lblItem[static_cast<size_t>(k)]->setText(rpt1::ItemLabel(k - 1));
     optFHR[0]->setText(LangStr(360));
     optFHR[1]->setText(LangStr(361));
     optNewOld[0]->setText(LangStr(205));
@@ -305,8 +302,8 @@ void frmRpt1::Binders_Init() {
     }
 }
 
-void frmRpt1::Form_ShowEx(clsDevice& NewDevice, int32_t nNewShowPtr, int32_t nNewShowLen,
-                          const QString& sCaption, bool bNewWritable, bool bModal) {
+void frmRpt1::Form_ShowEx(clsDevice& NewDevice, int32_t nNewShowPtr, int32_t nNewShowLen, const QString& sCaption,
+                          bool bNewWritable, bool bModal) {
     m_bWritable = bNewWritable;
     SetEntryEnabled();
     m_bed = &NewDevice;
@@ -353,9 +350,8 @@ void frmRpt1::optFHR_Click(int nIndex) {
         gCTGAttr->nShowFHR2 = nIndex == 1 ? -1 : 0;
     }
     // The bed's own analysis: beside a case twin, the one spelled in its trace's case.
-    m_rpt->Init(m_bed != nullptr
-                    ? m_bed->OwnFile(nIndex == 0 ? QStringLiteral(".rpt1") : QStringLiteral(".rpt12"))
-                    : m_sFileStem + (nIndex == 0 ? QStringLiteral(".rpt1") : QStringLiteral(".rpt12")));
+    const QString sExt = nIndex == 0 ? QStringLiteral(".rpt1") : QStringLiteral(".rpt12");
+    m_rpt->Init(m_bed != nullptr ? m_bed->OwnFile(sExt) : m_sFileStem + sExt);
     const bool bStored = gCTGExpert && m_rpt->LoadFile();
     for (QRadioButton* o : optNewOld) o->setEnabled(bStored);
     if (optNewOld[0]->isChecked())
@@ -477,8 +473,7 @@ void frmRpt1::GetResult() {
     info.tDoGrade = clsCTGExpInfo::GetDate(txtGradeTime->text());
     for (int k = 1; k <= rpt1::kItemRows; ++k) {
         clsVarCtrl* v = m_varItems->Item(k);
-        if (v->SetVar(txtItem[static_cast<size_t>(k)]->text()))
-            rpt1::SetItemValue(info, k - 1, v->Value().toDouble());
+        if (v->SetVar(txtItem[static_cast<size_t>(k)]->text())) rpt1::SetItemValue(info, k - 1, v->Value().toDouble());
     }
 }
 
@@ -523,8 +518,7 @@ bool frmRpt1::Validate(QWidget* box) {
     if (box == cboDiagnose) {
         // The exam's diagnosis as shown stays whole, even beyond the box's length, until edited.
         if (!DiagnosisEdited()) return true;
-        return CheckBoxText(box, *m_varDiagnose, true,
-                            [](const QString& s) { return mdlApp::CheckDisabledChar(s); });
+        return CheckBoxText(box, *m_varDiagnose, true, [](const QString& s) { return mdlApp::CheckDisabledChar(s); });
     }
     for (QLineEdit* g : txtGrade) {
         if (box != g) continue;
