@@ -193,6 +193,7 @@ std::optional<QString> OwnTrace(const QString& sDBPath, const QString& sStem) {
 }  // namespace
 
 QString RowPath(const QString& sDBPath, const QString& sRel) {
+    if (!sRel.endsWith(kTrace, Qt::CaseInsensitive)) return RowStem(sRel);
     const QString sStem = sRel.chopped(kTrace.size());
     const QString sBase = platform::JoinPath(sDBPath, sStem);
     if (mdlBedFiles::CompanionFile(sBase, kTrace) == platform::JoinPath(sDBPath, sRel)) return RowStem(sStem);

@@ -41,7 +41,8 @@ namespace db {
 // (RowStem of the name without ".trc") for every trace its stem opens; for a trace its stem does not
 // open (a case twin: "X.TRC" beside "X.trc", two recordings) the trace's own name with its
 // extension, so each twin has a row that names exactly its file. Empty when that name, taken as a
-// stem, has a trace of its own ("X.TRC.trc"): no row could name the twin unambiguously.
+// stem, has a trace of its own ("X.TRC.trc"): no row could name the twin unambiguously. A name that
+// is no trace's keeps its RowStem whole.
 [[nodiscard]] QString RowPath(const QString& sDBPath, const QString& sRel);
 
 // The path of an exam's files without their extension, for the stem stored in its row: the bytes
