@@ -194,12 +194,12 @@ std::optional<QString> OwnTrace(const QString& sDBPath, const QString& sStem) {
 
 QString RowPath(const QString& sDBPath, const QString& sRel) {
     if (!sRel.endsWith(kTrace, Qt::CaseInsensitive)) return RowStem(sRel);
-    const QString sStem = sRel.chopped(kTrace.size());
-    const QString sBase = platform::JoinPath(sDBPath, sStem);
-    if (mdlBedFiles::CompanionFile(sBase, kTrace) == platform::JoinPath(sDBPath, sRel)) return RowStem(sStem);
+    const QString sTrace = platform::JoinPath(sDBPath, sRel);
+    if (mdlBedFiles::CompanionFile(sTrace.chopped(kTrace.size()), kTrace) == sTrace)
+        return RowStem(sRel.chopped(kTrace.size()));
     // A trace its stem does not open: its row names the file itself, unless a trace stands under
     // that name taken as a stem (whose row would read the same).
-    if (EntryThere(mdlBedFiles::CompanionFile(platform::JoinPath(sDBPath, sRel), kTrace))) return QString();
+    if (EntryThere(mdlBedFiles::CompanionFile(sTrace, kTrace))) return QString();
     return RowStem(sRel);
 }
 
