@@ -109,7 +109,7 @@ bool clsDevice::ArchiveRecording(clsDevice& Source, bool bWithAnalysis, ArchiveF
          put(".mvs", Source.MVSTrend.SaveToFile(t + QStringLiteral(".mvs")))) &&
         (Source.NIBPList.Count() == 0 || put(".nbp", Source.NIBPList.SaveToFile(t + QStringLiteral(".nbp"))));
     for (const char* ext : {".rpt1", ".rpt12", ".ptg"}) {
-        const QString sFrom = Source.sFileName + QLatin1String(ext);
+        const QString sFrom = Source.OwnFile(QLatin1String(ext));
         if (!ok || !bWithAnalysis || !recording::StatusOf(sFrom)) continue;
         ok = put(ext, recording::CopyRecordingFile(sFrom, t + QLatin1String(ext),
                                                    QStringLiteral("clsDevice.SaveArchive")));
