@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -61,6 +63,17 @@ QString CompanionFile(const QString& sStem, const QString& sExt) {
     }
     if (sTaken.isEmpty()) return sExact;
     return nSlash < 0 ? sBase + sTaken : sStem.left(nSlash + 1) + sBase + sTaken;
+}
+
+QString SpelledFile(const QString& sStem, const QString& sExt, const QString& sTraceExt) {
+    if (sTraceExt.isEmpty()) return CompanionFile(sStem, sExt);
+    // Letter by letter in the case of the trace's extension at that place; past its end, as its last.
+    QString ext = sExt;
+    for (qsizetype i = 0; i < ext.size(); ++i) {
+        const QChar c = sTraceExt.at(std::min(i, sTraceExt.size() - 1));
+        ext[i] = c.isUpper() ? ext.at(i).toUpper() : ext.at(i).toLower();
+    }
+    return sStem + ext;
 }
 
 bool IsFileNameControl(QChar c) {

@@ -16,6 +16,12 @@ namespace mdlBedFiles {
 // extension's case (two recordings), only the companion in the case of the trace the stem opens.
 [[nodiscard]] QString CompanionFile(const QString& sStem, const QString& sExt);
 
+// The file of a stem with this extension spelled in the letter case of a trace's own extension
+// sTraceExt (".TRC": "X.MVS"; ".Trc": "X.Mvs"), whether it exists or not: the files of a trace its
+// stem does not open (a case twin, "X.TRC" beside "X.trc"), never the other recording's. With
+// sTraceExt empty, CompanionFile.
+[[nodiscard]] QString SpelledFile(const QString& sStem, const QString& sExt, const QString& sTraceExt);
+
 // A typed text made safe as part of a file name: path separators, ".." and control characters
 // are removed.
 [[nodiscard]] QString SafeFilePart(const QString& s);

@@ -173,7 +173,7 @@ bool JoinLists(clsDevice& S, clsDevice& T) {
 // Afterwards the target has exactly the source's analysis and partogram files.
 bool CopyCompanions(const clsDevice& S, const clsDevice& T) {
     for (const char* ext : kCompanions) {
-        const QString sFrom = S.sFileName + QLatin1String(ext);
+        const QString sFrom = S.OwnFile(QLatin1String(ext));
         const QString sTo = T.sFileName + QLatin1String(ext);
         if (QFileInfo(sFrom).isFile()) {
             if (!mdlFunLib::CopyFile(sFrom, sTo, true)) return false;

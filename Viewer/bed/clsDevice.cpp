@@ -38,12 +38,14 @@ void clsDevice::Over() {
 }
 
 void clsDevice::Init(int32_t nNewDeviceNo, int32_t nNewAreaIndex, int32_t nNewDataType, bool bNewWritable,
-                     const QString& sNewFileName, const QString& sNewCaption) {
+                     const QString& sNewFileName, const QString& sNewCaption,
+                     const QString& sNewTraceSpelling) {
     nDeviceNo = nNewDeviceNo;
     nAreaIndex = nNewAreaIndex;
     nDataType = nNewDataType;
     bWritable = bNewWritable;
     sFileName = sNewFileName;
+    sTraceSpelling = sNewTraceSpelling;
     sCaption = sNewCaption;
 
     nWorkMode = 0;
@@ -75,14 +77,19 @@ void clsDevice::Init(int32_t nNewDeviceNo, int32_t nNewAreaIndex, int32_t nNewDa
     if (nDataType == kLive && gAppAttr != nullptr && gAppAttr->nAutoStart != 0) StartMonitor();
 
     RTNum.InitValue(nDeviceNo);
-    MVSTrend.SetFileName(mdlBedFiles::CompanionFile(sFileName, QStringLiteral(".mvs")));
-    NIBPList.SetFileName(mdlBedFiles::CompanionFile(sFileName, QStringLiteral(".nbp")));
-    MyTrc.SetFileName(mdlBedFiles::CompanionFile(sFileName, QStringLiteral(".trc")));
+    MVSTrend.SetFileName(mdlBedFiles::SpelledFile(sFileName, QStringLiteral(".mvs"), sTraceSpelling));
+    NIBPList.SetFileName(mdlBedFiles::SpelledFile(sFileName, QStringLiteral(".nbp"), sTraceSpelling));
+    MyTrc.SetFileName(mdlBedFiles::SpelledFile(sFileName, QStringLiteral(".trc"), sTraceSpelling));
     nGoodRunCount = 0;
     LoadFiles();
     // A lock left by an earlier run of this station no longer blocks the bed; another station's
     // lock on a shared folder stays.
     if (bWritable && IsLocked() && mdlBedFiles::IsOwnLock(LockOwner())) UnlockDevice();
+}
+
+QString clsDevice::OwnFile(const QString& sExt) const {
+    return sTraceSpelling.isEmpty() ? sFileName + sExt
+                                    : mdlBedFiles::SpelledFile(sFileName, sExt, sTraceSpelling);
 }
 
 void clsDevice::SetNSTTimer(bool bOn) {

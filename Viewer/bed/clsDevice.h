@@ -39,8 +39,11 @@ public:
     clsDevice(const clsDevice&) = delete;
     clsDevice& operator=(const clsDevice&) = delete;
 
+    // sTraceSpelling: for a bed opened on a trace its stem does not open (a case twin's exam,
+    // "X.TRC" beside "X.trc"), that trace's extension; the bed's files are then spelled in its case.
     void Init(int32_t nNewDeviceNo, int32_t nNewAreaIndex, int32_t nNewDataType, bool bNewWritable,
-              const QString& sNewFileName, const QString& sNewCaption);
+              const QString& sNewFileName, const QString& sNewCaption,
+              const QString& sTraceSpelling = QString());
     // Saves the working trace of a writable bed; runs once, also from the destructor.
     void Over();
 
@@ -140,6 +143,8 @@ public:
     int32_t nDataType = kLive;
     bool bWritable = false;
     QString sFileName;
+    // The extension of a case twin's trace this bed was opened on ("X.TRC"); empty for any other bed.
+    QString sTraceSpelling;
     QString sCaption;
     bool bInitDevice = false;
     bool bNotify = false;
@@ -189,6 +194,10 @@ public:
     [[nodiscard]] int32_t RecordDelay() const { return nRecordDelay; }
     [[nodiscard]] int32_t GoodRunCount() const { return nGoodRunCount; }
     [[nodiscard]] int32_t OutlineCount() const { return nOutlineCtr; }
+
+    // The bed's own file with this extension (analysis results, partogram): sFileName + sExt, spelled
+    // in the trace's case for a bed opened on a case twin's trace.
+    [[nodiscard]] QString OwnFile(const QString& sExt) const;
 
 private:
     bed::DecodeResult Decode_FM485(vb::ByteSpan ReceiveBuf, int32_t nFrom, int32_t nLen);

@@ -109,7 +109,7 @@ bool clsDevice::ArchiveRecording(clsDevice& Source, bool bWithAnalysis, ArchiveF
          put(".mvs", Source.MVSTrend.SaveToFile(t + QStringLiteral(".mvs")))) &&
         (Source.NIBPList.Count() == 0 || put(".nbp", Source.NIBPList.SaveToFile(t + QStringLiteral(".nbp"))));
     for (const char* ext : {".rpt1", ".rpt12", ".ptg"}) {
-        const QString sFrom = Source.sFileName + QLatin1String(ext);
+        const QString sFrom = Source.OwnFile(QLatin1String(ext));
         if (!ok || !bWithAnalysis || !recording::StatusOf(sFrom)) continue;
         ok = put(ext, recording::CopyRecordingFile(sFrom, t + QLatin1String(ext),
                                                    QStringLiteral("clsDevice.SaveArchive")));
@@ -233,8 +233,8 @@ void clsDevice::CutBeforeTo(clsDevice& NewDevice, int32_t nCutPtr) {
 }
 
 void clsDevice::DeleteAnalysisFiles() {
-    RemoveLiteral(sFileName + QStringLiteral(".rpt1"), "clsDevice.DeleteAnalysisFiles");
-    RemoveLiteral(sFileName + QStringLiteral(".rpt12"), "clsDevice.DeleteAnalysisFiles");
+    RemoveLiteral(OwnFile(QStringLiteral(".rpt1")), "clsDevice.DeleteAnalysisFiles");
+    RemoveLiteral(OwnFile(QStringLiteral(".rpt12")), "clsDevice.DeleteAnalysisFiles");
 }
 
 bool clsDevice::SaveArchiveBefore(int32_t nCutPtr, bool* pbShown) {

@@ -162,7 +162,10 @@ QString RowStem(const QString& sRel) {
     return ReadablePath(escaped);
 }
 
-QString ExamBase(const QString& sDBPath, const QString& sStem) {
+namespace {
+
+// The base path of a row's stem (see ExamBase), without looking for a trace's own name.
+QString StemBase(const QString& sDBPath, const QString& sStem) {
     const QString sWritten = platform::JoinPath(sDBPath, sStem);
     const std::optional<QString> held = HeldForm(sStem);
     if (!held) return sWritten;
@@ -170,6 +173,44 @@ QString ExamBase(const QString& sDBPath, const QString& sStem) {
     // The row's own reading; a row an older rebuild wrote for a name holding these characters
     // themselves (no file under the bytes they stand for) still reaches its files.
     return AnyExamFile(sHeld) || !AnyExamFile(sWritten) ? sHeld : sWritten;
+}
+
+const QString kTrace = QStringLiteral(".trc");
+
+// The trace a row names by its own file name (a case twin's row, "X.TRC"): a text ending in the
+// trace's extension in another letter case than ".trc", a trace standing at that name and none
+// under the text taken as a stem (an older row of "X.TRC.trc" keeps its reading).
+std::optional<QString> OwnTrace(const QString& sDBPath, const QString& sStem) {
+    if (sStem.size() <= kTrace.size() || !sStem.endsWith(kTrace, Qt::CaseInsensitive) ||
+        sStem.endsWith(kTrace))
+        return std::nullopt;
+    if (EntryThere(mdlBedFiles::CompanionFile(StemBase(sDBPath, sStem), kTrace))) return std::nullopt;
+    const QString sTrace = StemBase(sDBPath, sStem.chopped(kTrace.size())) + sStem.right(kTrace.size());
+    if (!EntryThere(sTrace)) return std::nullopt;
+    return sTrace;
+}
+
+}  // namespace
+
+QString RowPath(const QString& sDBPath, const QString& sRel) {
+    if (!sRel.endsWith(kTrace, Qt::CaseInsensitive)) return RowStem(sRel);
+    const QString sTrace = platform::JoinPath(sDBPath, sRel);
+    if (mdlBedFiles::CompanionFile(sTrace.chopped(kTrace.size()), kTrace) == sTrace)
+        return RowStem(sRel.chopped(kTrace.size()));
+    // A trace its stem does not open: its row names the file itself, unless a trace stands under
+    // that name taken as a stem (whose row would read the same).
+    if (EntryThere(mdlBedFiles::CompanionFile(sTrace, kTrace))) return QString();
+    return RowStem(sRel);
+}
+
+QString ExamBase(const QString& sDBPath, const QString& sStem) {
+    if (const std::optional<QString> own = OwnTrace(sDBPath, sStem)) return own->chopped(kTrace.size());
+    return StemBase(sDBPath, sStem);
+}
+
+QString TraceSpelling(const QString& sDBPath, const QString& sStem) {
+    if (const std::optional<QString> own = OwnTrace(sDBPath, sStem)) return own->right(kTrace.size());
+    return QString();
 }
 
 std::optional<QString> OtherReading(const QString& sDBPath, const QString& sStem) {
@@ -181,7 +222,7 @@ std::optional<QString> OtherReading(const QString& sDBPath, const QString& sStem
 }
 
 QString ExamTrace(const QString& sDBPath, const QString& sStem) {
-    return mdlBedFiles::CompanionFile(ExamBase(sDBPath, sStem), QStringLiteral(".trc"));
+    return mdlBedFiles::SpelledFile(ExamBase(sDBPath, sStem), kTrace, TraceSpelling(sDBPath, sStem));
 }
 
 std::optional<QStringList> ExamFilePaths(const QString& sDBPath, const QString& sStem) {
@@ -199,7 +240,8 @@ std::optional<QStringList> ExamFilePaths(const QString& sDBPath, const QString& 
     if (sFolder.isEmpty() || (sFolder != sArchive && !Below(sFolder, sArchive))) return std::nullopt;
     QStringList out;
     // Each file as it stands, its extension in whatever letter case.
-    for (const QString& ext : ExamFileExtensions()) out << mdlBedFiles::CompanionFile(sBase, ext);
+    const QString sSpelling = TraceSpelling(sDBPath, sStem);
+    for (const QString& ext : ExamFileExtensions()) out << mdlBedFiles::SpelledFile(sBase, ext, sSpelling);
     return out;
 }
 

@@ -37,11 +37,24 @@ namespace db {
 // never one row text: "Ren\xE9e" written with those four characters is "Ren\x5CxE9e".
 [[nodiscard]] QString RowStem(const QString& sRel);
 
+// The text an exam's row keeps for its trace at sRel (relative to the archive folder): the stem
+// (RowStem of the name without ".trc") for every trace its stem opens; for a trace its stem does not
+// open (a case twin: "X.TRC" beside "X.trc", two recordings) the trace's own name with its
+// extension, so each twin has a row that names exactly its file. Empty when that name, taken as a
+// stem, has a trace of its own ("X.TRC.trc"): no row could name the twin unambiguously. A name that
+// is no trace's keeps its RowStem whole.
+[[nodiscard]] QString RowPath(const QString& sDBPath, const QString& sRel);
+
 // The path of an exam's files without their extension, for the stem stored in its row: the bytes
 // its text stands for (RowStem's inverse). A row an older rebuild wrote for a name holding the
 // characters themselves reaches them when no file stands under the bytes. The path holds every
-// byte (mdlFunLib::PathText).
+// byte (mdlFunLib::PathText). For a row that names its trace itself ("X.TRC"), that name without
+// the extension.
 [[nodiscard]] QString ExamBase(const QString& sDBPath, const QString& sStem);
+
+// The extension as the trace of a row that names its trace itself (RowPath: "X.TRC") spells it,
+// in whose letter case the exam's other files are named ("X.MVS"); empty for a row's stem.
+[[nodiscard]] QString TraceSpelling(const QString& sDBPath, const QString& sStem);
 
 // When files stand under both readings of a row's text (the bytes it stands for and its
 // characters as written, which an older rebuild gave the same text), the written one's base path:
@@ -49,12 +62,13 @@ namespace db {
 [[nodiscard]] std::optional<QString> OtherReading(const QString& sDBPath, const QString& sStem);
 
 // The trace an exam's row opens: under ExamBase, its extension in whatever letter case it stands
-// ("X.TRC" copied from FAT media).
+// ("X.TRC" copied from FAT media); for a row that names its trace itself, exactly that file.
 [[nodiscard]] QString ExamTrace(const QString& sDBPath, const QString& sStem);
 
 // The full paths an exam's files may have (whether they exist or not), for the stem stored in its
 // row (relative to the archive folder, found as ExamBase finds it), each as it stands whatever its
-// extension's letter case ("X.TRC"); a "*" or "?" is a character of the name. Empty for a Windows
+// extension's letter case ("X.TRC"), for a row that names its trace itself each spelled in that
+// trace's case (TraceSpelling); a "*" or "?" is a character of the name. Empty for a Windows
 // text (backslashes and no "/") under which no file of the exam stands at the archive's top: it
 // names no file here. Nothing when the stem is empty or absolute, or its files' folder lies outside
 // the archive folder (".."); a link standing at one of the names is that entry, not its target.

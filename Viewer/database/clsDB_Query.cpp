@@ -204,8 +204,15 @@ int32_t clsDB::Exam_QueryFile(const QString& sFullFileName) {
     const std::optional<QString> inArchive = db::PathInArchive(sFullFileName, sDBPath);
     if (!inArchive) return 0;
     if (!OpenConnect()) return 0;
-    // As the row keeps it (db::RowStem: a name that is no text reads as its row does).
-    const QString rel = db::RowStem(inArchive->chopped(std::min<qsizetype>(4, inArchive->size())));
+    // As the row keeps it (db::RowStem: a name that is no text reads as its row does; a case twin's
+    // row names the trace itself, db::RowPath).
+    const QString rel = inArchive->endsWith(QStringLiteral(".trc"), Qt::CaseInsensitive)
+                            ? db::RowPath(sDBPath, *inArchive)
+                            : db::RowStem(inArchive->chopped(std::min<qsizetype>(4, inArchive->size())));
+    if (rel.isEmpty()) {
+        EndOperation();
+        return 0;
+    }
     db::Rows rows;
     const bool ok = Run(QStringLiteral("Select nExamID From Exam Where sFilePath=?"), {rel}, &rows, 1);
     if (!ok) Fail(QStringLiteral("clsDB.Exam_QueryFile"), LangStr(281));

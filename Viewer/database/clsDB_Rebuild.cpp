@@ -32,6 +32,8 @@
 struct db::TraceFound {
     QString sRel;
     clsExamInfo exam;
+    // The text its row keeps (db::RowPath).
+    QString sRow;
 };
 
 namespace {
@@ -302,7 +304,6 @@ bool clsDB::SearchTrcFiles(const QString& sFolder, const QString& sRel,
     }
     QSet<QString> names;
     for (const auto& e : entries) names.insert(e.sName);
-    QSet<QString> stemsTaken;
     const auto present = [&](const QString& sName) { return names.contains(sName); };
     const auto leftOut = [&](const QString& sName, const char* sReason) {
         mdlFunLib::LogError(QStringLiteral("clsDB.RebuildDB"),
@@ -333,26 +334,25 @@ bool clsDB::SearchTrcFiles(const QString& sFolder, const QString& sRel,
             leftOut(e.sName, "a wave file of its name stands beside it");
             continue;
         }
+        const QString rel = Join(sRel, e.sName);
         // A row names a trace by its stem, and the stem's files are found whatever their
         // extensions' letter case: of traces whose names differ only there (a copy from media that
-        // keep no case beside the file), the row goes to the one the stem opens ("X.trc", else the
-        // first by name), so no two rows name one file.
-        if (!e.sName.endsWith(QStringLiteral(".trc"))) {
-            if (present(stem + QStringLiteral("trc")) || stemsTaken.contains(stem)) {
-                leftOut(e.sName,
-                        "its name differs from another trace's only in the letter case of its "
-                        "extension; rename it to give it a row");
-                continue;
-            }
-            stemsTaken.insert(stem);
+        // keep no case beside the file: two recordings), the stem opens one ("X.trc", else the
+        // first by name), and each other one's row names its own file ("X.TRC"), so no two rows
+        // name one file.
+        const QString sRow = db::RowPath(sRel.isEmpty() ? sFolder : sFolder.chopped(sRel.size() + 1), rel);
+        if (sRow.isEmpty()) {
+            leftOut(e.sName,
+                    "its name differs from another trace's only in the letter case of its extension, "
+                    "and a trace stands under its whole name as a stem; rename it to give it a row");
+            continue;
         }
-        const QString rel = Join(sRel, e.sName);
         if (Join(sFolder, e.sName).contains(QStringLiteral("realtime"), Qt::CaseInsensitive)) {
             leftOut(e.sName, "a real-time folder's trace");
             continue;
         }
         // The row keeps the path relative to the archive folder, readably: it must fit its column.
-        if (const qsizetype n = db::RowStem(rel).size() - 4; n > kFilePathWidth) {
+        if (const qsizetype n = sRow.size(); n > kFilePathWidth) {
             // Left out, and said so: no row could name it.
             mdlFunLib::LogError(QStringLiteral("clsDB.SearchTrcFiles"),
                                 mdlFunLib::ReadablePath(Join(sFolder, e.sName)) +
@@ -363,7 +363,7 @@ bool clsDB::SearchTrcFiles(const QString& sFolder, const QString& sRel,
                                 0);
             continue;
         }
-        traces.push_back({rel, {}});
+        traces.push_back({rel, {}, sRow});
     }
     // A folder below that cannot be listed is in the log; the others' exams still come back.
     for (const auto& e : entries)
@@ -381,8 +381,8 @@ bool clsDB::Trc2Exam(const db::TraceFound& trace, int32_t nExamID) {
     e.Equal(trace.exam);
     e.nExamID = nExamID;
     // A name that is no text is kept in the row the way a person reads it, and no other name
-    // reads the same (db::RowStem).
-    e.sFilePath = db::RowStem(trace.sRel).chopped(4);
+    // reads the same (db::RowStem); a case twin's row names its own trace (db::RowPath).
+    e.sFilePath = trace.sRow;
     if (!ExamInsert(e)) {
         Fail(QStringLiteral("clsDB.Trc2Exam"), QString());
         return false;

@@ -176,11 +176,15 @@ bool frmMDI::CMD_LoadRecord(int32_t nRecordNo) {
         ExamMessage(nRecordNo, LangStr(124));
         return false;
     }
-    // 5. The bed, writable as the setting allows, with the exam's number and archive path.
+    // 5. The bed, writable as the setting allows, with the exam's number and archive path. A case
+    // twin's exam (its row names its trace, "X.TRC" beside "X.trc") reads its own files and opens
+    // read-only: the bed's lock and spare copies are named by the stem the other recording shares.
     clsDevice* bed = gDeviceList->Add(QStringLiteral("Rec") + QString::number(nRecordNo));
     if (bed == nullptr) return false;
+    const QString sSpelling = db::TraceSpelling(sDBPath, exam.sFilePath);
     bed->Init(nRecordNo, picStatus->CurAreaIndex(), clsDevice::kArchive,
-              gAppAttr != nullptr && gAppAttr->nModifyArchive != 0, sBase, QString());
+              gAppAttr != nullptr && gAppAttr->nModifyArchive != 0 && sSpelling.isEmpty(), sBase, QString(),
+              sSpelling);
     bed->ExamInfo.nExamID = nRecordNo;
     bed->ExamInfo.sFilePath = exam.sFilePath;
     // 6. Its view.

@@ -125,8 +125,7 @@ void frmPartogram::Form_ShowEx(clsDevice& NewDevice, const QString& sCaption, bo
                                bool bModal) {
     m_device = &NewDevice;
     m_bWritable = bNewWritable;
-    const partogram::FileState state =
-        partogram::OpenFile(m_list, NewDevice.sFileName + QStringLiteral(".ptg"));
+    const partogram::FileState state = partogram::OpenFile(m_list, NewDevice.OwnFile(QStringLiteral(".ptg")));
     // A file the reader refused is kept as it is: shown empty, and nothing is written over it.
     if (state == partogram::FileState::kUnreadable) m_bWritable = false;
     ListView_Fill();

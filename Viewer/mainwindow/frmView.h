@@ -172,10 +172,11 @@ public:
     // Where Copy To asks for the destination folder (the copy-to dialog; tests answer themselves).
     // True with the folder in sPath when one was chosen.
     static std::function<bool(QString& sPath, QWidget* owner)> askCopyFolder;
-    // Copies the bed's files beside sStem (exactly its companion files, not the lock) into sFolder;
+    // Copies the bed's files beside sStem (exactly its companion files, not the lock) into sFolder,
+    // for a bed opened on a case twin's trace those spelled in its case (sTraceSpelling, ".TRC");
     // the names that failed.
-    [[nodiscard]] static QStringList CopyCompanionFiles(const QString& sStem, const QString& sFolder,
-                                                        int* pCopied = nullptr);
+    [[nodiscard]] static QStringList CopyCompanionFiles(const QString& sStem, const QString& sTraceSpelling,
+                                                        const QString& sFolder, int* pCopied = nullptr);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

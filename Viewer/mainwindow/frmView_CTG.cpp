@@ -247,15 +247,16 @@ void frmView::mnuNSTTimer_Click() {
     Device->SetNSTTimer(mnuNSTTimer->isChecked());
 }
 
-QStringList frmView::CopyCompanionFiles(const QString& sStem, const QString& sFolder, int* pCopied) {
+QStringList frmView::CopyCompanionFiles(const QString& sStem, const QString& sTraceSpelling,
+                                        const QString& sFolder, int* pCopied) {
     QStringList failed;
     int nCopied = 0;
     for (const QString& ext : mdlBedFiles::CompanionExtensions()) {
         // The lock belongs to this station's work on the bed, not to the recording.
         if (ext == QStringLiteral(".lock")) continue;
         // By the name's bytes (a bed's name may be no text, which Qt's file classes cannot name),
-        // its extension in whatever letter case it stands.
-        const QString sSrc = mdlBedFiles::CompanionFile(sStem, ext);
+        // its extension in whatever letter case it stands (beside a case twin, in its trace's case).
+        const QString sSrc = mdlBedFiles::SpelledFile(sStem, ext, sTraceSpelling);
         if (!recording::IsPlainFile(sSrc)) continue;
         const QString sName = sSrc.mid(sSrc.lastIndexOf(u'/') + 1);
         const QString sDst = platform::JoinPath(sFolder, sName);
@@ -284,7 +285,8 @@ void frmView::mnuCopyTo_Click() {
     QString sFolder;
     if (!askCopyFolder || !askCopyFolder(sFolder, this)) return;
     int nCopied = 0;
-    const QStringList failed = CopyCompanionFiles(Device->sFileName, sFolder, &nCopied);
+    const QStringList failed =
+        CopyCompanionFiles(Device->sFileName, Device->sTraceSpelling, sFolder, &nCopied);
     if (!failed.isEmpty())
         (void)mdlFunLib::MyMsgBox(LangStr(927) + QStringLiteral("\n") + failed.join(u'\n'),
                                   msgbox::kCritical);

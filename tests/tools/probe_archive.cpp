@@ -62,8 +62,9 @@ QJsonObject OpenExam(clsDB& d, const clsAppAttr& attr, const QString& sId) {
                     {QStringLiteral("opens"), bThere}};
     if (bThere) {
         clsDevice exam;
-        exam.Init(row.nExamID, 0, clsDevice::kArchive, attr.nModifyArchive != 0,
-                  db::ExamBase(d.sDBPath, row.sFilePath), QString());
+        const QString sSpelling = db::TraceSpelling(d.sDBPath, row.sFilePath);
+        exam.Init(row.nExamID, 0, clsDevice::kArchive, attr.nModifyArchive != 0 && sSpelling.isEmpty(),
+                  db::ExamBase(d.sDBPath, row.sFilePath), QString(), sSpelling);
         out.insert(QStringLiteral("dots"), static_cast<qint64>(exam.CTG.Count()));
     }
     return out;

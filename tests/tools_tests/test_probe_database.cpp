@@ -777,10 +777,11 @@ TEST_F(ProbeDatabase, ExamNumbersAreReadFromTheNamesBytesToTheWidthARowHolds) {
 }
 
 // A trace beside its case twin (a copy from media that keep no case: two recordings), each with
-// companions in its own case: the row the rebuild gives "X.trc" opens its own trace, and its copy
-// and delete take only its own companions; every file of the twin stays as it was. A trace in upper
-// case with no twin keeps its companions in any case, as before.
-TEST_F(ProbeDatabase, ACaseTwinsCompanionsAreNeverTakenByTheOtherTracesRow) {
+// companions in its own case: each trace gets a row of its own that names exactly its file (the
+// twin's row its whole name), opens its own trace, and its copy and delete take only its own
+// files; every file of the other stays as it was. A trace in upper case with no twin keeps its
+// companions in any case, as before.
+TEST_F(ProbeDatabase, ACaseTwinHasARowOfItsOwnAndNeitherRowTakesTheOthersFiles) {
     ASSERT_EQ(Run({"db-init", env.ProgramDir()}).exitCode, 0);
     const QString folder = Archive() + QStringLiteral("/2024/03/");
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -798,23 +799,51 @@ TEST_F(ProbeDatabase, ACaseTwinsCompanionsAreNeverTakenByTheOtherTracesRow) {
             ASSERT_TRUE(testsupport::WriteFile(path, bytes)) << path.toStdString();
     const auto rebuild = Run({"rebuild", env.ProgramDir()});
     ASSERT_EQ(rebuild.exitCode, 0) << rebuild.err.toStdString();
-    ASSERT_EQ(rebuild.Json().value("rowsAfter").toInt(), 2) << ErrorLogText().toStdString();
-    // The rebuild keeps the numbers the names carry.
-    const QString annaId = QStringLiteral("9"), bertaId = QStringLiteral("8");
-    EXPECT_EQ(Run({"exam-open", env.ProgramDir(), annaId}).Json().value("dots").toInt(), 120);
-    EXPECT_EQ(Run({"exam-open", env.ProgramDir(), bertaId}).Json().value("dots").toInt(), 90);
-    const QString stick = env.Root() + QStringLiteral("/stick");
-    for (const QString& id : {annaId, bertaId})
-        EXPECT_EQ(Run({"exam-copy", env.ProgramDir(), id, stick}).Json().value("copied").toInt(), 2)
-            << id.toStdString();
-    QStringList expected{"8-Berta-20240305.TRC", "8-Berta-20240305.mvs", "9-Anna-20240305.nbp",
-                         "9-Anna-20240305.trc"};
-    EXPECT_EQ(QDir(stick).entryList(QDir::Files, QDir::Name), expected);
+    ASSERT_EQ(rebuild.Json().value("rowsAfter").toInt(), 3) << ErrorLogText().toStdString();
+    // Which number each trace took (two names claim 9): found by the path its row names.
+    std::map<QString, QString> idOf;
+    for (const int id : {8, 9, 10})
+        idOf[Run({"db-get", env.ProgramDir(), QString::number(id)}).Json().value("sFilePath").toString()] =
+            QString::number(id);
+    const QString annaId = idOf[QStringLiteral("2024/03/9-Anna-20240305")],
+                  twinId = idOf[QStringLiteral("2024/03/9-Anna-20240305.TRC")],
+                  bertaId = idOf[QStringLiteral("2024/03/8-Berta-20240305")];
+    ASSERT_FALSE(annaId.isEmpty() || twinId.isEmpty() || bertaId.isEmpty()) << ErrorLogText().toStdString();
+    // Each row opens its own trace, with its own dots.
+    const struct {
+        QString id, trace;
+        int nDots;
+    } opens[]{{annaId, anna + ".trc", 120}, {twinId, anna + ".TRC", 150}, {bertaId, berta + ".TRC", 90}};
+    for (const auto& o : opens) {
+        const QJsonObject open = Run({"exam-open", env.ProgramDir(), o.id}).Json();
+        EXPECT_EQ(open.value("trace").toString(), o.trace) << o.id.toStdString();
+        EXPECT_EQ(open.value("dots").toInt(), o.nDots) << o.id.toStdString();
+    }
+    // Each copy takes exactly its own files.
+    const struct {
+        QString id;
+        QStringList files;
+    } copies[]{{annaId, {"9-Anna-20240305.nbp", "9-Anna-20240305.trc"}},
+               {twinId, {"9-Anna-20240305.MVS", "9-Anna-20240305.RPT1", "9-Anna-20240305.TRC"}},
+               {bertaId, {"8-Berta-20240305.TRC", "8-Berta-20240305.mvs"}}};
+    for (const auto& c : copies) {
+        const QString stick = env.Root() + QStringLiteral("/stick-") + c.id;
+        EXPECT_EQ(Run({"exam-copy", env.ProgramDir(), c.id, stick}).Json().value("copied").toInt(),
+                  c.files.size())
+            << c.id.toStdString();
+        EXPECT_EQ(QDir(stick).entryList(QDir::Files, QDir::Name), c.files) << c.id.toStdString();
+    }
+    // Deleting either leaves every byte of the other; the twin's row still opens its own trace.
     const auto del = Run({"exam-delete", env.ProgramDir(), annaId});
     EXPECT_TRUE(del.Json().value("deleted").toBool()) << del.out.toStdString();
     for (const auto& [path, bytes] : own) EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
     for (const auto* files : {&twin, &alone})
         for (const auto& [path, bytes] : *files) EXPECT_EQ(Bytes(path), bytes) << path.toStdString();
+    EXPECT_EQ(Run({"exam-open", env.ProgramDir(), twinId}).Json().value("dots").toInt(), 150);
+    const auto delTwin = Run({"exam-delete", env.ProgramDir(), twinId});
+    EXPECT_TRUE(delTwin.Json().value("deleted").toBool()) << delTwin.out.toStdString();
+    for (const auto& [path, bytes] : twin) EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    for (const auto& [path, bytes] : alone) EXPECT_EQ(Bytes(path), bytes) << path.toStdString();
 }
 
 // Folders standing at the next exam's names (made by hand, or left by a copy) are passed over: the
@@ -869,8 +898,8 @@ TEST_F(ProbeDatabase, CopyToNeverTakesAFileThroughALink) {
 // Names that read alike are exams of their own: a Latin-1 byte beside the four characters of its
 // readable form, an extension in upper case beside the same name in lower case (a copy from media
 // that keep no case), a name in UTF-8 beside its Latin-1 form. No two rows name one file, each row
-// opens its own recording, and deleting a row removes exactly its own files; a trace that cannot
-// have a row of its own is named in the log.
+// opens its own recording, and deleting a row removes exactly its own files (a case twin's trend is
+// spelled in its own case).
 TEST_F(ProbeDatabase, NamesThatReadAlikeAreRowsOfTheirOwnAndADeleteTakesOnlyItsOwn) {
     ASSERT_EQ(Run({"db-init", env.ProgramDir()}).exitCode, 0);
     const QByteArray folder = mdlFunLib::PathBytes(Archive()) + "/2024/03/";
@@ -878,18 +907,18 @@ TEST_F(ProbeDatabase, NamesThatReadAlikeAreRowsOfTheirOwnAndADeleteTakesOnlyItsO
     struct Trace {
         QByteArray stem;  // the name's bytes without the extension
         const char* ext;
+        const char* trend;
         int nDots;
-        bool bRow;
     };
     const Trace traces[] = {
         {"7-Ren\xe9"
          "e-20240305",
-         ".trc", 60, true},
-        {"7-Ren\\xE9e-20240305", ".trc", 90, true},
-        {"9-Anna-20240305", ".trc", 120, true},
-        {"9-Anna-20240305", ".TRC", 150, false},
-        {"5-Zo\xc3\xab-20240305", ".trc", 30, true},
-        {"5-Zo\xeb-20240305", ".trc", 44, true},
+         ".trc", ".mvs", 60},
+        {"7-Ren\\xE9e-20240305", ".trc", ".mvs", 90},
+        {"9-Anna-20240305", ".trc", ".mvs", 120},
+        {"9-Anna-20240305", ".TRC", ".MVS", 150},
+        {"5-Zo\xc3\xab-20240305", ".trc", ".mvs", 30},
+        {"5-Zo\xeb-20240305", ".trc", ".mvs", 44},
     };
     const auto put = [](const QByteArray& path, const QByteArray& bytes) {
         std::FILE* f = std::fopen(path.constData(), "wb");
@@ -912,13 +941,12 @@ TEST_F(ProbeDatabase, NamesThatReadAlikeAreRowsOfTheirOwnAndADeleteTakesOnlyItsO
     std::map<QByteArray, QByteArray> files;
     for (const Trace& t : traces) {
         files[folder + t.stem + t.ext] = testsupport::BuildTrcOfVersion(30, t.nDots, t.nDots);
-        if (t.bRow) files[folder + t.stem + ".mvs"] = "trend of " + t.stem;
+        files[folder + t.stem + t.trend] = "trend of " + t.stem + t.ext;
     }
     for (const auto& [path, bytes] : files) ASSERT_TRUE(put(path, bytes)) << path.constData();
     const auto rebuild = Run({"rebuild", env.ProgramDir()});
     ASSERT_EQ(rebuild.exitCode, 0) << rebuild.err.toStdString();
-    EXPECT_EQ(rebuild.Json().value("rowsAfter").toInt(), 5);
-    EXPECT_TRUE(ErrorLogText().contains("9-Anna-20240305.TRC : left out")) << ErrorLogText().toStdString();
+    EXPECT_EQ(rebuild.Json().value("rowsAfter").toInt(), 6) << ErrorLogText().toStdString();
     // Each row opens its own trace: the dots tell them apart.
     std::map<int, int> idByDots;
     QStringList ids;
@@ -927,23 +955,22 @@ TEST_F(ProbeDatabase, NamesThatReadAlikeAreRowsOfTheirOwnAndADeleteTakesOnlyItsO
         ids << r.toObject().value("nExamID").toString();
         paths.insert(r.toObject().value("sFilePath").toString());
     }
-    EXPECT_EQ(paths.size(), 5U);
+    EXPECT_EQ(paths.size(), 6U);
     QStringList args{"exams-open", env.ProgramDir()};
     const QJsonArray opened = QJsonDocument::fromJson(Run(args + ids).out).array();
     ASSERT_EQ(opened.size(), ids.size());
     for (qsizetype i = 0; i < ids.size(); ++i)
         idByDots[opened[i].toObject().value("dots").toInt()] = ids[i].toInt();
-    for (const Trace& t : traces) EXPECT_EQ(idByDots.count(t.nDots), t.bRow ? 1U : 0U) << t.nDots;
+    for (const Trace& t : traces) EXPECT_EQ(idByDots.count(t.nDots), 1U) << t.nDots;
     // Deleting one row after another takes exactly its files; every other file stays whole.
     for (const Trace& t : traces) {
-        if (!t.bRow) continue;
         SCOPED_TRACE(t.nDots);
         const auto del = Run({"exam-delete", env.ProgramDir(), QString::number(idByDots[t.nDots])});
         EXPECT_TRUE(del.Json().value("deleted").toBool()) << del.out.toStdString();
         files.erase(folder + t.stem + t.ext);
-        files.erase(folder + t.stem + ".mvs");
-        for (const QByteArray ext : {".trc", ".mvs"})
-            EXPECT_NE(::access((folder + t.stem + ext).constData(), F_OK), 0) << ext.constData();
+        files.erase(folder + t.stem + t.trend);
+        for (const char* ext : {t.ext, t.trend})
+            EXPECT_NE(::access((folder + t.stem + ext).constData(), F_OK), 0) << ext;
         for (const auto& [path, bytes] : files) EXPECT_EQ(bytesOf(path), bytes) << path.constData();
     }
     ::unlink((folder + traces[0].stem + ".trc").constData());

@@ -349,7 +349,9 @@ void frmRpt1::optFHR_Click(int nIndex) {
         gCTGAttr->nShowFHR1 = nIndex == 0 ? -1 : 0;
         gCTGAttr->nShowFHR2 = nIndex == 1 ? -1 : 0;
     }
-    m_rpt->Init(m_sFileStem + (nIndex == 0 ? QStringLiteral(".rpt1") : QStringLiteral(".rpt12")));
+    // The bed's own analysis: beside a case twin, the one spelled in its trace's case.
+    const QString sExt = nIndex == 0 ? QStringLiteral(".rpt1") : QStringLiteral(".rpt12");
+    m_rpt->Init(m_bed != nullptr ? m_bed->OwnFile(sExt) : m_sFileStem + sExt);
     const bool bStored = gCTGExpert && m_rpt->LoadFile();
     for (QRadioButton* o : optNewOld) o->setEnabled(bStored);
     if (optNewOld[0]->isChecked())

@@ -953,6 +953,43 @@ TEST_P(ArchiveTest, EveryTraceTheRebuildMeetsIsReachedFromItsRowOrNamedInTheLog)
     EXPECT_TRUE(QFileInfo(Archive(emma + ".mvs/inside")).isDir());
 }
 
+// Two recordings whose names differ only in the letter case of the extension (one copied from media
+// that keep no case beside the other): each has a row, the trace its stem does not open is named by
+// its whole name, a file reached by its path finds its own row, and a bed opened on the twin's row
+// reads the twin's recording and its trend, never the other patient's.
+TEST_P(ArchiveTest, ACaseTwinIsARowOfItsOwnThatReachesOnlyItsOwnFiles) {
+    ArchiveExams({"Anna", "Berta"});
+    const QStringList before = RowPaths();
+    const QString anna = before.filter("Anna").value(0), berta = before.filter("Berta").value(0);
+    for (const QString& ext : db::ExamFileExtensions())
+        if (QFileInfo::exists(Archive(berta + ext)))
+            ASSERT_TRUE(QFile::rename(Archive(berta + ext), Archive(anna + ext.toUpper())));
+    ASSERT_TRUE(QFileInfo::exists(Archive(anna + ".MVS")));
+    ASSERT_TRUE(gdb->RebuildDB({}));
+    std::map<QString, int32_t> ids;
+    for (const auto& [id, row] : AllRows()) ids[row.sFilePath] = id;
+    ASSERT_EQ(ids.size(), 2U) << dbtest::ErrorLogText().toStdString();
+    const QString twin = anna + QStringLiteral(".TRC");
+    ASSERT_EQ(ids.count(anna), 1U);
+    ASSERT_EQ(ids.count(twin), 1U);
+    EXPECT_EQ(gdb->Exam_QueryFile(Archive(anna + ".trc")), ids[anna]);
+    EXPECT_EQ(gdb->Exam_QueryFile(Archive(twin)), ids[twin]);
+    const struct {
+        QString row, patient, trace, trend;
+    } beds[]{{anna, "Anna", Archive(anna + ".trc"), Archive(anna + ".mvs")},
+             {twin, "Berta", Archive(twin), Archive(anna + ".MVS")}};
+    for (const auto& b : beds) {
+        SCOPED_TRACE(b.row.toStdString());
+        clsDevice exam;
+        exam.Init(ids[b.row], 0, clsDevice::kArchive, false, db::ExamBase(gdb->sDBPath, b.row), QString(),
+                  db::TraceSpelling(gdb->sDBPath, b.row));
+        EXPECT_EQ(exam.MyTrc.sFileName, b.trace);
+        EXPECT_EQ(exam.MVSTrend.sFileName, b.trend);
+        EXPECT_EQ(exam.ExamInfo.sName, b.patient);
+        EXPECT_GT(exam.MVSTrend.Count(), 0);
+    }
+}
+
 // The archive setting as a ward writes it: a share ("\\server\share\fmfiles", which maps to
 // "//server/share/fmfiles"), "/./", "x/..", "//", a trailing "/" or a link to the folder. The rows'
 // paths start at the

@@ -180,4 +180,45 @@ TEST(ArchiveFiles, EveryNameHasARowTextOfItsOwnThatLeadsBackToItsBytes) {
         EXPECT_EQ(db::NumberOfName(mdlFunLib::PathText(QByteArray(name))), n) << name;
 }
 
+// Traces whose names differ only in the letter case of ".trc" are two recordings: the one its stem
+// opens keeps the stem as its row's text, every other one's row names its own file, and each row
+// reaches exactly its trace and the companions spelled in that trace's case. A name that, taken as
+// a stem, has a trace of its own ("Z.TRC.trc") keeps that reading, and the twin it would be gets
+// no row.
+TEST(ArchiveFiles, ACaseTwinsRowNamesItsOwnTraceAndTakesOnlyItsOwnFiles) {
+    testsupport::TestEnv env;
+    const QString archive = env.Root() + QStringLiteral("/archive"), month = QStringLiteral("2024/03/");
+    ASSERT_TRUE(QDir().mkpath(archive + u'/' + month));
+    struct Case {
+        QStringList files;
+        QString trace, row;    // a trace's row text (empty: no row)
+        QStringList existing;  // the row's files that stand, its trace first
+    };
+    const Case cases[] = {
+        {{"X.trc", "X.TRC", "X.mvs", "X.MVS", "X.RPT1"}, "X.trc", "X", {"X.trc", "X.mvs"}},
+        {{"X.trc", "X.TRC", "X.mvs", "X.MVS", "X.RPT1"}, "X.TRC", "X.TRC", {"X.TRC", "X.RPT1", "X.MVS"}},
+        {{"Y.TRC", "Y.mvs"}, "Y.TRC", "Y", {"Y.TRC", "Y.mvs"}},
+        {{"Z.trc", "Z.TRC", "Z.TRC.trc"}, "Z.TRC.trc", "Z.TRC", {"Z.TRC.trc"}},
+        {{"Z.trc", "Z.TRC", "Z.TRC.trc"}, "Z.TRC", QString(), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trace.toStdString());
+        QDir(archive + u'/' + month).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(archive + u'/' + month));
+        for (const QString& f : c.files) {
+            QFile file(archive + u'/' + month + f);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(f.toUtf8());
+        }
+        const QString row = db::RowPath(archive, month + c.trace);
+        EXPECT_EQ(row, c.row.isEmpty() ? QString() : month + c.row);
+        if (c.row.isEmpty()) continue;
+        EXPECT_EQ(db::ExamTrace(archive, row), archive + u'/' + month + c.trace);
+        QStringList standing;
+        for (const QString& f : db::ExamFilePaths(archive, row).value_or(QStringList()))
+            if (QFileInfo::exists(f)) standing << f.mid(f.lastIndexOf(u'/') + 1);
+        EXPECT_EQ(standing, c.existing);
+    }
+}
+
 }  // namespace

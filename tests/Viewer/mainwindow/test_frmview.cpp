@@ -461,6 +461,30 @@ TEST_F(ViewWorld, CopyToCopiesExactlyTheCompanionFilesAndReportsFailures) {
     frmView::askCopyFolder = ask;
 }
 
+// A bed opened on a case twin's trace ("rec7.TRC" beside "rec7.trc", two recordings) copies the
+// files spelled in its trace's case, never the other recording's.
+TEST_F(ViewWorld, CopyToOfACaseTwinsBedTakesOnlyTheFilesSpelledInItsTracesCase) {
+    clsDevice* bed = Bed(clsDevice::kFile, 7, QStringLiteral("rec7"));
+    bed->sTraceSpelling = QStringLiteral(".TRC");
+    frmView* v = View(bed);
+    const QString data = env.DataDir() + QStringLiteral("/");
+    for (const char* name : {"rec7.trc", "rec7.mvs", "rec7.TRC", "rec7.MVS", "rec7.RPT1"}) {
+        QFile f(data + QString::fromLatin1(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(name);
+    }
+    const QString dest = env.Root() + QStringLiteral("/copies");
+    ASSERT_TRUE(QDir().mkpath(dest));
+    const testsupport::ScopedGlobal ask(frmView::askCopyFolder, [dest](QString& sPath, QWidget*) {
+        sPath = dest;
+        return true;
+    });
+    v->mnuCopyTo_Click();
+    EXPECT_EQ(QDir(dest).entryList(QDir::Files, QDir::Name),
+              (QStringList{"rec7.MVS", "rec7.RPT1", "rec7.TRC"}));
+    EXPECT_TRUE(env.msgBox.shown.empty());
+}
+
 }  // namespace
 
 namespace {
