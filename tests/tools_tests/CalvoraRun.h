@@ -8,11 +8,13 @@
 #include <QProcess>
 #include <QThread>
 #include <csignal>
+#include <memory>
 #include <vector>
 
 #include "common/funlib/Settings.h"
 #include "common/platform/WindowTitles.h"
 #include "common/vb/Convert.h"
+#include "tests/Vido/PortPick.h"
 #include "tests/support/TestEnv.h"
 
 namespace toolstest {
@@ -20,13 +22,20 @@ namespace toolstest {
 // A built program copied into the test's own program folder, and its path there. A program writes
 // into its folder (the viewer points db.cfg at its archive folder), so a test never runs the
 // build's copy: the build's program folder stays as the build made it. The viewer also needs the
-// gateway beside it.
+// gateway beside it, and a station port of its own.
 inline QString ProgramCopy(const testsupport::TestEnv& env, const QString& sName) {
     const QString dst = env.ProgramDir() + u'/' + sName;
     QFile::remove(dst);
     if (!QFile::copy(testsupport::BuiltProgramDir() + u'/' + sName, dst)) return QString();
-    if (sName == QLatin1String("Calvora") && ProgramCopy(env, QStringLiteral("vade.vuz")).isEmpty())
-        return QString();
+    if (sName == QLatin1String("Calvora")) {
+        if (ProgramCopy(env, QStringLiteral("vade.vuz")).isEmpty()) return QString();
+        // A station port of the test's own (a test may set another after): viewers and gateways of
+        // checks side by side would otherwise reach each other's programs on the default port.
+        const std::unique_ptr<QTcpServer> free = testsupport::StationServer();
+        if (!free) return QString();
+        mdlFunLib::MySaveSetting(QStringLiteral("Calvora"), QStringLiteral("AppAttr"), QStringLiteral("nTCPPort"),
+                                 QString::number(free->serverPort()));
+    }
     return dst;
 }
 
