@@ -1,6 +1,7 @@
 #include "Viewer/bed/DataSeconds.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 namespace bed {
@@ -19,29 +20,67 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 
 }  // namespace
 
-bool DataSeconds::Push(const DataSecond& s, uint32_t nMs) {
+bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint32_t> nArrivalMs) {
+    // A stamped arrival is when the second came, however late the loop read it: no hold-up of the
+    // viewer's own is left to guess from the reads.
+    const uint32_t nMs = nArrivalMs.value_or(nReadMs);
     const int32_t nSince = m_bHaveArrival ? SignedDiff(nMs, m_nLastArrival) : 0;
     const bool bRegular = m_bHaveArrival && nSince >= kRegularMs && nSince < kMissedAfterMs;
-    Received r{s, nMs, nMs, bRegular && m_bLastRegular};
+    // A stamped second that came right at a task may have been sent after it: the gateway's tick
+    // and its own hold-up put a steady monitor's seconds on either side of the task, and taken as
+    // before it one of them moved the whole run back a slot.
+    Received r{s, nMs, nArrivalMs ? nMs + kEdgeMs : nMs, bRegular && m_bLastRegular};
     // On the beat, after one that was: a monitor's steady seconds, no burst and no hold-up.
     const bool bOnBeat = m_bHaveArrival && std::abs(nSince - 1000) <= kOnBeatMs;
     r.bOnBeat = bOnBeat && m_bLastOnBeat;
+    // The monitor's own second, learnt from its steady arrivals: a clock within 2 % of the viewer's.
+    const bool bSteadyBefore = m_nSteady >= 2;
+    const bool bOnItsBeat = m_bHaveArrival && std::abs(nSince - m_nPeriodMs) <= kOnBeatMs;
+    if (bOnItsBeat) {
+        if (m_nSteady >= 1)
+            m_nPeriodMs =
+                std::clamp((m_nPeriodMs * 7 + nSince + 4) / 8, 1000 - kMaxDriftMs, 1000 + kMaxDriftMs);
+        ++m_nSteady;
+    } else {
+        m_nSteady = 0;
+    }
+    // A monitor that keeps its beat now and then loses it (a frame held on the way, a burst); one
+    // that jitters seldom finds it: most of its last arrivals on their own were off it.
+    if (!m_bHaveArrival || nSince >= kTogetherMs) {
+        m_nBeats = ((m_nBeats << 1U) | (bOnItsBeat ? 1U : 0U)) & 0xFFU;
+        if (m_nArrivals < 8) ++m_nArrivals;
+    }
+    // Only a stamp tells when a second came: a read may be late for the loop's own sake.
+    // Until a few arrivals show the beat, none is taken as kept.
+    r.bSteady = !nArrivalMs || (m_nArrivals >= 3 && std::popcount(m_nBeats) * 2 >= m_nArrivals);
     m_bLastOnBeat = bOnBeat;
-    // Read a second after the one before, give or take what a hold-up of either can make.
-    if (m_bHaveArrival && std::abs(nSince - 1000) <= kMaxHeldUpMs) {
-        const uint32_t nDue = m_nLastCadence + 1000;
-        const int32_t nHeld = SignedDiff(nMs, nDue);
-        if (nHeld > kHeldUpOverMs) r.nCadenceMs = nHeld > kMaxHeldUpMs ? nMs - kMaxHeldUpMs : nDue;
+    // Read a second after the one before, give or take what a hold-up of either can make: where the
+    // monitor's beat puts it. A stamped arrival is held up only on the gateway's side, and only a
+    // steady monitor shows a beat to go by (one that jitters sends late as often as it is held).
+    if (m_bHaveArrival && std::abs(nSince - m_nPeriodMs) <= kMaxHeldUpMs && (!nArrivalMs || bSteadyBefore)) {
+        const uint32_t nDue = m_nLastCadence + static_cast<uint32_t>(nArrivalMs ? m_nPeriodMs : 1000);
+        const int32_t nHeld = SignedDiff(r.nCadenceMs, nDue);
+        if (nHeld > kHeldUpOverMs) r.nCadenceMs = nHeld > kMaxHeldUpMs ? r.nCadenceMs - kMaxHeldUpMs : nDue;
     }
     m_nLastCadence = r.nCadenceMs;
-    if (m_bRunning && SignedDiff(nMs, m_nRunningMs) > kStalledMs) {
+    // The viewer's loop stood still before the read: the second came at some moment of that stall
+    // (a stamped one at its stamp, which is the newest of what the read took).
+    if (m_bRunning && SignedDiff(nReadMs, m_nRunningMs) > kStalledMs) {
         r.bStalled = true;
         r.nEarliestMs = m_nRunningMs;
+        NoteResumed(nReadMs);
     } else if (m_bAfterStall) {
         // The first tick after a stall may run before the socket that filled meanwhile is read.
         r.bStalled = true;
         r.nEarliestMs = m_nStallFromMs;
     }
+    // A stamp from before the loop went on again: the second waited in the socket while the loop
+    // stood, the gateway forwarding as it came, so it came no earlier than that. A second that reached
+    // the socket after it came from the gateway's backlog (the gateway stood as well), sent at some
+    // moment of the stall.
+    if (r.bStalled && nArrivalMs && SignedDiff(m_nResumedMs, nMs) > kOverdueTicksMs &&
+        SignedDiff(nMs, r.nEarliestMs) > 0)
+        r.nEarliestMs = nMs;
     m_bHaveArrival = true;
     m_nLastArrival = nMs;
     m_bLastRegular = bRegular;
@@ -54,9 +93,18 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nMs) {
     return bKept;
 }
 
+void DataSeconds::NoteResumed(uint32_t nMs) {
+    // The first read or tick after a stall is when the loop went on; the other one comes later.
+    if (m_bResumedNoted && m_nResumedFrom == m_nRunningMs) return;
+    m_bResumedNoted = true;
+    m_nResumedFrom = m_nRunningMs;
+    m_nResumedMs = nMs;
+}
+
 bool DataSeconds::Running(uint32_t nMs) {
     const bool bStalled = m_bRunning && SignedDiff(nMs, m_nRunningMs) > kStalledMs;
     if (bStalled) {
+        NoteResumed(nMs);
         m_bAfterStall = true;
         m_nStallFromMs = m_nRunningMs;
         m_nStallEndMs = nMs;
@@ -124,10 +172,15 @@ int32_t DataSeconds::Place() {
     for (int32_t j = 0; j < n; ++j)
         nat[static_cast<size_t>(j)] = NaturalSlot(m_seconds[static_cast<size_t>(j)].nCadenceMs);
     std::vector<int64_t> slot(nat);
-    // Counted back from the newest: one second a second.
+    // Counted back from the newest: one second a second. Not before its own arrival, though, a
+    // second that came on its own from a monitor off its beat: one that jitters sends a second up to
+    // a few hundred milliseconds late, and such a second came no earlier than it was sent.
     for (int32_t j = n - 2; j >= 0; --j) {
         const auto i = static_cast<size_t>(j);
         slot[i] = std::min(nat[i], slot[i + 1] - 1);
+        const Received& r = m_seconds[i];
+        if (!r.bSteady && !r.bStalled && SignedDiff(m_seconds[i + 1].nMs, r.nMs) >= kTogetherMs)
+            slot[i] = std::max(slot[i], NaturalSlot(r.nMs));
     }
     // Never before a slot that holds a received second, nor beyond what can still be filled. A
     // second read after a stall of the viewer's loop stands no later than the stall's start allows
@@ -174,6 +227,7 @@ void DataSeconds::NoteSlot(int64_t nSlot, bool bData, const Received* r) {
         p.s = r->s;
         p.nMs = r->nMs;
         p.bStalled = r->bStalled;
+        p.bSteady = r->bSteady;
     }
     m_placed.push_back(p);
     m_nLastSlot = nSlot;
@@ -197,7 +251,9 @@ bool DataSeconds::ShiftBack(std::vector<DotStep>& steps) {
     size_t i = m_placed.size() - 1;
     for (;;) {
         const Placed& p = m_placed[i];
-        if (!p.bData || p.bStalled || p.nDot < 0) return false;
+        // One off its monitor's beat may have been sent as late as it came: it never moves before that.
+        if (!p.bData || p.bStalled || p.nDot < 0 || (!p.bSteady && NaturalSlot(p.nMs) > p.nSlot - 1))
+            return false;
         if (i == 0) return false;
         const Placed& before = m_placed[i - 1];
         if (before.nSlot != p.nSlot - 1) return false;
@@ -207,7 +263,7 @@ bool DataSeconds::ShiftBack(std::vector<DotStep>& steps) {
         }
         --i;
     }
-    const auto fill = [&](Placed& to, const DataSecond& s, uint32_t nMs, int32_t nFromDot) {
+    const auto fill = [&](Placed& to, const DataSecond& s, uint32_t nMs, bool bSteady, int32_t nFromDot) {
         DataSecond v = s;
         if (nFromDot >= 0) v.nEvent = 0;  // its marks move with it
         steps.push_back(
@@ -215,12 +271,13 @@ bool DataSeconds::ShiftBack(std::vector<DotStep>& steps) {
         to.bData = true;
         to.s = s;
         to.nMs = nMs;
+        to.bSteady = bSteady;
     };
     for (size_t k = i - 1; k + 1 < m_placed.size(); ++k) {
         const Placed& from = m_placed[k + 1];
-        fill(m_placed[k], from.s, from.nMs, from.nDot);
+        fill(m_placed[k], from.s, from.nMs, from.bSteady, from.nDot);
     }
-    fill(m_placed.back(), r.s, r.nMs, -1);
+    fill(m_placed.back(), r.s, r.nMs, r.bSteady, -1);
     m_last = r.s;
     m_seconds.pop_front();
     return true;
@@ -271,6 +328,7 @@ std::vector<DotStep> DataSeconds::PlanTask(uint32_t nTaskMs) {
                 it->s = r.s;
                 it->nMs = r.nMs;
                 it->bStalled = r.bStalled;
+                it->bSteady = r.bSteady;
                 if (it->nDot >= 0) step(r.nSlot, true, it->nDot, r.s);
             }
             m_nLastDataSlot = std::max(m_nLastDataSlot, r.nSlot);
@@ -319,6 +377,7 @@ void DataSeconds::Clear() {
     m_bHaveArrival = false;
     m_bLastRegular = false;
     m_bLastOnBeat = false;
+    m_nSteady = 0;
     m_last = {};
 }
 

@@ -32,9 +32,26 @@
 //   clock running fast): one dot a second drops it, counted (TakeExtra).
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace bed {
+
+// While the gateway link's bytes are decoded: when the newest of them reached the viewer's socket
+// (the kernel's receive stamp). A second read later than it came, because the viewer's loop was
+// busy or stood still, is dated by it, not by the read.
+class ArrivalScope {
+public:
+    explicit ArrivalScope(std::optional<uint32_t> nMs) : m_prev(s_current) { s_current = nMs; }
+    ~ArrivalScope() { s_current = m_prev; }
+    ArrivalScope(const ArrivalScope&) = delete;
+    ArrivalScope& operator=(const ArrivalScope&) = delete;
+    [[nodiscard]] static std::optional<uint32_t> Current() { return s_current; }
+
+private:
+    std::optional<uint32_t> m_prev;
+    static inline thread_local std::optional<uint32_t> s_current;
+};
 
 // The values one dot records, and the monitor's event bits that came with them.
 struct DataSecond {
@@ -82,6 +99,13 @@ public:
     // Read this close to a second after the one before: on the monitor's beat (a clock within 2 %
     // and the gateway's 10 ms tick), not held up.
     static constexpr int32_t kOnBeatMs = 40;
+    // Seconds arriving this close together came together (a frame held on the way with the next, the
+    // gateway's backlog a frame a tick); further apart, each may have been sent as late as it came.
+    static constexpr int32_t kTogetherMs = 250;
+    // A stamped second this close before a task may still have been sent after it.
+    static constexpr int32_t kEdgeMs = 30;
+    // How far a monitor's clock may run from the viewer's, a second.
+    static constexpr int32_t kMaxDriftMs = 20;
     // A second arriving this long or longer, and less than kMissedAfterMs, after the one before
     // arrived regularly.
     static constexpr int32_t kRegularMs = 750;
@@ -103,8 +127,10 @@ public:
 
     // Times are the clock's millisecond counter (platform::Clock::Milliseconds): unlike the 16-bit
     // tick it tells a stall of a minute from one of a few seconds.
-    // A second received at nMs; false when the oldest waiting one had to go to make room.
-    bool Push(const DataSecond& s, uint32_t nMs);
+    // A second read at nMs, which reached the viewer's socket at nArrivalMs when the socket tells
+    // (else its arrival is judged from the reads); false when the oldest waiting one had to go to
+    // make room.
+    bool Push(const DataSecond& s, uint32_t nMs, std::optional<uint32_t> nArrivalMs = std::nullopt);
     // The viewer's loop runs at nMs (each tick of the main timer); true when it stood still for
     // more than kStalledMs before this tick.
     bool Running(uint32_t nMs);
@@ -140,6 +166,7 @@ private:
         uint32_t nMs = 0;
         uint32_t nCadenceMs = 0;  // when it would have been read without a hold-up
         bool bSettled = false;    // the second of two regular arrivals in a row
+        bool bSteady = false;     // the monitor keeps its beat (it does not jitter)
         // Read kOnBeatMs or closer to a second after the one before, which was read so too.
         bool bOnBeat = false;
         // Read after a stall of the viewer's loop that began at nEarliestMs.
@@ -154,6 +181,7 @@ private:
         DataSecond s;      // a received second's values
         uint32_t nMs = 0;  // and its arrival
         bool bStalled = false;
+        bool bSteady = false;
     };
     // Moves the grid to the task of nTaskMs.
     void Advance(uint32_t nTaskMs);
@@ -163,6 +191,7 @@ private:
     // How long after nMs the slot's task is scheduled.
     [[nodiscard]] int64_t SlotAfterMs(int64_t nSlot, uint32_t nMs) const;
     void NoteSlot(int64_t nSlot, bool bData, const Received* r = nullptr);
+    void NoteResumed(uint32_t nMs);
     // The oldest waiting second moves a run placed a slot late back (the rule above); false when
     // nothing shows such a run.
     bool ShiftBack(std::vector<DotStep>& steps);
@@ -183,12 +212,20 @@ private:
     uint32_t m_nLastCadence = 0;
     bool m_bLastRegular = false;
     bool m_bLastOnBeat = false;
+    int32_t m_nPeriodMs = 1000;  // the monitor's second on the viewer's clock
+    int32_t m_nSteady = 0;       // arrivals in a row on that beat
+    uint32_t m_nBeats = 0;       // the last eight arrivals, a bit each: on that beat
+    int32_t m_nArrivals = 0;     // how many of them there were
     bool m_bRunning = false;
     uint32_t m_nRunningMs = 0;
     // The tick before this one came more than kStalledMs earlier, at m_nStallFromMs.
     bool m_bAfterStall = false;
     uint32_t m_nStallFromMs = 0;
     uint32_t m_nStallEndMs = 0;  // the tick that ended the stall
+    // When the loop went on after the stall that began at m_nResumedFrom (its first read or tick).
+    bool m_bResumedNoted = false;
+    uint32_t m_nResumedFrom = 0;
+    uint32_t m_nResumedMs = 0;
     int32_t m_nUnplaced = 0;
     int32_t m_nExtra = 0;  // seconds dropped as extra, not yet taken
     DataSecond m_last;

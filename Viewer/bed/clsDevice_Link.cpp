@@ -133,7 +133,7 @@ void clsDevice::CheckData(bool bOK) {
         RespWave.AddBuf(true);
         PlethWave.AddBuf(true);
         // The second waits for its dot; one that waited past the queue's depth is gone for good.
-        if (!m_Seconds.Push(second, platform::clock().Milliseconds())) {
+        if (!m_Seconds.Push(second, platform::clock().Milliseconds(), bed::ArrivalScope::Current())) {
             DevMsg.Add(QStringLiteral("CheckData"),
                        QStringLiteral("Second dropped : waiting=%1").arg(m_Seconds.Waiting()));
             NoteDroppedSeconds(1);

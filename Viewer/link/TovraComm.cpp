@@ -2,8 +2,8 @@
 
 #include <QHostAddress>
 #include <QNetworkDatagram>
-#include <QTcpSocket>
 
+#include "Viewer/bed/DataSeconds.h"
 #include "Viewer/link/StreamCutter.h"
 #include "Viewer/link/clsHost.h"
 #include "common/Globals.h"
@@ -32,7 +32,7 @@ QString Indexed(const char* sProc, int32_t Index) {
 
 TovraComm::TovraComm(const LiveBeds& beds, cltHost& hosts, int32_t nTCPPort, QObject* parent)
     : QObject(parent), m_beds(beds), m_hosts(hosts), m_nTCPPort(nTCPPort) {
-    connect(&m_sckServer, &QTcpServer::newConnection, this, &TovraComm::sckServer_ConnectionRequest);
+    connect(&m_sckServer, &platform::StampedServer::newStream, this, &TovraComm::sckServer_ConnectionRequest);
     connect(&m_sckArea, &QUdpSocket::readyRead, this, &TovraComm::sckArea_DataArrival);
     connect(&m_sckUDP, &QUdpSocket::errorOccurred, this,
             [this] { UdpError(m_sckUDP, QStringLiteral("frmMDI.sckUDP_Error")); });
@@ -124,7 +124,7 @@ void TovraComm::TovraComm_Over() {
     }
 }
 
-QTcpSocket* TovraComm::Client(int32_t nIndex) const {
+platform::StampedStream* TovraComm::Client(int32_t nIndex) const {
     const auto it = m_sckClient.find(nIndex);
     return it == m_sckClient.end() ? nullptr : it->second.get();
 }
@@ -132,17 +132,18 @@ QTcpSocket* TovraComm::Client(int32_t nIndex) const {
 void TovraComm::CloseSlot(int32_t Index) {
     const auto it = m_sckClient.find(Index);
     if (it == m_sckClient.end()) return;
-    std::unique_ptr<QTcpSocket> sock = std::move(it->second);
+    std::unique_ptr<platform::StampedStream> sock = std::move(it->second);
     m_sckClient.erase(it);
     sock->disconnect(this);
-    sock->abort();
+    sock->Abort();
     // Its own signal may be running: released once the event loop is back.
     sock.release()->deleteLater();
 }
 
 void TovraComm::sckServer_ConnectionRequest() {
-    while (QTcpSocket* sock = m_sckServer.nextPendingConnection()) {
-        const QString sIP = platform::AddressText(sock->peerAddress());
+    while (std::unique_ptr<platform::StampedStream> owned = m_sckServer.NextStream()) {
+        platform::StampedStream* sock = owned.get();
+        const QString sIP = platform::AddressText(sock->PeerAddress());
         int32_t n = m_hosts.GetSockIndex(sIP);
         clsHost* host = n != -1 ? m_hosts.Item(cltHost::Key(n)) : nullptr;
         if (host == nullptr) {
@@ -151,8 +152,6 @@ void TovraComm::sckServer_ConnectionRequest() {
             if (host == nullptr || n > 65535) {
                 mdlFunLib::LogError(QStringLiteral("frmMDI.sckServer_ConnectionRequest"),
                                     sIP + QStringLiteral(" accept fail!"), 0);
-                sock->abort();
-                sock->deleteLater();
                 continue;
             }
             host->sHostIP = sIP;
@@ -160,30 +159,30 @@ void TovraComm::sckServer_ConnectionRequest() {
         }
         // A peer that connects again gets its slot back; the old connection is closed first.
         CloseSlot(n);
-        sock->setParent(nullptr);
-        m_sckClient[n].reset(sock);
-        connect(sock, &QTcpSocket::readyRead, this, [this, n] { sckServer_DataArrival(n); });
-        connect(sock, &QTcpSocket::disconnected, this, [this, n] { sckServer_Close(n); });
-        connect(sock, &QTcpSocket::errorOccurred, this, [this, n](QAbstractSocket::SocketError e) {
-            // The peer closing is a close, not an error.
-            if (e == QAbstractSocket::RemoteHostClosedError) return;
-            sckServer_Error(n, static_cast<int>(e));
-        });
+        m_sckClient[n] = std::move(owned);
+        connect(sock, &platform::StampedStream::readyRead, this, [this, n] { sckServer_DataArrival(n); });
+        connect(sock, &platform::StampedStream::disconnected, this, [this, n] { sckServer_Close(n); });
+        connect(sock, &platform::StampedStream::errorOccurred, this,
+                [this, n](int nErrno) { sckServer_Error(n, nErrno); });
         host->SetLinked(true);
         // Bytes that came with the connection are read now.
-        if (sock->bytesAvailable() > 0) sckServer_DataArrival(n);
+        if (sock->BytesAvailable() > 0) sckServer_DataArrival(n);
     }
 }
 
 void TovraComm::sckServer_DataArrival(int32_t Index) {
-    QTcpSocket* sock = Client(Index);
-    if (sock == nullptr || sock->state() != QAbstractSocket::ConnectedState) return;
-    const QByteArray bytes = sock->readAll();
-    (void)sckServer_Decode(Index, vb::AsSpan(bytes));
+    platform::StampedStream* sock = Client(Index);
+    if (sock == nullptr || !sock->IsOpen()) return;
+    const platform::StampedStream::Read read = sock->ReadAll();
+    if (read.bytes.isEmpty()) return;
+    (void)sckServer_Decode(Index, vb::AsSpan(read.bytes),
+                           read.bStamped ? std::optional<uint32_t>(read.nArrivalMs) : std::nullopt);
 }
 
-bool TovraComm::sckServer_Decode(int32_t Index, vb::ByteSpan NewBytes) {
+bool TovraComm::sckServer_Decode(int32_t Index, vb::ByteSpan NewBytes, std::optional<uint32_t> nArrivalMs) {
     if (DemoMode()) return false;
+    // The seconds decoded now are dated by when they reached the socket, not by this read.
+    const bed::ArrivalScope arrival(nArrivalMs);
     clsHost* peer = m_hosts.Item(cltHost::Key(Index));
     if (peer == nullptr) return false;
     QByteArray buf;
@@ -210,11 +209,11 @@ void TovraComm::sckServer_Close(int32_t Index) {
 }
 
 void TovraComm::sckServer_Error(int32_t Index, int nNumber) {
-    QTcpSocket* sock = Client(Index);
+    platform::StampedStream* sock = Client(Index);
     if (sock == nullptr) return;
     LogDebug(Indexed("sckServer_Error", Index),
-             platform::SocketErrorText(nNumber, sock->errorString(), QStringLiteral("sckServer")) +
-                 QStringLiteral("\r\nRemoteHost=") + platform::AddressText(sock->peerAddress()));
+             platform::SocketErrorText(nNumber, sock->ErrorText(), QStringLiteral("sckServer")) +
+                 QStringLiteral("\r\nRemoteHost=") + platform::AddressText(sock->PeerAddress()));
     sckServer_Close(Index);
 }
 

@@ -10,15 +10,15 @@
 // again by the periodic task.
 #include <QByteArray>
 #include <QObject>
-#include <QTcpServer>
 #include <QUdpSocket>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 
+#include "common/platform/StampedStream.h"
 #include "common/vb/Bytes.h"
 
-class QTcpSocket;
 class cltHost;
 
 namespace livelink {
@@ -40,14 +40,15 @@ public:
     void sckUDP_InitDevList();
     void sckUDP_Broadcast();
     // The outer-frame parser of one peer's new bytes; true when every byte was consumed or kept.
-    bool sckServer_Decode(int32_t Index, vb::ByteSpan NewBytes);
+    // nArrivalMs: when the newest of them reached the socket (a live bed's seconds are dated by it).
+    bool sckServer_Decode(int32_t Index, vb::ByteSpan NewBytes, std::optional<uint32_t> nArrivalMs = {});
 
     [[nodiscard]] bool Listening() const { return m_sckServer.isListening(); }
     [[nodiscard]] bool UdpBound() const;
     [[nodiscard]] bool AreaBound() const;
     [[nodiscard]] const QByteArray& DevList() const { return m_DevList; }
     // The connected socket of a peer's slot, or nullptr.
-    [[nodiscard]] QTcpSocket* Client(int32_t nIndex) const;
+    [[nodiscard]] platform::StampedStream* Client(int32_t nIndex) const;
 
 private:
     bool Listen();
@@ -67,10 +68,10 @@ private:
     const LiveBeds& m_beds;
     cltHost& m_hosts;
     int32_t m_nTCPPort;
-    QTcpServer m_sckServer;
+    platform::StampedServer m_sckServer;
     QUdpSocket m_sckUDP;
     QUdpSocket m_sckArea;
-    std::map<int32_t, std::unique_ptr<QTcpSocket>> m_sckClient;
+    std::map<int32_t, std::unique_ptr<platform::StampedStream>> m_sckClient;
     QByteArray m_DevList;
     int32_t m_nTaskCounter = 0;
 };

@@ -82,7 +82,19 @@ struct Case {
     const std::vector<Hold>* holds = nullptr;
     // The rows of the recording played.
     int nRows = 90;
+    // The monitor's own jitter: each row sent up to this much before or after its period's time.
+    int nSendJitterMs = 0;
 };
+
+// A row's jitter, the same in every run: within ±nMs, from the row's number.
+inline int64_t SendJitter(int64_t k, int nMs) {
+    if (nMs <= 0) return 0;
+    uint32_t x = static_cast<uint32_t>(k) * 2654435761U + 12345U;
+    x ^= x >> 13U;
+    x *= 0x5bd1e995U;
+    x ^= x >> 15U;
+    return static_cast<int64_t>(x % static_cast<uint32_t>(2 * nMs + 1)) - nMs;
+}
 
 // A stall this long unlinks the bed (three seconds counted missing from three on).
 constexpr int kUnlinkingStallMs = 5000;
@@ -385,7 +397,9 @@ protected:
         ASSERT_TRUE(monitor->Start(&why)) << why.toStdString();
     }
 
-    [[nodiscard]] int64_t StepDue(int64_t k) const { return m_nStepOrigin + GetParam().nPeriodMs * k; }
+    [[nodiscard]] int64_t StepDue(int64_t k) const {
+        return m_nStepOrigin + GetParam().nPeriodMs * k + SendJitter(k, GetParam().nSendJitterMs);
+    }
     void ScheduleStep() {
         m_step.start(static_cast<int>(std::max<int64_t>(0, StepDue(m_nStepsDone) - viewer->Elapsed())));
     }
@@ -670,7 +684,16 @@ protected:
         // Late rows and stalls: never before the row's moment, at most 1.25 s after it. Damaged,
         // cut and dropped rows alone: within a second of it (plus the main timer's tick).
         const bool bHolds = GetParam().holds != nullptr;
-        const int64_t nEarliest = bHolds ? -kGridMs : -1000, nLatest = bHolds ? kLatestMs : 1000 + kTickMs;
+        // A monitor that jitters past ±150 ms sends two rows into one second now and then, with no
+        // dot within both their bounds: the later one stands later, never before its sending, and
+        // the slot it left holds the row before once more.
+        // A monitor clock that runs slow leaves a slot without a row for each second it loses.
+        const bool bWideJitter = GetParam().nSendJitterMs > 150;
+        const int nSlow = std::max(0, GetParam().nPeriodMs - 1000);
+        int nSlotsWithout = bWideJitter ? nCount / 4 : nSlow * nCount / 1000 + (nSlow > 0 ? 1 : 0);
+        const int64_t nEarliest = bHolds ? -kGridMs : -1000, nLatest = bWideJitter ? kWideJitterLatestMs
+                                                                       : bHolds    ? kLatestMs
+                                                                                   : 1000 + kTickMs;
         // A monitor clock that runs fast sends more rows than the viewer's clock has seconds: one
         // dot a second drops the extra ones, at most one for each second it gains.
         const int nPeriod = GetParam().nPeriodMs;
@@ -689,7 +712,7 @@ protected:
                     // holds a value, counted from the row's own second.
                     int next = r;
                     for (int k = i + 1; k < nCount && next == r; ++k) next = a.rows[static_cast<size_t>(k)];
-                    EXPECT_TRUE(next > r + 1 || next == r)
+                    EXPECT_TRUE(next > r + 1 || next == r || nSlotsWithout-- > 0)
                         << "row " << r << " recorded twice (dot " << i << ")";
                     if (const auto sent = sentAt.find(r); sent != sentAt.end()) {
                         const int64_t nHeld = sent->second.msecsTo(
@@ -735,6 +758,7 @@ protected:
     // (every 500 ms, a quarter second after the monitor's chunk); never before it, but for the
     // few milliseconds by which the main loop's grid may miss the wall clock's second.
     static constexpr int kLatestMs = 1250;
+    static constexpr int kWideJitterLatestMs = 1600;
     // The bed lets a value go three seconds after it came.
     static constexpr int kHeldMs = 3000;
     // The gateway drops a station silent for longer than ten seconds.

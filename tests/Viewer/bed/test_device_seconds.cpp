@@ -380,6 +380,9 @@ struct RoadPlan {
     // A loaded viewer: its loop not run for 500-1500 ms every this many rows, from just before a
     // row reaches it (the row waits in its socket).
     int nBusyEvery = 0;
+    // The viewer's socket tells when what it reads arrived (as the gateway's link does); off: the
+    // reads alone tell (a link whose socket gives no stamp).
+    bool bStamps = true;
 };
 
 std::ostream& operator<<(std::ostream& os, const RoadPlan& p) {
@@ -452,14 +455,22 @@ protected:
             nRand = nRand * 1103515245U + 12345U;
             return nMax <= 0 ? 0 : static_cast<int64_t>((nRand >> 8) % static_cast<unsigned>(nMax + 1));
         };
-        std::deque<std::pair<int64_t, int>> written;    // rows on their way to the gateway
-        std::deque<int> gateway;                        // whole rows the gateway holds
-        std::deque<std::pair<int64_t, int>> forwarded;  // rows on their way to the viewer
+        std::deque<std::pair<int64_t, int>> written;  // rows on their way to the gateway
+        std::deque<int> gateway;                      // whole rows the gateway holds
+        // Rows on their way to the viewer: when its loop reads them, the row, and when they reached
+        // its socket (the kernel's stamp; a read held up on the viewer's side leaves it as it was).
+        struct Forwarded {
+            int64_t nReadMs;
+            int n;
+            int64_t nStampMs;
+        };
+        std::deque<Forwarded> forwarded;
         int next = 0;
         int64_t nNextPass = -1;
         int64_t nStationBack = -1;   // the dropped station is connected again from then on
         int64_t nGatewaySecond = 0;  // the gateway's once-a-second station task, due then
         int64_t nViewerAlive = 0;    // the viewer's loop last ran then
+        int64_t nLastReadMs = 0;     // and read its socket
         int64_t nextTaskMs = t0, nTaskLate = rnd(p.nTaskLateMs);
         // A stop inside the viewer's work: armed at the first tick or read after its row is due;
         // the clock jumps there, and the model's time catches up with it while the viewer stands.
@@ -521,10 +532,15 @@ protected:
                             ms - nViewerAlive > 11000 || (nStationBack >= 0 && ms < nStationBack);
                         if (ms - nViewerAlive > 11000 && nStationBack < 0) nStationBack = INT64_MAX;
                         // One stream: a read held up holds up those after it.
-                        if (!bDropped)
-                            forwarded.emplace_back(std::max(ms + rnd(p.nJitterMs),
-                                                            forwarded.empty() ? 0 : forwarded.back().first),
-                                                   n);
+                        // An eighth of a hold-up is the gateway's own (the row reaches the
+                        // viewer's socket that late), the rest the viewer's loop's.
+                        if (!bDropped) {
+                            const int64_t nHeld = rnd(p.nJitterMs);
+                            forwarded.push_back(
+                                {std::max(ms + nHeld, forwarded.empty() ? 0 : forwarded.back().nReadMs), n,
+                                 std::max(ms + nHeld / 8,
+                                          forwarded.empty() ? 0 : forwarded.back().nStampMs)});
+                        }
                         // Rows still waiting go out at the next ticks.
                         if (!gateway.empty()) nNextPass = ms + 10;
                     }
@@ -558,11 +574,22 @@ protected:
                 if (nStationBack == INT64_MAX) nStationBack = ms + 1000;  // asked for again
                 nViewerAlive = ms;
                 bool bStopped = false;
-                while (!bStopped && !forwarded.empty() && forwarded.front().first <= ms) {
-                    const int n = forwarded.front().second;
+                // One read takes all that waits; the kernel stamps it with its newest bytes' arrival.
+                int64_t nStamp = -1;
+                for (const Forwarded& f : forwarded)
+                    if (f.nReadMs <= ms) nStamp = std::max(nStamp, f.nStampMs);
+                const uint32_t nNowMs = clock.Ms();
+                const std::optional<uint32_t> nArrival =
+                    nStamp < 0 ? std::nullopt
+                               : std::optional<uint32_t>(nNowMs - static_cast<uint32_t>(std::clamp<int64_t>(
+                                                                      ms - nStamp, 0, ms - nLastReadMs)));
+                if (nStamp >= 0) nLastReadMs = ms;
+                while (!bStopped && !forwarded.empty() && forwarded.front().nReadMs <= ms) {
+                    const int n = forwarded.front().n;
                     forwarded.pop_front();
                     armStop(RoadFault::kStopInRead, ms);
                     bed->CountSupplied(clock.Ms());
+                    const bed::ArrivalScope arrival(p.bStamps ? nArrival : std::nullopt);
                     Arrive(*bed, Input{140, 100 + n / 100, n % 100});
                     run.received.push_back(n);
                     bStopped = tookStop(ms);
@@ -754,7 +781,11 @@ TEST_P(ClockRates, KeepEveryRowWithinItsSecond) {
     std::vector<int> mayGo;
     if (p.nPeriodMs < 1000 || p.nSendJitterMs > 0) mayGo = run.received;
     const int nLoss = p.nPeriodMs > 1000 ? (p.nPeriodMs - 1000) * p.nRows / 1000 + 1 : 0;
-    ExpectInPlace(run, 1250, mayGo, nLoss);
+    // Jitter past ±150 ms sends two rows into one second now and then with no dot within both
+    // their bounds: the later one stands later than 1.25 s, never before its sending.
+    // Such a row also leaves a slot without a second, which holds the row before once more.
+    const bool bWide = p.nSendJitterMs > 150;
+    ExpectInPlace(run, bWide ? 1600 : 1250, mayGo, bWide ? p.nRows / 4 : nLoss);
     int nGone = 0;
     for (const int n : run.received)
         if (run.dotOffMs.count(n) == 0) ++nGone;
@@ -777,35 +808,34 @@ std::vector<RoadPlan> ClockRatePlans() {
                        {},
                        nRows});
     };
-    // A slow clock on a busy machine is left out: a read held up after a slow second is taken
-    // for one held up on the way and stands up to the clock's loss a second early.
     for (const int period : {980, 990, 995, 1005, 1010, 1020})
         for (const int phase : {0, 500, 745, 990})
             for (const bool bBusy : {false, true})
-                if (period < 1000 || !bBusy)
-                    add("Period" + std::to_string(period) + "Phase" + std::to_string(phase), phase, period,
-                        bBusy, period == 995 || period == 1005 ? 230 : 130);
-    // The edge where the rows reach the viewer right at its task, idle (busy, a read held up past
-    // the task can leave a shift that is not taken back: left out).
+                add("Period" + std::to_string(period) + "Phase" + std::to_string(phase), phase, period, bBusy,
+                    period == 995 || period == 1005 ? 230 : 130);
+    // The edge where the rows reach the viewer right at its task.
     for (int phase = 960; phase <= 998; phase += 2)
-        add("EdgePhase" + std::to_string(phase), phase, 1000, false, 80);
+        for (const bool bBusy : {false, true})
+            add("EdgePhase" + std::to_string(phase), phase, 1000, bBusy, 80);
     // Jitter past ±125 ms can send two rows into the one second that lies within both their
-    // bounds; ±300 ms is left out (its rows can stand before their sending).
-    for (const int jitter : {50, 150})
-        for (const unsigned seed : {1U, 2U, 3U}) {
-            RoadPlan plan{"Jitter" + std::to_string(jitter) + "Phase745Seed" + std::to_string(seed),
-                          745,
-                          1000,
-                          0,
-                          0,
-                          seed,
-                          {},
-                          120};
-            plan.nSendJitterMs = jitter;
-            out.push_back(plan);
-        }
+    // bounds.
+    for (const int jitter : {50, 150, 300})
+        for (const int phase : {0, 745})
+            for (const unsigned seed : {1U, 2U, 3U}) {
+                RoadPlan plan{"Jitter" + std::to_string(jitter) + "Phase" + std::to_string(phase) + "Seed" +
+                                  std::to_string(seed),
+                              phase,
+                              1000,
+                              0,
+                              0,
+                              seed,
+                              {},
+                              120};
+                plan.nSendJitterMs = jitter;
+                out.push_back(plan);
+            }
     for (const int phase : {300, 750, 990})
-        for (const int period : {990, 1000}) {
+        for (const int period : {980, 990, 1000, 1010, 1020}) {
             RoadPlan plan{"LoadedPhase" + std::to_string(phase) + "Period" + std::to_string(period),
                           phase,
                           period,

@@ -7,14 +7,19 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
+#include <chrono>
 #include <memory>
+#include <thread>
 
+#include "Viewer/bed/DataSeconds.h"
 #include "Viewer/link/StreamCutter.h"
 #include "Viewer/link/TovraComm.h"
 #include "Viewer/link/clsHost.h"
 #include "common/Globals.h"
 #include "common/clsAppEx.h"
 #include "common/funlib/Tick.h"
+#include "common/platform/Clock.h"
+#include "common/platform/StampedStream.h"
 #include "tests/Viewer/link/LinkFixture.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/QStringPrint.h"
@@ -146,6 +151,46 @@ TEST(HostList, PeersAreKnownByTheirWholeAddress) {
         << "an address ending in .0 gets a slot of its own";
     EXPECT_EQ(hosts.GetSockIndex(QStringLiteral("10.0.0.2")), -1);
     EXPECT_EQ(hosts.Item(QStringLiteral("tovra3"))->sHostIP, "10.0.1.0");
+}
+
+// The gateway's bytes carry the moment they reached the socket: a loop that stood still before
+// reading them dates them by their arrival, not by its read; the peer's close follows its bytes.
+TEST(StampedStream, BytesReadLateTellWhenTheyArrived) {
+    platform::StampedServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    ASSERT_TRUE(peer.waitForConnected(5000));
+    std::unique_ptr<platform::StampedStream> stream;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return (stream = server.NextStream()) != nullptr; }));
+    EXPECT_EQ(stream->PeerAddress(), QHostAddress(QHostAddress::LocalHost));
+    int nReady = 0, nClosed = 0;
+    QObject::connect(stream.get(), &platform::StampedStream::readyRead, [&] { ++nReady; });
+    QObject::connect(stream.get(), &platform::StampedStream::disconnected, [&] { ++nClosed; });
+    for (const int nStoodMs : {0, 300, 900}) {
+        const QByteArray second = Frame(static_cast<uint8_t>(120 + nStoodMs / 100));
+        const uint32_t nSent = platform::clock().Milliseconds();
+        ASSERT_EQ(peer.write(second), second.size());
+        ASSERT_TRUE(peer.waitForBytesWritten(1000));
+        // The reader's loop is busy: the bytes wait in its socket.
+        std::this_thread::sleep_for(std::chrono::milliseconds(nStoodMs + 20));
+        const platform::StampedStream::Read r = stream->ReadAll();
+        EXPECT_EQ(r.bytes, second);
+        EXPECT_TRUE(r.bStamped);
+        const auto nAge = static_cast<int32_t>(r.nArrivalMs - nSent);
+        EXPECT_GE(nAge, -5) << nStoodMs;
+        EXPECT_LE(nAge, 100) << "stood " << nStoodMs << " ms; dated " << nAge << " ms after the send";
+    }
+    ASSERT_TRUE(peer.write(Frame(150)) > 0 && peer.waitForBytesWritten(1000));
+    peer.disconnectFromHost();
+    QByteArray tail;
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        if (nReady > 0 && stream->IsOpen()) tail += stream->ReadAll().bytes;
+        nReady = 0;
+        return nClosed == 1;
+    }));
+    EXPECT_EQ(tail, Frame(150)) << "the bytes sent before the close are read first";
+    EXPECT_TRUE(stream->Closed());
 }
 
 // Over real loopback sockets: the server on a free port P with P + 1 .. P + 3 free as well.
@@ -284,6 +329,8 @@ TEST_F(LinkSockets, ARecordingArrivesAsTheSameDots) {
             r.nAFM = 0;
             r.nUS1Quality = r.nUS2Quality = 0;
             r.nUS1Cable = r.nUS2Cable = r.nTOCOCable = 1;
+            // Dated as the link dates its bytes: by their arrival in the socket, just now.
+            const bed::ArrivalScope arrival(platform::clock().Milliseconds());
             direct.CheckData(true);
         }
         bed->TaskRun(mdlFunLib::TickCount());
@@ -301,12 +348,16 @@ TEST_F(LinkSockets, ARecordingArrivesAsTheSameDots) {
         return ch;
     };
     EXPECT_EQ(dots(*bed), dots(direct));
-    // And they are the recording's own values: dot i is row i + (the rows before recording began).
+    // And they are the recording's own values: dot i is row i + (the rows before recording began),
+    // the newest row perhaps still waiting for its slot.
     const std::vector<uint8_t> fhr1 = dots(*bed)[clsCTG::FHR1];
-    const int lag = n - static_cast<int>(fhr1.size());
     int same = 0;
-    for (size_t i = 0; i < fhr1.size(); ++i)
-        same += fhr1[i] == static_cast<uint8_t>(ctg.fhr1[lag + static_cast<int>(i)]);
+    for (int lag = n - static_cast<int>(fhr1.size()) - 1; lag <= n - static_cast<int>(fhr1.size()); ++lag) {
+        int here = 0;
+        for (size_t i = 0; i < fhr1.size(); ++i)
+            here += fhr1[i] == static_cast<uint8_t>(ctg.fhr1[lag + static_cast<int>(i)]);
+        same = std::max(same, here);
+    }
     EXPECT_GT(same, static_cast<int>(fhr1.size()) * 9 / 10);
 }
 
