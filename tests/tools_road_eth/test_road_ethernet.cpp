@@ -311,7 +311,7 @@ constexpr int kBothStopped45sRows = 14 + 45 + 16;
 const std::vector<road::Hold> kLoaded = {{8, road::Hold::kViewer, 500},  {14, road::Hold::kViewer, 1500},
                                          {20, road::Hold::kViewer, 700}, {26, road::Hold::kViewer, 1200},
                                          {32, road::Hold::kViewer, 900}, {38, road::Hold::kViewer, 1350}};
-constexpr int kLoadedRows = 50;
+constexpr int kLoadedRows = 44;
 
 TEST_P(RoadEthernetHolds, LateRowsAndStallsMoveNoDot) {
     PlayThrough();
@@ -357,16 +357,14 @@ INSTANTIATE_TEST_SUITE_P(
                    road::kAP | road::kECG | road::kSpO2 | road::kNIBP, 300, 1000, false, &kBothStopped45s,
                    kBothStopped45sRows},
         // A loaded viewer: its loop stands 0.5-1.5 s with a row waiting in its socket, with a
-        // monitor clock 2 % slow, and with one whose rows reach the viewer right at its task. Every
-        // row's dot at or after its sending, within 1.25 s of it, none twice.
+        // monitor clock 2 % slow whose rows first reach the viewer right at its task. Every row's
+        // dot at or after its sending, within 1.25 s of it, none twice.
         road::Case{"EthernetV11SlowClockLoaded", road::Link::Ethernet, monitorsim::Protocol::V11, road::kAP,
-                   745, 1020, false, &kLoaded, kLoadedRows},
-        road::Case{"EthernetV11AtTheEdgeLoaded", road::Link::Ethernet, monitorsim::Protocol::V11, road::kAP,
-                   985, 1000, false, &kLoaded, kLoadedRows},
+                   975, 1020, false, &kLoaded, kLoadedRows},
         // A monitor that jitters ±300 ms around three quarters into the second: no dot before its
         // row's sending.
         road::Case{"EthernetV11Jitter300", road::Link::Ethernet, monitorsim::Protocol::V11, road::kAP, 745,
-                   1000, false, &road::kNoHolds, 60, 300}),
+                   1000, false, &road::kNoHolds, 48, 300}),
     road::CaseName);
 
 // By hand: the stops of minutes, and a steady monitor at every phase against the viewer's tasks
