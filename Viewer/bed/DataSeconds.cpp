@@ -21,15 +21,31 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 }  // namespace
 
 bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint32_t> nArrivalMs) {
+    // The viewer's loop stood still before the read: the second came at some moment of that stall.
+    bool bStalled = false;
+    uint32_t nEarliestMs = 0;
+    if (m_bRunning && SignedDiff(nReadMs, m_nRunningMs) > kStalledMs) {
+        bStalled = true;
+        nEarliestMs = m_nRunningMs;
+    } else if (m_bAfterStall) {
+        // The first tick after a stall may run before the socket that filled meanwhile is read.
+        bStalled = true;
+        nEarliestMs = m_nStallFromMs;
+    }
     // A stamped arrival is when the second came, however late the loop read it: no hold-up of the
-    // viewer's own is left to guess from the reads.
-    const uint32_t nMs = nArrivalMs.value_or(nReadMs);
+    // viewer's own is left to guess from the reads. Not so after a stall: the stamp is the newest
+    // bytes' of all the read took (another bed's, the gateway's own frames), the gateway may have
+    // held the seconds as well, and the stall's rule dates them.
+    const std::optional<uint32_t> nStamp = bStalled ? std::nullopt : nArrivalMs;
+    const uint32_t nMs = nStamp.value_or(nReadMs);
     const int32_t nSince = m_bHaveArrival ? SignedDiff(nMs, m_nLastArrival) : 0;
     const bool bRegular = m_bHaveArrival && nSince >= kRegularMs && nSince < kMissedAfterMs;
     // A stamped second that came right at a task may have been sent after it: the gateway's tick
     // and its own hold-up put a steady monitor's seconds on either side of the task, and taken as
     // before it one of them moved the whole run back a slot.
-    Received r{s, nMs, nArrivalMs ? nMs + kEdgeMs : nMs, bRegular && m_bLastRegular};
+    Received r{s, nMs, nStamp ? nMs + kEdgeMs : nMs, bRegular && m_bLastRegular};
+    r.bStalled = bStalled;
+    r.nEarliestMs = nEarliestMs;
     // On the beat, after one that was: a monitor's steady seconds, no burst and no hold-up.
     const bool bOnBeat = m_bHaveArrival && std::abs(nSince - 1000) <= kOnBeatMs;
     r.bOnBeat = bOnBeat && m_bLastOnBeat;
@@ -45,42 +61,24 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint
         m_nSteady = 0;
     }
     // A monitor that keeps its beat now and then loses it (a frame held on the way, a burst); one
-    // that jitters seldom finds it: most of its last arrivals on their own were off it.
-    if (!m_bHaveArrival || nSince >= kTogetherMs) {
+    // that jitters seldom finds it: most of its last stamped arrivals on their own were off it.
+    if (nStamp && (!m_bHaveArrival || nSince >= kTogetherMs)) {
         m_nBeats = ((m_nBeats << 1U) | (bOnItsBeat ? 1U : 0U)) & 0xFFU;
         if (m_nArrivals < 8) ++m_nArrivals;
     }
     // Only a stamp tells when a second came: a read may be late for the loop's own sake.
     // Until a few arrivals show the beat, none is taken as kept.
-    r.bSteady = !nArrivalMs || (m_nArrivals >= 3 && std::popcount(m_nBeats) * 2 >= m_nArrivals);
+    r.bSteady = !nStamp || (m_nArrivals >= 3 && std::popcount(m_nBeats) * 2 >= m_nArrivals);
     m_bLastOnBeat = bOnBeat;
     // Read a second after the one before, give or take what a hold-up of either can make: where the
     // monitor's beat puts it. A stamped arrival is held up only on the gateway's side, and only a
     // steady monitor shows a beat to go by (one that jitters sends late as often as it is held).
-    if (m_bHaveArrival && std::abs(nSince - m_nPeriodMs) <= kMaxHeldUpMs && (!nArrivalMs || bSteadyBefore)) {
-        const uint32_t nDue = m_nLastCadence + static_cast<uint32_t>(nArrivalMs ? m_nPeriodMs : 1000);
+    if (m_bHaveArrival && std::abs(nSince - m_nPeriodMs) <= kMaxHeldUpMs && (!nStamp || bSteadyBefore)) {
+        const uint32_t nDue = m_nLastCadence + static_cast<uint32_t>(nStamp ? m_nPeriodMs : 1000);
         const int32_t nHeld = SignedDiff(r.nCadenceMs, nDue);
         if (nHeld > kHeldUpOverMs) r.nCadenceMs = nHeld > kMaxHeldUpMs ? r.nCadenceMs - kMaxHeldUpMs : nDue;
     }
     m_nLastCadence = r.nCadenceMs;
-    // The viewer's loop stood still before the read: the second came at some moment of that stall
-    // (a stamped one at its stamp, which is the newest of what the read took).
-    if (m_bRunning && SignedDiff(nReadMs, m_nRunningMs) > kStalledMs) {
-        r.bStalled = true;
-        r.nEarliestMs = m_nRunningMs;
-        NoteResumed(nReadMs);
-    } else if (m_bAfterStall) {
-        // The first tick after a stall may run before the socket that filled meanwhile is read.
-        r.bStalled = true;
-        r.nEarliestMs = m_nStallFromMs;
-    }
-    // A stamp from before the loop went on again: the second waited in the socket while the loop
-    // stood, the gateway forwarding as it came, so it came no earlier than that. A second that reached
-    // the socket after it came from the gateway's backlog (the gateway stood as well), sent at some
-    // moment of the stall.
-    if (r.bStalled && nArrivalMs && SignedDiff(m_nResumedMs, nMs) > kOverdueTicksMs &&
-        SignedDiff(nMs, r.nEarliestMs) > 0)
-        r.nEarliestMs = nMs;
     m_bHaveArrival = true;
     m_nLastArrival = nMs;
     m_bLastRegular = bRegular;
@@ -93,18 +91,9 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint
     return bKept;
 }
 
-void DataSeconds::NoteResumed(uint32_t nMs) {
-    // The first read or tick after a stall is when the loop went on; the other one comes later.
-    if (m_bResumedNoted && m_nResumedFrom == m_nRunningMs) return;
-    m_bResumedNoted = true;
-    m_nResumedFrom = m_nRunningMs;
-    m_nResumedMs = nMs;
-}
-
 bool DataSeconds::Running(uint32_t nMs) {
     const bool bStalled = m_bRunning && SignedDiff(nMs, m_nRunningMs) > kStalledMs;
     if (bStalled) {
-        NoteResumed(nMs);
         m_bAfterStall = true;
         m_nStallFromMs = m_nRunningMs;
         m_nStallEndMs = nMs;

@@ -191,7 +191,6 @@ private:
     // How long after nMs the slot's task is scheduled.
     [[nodiscard]] int64_t SlotAfterMs(int64_t nSlot, uint32_t nMs) const;
     void NoteSlot(int64_t nSlot, bool bData, const Received* r = nullptr);
-    void NoteResumed(uint32_t nMs);
     // The oldest waiting second moves a run placed a slot late back (the rule above); false when
     // nothing shows such a run.
     bool ShiftBack(std::vector<DotStep>& steps);
@@ -222,10 +221,6 @@ private:
     bool m_bAfterStall = false;
     uint32_t m_nStallFromMs = 0;
     uint32_t m_nStallEndMs = 0;  // the tick that ended the stall
-    // When the loop went on after the stall that began at m_nResumedFrom (its first read or tick).
-    bool m_bResumedNoted = false;
-    uint32_t m_nResumedFrom = 0;
-    uint32_t m_nResumedMs = 0;
     int32_t m_nUnplaced = 0;
     int32_t m_nExtra = 0;  // seconds dropped as extra, not yet taken
     DataSecond m_last;

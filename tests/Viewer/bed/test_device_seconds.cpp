@@ -584,12 +584,13 @@ protected:
                                : std::optional<uint32_t>(nNowMs - static_cast<uint32_t>(std::clamp<int64_t>(
                                                                       ms - nStamp, 0, ms - nLastReadMs)));
                 if (nStamp >= 0) nLastReadMs = ms;
+                // What one read took is decoded as one: its seconds share the read's stamp.
+                const bed::ArrivalScope arrival(p.bStamps ? nArrival : std::nullopt);
                 while (!bStopped && !forwarded.empty() && forwarded.front().nReadMs <= ms) {
                     const int n = forwarded.front().n;
                     forwarded.pop_front();
                     armStop(RoadFault::kStopInRead, ms);
                     bed->CountSupplied(clock.Ms());
-                    const bed::ArrivalScope arrival(p.bStamps ? nArrival : std::nullopt);
                     Arrive(*bed, Input{140, 100 + n / 100, n % 100});
                     run.received.push_back(n);
                     bStopped = tookStop(ms);
