@@ -376,7 +376,14 @@ std::vector<road::Case> ByHandCases() {
                    road::kAP, 450, 1000, false, &kViewerStoppedMinutes, kViewerStoppedMinutesRows},
         road::Case{"EthernetV11BothStoppedLong", road::Link::Ethernet, monitorsim::Protocol::V11,
                    road::kAP | road::kECG | road::kSpO2 | road::kNIBP, 300, 1000, false, &kBothStoppedLong,
-                   kBothStoppedLongRows}};
+                   kBothStoppedLongRows},
+        // Ten minutes of a monitor clock 1 % slow and 2 % fast, and of one that jitters ±300 ms.
+        road::Case{"EthernetV11SlowClockTenMinutes", road::Link::Ethernet, monitorsim::Protocol::V11,
+                   road::kAP, 745, 1010, false, &road::kNoHolds, 600},
+        road::Case{"EthernetV11FastClockTenMinutes", road::Link::Ethernet, monitorsim::Protocol::V11,
+                   road::kAP, 745, 980, false, &road::kNoHolds, 600},
+        road::Case{"EthernetV11Jitter300TenMinutes", road::Link::Ethernet, monitorsim::Protocol::V11,
+                   road::kAP, 745, 1000, false, &road::kNoHolds, 600, 300}};
     for (int phase = 0; phase < 1000; phase += phase >= 680 && phase < 780 ? 10 : 50) {
         names.push_back("EthernetV11SteadyPhase" + std::to_string(phase));
         out.push_back(road::Case{names.back().c_str(), road::Link::Ethernet, monitorsim::Protocol::V11,
