@@ -832,7 +832,9 @@ protected:
         if (const std::vector<Hold>* holds = GetParam().holds)
             for (const Hold& h : *holds)
                 if (StopsTheViewer(h.kind)) nNeverForwarded += std::max(0, (h.nMs - kDroppedAfterMs) / 1000);
-        ASSERT_GE(dots.fhr1.size(), nRows - 10 - nNeverForwarded);
+        // A monitor clock that runs fast has its extra rows dropped, one for each second it gains.
+        const int nGained = std::max(0, 1000 - GetParam().nPeriodMs) * nRows / 1000;
+        ASSERT_GE(dots.fhr1.size(), nRows - 10 - nNeverForwarded - nGained);
         if (GetParam().bFaults || GetParam().holds != nullptr)
             ExpectOnTime(*saved, dots);
         else
