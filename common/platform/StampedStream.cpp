@@ -38,8 +38,9 @@ StampedStream::StampedStream(qintptr fd, QObject* parent) : QObject(parent), m_f
     const int flags = fcntl(m_fd, F_GETFL);
     if (flags >= 0) (void)fcntl(m_fd, F_SETFL, flags | O_NONBLOCK);
     (void)fcntl(m_fd, F_SETFD, FD_CLOEXEC);
+    // Without stamps (an option the kernel refuses) each read is dated by its own time.
     const int on = 1;
-    m_bStamps = setsockopt(m_fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on) == 0;
+    (void)setsockopt(m_fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
     m_peer = PeerOf(m_fd);
     m_nLastReadMs = clock().Milliseconds();
     m_notifier = std::make_unique<QSocketNotifier>(static_cast<qintptr>(m_fd), QSocketNotifier::Read);

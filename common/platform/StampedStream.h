@@ -58,7 +58,6 @@ private:
     int m_fd = -1;
     bool m_bClosed = false;
     int m_nError = 0;
-    bool m_bStamps = false;
     uint32_t m_nLastReadMs = 0;
     QHostAddress m_peer;
     std::unique_ptr<QSocketNotifier> m_notifier;

@@ -167,6 +167,15 @@ TEST(StampedStream, BytesReadLateTellWhenTheyArrived) {
     int nReady = 0, nClosed = 0;
     QObject::connect(stream.get(), &platform::StampedStream::readyRead, [&] { ++nReady; });
     QObject::connect(stream.get(), &platform::StampedStream::disconnected, [&] { ++nClosed; });
+    // The kernel turns its receive stamps on a moment after the first socket asks for them: until
+    // then a read is dated by its own time, as an unstamped one always is.
+    bool bStampsOn = false;
+    for (int i = 0; i < 50 && !bStampsOn; ++i) {
+        ASSERT_TRUE(peer.write(QByteArray(1, '\0')) == 1 && peer.waitForBytesWritten(1000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        bStampsOn = stream->ReadAll().bStamped;
+    }
+    ASSERT_TRUE(bStampsOn) << "the kernel gives no receive stamps";
     for (const int nStoodMs : {0, 300, 900}) {
         const QByteArray second = Frame(static_cast<uint8_t>(120 + nStoodMs / 100));
         const uint32_t nSent = platform::clock().Milliseconds();
@@ -176,7 +185,7 @@ TEST(StampedStream, BytesReadLateTellWhenTheyArrived) {
         std::this_thread::sleep_for(std::chrono::milliseconds(nStoodMs + 20));
         const platform::StampedStream::Read r = stream->ReadAll();
         EXPECT_EQ(r.bytes, second);
-        EXPECT_TRUE(r.bStamped);
+        EXPECT_TRUE(r.bStamped) << nStoodMs;
         const auto nAge = static_cast<int32_t>(r.nArrivalMs - nSent);
         EXPECT_GE(nAge, -5) << nStoodMs;
         EXPECT_LE(nAge, 100) << "stood " << nStoodMs << " ms; dated " << nAge << " ms after the send";
