@@ -49,6 +49,7 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint
     // On the beat, after one that was: a monitor's steady seconds, no burst and no hold-up.
     const bool bOnBeat = m_bHaveArrival && std::abs(nSince - 1000) <= kOnBeatMs;
     r.bOnBeat = bOnBeat && m_bLastOnBeat;
+    r.bApart = !m_bHaveArrival || nSince >= kTogetherMs;
     // The monitor's own second, learnt from its steady arrivals: a clock within 2 % of the viewer's.
     const bool bSteadyBefore = m_nSteady >= 2;
     const bool bOnItsBeat = m_bHaveArrival && std::abs(nSince - m_nPeriodMs) <= kOnBeatMs;
@@ -69,6 +70,9 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint
     // Only a stamp tells when a second came: a read may be late for the loop's own sake.
     // Until a few arrivals show the beat, none is taken as kept.
     r.bSteady = !nStamp || (m_nArrivals >= 3 && std::popcount(m_nBeats) * 2 >= m_nArrivals);
+    // A clock's extra second shows only on a beat kept: jitter now and then finds the beat for a
+    // few arrivals, and a second of it pushed late is no extra one.
+    r.bKeepsBeat = !nStamp || (m_nArrivals >= 3 && std::popcount(m_nBeats) * 4 >= m_nArrivals * 3);
     m_bLastOnBeat = bOnBeat;
     // Read a second after the one before, give or take what a hold-up of either can make: where the
     // monitor's beat puts it. A stamped arrival is held up only on the gateway's side, and only a
@@ -288,8 +292,9 @@ std::vector<DotStep> DataSeconds::PlanTask(uint32_t nTaskMs) {
         bDropped = false;
         for (int32_t j = 0; j < nCertain; ++j) {
             const Received& r = m_seconds[static_cast<size_t>(j)];
-            if (r.bStalled || !r.bOnBeat || r.nSlot <= NaturalSlot(r.nCadenceMs) ||
-                SlotAfterMs(r.nSlot, r.nCadenceMs) <= kLatestMs)
+            if (r.bStalled || r.nSlot <= NaturalSlot(r.nCadenceMs)) continue;
+            if (r.bKeepsBeat ? !r.bOnBeat || SlotAfterMs(r.nSlot, r.nCadenceMs) <= kLatestMs
+                          : !r.bApart || SlotAfterMs(r.nSlot, r.nCadenceMs) <= kJitterLatestMs)
                 continue;
             m_seconds.erase(m_seconds.begin() + j);
             ++m_nExtra;

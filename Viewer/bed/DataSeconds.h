@@ -96,6 +96,10 @@ public:
     // A second pushed past its own slot that would stand more than this after its arrival (or its
     // cadence) is a second the monitor's clock had more than the viewer's: it is dropped.
     static constexpr int32_t kLatestMs = 1150;
+    // The same for a monitor that jitters: two of its seconds sent into one of the viewer's stand a
+    // slot apart, the later one up to this late, and the next second apart from them takes it back.
+    // Only a clock running fast pushes its seconds further.
+    static constexpr int32_t kJitterLatestMs = 1650;
     // Read this close to a second after the one before: on the monitor's beat (a clock within 2 %
     // and the gateway's 10 ms tick), not held up.
     static constexpr int32_t kOnBeatMs = 40;
@@ -167,8 +171,11 @@ private:
         uint32_t nCadenceMs = 0;  // when it would have been read without a hold-up
         bool bSettled = false;    // the second of two regular arrivals in a row
         bool bSteady = false;     // the monitor keeps its beat (it does not jitter)
+        bool bKeepsBeat = false;  // and nearly every arrival of late was on it
         // Read kOnBeatMs or closer to a second after the one before, which was read so too.
         bool bOnBeat = false;
+        // Came kTogetherMs or longer after the one before: not part of a burst.
+        bool bApart = false;
         // Read after a stall of the viewer's loop that began at nEarliestMs.
         bool bStalled = false;
         uint32_t nEarliestMs = 0;

@@ -790,11 +790,10 @@ TEST_P(ClockRates, KeepEveryRowWithinItsSecond) {
     int nGone = 0;
     for (const int n : run.received)
         if (run.dotOffMs.count(n) == 0) ++nGone;
-    // Rows the monitor's gain over the run can account for, and, with jitter, two rows sent into
-    // the same second with no other second that lies within both their bounds.
+    // Only the rows the monitor's gain over the run accounts for: jitter alone makes a row late,
+    // never lost.
     const int64_t nGain = p.nPeriodMs < 1000 ? (1000 - p.nPeriodMs) * p.nRows / 1000 + 1 : 0;
-    const int64_t nJitter = p.nSendJitterMs > 125 ? p.nRows / 4 : 0;
-    EXPECT_LE(nGone, nGain + nJitter) << nGone << " rows dropped";
+    EXPECT_LE(nGone, nGain) << nGone << " rows dropped";
 }
 
 std::vector<RoadPlan> ClockRatePlans() {
@@ -820,6 +819,7 @@ std::vector<RoadPlan> ClockRatePlans() {
             add("EdgePhase" + std::to_string(phase), phase, 1000, bBusy, 80);
     // Jitter past ±125 ms can send two rows into the one second that lies within both their
     // bounds.
+    // Ten minutes of wide jitter: two rows now and then sent into one second, and none lost.
     for (const int jitter : {50, 150, 300})
         for (const int phase : {0, 745})
             for (const unsigned seed : {1U, 2U, 3U}) {
@@ -831,7 +831,7 @@ std::vector<RoadPlan> ClockRatePlans() {
                               0,
                               seed,
                               {},
-                              120};
+                              jitter == 300 && seed == 1 ? 600 : 120};
                 plan.nSendJitterMs = jitter;
                 out.push_back(plan);
             }
