@@ -22,6 +22,10 @@ namespace {
 
 using testsupport::WaitFor;
 
+// How long Tessaro may take to answer: a bound for a sanitized build on a machine whose every core
+// is busy with other tests, not a measure of its speed (the benchmarks measure that).
+constexpr int kAnswerMs = 60000;
+
 QString Get(const char* key) {
     return mdlFunLib::MyGetSetting(QStringLiteral("Tessaro"), QStringLiteral("PDFCreator"),
                                    QString::fromLatin1(key), QString());
@@ -49,7 +53,7 @@ public:
     }
     Tessaro(const Tessaro&) = delete;
     Tessaro& operator=(const Tessaro&) = delete;
-    bool Ended(int ms = 15000) { return p.state() == QProcess::NotRunning || p.waitForFinished(ms); }
+    bool Ended(int ms = kAnswerMs) { return p.state() == QProcess::NotRunning || p.waitForFinished(ms); }
     QProcess p;
 };
 
@@ -74,13 +78,13 @@ TEST_F(TessaroProgram, GoHeldForManyTicksMakesOneFileAndOneSuccessThenCloseEmpti
     // A job left from an earlier run is not this run's.
     ASSERT_FALSE(SpoolJob({{Qt::yellow}}).isEmpty());
     Tessaro t;
-    ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Ready"; }, 20000)) << Get("Info").toStdString();
+    ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Ready"; }, kAnswerMs)) << Get("Info").toStdString();
     EXPECT_TRUE(spool::Jobs().isEmpty());
     EXPECT_FALSE(platform::FindWindowByTitle(QStringLiteral("PDFCreator")).isEmpty());
     ASSERT_FALSE(SpoolJob({{Qt::red}, {Qt::green}, {Qt::blue}}).isEmpty());
     ASSERT_FALSE(SpoolJob({{Qt::black}}).isEmpty());
     Set("Info", QStringLiteral("Go"));
-    ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Success"; }, 20000))
+    ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Success"; }, kAnswerMs))
         << Get("Info").toStdString() << Get("Error").toStdString();
     testsupport::Settle(600);  // several of Tessaro's ticks
     EXPECT_EQ(Get("Info"), QStringLiteral("Success"));
@@ -102,10 +106,10 @@ TEST_F(TessaroProgram, GoHeldForManyTicksMakesOneFileAndOneSuccessThenCloseEmpti
 TEST_F(TessaroProgram, AnErrorIsWrittenBeforeFailAndNamesItsNumber) {
     Set("sFileName", QStringLiteral("../escape"));
     Tessaro t;
-    ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Ready"; }, 20000));
+    ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Ready"; }, kAnswerMs));
     ASSERT_FALSE(SpoolJob({{Qt::red}}).isEmpty());
     Set("Info", QStringLiteral("Go"));
-    ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Fail"; }, 20000)) << Get("Info").toStdString();
+    ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Fail"; }, kAnswerMs)) << Get("Info").toStdString();
     EXPECT_TRUE(Get("Error").startsWith(QStringLiteral("Error[2]: "))) << Get("Error").toStdString();
     EXPECT_TRUE(Written().isEmpty());
     EXPECT_FALSE(QFile::exists(out.path() + QStringLiteral("/../escape.pdf")));
@@ -113,7 +117,7 @@ TEST_F(TessaroProgram, AnErrorIsWrittenBeforeFailAndNamesItsNumber) {
 
 TEST_F(TessaroProgram, ASecondInstanceWritesNothingAndARunningPrinterIsReportedAndLeftAlone) {
     Tessaro first;
-    ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Ready"; }, 20000));
+    ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Ready"; }, kAnswerMs));
     Set("Error", QStringLiteral("marker"));
     {
         Tessaro second;
@@ -130,7 +134,7 @@ TEST_F(TessaroProgram, ASecondInstanceWritesNothingAndARunningPrinterIsReportedA
     platform::InstanceLock printer(QString::fromLatin1(spool::kPrinterName));
     ASSERT_EQ(printer.TryLock(), platform::InstanceLock::Result::Acquired);
     Tessaro third;
-    ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Fail"; }, 20000)) << Get("Info").toStdString();
+    ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Fail"; }, kAnswerMs)) << Get("Info").toStdString();
     EXPECT_EQ(Get("Error"), QStringLiteral("ProgramIsRunning"));
     platform::CloseWindowByTitle(QStringLiteral("Tessaro"));
     ASSERT_TRUE(third.Ended());
@@ -141,10 +145,10 @@ TEST_F(TessaroProgram, ASecondInstanceWritesNothingAndARunningPrinterIsReportedA
 TEST_F(TessaroProgram, APdfKeepsTheDrawnTextAndADamagedJobIsRefusedWithItsReason) {
     {
         Tessaro t;
-        ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Ready"; }, 20000)) << Get("Info").toStdString();
+        ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Ready"; }, kAnswerMs)) << Get("Info").toStdString();
         ASSERT_FALSE(SpoolJob({{Qt::red}, {Qt::green}, {Qt::blue}}).isEmpty());
         Set("Info", QStringLiteral("Go"));
-        ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Success"; }, 20000))
+        ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Success"; }, kAnswerMs))
             << Get("Info").toStdString() << Get("Error").toStdString();
         platform::CloseWindowByTitle(QStringLiteral("Tessaro"));
         ASSERT_TRUE(t.Ended());
@@ -162,10 +166,10 @@ TEST_F(TessaroProgram, APdfKeepsTheDrawnTextAndADamagedJobIsRefusedWithItsReason
     const QByteArray whole = testsupport::SpoolJobBytes(testsupport::SpoolPdf({{Qt::red}}), 1);
     Set("sFileName", QStringLiteral("cut"));
     Tessaro t;
-    ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Ready"; }, 20000)) << Get("Info").toStdString();
+    ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Ready"; }, kAnswerMs)) << Get("Info").toStdString();
     ASSERT_FALSE(testsupport::SpoolJobOfBytes(whole.left(whole.size() - 100)).isEmpty());
     Set("Info", QStringLiteral("Go"));
-    ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Fail"; }, 20000)) << Get("Info").toStdString();
+    ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Fail"; }, kAnswerMs)) << Get("Info").toStdString();
     EXPECT_EQ(Get("Error"),
               QStringLiteral("Error[6]: The print job cannot be read: the job's PDF is cut short."));
     EXPECT_EQ(Written(), QStringList{QStringLiteral("Doe#17#20240305.pdf")});
@@ -203,7 +207,7 @@ TEST_F(TessaroProgram, ADamagedJobALoopingPageTreeAndAFifoAreRefusedWithinSecond
     for (const Case& c : cases) {
         Set("sFileName", QString::fromLatin1(c.what).replace(u' ', u'_'));
         Tessaro t;
-        ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Ready"; }, 20000)) << c.what;
+        ASSERT_TRUE(WaitFor([] { return Get("Info") == u"Ready"; }, kAnswerMs)) << c.what;
         ASSERT_TRUE(c.spool()) << c.what;
         Set("Info", QStringLiteral("Go"));
         EXPECT_TRUE(WaitFor([] { return Get("Info") == u"Fail"; }, 10000))
