@@ -18,6 +18,16 @@ int64_t FloorDiv(int64_t a, int64_t b) {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
 
+// A second that never stands before the slot of its own arrival: one from a monitor that jitters
+// (it may have been sent as late as it came), and a stamped one that came on its monitor's beat
+// (it was not held on the way, and a clock off by 2 % or a little jitter may have sent it a beat
+// after the one before it, past the task before its arrival). Only a second held on the way, on
+// its own or with others, stands where the beat puts it.
+template <typename Second>
+bool ByItsArrival(const Second& s) {
+    return !s.bSteady || (s.bStamped && s.bOnItsBeat);
+}
+
 }  // namespace
 
 bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint32_t> nArrivalMs) {
@@ -50,9 +60,11 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint
     const bool bOnBeat = m_bHaveArrival && std::abs(nSince - 1000) <= kOnBeatMs;
     r.bOnBeat = bOnBeat && m_bLastOnBeat;
     r.bApart = !m_bHaveArrival || nSince >= kTogetherMs;
+    r.bStamped = nStamp.has_value();
     // The monitor's own second, learnt from its steady arrivals: a clock within 2 % of the viewer's.
     const bool bSteadyBefore = m_nSteady >= 2;
     const bool bOnItsBeat = m_bHaveArrival && std::abs(nSince - m_nPeriodMs) <= kOnBeatMs;
+    r.bOnItsBeat = bOnItsBeat;
     if (bOnItsBeat) {
         if (m_nSteady >= 1)
             m_nPeriodMs =
@@ -166,13 +178,12 @@ int32_t DataSeconds::Place() {
         nat[static_cast<size_t>(j)] = NaturalSlot(m_seconds[static_cast<size_t>(j)].nCadenceMs);
     std::vector<int64_t> slot(nat);
     // Counted back from the newest: one second a second. Not before its own arrival, though, a
-    // second that came on its own from a monitor off its beat: one that jitters sends a second up to
-    // a few hundred milliseconds late, and such a second came no earlier than it was sent.
+    // second that came on its own and goes by its arrival (ByItsArrival).
     for (int32_t j = n - 2; j >= 0; --j) {
         const auto i = static_cast<size_t>(j);
         slot[i] = std::min(nat[i], slot[i + 1] - 1);
         const Received& r = m_seconds[i];
-        if (!r.bSteady && !r.bStalled && SignedDiff(m_seconds[i + 1].nMs, r.nMs) >= kTogetherMs)
+        if (ByItsArrival(r) && !r.bStalled && SignedDiff(m_seconds[i + 1].nMs, r.nMs) >= kTogetherMs)
             slot[i] = std::max(slot[i], NaturalSlot(r.nMs));
     }
     // Never before a slot that holds a received second, nor beyond what can still be filled. A
@@ -221,6 +232,8 @@ void DataSeconds::NoteSlot(int64_t nSlot, bool bData, const Received* r) {
         p.nMs = r->nMs;
         p.bStalled = r->bStalled;
         p.bSteady = r->bSteady;
+        p.bStamped = r->bStamped;
+        p.bOnItsBeat = r->bOnItsBeat;
     }
     m_placed.push_back(p);
     m_nLastSlot = nSlot;
@@ -244,8 +257,9 @@ bool DataSeconds::ShiftBack(std::vector<DotStep>& steps) {
     size_t i = m_placed.size() - 1;
     for (;;) {
         const Placed& p = m_placed[i];
-        // One off its monitor's beat may have been sent as late as it came: it never moves before that.
-        if (!p.bData || p.bStalled || p.nDot < 0 || (!p.bSteady && NaturalSlot(p.nMs) > p.nSlot - 1))
+        // One off its monitor's beat may have been sent as late as it came, and one that came on
+        // it was not held on the way: neither moves before its arrival.
+        if (!p.bData || p.bStalled || p.nDot < 0 || (ByItsArrival(p) && NaturalSlot(p.nMs) > p.nSlot - 1))
             return false;
         if (i == 0) return false;
         const Placed& before = m_placed[i - 1];
@@ -256,7 +270,8 @@ bool DataSeconds::ShiftBack(std::vector<DotStep>& steps) {
         }
         --i;
     }
-    const auto fill = [&](Placed& to, const DataSecond& s, uint32_t nMs, bool bSteady, int32_t nFromDot) {
+    const auto fill = [&](Placed& to, const DataSecond& s, uint32_t nMs, bool bSteady, bool bStamped,
+                          bool bOnItsBeat, int32_t nFromDot) {
         DataSecond v = s;
         if (nFromDot >= 0) v.nEvent = 0;  // its marks move with it
         steps.push_back(
@@ -265,12 +280,14 @@ bool DataSeconds::ShiftBack(std::vector<DotStep>& steps) {
         to.s = s;
         to.nMs = nMs;
         to.bSteady = bSteady;
+        to.bStamped = bStamped;
+        to.bOnItsBeat = bOnItsBeat;
     };
     for (size_t k = i - 1; k + 1 < m_placed.size(); ++k) {
         const Placed& from = m_placed[k + 1];
-        fill(m_placed[k], from.s, from.nMs, from.bSteady, from.nDot);
+        fill(m_placed[k], from.s, from.nMs, from.bSteady, from.bStamped, from.bOnItsBeat, from.nDot);
     }
-    fill(m_placed.back(), r.s, r.nMs, r.bSteady, -1);
+    fill(m_placed.back(), r.s, r.nMs, r.bSteady, r.bStamped, r.bOnItsBeat, -1);
     m_last = r.s;
     m_seconds.pop_front();
     return true;
@@ -294,7 +311,7 @@ std::vector<DotStep> DataSeconds::PlanTask(uint32_t nTaskMs) {
             const Received& r = m_seconds[static_cast<size_t>(j)];
             if (r.bStalled || r.nSlot <= NaturalSlot(r.nCadenceMs)) continue;
             if (r.bKeepsBeat ? !r.bOnBeat || SlotAfterMs(r.nSlot, r.nCadenceMs) <= kLatestMs
-                          : !r.bApart || SlotAfterMs(r.nSlot, r.nCadenceMs) <= kJitterLatestMs)
+                             : !r.bApart || SlotAfterMs(r.nSlot, r.nCadenceMs) <= kJitterLatestMs)
                 continue;
             m_seconds.erase(m_seconds.begin() + j);
             ++m_nExtra;
@@ -323,6 +340,8 @@ std::vector<DotStep> DataSeconds::PlanTask(uint32_t nTaskMs) {
                 it->nMs = r.nMs;
                 it->bStalled = r.bStalled;
                 it->bSteady = r.bSteady;
+                it->bStamped = r.bStamped;
+                it->bOnItsBeat = r.bOnItsBeat;
                 if (it->nDot >= 0) step(r.nSlot, true, it->nDot, r.s);
             }
             m_nLastDataSlot = std::max(m_nLastDataSlot, r.nSlot);

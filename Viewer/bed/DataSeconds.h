@@ -176,6 +176,8 @@ private:
         bool bOnBeat = false;
         // Came kTogetherMs or longer after the one before: not part of a burst.
         bool bApart = false;
+        bool bStamped = false;    // its arrival is the socket's stamp
+        bool bOnItsBeat = false;  // read kOnBeatMs or closer to the monitor's second after the one before
         // Read after a stall of the viewer's loop that began at nEarliestMs.
         bool bStalled = false;
         uint32_t nEarliestMs = 0;
@@ -189,6 +191,8 @@ private:
         uint32_t nMs = 0;  // and its arrival
         bool bStalled = false;
         bool bSteady = false;
+        bool bStamped = false;
+        bool bOnItsBeat = false;
     };
     // Moves the grid to the task of nTaskMs.
     void Advance(uint32_t nTaskMs);

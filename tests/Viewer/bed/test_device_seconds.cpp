@@ -786,7 +786,10 @@ TEST_P(ClockRates, KeepEveryRowWithinItsSecond) {
     // their bounds: the later one stands later than 1.25 s, never before its sending.
     // Such a row also leaves a slot without a second, which holds the row before once more.
     const bool bWide = p.nSendJitterMs > 150;
-    ExpectInPlace(run, bWide ? 1600 : 1250, mayGo, bWide ? p.nRows / 4 : nLoss);
+    // A fast clock that jitters: nothing tells its extra second from a jittered one until it stands
+    // later than jitter alone puts a second (DataSeconds::kJitterLatestMs).
+    const bool bFastJitter = p.nPeriodMs < 1000 && p.nSendJitterMs > 0;
+    ExpectInPlace(run, bFastJitter ? 1750 : bWide ? 1600 : 1250, mayGo, bWide ? p.nRows / 4 : nLoss);
     int nGone = 0;
     for (const int n : run.received)
         if (run.dotOffMs.count(n) == 0) ++nGone;
@@ -819,22 +822,25 @@ std::vector<RoadPlan> ClockRatePlans() {
             add("EdgePhase" + std::to_string(phase), phase, 1000, bBusy, 80);
     // Jitter past ±125 ms can send two rows into the one second that lies within both their
     // bounds.
-    // Ten minutes of wide jitter: two rows now and then sent into one second, and none lost.
-    for (const int jitter : {50, 150, 300})
-        for (const int phase : {0, 745})
-            for (const unsigned seed : {1U, 2U, 3U}) {
-                RoadPlan plan{"Jitter" + std::to_string(jitter) + "Phase" + std::to_string(phase) + "Seed" +
-                                  std::to_string(seed),
-                              phase,
-                              1000,
-                              0,
-                              0,
-                              seed,
-                              {},
-                              jitter == 300 && seed == 1 ? 600 : 120};
-                plan.nSendJitterMs = jitter;
-                out.push_back(plan);
-            }
+    // Jitter on a clock 2 % fast or slow as well; ten minutes of wide jitter: two rows now and then
+    // sent into one second, and none lost but the fast clock's extra ones.
+    for (const int period : {980, 1000, 1020})
+        for (const int jitter : {50, 150, 300})
+            for (const int phase : {0, 745})
+                for (const unsigned seed : {1U, 2U, 3U}) {
+                    if (period != 1000 && seed > 1) continue;
+                    RoadPlan plan{"Jitter" + std::to_string(jitter) + "Period" + std::to_string(period) +
+                                      "Phase" + std::to_string(phase) + "Seed" + std::to_string(seed),
+                                  phase,
+                                  period,
+                                  0,
+                                  0,
+                                  seed,
+                                  {},
+                                  jitter == 300 && seed == 1 ? 600 : 120};
+                    plan.nSendJitterMs = jitter;
+                    out.push_back(plan);
+                }
     for (const int phase : {300, 750, 990})
         for (const int period : {980, 990, 1000, 1010, 1020}) {
             RoadPlan plan{"LoadedPhase" + std::to_string(phase) + "Period" + std::to_string(period),
