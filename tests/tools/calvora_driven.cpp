@@ -23,6 +23,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeWidget>
 #include <cstdio>
 
 #include "Viewer/app/WindowedStartup.h"
@@ -32,6 +33,7 @@
 #include "Viewer/database/forms/frmReBuildDB.h"
 #include "Viewer/mainwindow/frmMDI.h"
 #include "Viewer/mainwindow/frmPatient.h"
+#include "Viewer/mainwindow/frmView.h"
 #include "Viewer/printing/ReportDialog.h"
 #include "Viewer/printing/forms/frmReport.h"
 #include "Viewer/setup/forms/SetupDialog.h"
@@ -173,18 +175,39 @@ private:
                 if (dlg != nullptr && dlg->isVisible() && dlg->cmdCancel->isHidden()) Ready();
             }
         } else if (m_sWhat == QLatin1String("export")) {
+            // An archived exam opened from the archive window, then printed: the live bed holds too
+            // little to print.
             if (m_nStep == 0 && modal == nullptr) {
-                if (BedViewActive(mdi)) (void)ClickTool(mdi, "Print");
+                m_nViews = static_cast<int>(mdi->mdiArea->subWindowList().size());
+                (void)ClickTool(mdi, "Archives");
             } else if (m_nStep == 1) {
+                auto* dlg = qobject_cast<frmArchive*>(modal);
+                if (dlg == nullptr || dlg->lsvExam->topLevelItemCount() == 0) return;
+                ++m_nStep;
+                dlg->lsvExam->setCurrentItem(dlg->lsvExam->topLevelItem(0));
+                Later([dlg] { dlg->cmdLoad->click(); });
+            } else if (m_nStep == 2 && modal == nullptr) {
+                const QList<QMdiSubWindow*> views = mdi->mdiArea->subWindowList();
+                if (views.size() <= m_nViews) return;
+                if (mdi->mdiArea->currentSubWindow() != views.back()) {
+                    mdi->mdiArea->setActiveSubWindow(views.back());
+                    return;
+                }
+                // The midwife sees the trace before she prints it: the view lays its panes out at its
+                // first tick.
+                const frmView* view = mdi->ActiveView();
+                if (view == nullptr || view->nLayoutCount == 0) return;
+                (void)ClickTool(mdi, "Print");
+            } else if (m_nStep == 3) {
                 (void)InModal<frmReport>(
                     modal, [this](frmReport* dlg) { Later([dlg] { dlg->cmdExport->click(); }); });
-            } else if (m_nStep == 2) {
-                // The name proposed is the bed's; the folder is the one the settings name.
+            } else if (m_nStep == 4) {
+                // The folder is the one the settings name.
                 (void)InModal<frmExport>(modal, [this](frmExport* dlg) {
                     dlg->txtFilename->setText(QStringLiteral("Berg"));
                     Later([dlg] { dlg->cmdOK->click(); });
                 });
-            } else if (m_nStep == 3) {
+            } else if (m_nStep == 5) {
                 auto* dlg = qobject_cast<frmReport*>(modal);
                 if (dlg != nullptr && dlg->Logic().bExporting) Ready();
             }
@@ -222,6 +245,7 @@ private:
     int m_nSamePolls = 0;
     bool m_bReady = false;
     bool m_bLoggedIn = false;
+    int m_nViews = 0;
 };
 
 }  // namespace

@@ -129,6 +129,8 @@ TEST_P(EndUnderDialogs, AnEndRequestEndsBothProgramsWithoutAnAnswer) {
         ASSERT_FALSE(toolstest::ProgramCopy(env, QStringLiteral("Tessaro")).isEmpty());
         ASSERT_TRUE(QDir().mkpath(sExport));
         Set("AppAttr", "sExportPath", sExport);
+        ASSERT_TRUE(WriteExam(sArchive, 1));
+        Set("Database", "sDBPath", sArchive);
     }
     // An archive of enough exams that a rebuild is still reading them when the request comes, its
     // database made beforehand, and a row of it whose trace is gone: a rebuild run to its end
@@ -171,6 +173,8 @@ TEST_P(EndUnderDialogs, AnEndRequestEndsBothProgramsWithoutAnAnswer) {
         << "the window was not opened: " << viewer.readAllStandardError().constData();
     ASSERT_EQ(viewer.state(), QProcess::Running) << viewer.readAllStandardError().constData();
     const std::vector<pid_t> gateways = RunningFrom(env.ProgramDir(), QStringLiteral("vade.vuz"));
+    if (sWhat == QLatin1String("export"))
+        ASSERT_FALSE(RunningFrom(env.ProgramDir(), QStringLiteral("Tessaro")).empty()) << "no export runs";
 
     ASSERT_EQ(::kill(static_cast<pid_t>(viewer.processId()), SIGTERM), 0);
     EXPECT_TRUE(testsupport::WaitFor([&] { return viewer.state() == QProcess::NotRunning; }, 15000))
