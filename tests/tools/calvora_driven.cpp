@@ -9,7 +9,8 @@
 //   backup   the archive window's Backup, the backup started (the folder from the settings) and running
 //   login    logged in at the start as Service, then the toolbar's Login: the log-out, and the login
 //            without Cancel stands
-//   export   the live bed's print dialog, Export, the name given: Tessaro started, the export running
+//   export   an archived exam opened from the archive window, its print dialog, Export, the name
+//            given: Tessaro started, the export running
 //   rebuild  logged in at the start as Service (the setup's System page is the service level's), then
 //            Setup's rebuild of the database (the archive from the settings), its progress running
 #include <QAction>
