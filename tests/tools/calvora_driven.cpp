@@ -11,6 +11,7 @@
 //            without Cancel stands
 //   export   an archived exam opened from the archive window, its print dialog, Export, the name
 //            given: Tessaro started, the export running
+//   download the toolbar's Download: the dialog stands, the serial port borrowed from the gateway
 //   rebuild  logged in at the start as Service (the setup's System page is the service level's), then
 //            Setup's rebuild of the database (the archive from the settings), its progress running
 #include <QAction>
@@ -32,6 +33,7 @@
 #include "Viewer/database/forms/frmBackup.h"
 #include "Viewer/database/forms/frmExport.h"
 #include "Viewer/database/forms/frmReBuildDB.h"
+#include "Viewer/link/forms/frmDownload.h"
 #include "Viewer/mainwindow/frmMDI.h"
 #include "Viewer/mainwindow/frmPatient.h"
 #include "Viewer/mainwindow/frmView.h"
@@ -211,6 +213,14 @@ private:
             } else if (m_nStep == 5) {
                 auto* dlg = qobject_cast<frmReport*>(modal);
                 if (dlg != nullptr && dlg->Logic().bExporting) Ready();
+            }
+        } else if (m_sWhat == QLatin1String("download")) {
+            // The dialog borrows the serial port from the gateway and asks the monitor into its
+            // download mode as it opens; the check's end of the cable sees the order.
+            if (m_nStep == 0 && modal == nullptr) {
+                (void)ClickTool(mdi, "Download");
+            } else if (m_nStep == 1 && qobject_cast<frmDownload*>(modal) != nullptr) {
+                Ready();
             }
         } else if (m_sWhat == QLatin1String("rebuild")) {
             if (m_nStep == 0 && modal == nullptr) {

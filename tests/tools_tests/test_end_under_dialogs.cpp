@@ -6,8 +6,10 @@
 // leaves the database's rows as they were. The real viewer offscreen
 // with the gateway it starts, its windows opened through their own buttons (calvora_driven), the
 // program's own message boxes standing.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QDirIterator>
@@ -17,9 +19,11 @@
 
 #include "common/funlib/ErrorLog.h"
 #include "common/funlib/Settings.h"
+#include "common/mdlDown.h"
 #include "common/vb/Date.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/ProbeRun.h"
+#include "tests/support/SocatPair.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TraceBuilders.h"
 #include "tests/tools_tests/CalvoraRun.h"
@@ -153,6 +157,36 @@ TEST_P(EndUnderDialogs, AnEndRequestEndsBothProgramsWithoutAnAnswer) {
         ASSERT_GT(nGhost, 0);
     }
 
+    // The download: a serial cable whose far end is the check's, where no monitor answers.
+    testsupport::SocatPair cable;
+    int nFarEnd = -1;
+    if (sWhat == QLatin1String("download")) {
+        ASSERT_TRUE(cable.Start()) << cable.output.toStdString();
+        Set("CommPorts", "COM1", cable.ends[0]);
+        Set("AppAttr", "nDownloadExecDelay", "0");
+        nFarEnd = ::open(cable.ends[1].toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(nFarEnd, 0);
+    }
+    QByteArray heard;
+    // All that reached the far end so far.
+    const auto listen = [&]() -> const QByteArray& {
+        char buf[512];
+        for (ssize_t n = 0; (n = ::read(nFarEnd, buf, sizeof buf)) > 0;)
+            heard.append(buf, static_cast<int>(n));
+        return heard;
+    };
+    struct ClosesFd {
+        int& fd;
+        ~ClosesFd() {
+            if (fd >= 0) ::close(fd);
+        }
+    } const closesFarEnd{nFarEnd};
+    mdlDown::Order order{};
+    (void)mdlDown::GetGoDownloadModeOrder(order);
+    const QByteArray kEnter = mdlDown::ToBytes(order);
+    (void)mdlDown::GetExitDownloadModeOrder(order);
+    const QByteArray kLeave = mdlDown::ToBytes(order);
+
     QProcess viewer;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -176,6 +210,11 @@ TEST_P(EndUnderDialogs, AnEndRequestEndsBothProgramsWithoutAnAnswer) {
     if (sWhat == QLatin1String("export"))
         ASSERT_FALSE(RunningFrom(env.ProgramDir(), QStringLiteral("Tessaro")).empty()) << "no export runs";
 
+    // In the hand-over: the monitor was asked into its download mode and has not answered.
+    if (sWhat == QLatin1String("download"))
+        ASSERT_TRUE(testsupport::WaitFor([&] { return listen().contains(kEnter); }, 15000))
+            << heard.toHex().constData();
+    const int nHeardBefore = static_cast<int>(heard.size());
     ASSERT_EQ(::kill(static_cast<pid_t>(viewer.processId()), SIGTERM), 0);
     EXPECT_TRUE(testsupport::WaitFor([&] { return viewer.state() == QProcess::NotRunning; }, 15000))
         << "the viewer did not end within 15 s of the request";
@@ -199,6 +238,11 @@ TEST_P(EndUnderDialogs, AnEndRequestEndsBothProgramsWithoutAnAnswer) {
             [&] { return RunningFrom(env.ProgramDir(), QStringLiteral("Tessaro")).empty(); }, 10000))
             << "Tessaro is left running";
     }
+    if (sWhat == QLatin1String("download")) {
+        // The session ended: the monitor was told to leave its download mode.
+        EXPECT_TRUE(testsupport::WaitFor([&] { return listen().indexOf(kLeave, nHeardBefore) >= 0; }, 5000))
+            << "the leave order did not go out: " << heard.toHex().constData();
+    }
     if (sWhat == QLatin1String("rebuild")) {
         // Abandoned, told in the log; the live rows as they were (the row without a trace kept).
         EXPECT_TRUE(ErrorLog().contains("rebuild stopped")) << ErrorLog().constData();
@@ -221,7 +265,7 @@ TEST_P(EndUnderDialogs, AnEndRequestEndsBothProgramsWithoutAnAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, EndUnderDialogs,
                          ::testing::Values(Case{"patient"}, Case{"backup"}, Case{"login"}, Case{"export"},
-                                           Case{"rebuild"}),
+                                           Case{"download"}, Case{"rebuild"}),
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.what); });
 
 }  // namespace
