@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -215,9 +216,13 @@ TEST_P(EndUnderDialogs, AnEndRequestEndsBothProgramsWithoutAnAnswer) {
         ASSERT_TRUE(testsupport::WaitFor([&] { return listen().contains(kEnter); }, 15000))
             << heard.toHex().constData();
     const int nHeardBefore = static_cast<int>(heard.size());
+    QElapsedTimer ending;
+    ending.start();
     ASSERT_EQ(::kill(static_cast<pid_t>(viewer.processId()), SIGTERM), 0);
     EXPECT_TRUE(testsupport::WaitFor([&] { return viewer.state() == QProcess::NotRunning; }, 15000))
         << "the viewer did not end within 15 s of the request";
+    // The figure for the record: how long the end took.
+    RecordProperty("end_ms", static_cast<int>(ending.elapsed()));
     EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(viewer.exitCode(), 0) << viewer.readAllStandardError().constData();
     EXPECT_TRUE(testsupport::WaitFor(
