@@ -7,8 +7,17 @@
 // the windows at that moment is saved there.
 //   patient  Patient Information of the live bed, a name typed, then closed: "Close anyway?" stands
 //   backup   the archive window's Backup, the backup started (the folder from the settings) and running
+//   login    logged in at the start as Service, then the toolbar's Login: the log-out, and the login
+//            without Cancel stands
+//   export   an archived exam opened from the archive window, its print dialog, Export, the name
+//            given: Tessaro started, the export running
+//   download the toolbar's Download: the dialog stands, the serial port borrowed from the gateway
+//   rebuild  logged in at the start as Service (the setup's System page is the service level's), then
+//            Setup's rebuild of the database (the archive from the settings), its progress running
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -16,13 +25,22 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeWidget>
 #include <cstdio>
 
 #include "Viewer/app/WindowedStartup.h"
 #include "Viewer/database/forms/frmArchive.h"
 #include "Viewer/database/forms/frmBackup.h"
+#include "Viewer/database/forms/frmExport.h"
+#include "Viewer/database/forms/frmReBuildDB.h"
+#include "Viewer/link/forms/frmDownload.h"
 #include "Viewer/mainwindow/frmMDI.h"
 #include "Viewer/mainwindow/frmPatient.h"
+#include "Viewer/mainwindow/frmView.h"
+#include "Viewer/printing/ReportDialog.h"
+#include "Viewer/printing/forms/frmReport.h"
+#include "Viewer/setup/forms/SetupDialog.h"
+#include "Viewer/setup/forms/frmLogin.h"
 #include "common/forms/frmMsgBox.h"
 #include "common/mdlDefine.h"
 #include "common/platform/Termination.h"
@@ -48,6 +66,38 @@ private:
         QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
     }
 
+    // The bed's view made the active one, as the midwife's click into it does: the commands of the
+    // toolbar that act on a bed are the active view's. True once it is.
+    static bool BedViewActive(frmMDI* mdi) {
+        if (mdi->mdiArea->currentSubWindow() != nullptr) return true;
+        QApplication::setActiveWindow(mdi);
+        for (QMdiSubWindow* sub : mdi->mdiArea->subWindowList())
+            if (sub->isVisible()) {
+                mdi->mdiArea->setActiveSubWindow(sub);
+                break;
+            }
+        return false;
+    }
+
+    // The toolbar's action clicked once it is enabled: the next step waits for what it opens.
+    bool ClickTool(frmMDI* mdi, const char* sKey) {
+        QAction* a = mdi->ToolButton(QLatin1String(sKey));
+        if (a == nullptr || !a->isEnabled()) return false;
+        ++m_nStep;
+        Later([a] { a->trigger(); });
+        return true;
+    }
+
+    // What to do in the standing modal window once it is a T: the next step follows.
+    template <class T, class F>
+    bool InModal(QWidget* modal, F&& act) {
+        auto* dlg = qobject_cast<T*>(modal);
+        if (dlg == nullptr) return false;
+        ++m_nStep;
+        act(dlg);
+        return true;
+    }
+
     void Ready() {
         // A picture of what stands, for the eye: the main window with the top window drawn where it is.
         if (const QString sShot = qEnvironmentVariable("CALVORA_DRIVE_SHOT"); !sShot.isEmpty()) {
@@ -69,15 +119,20 @@ private:
 
     void Poll() {
         frmMDI* mdi = MainWindow();
-        if (mdi == nullptr || m_bReady) return;
+        if (m_bReady) return;
+        if (mdi == nullptr) {
+            if (m_sWhat == QLatin1String("login") || m_sWhat == QLatin1String("rebuild")) StartLogin();
+            return;
+        }
         QWidget* modal = QApplication::activeModalWidget();
         // What stands, whenever it changes: a check that waits in vain says why.
-        const QString sState =
-            QStringLiteral("step %1, modal %2")
-                .arg(m_nStep)
-                .arg(modal != nullptr
-                         ? QString::fromLatin1(modal->metaObject()->className()) + u' ' + modal->windowTitle()
-                         : QStringLiteral("none"));
+        QString sState = QStringLiteral("step %1, modal %2")
+                             .arg(m_nStep)
+                             .arg(modal != nullptr ? QString::fromLatin1(modal->metaObject()->className()) +
+                                                         u' ' + modal->windowTitle()
+                                                   : QStringLiteral("none"));
+        // A box says what it asks.
+        if (auto* box = qobject_cast<frmMsgBox*>(modal)) sState += QStringLiteral(": ") + box->lblMsg->text();
         if (sState != m_sLastState) {
             std::fprintf(stderr, "calvora_driven: %s\n", qPrintable(sState));
             m_sLastState = sState;
@@ -89,53 +144,109 @@ private:
         }
         if (m_sWhat == QLatin1String("patient")) {
             if (m_nStep == 0 && modal == nullptr) {
-                // The midwife clicks into the bed's view first: the command is the active view's.
-                if (mdi->mdiArea->currentSubWindow() == nullptr) {
-                    QApplication::setActiveWindow(mdi);
-                    for (QMdiSubWindow* sub : mdi->mdiArea->subWindowList())
-                        if (sub->isVisible()) {
-                            mdi->mdiArea->setActiveSubWindow(sub);
-                            break;
-                        }
-                    return;
-                }
-                QAction* a = mdi->ToolButton(QStringLiteral("PatientInfo"));
-                if (a == nullptr || !a->isEnabled()) return;
-                m_nStep = 1;
-                Later([a] { a->trigger(); });
+                if (BedViewActive(mdi)) (void)ClickTool(mdi, "PatientInfo");
             } else if (m_nStep == 1) {
-                auto* dlg = qobject_cast<frmPatient*>(modal);
-                if (dlg == nullptr) return;
-                QLineEdit* name = dlg->Box(QStringLiteral("sName"));
-                if (name == nullptr) return;
-                name->setFocus();
-                name->setText(QStringLiteral("Berg Anna"));
-                m_nStep = 2;
-                Later([dlg] { dlg->reject(); });
+                (void)InModal<frmPatient>(modal, [this](frmPatient* dlg) {
+                    QLineEdit* name = dlg->Box(QStringLiteral("sName"));
+                    if (name == nullptr) return;
+                    name->setFocus();
+                    name->setText(QStringLiteral("Berg Anna"));
+                    Later([dlg] { dlg->reject(); });
+                });
             } else if (m_nStep == 2 && qobject_cast<frmMsgBox*>(modal) != nullptr) {
                 Ready();
             }
         } else if (m_sWhat == QLatin1String("backup")) {
             if (m_nStep == 0 && modal == nullptr) {
-                QAction* a = mdi->ToolButton(QStringLiteral("Archives"));
-                if (a == nullptr || !a->isEnabled()) return;
-                m_nStep = 1;
-                Later([a] { a->trigger(); });
+                (void)ClickTool(mdi, "Archives");
             } else if (m_nStep == 1) {
-                auto* dlg = qobject_cast<frmArchive*>(modal);
-                if (dlg == nullptr) return;
-                m_nStep = 2;
-                Later([dlg] { dlg->cmdBackup->click(); });
+                (void)InModal<frmArchive>(
+                    modal, [this](frmArchive* dlg) { Later([dlg] { dlg->cmdBackup->click(); }); });
             } else if (m_nStep == 2) {
-                auto* dlg = qobject_cast<frmBackup*>(modal);
-                if (dlg == nullptr) return;
-                m_nStep = 3;
-                Later([dlg] { dlg->cmdBackup->click(); });
+                (void)InModal<frmBackup>(
+                    modal, [this](frmBackup* dlg) { Later([dlg] { dlg->cmdBackup->click(); }); });
             } else if (m_nStep == 3) {
                 auto* dlg = qobject_cast<frmBackup*>(modal);
                 if (dlg != nullptr && dlg->cmdBackup->text() == LangStr(837)) Ready();
             }
+        } else if (m_sWhat == QLatin1String("login")) {
+            // The start's login was answered (StartLogin); the toolbar's Login logs out first.
+            if (m_nStep == 0 && modal == nullptr) {
+                (void)ClickTool(mdi, "Login");
+            } else if (m_nStep == 1) {
+                auto* dlg = qobject_cast<frmLogin*>(modal);
+                if (dlg != nullptr && dlg->isVisible() && dlg->cmdCancel->isHidden()) Ready();
+            }
+        } else if (m_sWhat == QLatin1String("export")) {
+            // An archived exam opened from the archive window, then printed: the live bed holds too
+            // little to print.
+            if (m_nStep == 0 && modal == nullptr) {
+                m_nViews = static_cast<int>(mdi->mdiArea->subWindowList().size());
+                (void)ClickTool(mdi, "Archives");
+            } else if (m_nStep == 1) {
+                auto* dlg = qobject_cast<frmArchive*>(modal);
+                if (dlg == nullptr || dlg->lsvExam->topLevelItemCount() == 0) return;
+                ++m_nStep;
+                dlg->lsvExam->setCurrentItem(dlg->lsvExam->topLevelItem(0));
+                Later([dlg] { dlg->cmdLoad->click(); });
+            } else if (m_nStep == 2 && modal == nullptr) {
+                const QList<QMdiSubWindow*> views = mdi->mdiArea->subWindowList();
+                if (views.size() <= m_nViews) return;
+                if (mdi->mdiArea->currentSubWindow() != views.back()) {
+                    mdi->mdiArea->setActiveSubWindow(views.back());
+                    return;
+                }
+                // The midwife sees the trace before she prints it: the view lays its panes out at its
+                // first tick.
+                const frmView* view = mdi->ActiveView();
+                if (view == nullptr || view->nLayoutCount == 0) return;
+                (void)ClickTool(mdi, "Print");
+            } else if (m_nStep == 3) {
+                (void)InModal<frmReport>(
+                    modal, [this](frmReport* dlg) { Later([dlg] { dlg->cmdExport->click(); }); });
+            } else if (m_nStep == 4) {
+                // The folder is the one the settings name.
+                (void)InModal<frmExport>(modal, [this](frmExport* dlg) {
+                    dlg->txtFilename->setText(QStringLiteral("Berg"));
+                    Later([dlg] { dlg->cmdOK->click(); });
+                });
+            } else if (m_nStep == 5) {
+                auto* dlg = qobject_cast<frmReport*>(modal);
+                if (dlg != nullptr && dlg->Logic().bExporting) Ready();
+            }
+        } else if (m_sWhat == QLatin1String("download")) {
+            // The dialog borrows the serial port from the gateway and asks the monitor into its
+            // download mode as it opens; the check's end of the cable sees the order.
+            if (m_nStep == 0 && modal == nullptr) {
+                (void)ClickTool(mdi, "Download");
+            } else if (m_nStep == 1 && qobject_cast<frmDownload*>(modal) != nullptr) {
+                Ready();
+            }
+        } else if (m_sWhat == QLatin1String("rebuild")) {
+            if (m_nStep == 0 && modal == nullptr) {
+                (void)ClickTool(mdi, "Setup");
+            } else if (m_nStep == 1) {
+                (void)InModal<SetupDialog>(
+                    modal, [this](SetupDialog* dlg) { Later([dlg] { dlg->cmdReBuildDB->click(); }); });
+            } else if (m_nStep == 2) {
+                // Running: its progress line tells the files it has come to.
+                auto* dlg = qobject_cast<frmReBuildDB*>(modal);
+                if (dlg != nullptr && dlg->lblMsg->text().startsWith(QLatin1String("Exam :"))) Ready();
+            }
         }
+    }
+
+    // The login of the start, before the main window: Service, with its password, as a technician
+    // logs in (login and rebuild).
+    void StartLogin() {
+        auto* dlg = qobject_cast<frmLogin*>(QApplication::activeModalWidget());
+        if (dlg == nullptr || !dlg->isVisible() || m_bLoggedIn) return;
+        const int nService = dlg->cboUserName->findText(QStringLiteral("Service"));
+        if (nService < 0) return;
+        m_bLoggedIn = true;
+        dlg->cboUserName->setCurrentIndex(nService);
+        dlg->txtPassword->setText(conSetupPassword);
+        Later([dlg] { dlg->cmdOK->click(); });
     }
 
     QString m_sWhat;
@@ -144,6 +255,8 @@ private:
     int m_nStep = 0;
     int m_nSamePolls = 0;
     bool m_bReady = false;
+    bool m_bLoggedIn = false;
+    int m_nViews = 0;
 };
 
 }  // namespace

@@ -1,22 +1,30 @@
 // The system's end request (a shutdown, a logout) while a user's window stands in the viewer, or a
 // question asked inside that window's close: nobody is there to answer, so the viewer ends without
 // asking, the orderly way, within seconds, and so does its gateway. Typed text is dropped; a running
-// backup stops as if cancelled, is logged and is not counted as a backup. The real viewer offscreen
+// backup stops as if cancelled, is logged and is not counted as a backup; the login without Cancel
+// closes with nobody logged in; an export's Tessaro is ended with it; a rebuild is abandoned and
+// leaves the database's rows as they were. The real viewer offscreen
 // with the gateway it starts, its windows opened through their own buttons (calvora_driven), the
 // program's own message boxes standing.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
 #include "common/funlib/ErrorLog.h"
 #include "common/funlib/Settings.h"
+#include "common/mdlDown.h"
 #include "common/vb/Date.h"
 #include "tests/support/EventWait.h"
+#include "tests/support/ProbeRun.h"
+#include "tests/support/SocatPair.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TraceBuilders.h"
 #include "tests/tools_tests/CalvoraRun.h"
@@ -28,7 +36,7 @@ using toolstest::RunningFrom;
 struct EndsProgramsIn {
     QString sDir;
     ~EndsProgramsIn() {
-        for (const char* name : {"vade.vuz", "Calvora"})
+        for (const char* name : {"vade.vuz", "Tessaro", "Calvora"})
             for (const pid_t pid : RunningFrom(sDir, QString::fromLatin1(name))) ::kill(pid, SIGKILL);
     }
 };
@@ -52,22 +60,28 @@ QString DrivenViewer(const testsupport::TestEnv& env) {
     return QFile::copy(driven, calvora) ? calvora : QString();
 }
 
-// An archive with one exam (its row makes the archive window's Backup available) and files that keep
-// a backup busy for a while: the check ends the program while it copies.
-bool FillArchive(const QString& sArchive, int nFiles) {
+// A two-minute trace of the archive: exam nNumber of Berg, each started at its own minute of
+// January 2024 (one recording each, not copies of one).
+bool WriteExam(const QString& sArchive, int nNumber) {
     testsupport::TrcContent c;
     c.flags = {1, 0, 1, 0, 0, 0};
     c.channels[0] = testsupport::Pattern(120, 1);
     c.channels[2] = testsupport::Pattern(120, 2);
-    c.editHead = [](QByteArray& f) {
+    c.editHead = [nNumber](QByteArray& f) {
         testsupport::PutText(f, testsupport::trcoff::kName, 60, "Berg");
-        testsupport::PutDate(f, testsupport::trcoff::kStart2, vb::MakeDate(2024, 1, 5, 8, 0, 0));
+        testsupport::PutDate(f, testsupport::trcoff::kStart2,
+                             vb::MakeDate(2024, 1, 1 + nNumber / 960, nNumber / 60 % 16, nNumber % 60, 0));
         testsupport::PutLong(f, testsupport::trcoff::kTimeLen, 120);
     };
-    if (!QDir().mkpath(sArchive + QStringLiteral("/2024/01")) ||
-        !testsupport::WriteFile(sArchive + QStringLiteral("/2024/01/1-Berg-20240105.trc"),
-                                testsupport::BuildTrc30(c)))
-        return false;
+    return QDir().mkpath(sArchive + QStringLiteral("/2024/01")) &&
+           testsupport::WriteFile(sArchive + QStringLiteral("/2024/01/%1-Berg-20240105.trc").arg(nNumber),
+                                  testsupport::BuildTrc30(c));
+}
+
+// An archive with one exam (its row makes the archive window's Backup available) and files that keep
+// a backup busy for a while: the check ends the program while it copies.
+bool FillArchive(const QString& sArchive, int nFiles) {
+    if (!WriteExam(sArchive, 1)) return false;
     const QByteArray bytes(8192, 'x');
     for (int i = 0; i < nFiles; ++i) {
         const QString sDir = sArchive + QStringLiteral("/2024/%1").arg(1 + i % 12, 2, 10, QLatin1Char('0'));
@@ -111,6 +125,68 @@ TEST_P(EndUnderDialogs, AnEndRequestEndsBothProgramsWithoutAnAnswer) {
         Set("Database", "sDBPath", sArchive);
         Set("AppAttr", "sBackupPath", sBackup);
     }
+    // A login configured: the driver logs in as Service at the start (the rebuild is the service
+    // level's).
+    if (sWhat == QLatin1String("login") || sWhat == QLatin1String("rebuild"))
+        Set("AppAttr", "nClassifiedUser", "1");
+    const QString sExport = env.DataDir() + QStringLiteral("/export");
+    if (sWhat == QLatin1String("export")) {
+        ASSERT_FALSE(toolstest::ProgramCopy(env, QStringLiteral("Tessaro")).isEmpty());
+        ASSERT_TRUE(QDir().mkpath(sExport));
+        Set("AppAttr", "sExportPath", sExport);
+        ASSERT_TRUE(WriteExam(sArchive, 1));
+        Set("Database", "sDBPath", sArchive);
+    }
+    // An archive of enough exams that a rebuild is still reading them when the request comes, its
+    // database made beforehand, and a row of it whose trace is gone: a rebuild run to its end
+    // would drop that row.
+    constexpr int kExams = 1500;
+    int32_t nGhost = 0;
+    if (sWhat == QLatin1String("rebuild")) {
+        for (int i = 1; i <= kExams; ++i) ASSERT_TRUE(WriteExam(sArchive, i));
+        Set("Database", "sDBPath", sArchive);
+        const testsupport::ProbeRun init =
+            testsupport::RunProbe({QStringLiteral("db-init"), env.ProgramDir()}, env.ProgramDir());
+        ASSERT_EQ(init.exitCode, 0) << init.err.constData();
+        ASSERT_TRUE(init.Json().value(QStringLiteral("bInitOK")).toBool()) << init.out.constData();
+        const testsupport::ProbeRun add = testsupport::RunProbe(
+            {QStringLiteral("db-add"), env.ProgramDir(),
+             QStringLiteral(R"({"sName":"Ghost","tStart":"2024-03-01 08:00:00","nTimeLen":60})")},
+            env.ProgramDir());
+        ASSERT_EQ(add.exitCode, 0) << add.err.constData();
+        nGhost = add.Json().value(QStringLiteral("nExamID")).toInt();
+        ASSERT_GT(nGhost, 0);
+    }
+
+    // The download: a serial cable whose far end is the check's, where no monitor answers.
+    testsupport::SocatPair cable;
+    int nFarEnd = -1;
+    if (sWhat == QLatin1String("download")) {
+        ASSERT_TRUE(cable.Start()) << cable.output.toStdString();
+        Set("CommPorts", "COM1", cable.ends[0]);
+        Set("AppAttr", "nDownloadExecDelay", "0");
+        nFarEnd = ::open(cable.ends[1].toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(nFarEnd, 0);
+    }
+    QByteArray heard;
+    // All that reached the far end so far.
+    const auto listen = [&]() -> const QByteArray& {
+        char buf[512];
+        for (ssize_t n = 0; (n = ::read(nFarEnd, buf, sizeof buf)) > 0;)
+            heard.append(buf, static_cast<int>(n));
+        return heard;
+    };
+    struct ClosesFd {
+        int& fd;
+        ~ClosesFd() {
+            if (fd >= 0) ::close(fd);
+        }
+    } const closesFarEnd{nFarEnd};
+    mdlDown::Order order{};
+    (void)mdlDown::GetGoDownloadModeOrder(order);
+    const QByteArray kEnter = mdlDown::ToBytes(order);
+    (void)mdlDown::GetExitDownloadModeOrder(order);
+    const QByteArray kLeave = mdlDown::ToBytes(order);
 
     QProcess viewer;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
@@ -132,16 +208,57 @@ TEST_P(EndUnderDialogs, AnEndRequestEndsBothProgramsWithoutAnAnswer) {
         << "the window was not opened: " << viewer.readAllStandardError().constData();
     ASSERT_EQ(viewer.state(), QProcess::Running) << viewer.readAllStandardError().constData();
     const std::vector<pid_t> gateways = RunningFrom(env.ProgramDir(), QStringLiteral("vade.vuz"));
+    if (sWhat == QLatin1String("export"))
+        ASSERT_FALSE(RunningFrom(env.ProgramDir(), QStringLiteral("Tessaro")).empty()) << "no export runs";
 
+    // In the hand-over: the monitor was asked into its download mode and has not answered.
+    if (sWhat == QLatin1String("download"))
+        ASSERT_TRUE(testsupport::WaitFor([&] { return listen().contains(kEnter); }, 15000))
+            << heard.toHex().constData();
+    const int nHeardBefore = static_cast<int>(heard.size());
+    QElapsedTimer ending;
+    ending.start();
     ASSERT_EQ(::kill(static_cast<pid_t>(viewer.processId()), SIGTERM), 0);
     EXPECT_TRUE(testsupport::WaitFor([&] { return viewer.state() == QProcess::NotRunning; }, 15000))
         << "the viewer did not end within 15 s of the request";
+    // The figure for the record: how long the end took.
+    RecordProperty("end_ms", static_cast<int>(ending.elapsed()));
     EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(viewer.exitCode(), 0) << viewer.readAllStandardError().constData();
     EXPECT_TRUE(testsupport::WaitFor(
         [&] { return RunningFrom(env.ProgramDir(), QStringLiteral("vade.vuz")).empty(); }, 10000))
         << "the gateway is left running (" << gateways.size() << " ran)";
 
+    if (sWhat == QLatin1String("login")) {
+        // Logged out by the toolbar's Login, and nobody logged in after it.
+        QFile log(env.ProgramDir() + QStringLiteral("/login.log"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QByteArray lines = log.readAll();
+        EXPECT_TRUE(lines.contains(R"("Service","Login")")) << lines.constData();
+        EXPECT_LT(lines.lastIndexOf(R"(","Login")"), lines.lastIndexOf(R"("Service","Logout")"))
+            << lines.constData();
+    }
+    if (sWhat == QLatin1String("export")) {
+        EXPECT_TRUE(testsupport::WaitFor(
+            [&] { return RunningFrom(env.ProgramDir(), QStringLiteral("Tessaro")).empty(); }, 10000))
+            << "Tessaro is left running";
+    }
+    if (sWhat == QLatin1String("download")) {
+        // The session ended: the monitor was told to leave its download mode.
+        EXPECT_TRUE(testsupport::WaitFor([&] { return listen().indexOf(kLeave, nHeardBefore) >= 0; }, 5000))
+            << "the leave order did not go out: " << heard.toHex().constData();
+    }
+    if (sWhat == QLatin1String("rebuild")) {
+        // Abandoned, told in the log; the live rows as they were (the row without a trace kept).
+        EXPECT_TRUE(ErrorLog().contains("rebuild stopped")) << ErrorLog().constData();
+        const testsupport::ProbeRun ghost = testsupport::RunProbe(
+            {QStringLiteral("db-get"), env.ProgramDir(), QString::number(nGhost)}, env.ProgramDir());
+        EXPECT_EQ(ghost.exitCode, 0) << "the rebuild ran to its end: " << ghost.err.constData();
+        const testsupport::ProbeRun last = testsupport::RunProbe(
+            {QStringLiteral("db-page"), env.ProgramDir(), QStringLiteral("0"), QStringLiteral("0")},
+            env.ProgramDir());
+        EXPECT_EQ(last.Json().value(QStringLiteral("nRecCount")).toInt(), kExams + 1) << last.out.constData();
+    }
     if (sWhat == QLatin1String("backup")) {
         // Stopped as if cancelled: logged, not all copied, and not counted as a backup.
         EXPECT_TRUE(ErrorLog().contains("backup stopped")) << ErrorLog().constData();
@@ -151,7 +268,9 @@ TEST_P(EndUnderDialogs, AnEndRequestEndsBothProgramsWithoutAnAnswer) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, EndUnderDialogs, ::testing::Values(Case{"patient"}, Case{"backup"}),
+INSTANTIATE_TEST_SUITE_P(Windows, EndUnderDialogs,
+                         ::testing::Values(Case{"patient"}, Case{"backup"}, Case{"login"}, Case{"export"},
+                                           Case{"download"}, Case{"rebuild"}),
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.what); });
 
 }  // namespace
