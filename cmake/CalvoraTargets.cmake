@@ -103,7 +103,7 @@ set(CALVORA_DISCOVERY_TIMEOUT 300 CACHE STRING "Seconds a test program may take 
 # process start per case cost more than most cases); the integration tier is one ctest test per
 # case, found at test time, so that its long checks run side by side and can be run once more.
 function(calvora_test name)
-  cmake_parse_arguments(ARG "SERIAL" "LABEL;TIMEOUT;DIR;LOCK;COST" "DEPS;INTEGRATION" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "LABEL;TIMEOUT;DIR;LOCK;COST;LANE;LANE_LOCK" "DEPS;INTEGRATION" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
@@ -158,9 +158,26 @@ function(calvora_test name)
   else()
     # Integration tests may start the gateway: the clean-up after them ends what a killed one left.
     list(APPEND _lock FIXTURES_REQUIRED stray_gateways)
+    # LANE: the program's cases matching this gtest filter take LANE_LOCK instead of LOCK, so that
+    # two chains of long checks on one kind of resource (the gateway's listen ports: each check
+    # claims its own pair, tests/Vido/PortPick.h) run side by side instead of one after the other.
+    set(_filter)
+    if(ARG_LANE)
+      set(_filter TEST_FILTER "-${ARG_LANE}")
+      set(_lane ${_lock})
+      list(REMOVE_ITEM _lane RESOURCE_LOCK ${ARG_LOCK})
+      gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT ${CALVORA_DISCOVERY_TIMEOUT}
+        TEST_FILTER "${ARG_LANE}"
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} RESOURCE_LOCK ${ARG_LANE_LOCK} ${_lane}
+          ENVIRONMENT "${_env};CALVORA_TEST_TIER=${ARG_LABEL}")
+    endif()
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT ${CALVORA_DISCOVERY_TIMEOUT}
+      ${_filter}
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
       PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ${_lock}
         ENVIRONMENT "${_env};CALVORA_TEST_TIER=${ARG_LABEL}")
