@@ -344,10 +344,11 @@ protected:
     }
 
     // A free port for the gateway's Ethernet server, in its settings.
-    // An Ethernet road waits up to two minutes for one: the roads run side by side (serial ones
-    // claim a pair too, for their gateway's server) may hold all five pairs for a while.
+    // An Ethernet road waits up to five minutes for one: the roads run side by side (two chains of
+    // Ethernet roads, and serial ones claim a pair too, for their gateway's server) may hold all
+    // five pairs for a while.
     void TakeFreeListenPort() {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(5);
         nListenPort = testsupport::FreeListenPort(5510, 5519);
         while (nListenPort == 0 && GetParam().link == Link::Ethernet &&
                std::chrono::steady_clock::now() < until) {
