@@ -8,6 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   socat mariadb-server xdg-utils locales
   poppler-utils libtiff-tools
+  xvfb xdotool
   clang-14 libclang-rt-14-dev lld-14
 )
 
