@@ -12,42 +12,29 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
-#include "common/funlib/ErrorLog.h"
-#include "common/funlib/Settings.h"
 #include "common/mdlDown.h"
-#include "common/vb/Date.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/ProbeRun.h"
 #include "tests/support/SocatPair.h"
 #include "tests/support/TestEnv.h"
-#include "tests/support/TraceBuilders.h"
 #include "tests/tools_tests/CalvoraRun.h"
+#include "tests/tools_tests/EndUnderDialogs.h"
 
 namespace {
 
+using toolstest::EndsProgramsIn;
+using toolstest::ErrorLogText;
+using toolstest::FillArchive;
 using toolstest::RunningFrom;
-
-struct EndsProgramsIn {
-    QString sDir;
-    ~EndsProgramsIn() {
-        for (const char* name : {"vade.vuz", "Tessaro", "Calvora"})
-            for (const pid_t pid : RunningFrom(sDir, QString::fromLatin1(name))) ::kill(pid, SIGKILL);
-    }
-};
+using toolstest::WriteExam;
 
 void Set(const char* section, const char* key, const QString& value) {
-    mdlFunLib::MySaveSetting("Calvora", section, key, value);
-}
-
-QByteArray ErrorLog() {
-    QFile log(mdlFunLib::ErrorLogFile());
-    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    toolstest::SetViewer(section, key, value);
 }
 
 // The viewer with the clicks of sWhat, in the test's program folder under the viewer's name.
@@ -58,48 +45,6 @@ QString DrivenViewer(const testsupport::TestEnv& env) {
         QFileInfo(testsupport::ProbePath()).absolutePath() + QStringLiteral("/calvora_driven");
     QFile::remove(calvora);
     return QFile::copy(driven, calvora) ? calvora : QString();
-}
-
-// A two-minute trace of the archive: exam nNumber of Berg, each started at its own minute of
-// January 2024 (one recording each, not copies of one).
-bool WriteExam(const QString& sArchive, int nNumber) {
-    testsupport::TrcContent c;
-    c.flags = {1, 0, 1, 0, 0, 0};
-    c.channels[0] = testsupport::Pattern(120, 1);
-    c.channels[2] = testsupport::Pattern(120, 2);
-    c.editHead = [nNumber](QByteArray& f) {
-        testsupport::PutText(f, testsupport::trcoff::kName, 60, "Berg");
-        testsupport::PutDate(f, testsupport::trcoff::kStart2,
-                             vb::MakeDate(2024, 1, 1 + nNumber / 960, nNumber / 60 % 16, nNumber % 60, 0));
-        testsupport::PutLong(f, testsupport::trcoff::kTimeLen, 120);
-    };
-    return QDir().mkpath(sArchive + QStringLiteral("/2024/01")) &&
-           testsupport::WriteFile(sArchive + QStringLiteral("/2024/01/%1-Berg-20240105.trc").arg(nNumber),
-                                  testsupport::BuildTrc30(c));
-}
-
-// An archive with one exam (its row makes the archive window's Backup available) and files that keep
-// a backup busy for a while: the check ends the program while it copies.
-bool FillArchive(const QString& sArchive, int nFiles) {
-    if (!WriteExam(sArchive, 1)) return false;
-    const QByteArray bytes(8192, 'x');
-    for (int i = 0; i < nFiles; ++i) {
-        const QString sDir = sArchive + QStringLiteral("/2024/%1").arg(1 + i % 12, 2, 10, QLatin1Char('0'));
-        if (!QDir().mkpath(sDir)) return false;
-        QFile f(sDir + QStringLiteral("/scan-%1.bin").arg(i));
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return false;
-    }
-    return true;
-}
-
-int CountFiles(const QString& sDir) {
-    int n = 0;
-    QDirIterator it(sDir, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        if (it.fileName().startsWith(QLatin1String("scan-"))) ++n;
-    }
-    return n;
 }
 
 struct Case {
@@ -229,15 +174,7 @@ TEST_P(EndUnderDialogs, AnEndRequestEndsBothProgramsWithoutAnAnswer) {
         [&] { return RunningFrom(env.ProgramDir(), QStringLiteral("vade.vuz")).empty(); }, 10000))
         << "the gateway is left running (" << gateways.size() << " ran)";
 
-    if (sWhat == QLatin1String("login")) {
-        // Logged out by the toolbar's Login, and nobody logged in after it.
-        QFile log(env.ProgramDir() + QStringLiteral("/login.log"));
-        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-        const QByteArray lines = log.readAll();
-        EXPECT_TRUE(lines.contains(R"("Service","Login")")) << lines.constData();
-        EXPECT_LT(lines.lastIndexOf(R"(","Login")"), lines.lastIndexOf(R"("Service","Logout")"))
-            << lines.constData();
-    }
+    if (sWhat == QLatin1String("login")) toolstest::ExpectLoggedOutAndNobodyIn(env.ProgramDir());
     if (sWhat == QLatin1String("export")) {
         EXPECT_TRUE(testsupport::WaitFor(
             [&] { return RunningFrom(env.ProgramDir(), QStringLiteral("Tessaro")).empty(); }, 10000))
@@ -250,7 +187,7 @@ TEST_P(EndUnderDialogs, AnEndRequestEndsBothProgramsWithoutAnAnswer) {
     }
     if (sWhat == QLatin1String("rebuild")) {
         // Abandoned, told in the log; the live rows as they were (the row without a trace kept).
-        EXPECT_TRUE(ErrorLog().contains("rebuild stopped")) << ErrorLog().constData();
+        EXPECT_TRUE(ErrorLogText().contains("rebuild stopped")) << ErrorLogText().constData();
         const testsupport::ProbeRun ghost = testsupport::RunProbe(
             {QStringLiteral("db-get"), env.ProgramDir(), QString::number(nGhost)}, env.ProgramDir());
         EXPECT_EQ(ghost.exitCode, 0) << "the rebuild ran to its end: " << ghost.err.constData();
@@ -259,13 +196,7 @@ TEST_P(EndUnderDialogs, AnEndRequestEndsBothProgramsWithoutAnAnswer) {
             env.ProgramDir());
         EXPECT_EQ(last.Json().value(QStringLiteral("nRecCount")).toInt(), kExams + 1) << last.out.constData();
     }
-    if (sWhat == QLatin1String("backup")) {
-        // Stopped as if cancelled: logged, not all copied, and not counted as a backup.
-        EXPECT_TRUE(ErrorLog().contains("backup stopped")) << ErrorLog().constData();
-        EXPECT_LT(CountFiles(sBackup), kFiles) << "the backup ran to its end instead of stopping";
-        EXPECT_TRUE(mdlFunLib::MyGetSetting("Calvora", "AppAttr", "sBackupTime", "").isEmpty())
-            << "a stopped backup was counted";
-    }
+    if (sWhat == QLatin1String("backup")) toolstest::ExpectBackupStopped(sBackup, kFiles);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, EndUnderDialogs,

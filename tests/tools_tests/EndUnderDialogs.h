@@ -1,0 +1,102 @@
+#pragma once
+// What the checks of the system's end request under a user's window share, whoever clicks the
+// window open: the fixtures that keep a backup busy or give the archive window a row, and what a
+// case leaves behind once the viewer has ended.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QString>
+
+#include "common/funlib/ErrorLog.h"
+#include "common/funlib/Settings.h"
+#include "common/vb/Date.h"
+#include "tests/support/TraceBuilders.h"
+#include "tests/tools_tests/CalvoraRun.h"
+
+namespace toolstest {
+
+// Kills whatever still runs a program of the test's program folder when the check ends.
+struct EndsProgramsIn {
+    QString sDir;
+    ~EndsProgramsIn() {
+        for (const char* name : {"vade.vuz", "Tessaro", "Calvora"})
+            for (const pid_t pid : RunningFrom(sDir, QString::fromLatin1(name))) ::kill(pid, SIGKILL);
+    }
+};
+
+inline void SetViewer(const char* section, const char* key, const QString& value) {
+    mdlFunLib::MySaveSetting("Calvora", section, key, value);
+}
+
+inline QByteArray ErrorLogText() {
+    QFile log(mdlFunLib::ErrorLogFile());
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+}
+
+// A two-minute trace of the archive: exam nNumber of Berg, each started at its own minute of
+// January 2024 (one recording each, not copies of one).
+inline bool WriteExam(const QString& sArchive, int nNumber) {
+    testsupport::TrcContent c;
+    c.flags = {1, 0, 1, 0, 0, 0};
+    c.channels[0] = testsupport::Pattern(120, 1);
+    c.channels[2] = testsupport::Pattern(120, 2);
+    c.editHead = [nNumber](QByteArray& f) {
+        testsupport::PutText(f, testsupport::trcoff::kName, 60, "Berg");
+        testsupport::PutDate(f, testsupport::trcoff::kStart2,
+                             vb::MakeDate(2024, 1, 1 + nNumber / 960, nNumber / 60 % 16, nNumber % 60, 0));
+        testsupport::PutLong(f, testsupport::trcoff::kTimeLen, 120);
+    };
+    return QDir().mkpath(sArchive + QStringLiteral("/2024/01")) &&
+           testsupport::WriteFile(sArchive + QStringLiteral("/2024/01/%1-Berg-20240105.trc").arg(nNumber),
+                                  testsupport::BuildTrc30(c));
+}
+
+// An archive with one exam (its row makes the archive window's Backup available) and files that keep
+// a backup busy for a while: the check ends the program while it copies.
+inline bool FillArchive(const QString& sArchive, int nFiles) {
+    if (!WriteExam(sArchive, 1)) return false;
+    const QByteArray bytes(8192, 'x');
+    for (int i = 0; i < nFiles; ++i) {
+        const QString sDir = sArchive + QStringLiteral("/2024/%1").arg(1 + i % 12, 2, 10, QLatin1Char('0'));
+        if (!QDir().mkpath(sDir)) return false;
+        QFile f(sDir + QStringLiteral("/scan-%1.bin").arg(i));
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return false;
+    }
+    return true;
+}
+
+// The files of FillArchive a backup has copied into sDir.
+inline int CountCopiedFiles(const QString& sDir) {
+    int n = 0;
+    QDirIterator it(sDir, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (it.fileName().startsWith(QLatin1String("scan-"))) ++n;
+    }
+    return n;
+}
+
+// Logged out by the toolbar's Login (after the Service's login), and nobody logged in after it.
+inline void ExpectLoggedOutAndNobodyIn(const QString& sProgramDir) {
+    QFile log(sProgramDir + QStringLiteral("/login.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray lines = log.readAll();
+    EXPECT_TRUE(lines.contains(R"("Service","Login")")) << lines.constData();
+    EXPECT_LT(lines.lastIndexOf(R"(","Login")"), lines.lastIndexOf(R"("Service","Logout")"))
+        << lines.constData();
+}
+
+// A backup of FillArchive's nFiles into sBackup stopped as if cancelled: logged, not all copied, and
+// not counted as a backup.
+inline void ExpectBackupStopped(const QString& sBackup, int nFiles) {
+    EXPECT_TRUE(ErrorLogText().contains("backup stopped")) << ErrorLogText().constData();
+    EXPECT_LT(CountCopiedFiles(sBackup), nFiles) << "the backup ran to its end instead of stopping";
+    EXPECT_TRUE(mdlFunLib::MyGetSetting("Calvora", "AppAttr", "sBackupTime", "").isEmpty())
+        << "a stopped backup was counted";
+}
+
+}  // namespace toolstest
