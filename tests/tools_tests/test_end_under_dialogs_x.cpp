@@ -1,0 +1,191 @@
+// The system's end request while a user's window stands in the viewer, on a real X display: the
+// real program (not a driven copy), its windows opened by a mouse and a keyboard as a midwife uses
+// them (xdotool on an Xvfb server of the check's own), the question asked inside a window's close
+// standing. Nobody answers: SIGTERM ends the viewer and its gateway within seconds, typed text is
+// dropped, a running backup stops as if cancelled, the login without Cancel closes with nobody
+// logged in.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+
+#include "common/forms/FormHelpers.h"
+#include "common/mdlDefine.h"
+#include "tests/support/EventWait.h"
+#include "tests/support/SocatPair.h"
+#include "tests/support/TestEnv.h"
+#include "tests/tools_tests/CalvoraRun.h"
+#include "tests/tools_tests/EndUnderDialogs.h"
+#include "tests/tools_tests/XDisplay.h"
+
+namespace {
+
+using mdlFunLib::TwipsToPixels;
+using toolstest::RunningFrom;
+using toolstest::XHands;
+using toolstest::XServer;
+
+// How long a window or a button may take to come on a loaded machine (the sanitized viewer's start).
+constexpr int kComesWithinMs = 120000;
+
+// The toolbar's picture of a button as the program draws it.
+QImage ToolPicture(const char* sPicture) {
+    return QImage(testsupport::SourceDir() +
+                  QStringLiteral("/Viewer/mainwindow/icons/%1.xpm").arg(QString::fromLatin1(sPicture)));
+}
+
+// Clicks the toolbar button with the picture once it is drawn enabled (a disabled one is greyed);
+// false when it was not within the bound.
+bool ClickTool(const XServer& x, const XHands& hands, const char* sPicture) {
+    const QImage pic = ToolPicture(sPicture);
+    if (pic.isNull()) return false;
+    std::optional<QPoint> at;
+    if (!testsupport::WaitFor(
+            [&] {
+                // The toolbar is the main window's top row.
+                at = toolstest::FindPicture(x.Screen().copy(0, 0, 1280, 120), pic);
+                return at.has_value();
+            },
+            kComesWithinMs))
+        return false;
+    return hands.Click(QString(), *at);
+}
+
+// The centre of a control placed at a rectangle in twips inside the window (the forms' layout).
+QPoint Centre(int nLeft, int nTop, int nWidth, int nHeight) {
+    return {TwipsToPixels(nLeft + nWidth / 2), TwipsToPixels(nTop + nHeight / 2)};
+}
+
+// The start's login: Service chosen in the user list (above the password box, which has the
+// keyboard), its password typed, Enter.
+::testing::AssertionResult LogInAsService(const XHands& hands) {
+    const QString login = hands.Window(QStringLiteral("^Login$"), 0, kComesWithinMs);
+    if (login.isEmpty()) return ::testing::AssertionFailure() << "no login at the start";
+    if (!hands.Keys(login, {QStringLiteral("shift+Tab")}) || !hands.Type(login, QStringLiteral("Service")) ||
+        !hands.Keys(login, {QStringLiteral("Tab")}) || !hands.Type(login, conSetupPassword) ||
+        !hands.Keys(login, {QStringLiteral("Return")}))
+        return ::testing::AssertionFailure() << "xdotool failed at the login";
+    return ::testing::AssertionSuccess();
+}
+
+struct XCase {
+    const char* what;
+};
+
+class EndUnderDialogsOnX : public ::testing::TestWithParam<XCase> {};
+
+TEST_P(EndUnderDialogsOnX, AnEndRequestEndsBothProgramsWhateverWasClickedOpen) {
+    const QString sWhat = QString::fromLatin1(GetParam().what);
+    const auto is = [&sWhat](const char* s) { return sWhat == QLatin1String(s); };
+    XServer x;
+    const QString sNoX = x.Start();
+    ASSERT_TRUE(sNoX.isEmpty()) << sNoX.toStdString();
+    const XHands hands(x.Display());
+
+    testsupport::TestEnv env(true);
+    const toolstest::EndsProgramsIn ends{env.ProgramDir()};
+    const QString calvora = toolstest::ProgramCopy(env, QStringLiteral("Calvora"));
+    ASSERT_FALSE(calvora.isEmpty());
+    toolstest::SetViewer("AppAttr", "nCommPort", "1");
+    // A serial cable where nobody answers: the gateway has its port, and no box of its own stands
+    // among the viewer's windows.
+    testsupport::SocatPair cable;
+    ASSERT_TRUE(cable.Start()) << cable.output.toStdString();
+    toolstest::SetViewer("CommPorts", "COM1", cable.ends[0]);
+    const QString sArchive = env.DataDir() + QStringLiteral("/fmfiles");
+    const QString sBackup = env.DataDir() + QStringLiteral("/backup");
+    constexpr int kFiles = 5000;
+    if (is("backup")) {
+        ASSERT_TRUE(toolstest::FillArchive(sArchive, kFiles));
+        ASSERT_TRUE(QDir().mkpath(sBackup));
+        toolstest::SetViewer("Database", "sDBPath", sArchive);
+        toolstest::SetViewer("AppAttr", "sBackupPath", sBackup);
+    }
+    if (is("login")) toolstest::SetViewer("AppAttr", "nClassifiedUser", "1");
+
+    QProcess viewer;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("DISPLAY"), x.Display());
+    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    e.remove(QStringLiteral("XAUTHORITY"));
+    // The program's own boxes, on the screen: nobody will click them.
+    e.remove(QStringLiteral("CALVORA_MSGBOX_STDERR"));
+    viewer.setProcessEnvironment(e);
+    viewer.start(calvora, {});
+    ASSERT_TRUE(viewer.waitForStarted(60000));
+    const toolstest::KillsOnFailure kills{viewer};
+
+    if (is("login")) ASSERT_TRUE(LogInAsService(hands));
+    const QString main = hands.Window(QStringLiteral("^Calvora V"), 0, kComesWithinMs);
+    ASSERT_FALSE(main.isEmpty()) << "no main window: " << viewer.readAllStandardError().constData();
+    // The question box inside the window's close, where the case has one (the program's title).
+    QString sBox;
+    if (is("patient")) {
+        // A name typed into Patient Information, then Cancel: "Close anyway?".
+        ASSERT_TRUE(ClickTool(x, hands, "PatientInfo")) << "Patient Information never became available";
+        const QString dlg = hands.Window(QStringLiteral("^Patient Information"));
+        ASSERT_FALSE(dlg.isEmpty());
+        // The name box is the frame's first line; the frame stands at (120, 120).
+        ASSERT_TRUE(hands.Click(dlg, Centre(120 + 240, 120 + 600, 2055, 315)));
+        ASSERT_TRUE(hands.Type(dlg, QStringLiteral("Berg Anna")));
+        ASSERT_TRUE(hands.Click(dlg, Centre(3360, 720, 1455, 375)));
+        sBox = hands.Window(QStringLiteral("^Calvora$"), viewer.processId());
+        ASSERT_FALSE(sBox.isEmpty()) << "Cancel asked nothing";
+    } else if (is("backup")) {
+        // The archive window over the main window's free area, its Backup (the right column's
+        // second frame), the backup window's Start; then Esc while it copies: the backup window
+        // refuses its close with a box.
+        ASSERT_TRUE(ClickTool(x, hands, "Archives"));
+        const QString archive = hands.Window(QStringLiteral("^Archives$"));
+        ASSERT_FALSE(archive.isEmpty());
+        const int nRight = mdlFunLib::PixelsToTwips(hands.Geometry(archive).width()) - 2535 - 180;
+        ASSERT_TRUE(hands.Click(archive, Centre(nRight + 240, 120 + 2175 + 120 + 720, 2055, 375)));
+        const QString backup = hands.Window(QStringLiteral("^Backup$"));
+        ASSERT_FALSE(backup.isEmpty()) << "the archive window's Backup opened nothing";
+        ASSERT_TRUE(hands.Click(backup, Centre(120 + 240, 1935 + 360, 1335, 420)));
+        ASSERT_TRUE(testsupport::WaitFor([&] { return toolstest::CountCopiedFiles(sBackup) > 0; }, 30000))
+            << "the backup did not start";
+        ASSERT_TRUE(hands.Keys(backup, {QStringLiteral("Escape")}));
+        sBox = hands.Window(QStringLiteral("^Calvora$"), viewer.processId());
+        ASSERT_FALSE(sBox.isEmpty()) << "Esc during the backup asked nothing";
+        ASSERT_LT(toolstest::CountCopiedFiles(sBackup), kFiles) << "the backup was over before the request";
+    } else if (is("login")) {
+        // The toolbar's Login logs the Service out and asks for a login without Cancel.
+        ASSERT_TRUE(ClickTool(x, hands, "Logout"));
+        ASSERT_FALSE(hands.Window(QStringLiteral("^Login$")).isEmpty())
+            << "the toolbar's Login opened nothing";
+    }
+    ASSERT_EQ(viewer.state(), QProcess::Running);
+    const std::vector<pid_t> gateways = RunningFrom(env.ProgramDir(), QStringLiteral("vade.vuz"));
+    ASSERT_FALSE(gateways.empty()) << "no gateway started";
+    if (!sBox.isEmpty())
+        ASSERT_TRUE(hands.Shows(QStringLiteral("^Calvora$"), viewer.processId()))
+            << "the box went before the request";
+    // A picture of the screen at the request, for the eye.
+    if (const QString sShots = qEnvironmentVariable("CALVORA_X_SHOT"); !sShots.isEmpty())
+        (void)x.Screen().save(sShots + u'/' + sWhat + QStringLiteral(".png"));
+
+    QElapsedTimer ending;
+    ending.start();
+    ASSERT_EQ(::kill(static_cast<pid_t>(viewer.processId()), SIGTERM), 0);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return viewer.state() == QProcess::NotRunning; }, 15000))
+        << "the viewer did not end within 15 s of the request";
+    RecordProperty("end_ms", static_cast<int>(ending.elapsed()));
+    EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(viewer.exitCode(), 0) << viewer.readAllStandardError().constData();
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return RunningFrom(env.ProgramDir(), QStringLiteral("vade.vuz")).empty(); }, 10000))
+        << "the gateway is left running (" << gateways.size() << " ran)";
+    if (is("login")) toolstest::ExpectLoggedOutAndNobodyIn(env.ProgramDir());
+    if (is("backup")) toolstest::ExpectBackupStopped(sBackup, kFiles);
+}
+
+INSTANTIATE_TEST_SUITE_P(XWindows, EndUnderDialogsOnX,
+                         ::testing::Values(XCase{"patient"}, XCase{"backup"}, XCase{"login"}),
+                         [](const ::testing::TestParamInfo<XCase>& i) { return std::string(i.param.what); });
+
+}  // namespace
