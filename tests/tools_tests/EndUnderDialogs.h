@@ -2,8 +2,10 @@
 // What the checks of the system's end request under a user's window share, whoever clicks the
 // window open: the fixtures that keep a backup busy or give the archive window a row, and what a
 // case leaves behind once the viewer has ended.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QDir>
@@ -13,6 +15,7 @@
 
 #include "common/funlib/ErrorLog.h"
 #include "common/funlib/Settings.h"
+#include "common/mdlDown.h"
 #include "common/vb/Date.h"
 #include "tests/support/TraceBuilders.h"
 #include "tests/tools_tests/CalvoraRun.h"
@@ -98,5 +101,40 @@ inline void ExpectBackupStopped(const QString& sBackup, int nFiles) {
     EXPECT_TRUE(mdlFunLib::MyGetSetting("Calvora", "AppAttr", "sBackupTime", "").isEmpty())
         << "a stopped backup was counted";
 }
+
+// The monitor's end of a serial cable (a socat pty) where nobody answers: what the download sent.
+class FarEnd {
+public:
+    explicit FarEnd(const QString& sPath)
+        : m_fd(::open(sPath.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)) {}
+    FarEnd(const FarEnd&) = delete;
+    FarEnd& operator=(const FarEnd&) = delete;
+    ~FarEnd() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    [[nodiscard]] bool IsOpen() const { return m_fd >= 0; }
+    // All that reached this end so far.
+    const QByteArray& Heard() {
+        char buf[512];
+        for (ssize_t n = 0; m_fd >= 0 && (n = ::read(m_fd, buf, sizeof buf)) > 0;)
+            m_heard.append(buf, static_cast<int>(n));
+        return m_heard;
+    }
+    // The orders that take the monitor into its download mode and out of it.
+    static QByteArray EnterOrder() {
+        mdlDown::Order order{};
+        (void)mdlDown::GetGoDownloadModeOrder(order);
+        return mdlDown::ToBytes(order);
+    }
+    static QByteArray LeaveOrder() {
+        mdlDown::Order order{};
+        (void)mdlDown::GetExitDownloadModeOrder(order);
+        return mdlDown::ToBytes(order);
+    }
+
+private:
+    int m_fd;
+    QByteArray m_heard;
+};
 
 }  // namespace toolstest

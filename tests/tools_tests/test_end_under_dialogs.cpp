@@ -6,7 +6,6 @@
 // leaves the database's rows as they were. The real viewer offscreen
 // with the gateway it starts, its windows opened through their own buttons (calvora_driven), the
 // program's own message boxes standing.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -16,8 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <optional>
 
-#include "common/mdlDown.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/ProbeRun.h"
 #include "tests/support/SocatPair.h"
@@ -105,33 +104,14 @@ TEST_P(EndUnderDialogs, AnEndRequestEndsBothProgramsWithoutAnAnswer) {
 
     // The download: a serial cable whose far end is the check's, where no monitor answers.
     testsupport::SocatPair cable;
-    int nFarEnd = -1;
+    std::optional<toolstest::FarEnd> far;
     if (sWhat == QLatin1String("download")) {
         ASSERT_TRUE(cable.Start()) << cable.output.toStdString();
         Set("CommPorts", "COM1", cable.ends[0]);
         Set("AppAttr", "nDownloadExecDelay", "0");
-        nFarEnd = ::open(cable.ends[1].toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        ASSERT_GE(nFarEnd, 0);
+        far.emplace(cable.ends[1]);
+        ASSERT_TRUE(far->IsOpen());
     }
-    QByteArray heard;
-    // All that reached the far end so far.
-    const auto listen = [&]() -> const QByteArray& {
-        char buf[512];
-        for (ssize_t n = 0; (n = ::read(nFarEnd, buf, sizeof buf)) > 0;)
-            heard.append(buf, static_cast<int>(n));
-        return heard;
-    };
-    struct ClosesFd {
-        int& fd;
-        ~ClosesFd() {
-            if (fd >= 0) ::close(fd);
-        }
-    } const closesFarEnd{nFarEnd};
-    mdlDown::Order order{};
-    (void)mdlDown::GetGoDownloadModeOrder(order);
-    const QByteArray kEnter = mdlDown::ToBytes(order);
-    (void)mdlDown::GetExitDownloadModeOrder(order);
-    const QByteArray kLeave = mdlDown::ToBytes(order);
 
     QProcess viewer;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
@@ -158,9 +138,10 @@ TEST_P(EndUnderDialogs, AnEndRequestEndsBothProgramsWithoutAnAnswer) {
 
     // In the hand-over: the monitor was asked into its download mode and has not answered.
     if (sWhat == QLatin1String("download"))
-        ASSERT_TRUE(testsupport::WaitFor([&] { return listen().contains(kEnter); }, 15000))
-            << heard.toHex().constData();
-    const int nHeardBefore = static_cast<int>(heard.size());
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] { return far->Heard().contains(toolstest::FarEnd::EnterOrder()); }, 15000))
+            << far->Heard().toHex().constData();
+    const int nHeardBefore = far ? static_cast<int>(far->Heard().size()) : 0;
     QElapsedTimer ending;
     ending.start();
     ASSERT_EQ(::kill(static_cast<pid_t>(viewer.processId()), SIGTERM), 0);
@@ -182,8 +163,9 @@ TEST_P(EndUnderDialogs, AnEndRequestEndsBothProgramsWithoutAnAnswer) {
     }
     if (sWhat == QLatin1String("download")) {
         // The session ended: the monitor was told to leave its download mode.
-        EXPECT_TRUE(testsupport::WaitFor([&] { return listen().indexOf(kLeave, nHeardBefore) >= 0; }, 5000))
-            << "the leave order did not go out: " << heard.toHex().constData();
+        EXPECT_TRUE(testsupport::WaitFor(
+            [&] { return far->Heard().indexOf(toolstest::FarEnd::LeaveOrder(), nHeardBefore) >= 0; }, 5000))
+            << "the leave order did not go out: " << far->Heard().toHex().constData();
     }
     if (sWhat == QLatin1String("rebuild")) {
         // Abandoned, told in the log; the live rows as they were (the row without a trace kept).

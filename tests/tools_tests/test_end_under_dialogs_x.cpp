@@ -3,7 +3,7 @@
 // them (xdotool on an Xvfb server of the check's own), the question asked inside a window's close
 // standing. Nobody answers: SIGTERM ends the viewer and its gateway within seconds, typed text is
 // dropped, a running backup stops as if cancelled, the login without Cancel closes with nobody
-// logged in.
+// logged in, the download's session ends with the leave order to the monitor.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -96,6 +96,9 @@ TEST_P(EndUnderDialogsOnX, AnEndRequestEndsBothProgramsWhateverWasClickedOpen) {
     testsupport::SocatPair cable;
     ASSERT_TRUE(cable.Start()) << cable.output.toStdString();
     toolstest::SetViewer("CommPorts", "COM1", cable.ends[0]);
+    toolstest::FarEnd monitor(cable.ends[1]);
+    ASSERT_TRUE(monitor.IsOpen());
+    if (is("download")) toolstest::SetViewer("AppAttr", "nDownloadExecDelay", "0");
     const QString sArchive = env.DataDir() + QStringLiteral("/fmfiles");
     const QString sBackup = env.DataDir() + QStringLiteral("/backup");
     constexpr int kFiles = 5000;
@@ -158,6 +161,14 @@ TEST_P(EndUnderDialogsOnX, AnEndRequestEndsBothProgramsWhateverWasClickedOpen) {
         ASSERT_TRUE(ClickTool(x, hands, "Logout"));
         ASSERT_FALSE(hands.Window(QStringLiteral("^Login$")).isEmpty())
             << "the toolbar's Login opened nothing";
+    } else if (is("download")) {
+        // The dialog borrows the port from the gateway and asks the monitor into its download mode:
+        // the hand-over, where nobody answers.
+        ASSERT_TRUE(ClickTool(x, hands, "Download"));
+        ASSERT_FALSE(hands.Window(QStringLiteral("^Download$"), viewer.processId()).isEmpty());
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] { return monitor.Heard().contains(toolstest::FarEnd::EnterOrder()); }, 15000))
+            << "no enter order: " << monitor.Heard().toHex().constData();
     }
     ASSERT_EQ(viewer.state(), QProcess::Running);
     const std::vector<pid_t> gateways = RunningFrom(env.ProgramDir(), QStringLiteral("vade.vuz"));
@@ -169,6 +180,7 @@ TEST_P(EndUnderDialogsOnX, AnEndRequestEndsBothProgramsWhateverWasClickedOpen) {
     if (const QString sShots = qEnvironmentVariable("CALVORA_X_SHOT"); !sShots.isEmpty())
         (void)x.Screen().save(sShots + u'/' + sWhat + QStringLiteral(".png"));
 
+    const auto nHeardBefore = monitor.Heard().size();
     QElapsedTimer ending;
     ending.start();
     ASSERT_EQ(::kill(static_cast<pid_t>(viewer.processId()), SIGTERM), 0);
@@ -182,10 +194,17 @@ TEST_P(EndUnderDialogsOnX, AnEndRequestEndsBothProgramsWhateverWasClickedOpen) {
         << "the gateway is left running (" << gateways.size() << " ran)";
     if (is("login")) toolstest::ExpectLoggedOutAndNobodyIn(env.ProgramDir());
     if (is("backup")) toolstest::ExpectBackupStopped(sBackup, kFiles);
+    if (is("download"))
+        EXPECT_TRUE(testsupport::WaitFor(
+            [&] { return monitor.Heard().indexOf(toolstest::FarEnd::LeaveOrder(), nHeardBefore) >= 0; },
+            5000))
+            << "the session did not end with the leave order: " << monitor.Heard().toHex().constData() << "\n"
+            << toolstest::ErrorLogText().constData() << viewer.readAllStandardError().constData();
 }
 
 INSTANTIATE_TEST_SUITE_P(XWindows, EndUnderDialogsOnX,
-                         ::testing::Values(XCase{"patient"}, XCase{"backup"}, XCase{"login"}),
+                         ::testing::Values(XCase{"patient"}, XCase{"backup"}, XCase{"login"},
+                                           XCase{"download"}),
                          [](const ::testing::TestParamInfo<XCase>& i) { return std::string(i.param.what); });
 
 }  // namespace
