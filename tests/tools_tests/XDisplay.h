@@ -111,11 +111,12 @@ public:
         if (nBits != 32 || nWidth == 0 || nHeight == 0 || nWidth > 8192 || nHeight > 8192) return {};
         const qint64 nStart = qint64(nHeader) + qint64(nColors) * 12;
         if (nStart + qint64(nLine) * nHeight > b.size() || nLine < nWidth * 4) return {};
-        const auto channel = [](quint32 px, quint32 mask) {
-            if (mask == 0) return 0u;
-            int shift = 0;
-            while (((mask >> shift) & 1u) == 0) ++shift;
-            return (px & mask) >> shift;
+        // Each colour's mask and the shift that brings it down to the low bits.
+        int shifts[3] = {0, 0, 0};
+        for (int c = 0; c < 3; ++c)
+            while (masks[c] != 0 && ((masks[c] >> shifts[c]) & 1u) == 0) ++shifts[c];
+        const auto channel = [&](quint32 px, int c) {
+            return static_cast<int>((px & masks[c]) >> shifts[c]);
         };
         QImage img(static_cast<int>(nWidth), static_cast<int>(nHeight), QImage::Format_RGB32);
         for (quint32 y = 0; y < nHeight; ++y) {
@@ -126,9 +127,7 @@ public:
                 const quint32 px =
                     nByteOrder == 0 ? (quint32(p[3]) << 24 | quint32(p[2]) << 16 | quint32(p[1]) << 8 | p[0])
                                     : (quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3]);
-                out[x] =
-                    qRgb(static_cast<int>(channel(px, masks[0])), static_cast<int>(channel(px, masks[1])),
-                         static_cast<int>(channel(px, masks[2])));
+                out[x] = qRgb(channel(px, 0), channel(px, 1), channel(px, 2));
             }
         }
         return img;

@@ -133,14 +133,16 @@ TEST_P(EndUnderDialogs, AnEndRequestEndsBothProgramsWithoutAnAnswer) {
         << "the window was not opened: " << viewer.readAllStandardError().constData();
     ASSERT_EQ(viewer.state(), QProcess::Running) << viewer.readAllStandardError().constData();
     const std::vector<pid_t> gateways = RunningFrom(env.ProgramDir(), QStringLiteral("vade.vuz"));
-    if (sWhat == QLatin1String("export"))
+    if (sWhat == QLatin1String("export")) {
         ASSERT_FALSE(RunningFrom(env.ProgramDir(), QStringLiteral("Tessaro")).empty()) << "no export runs";
+    }
 
     // In the hand-over: the monitor was asked into its download mode and has not answered.
-    if (sWhat == QLatin1String("download"))
+    if (sWhat == QLatin1String("download")) {
         ASSERT_TRUE(testsupport::WaitFor(
             [&] { return far->Heard().contains(toolstest::FarEnd::EnterOrder()); }, 15000))
             << far->Heard().toHex().constData();
+    }
     const int nHeardBefore = far ? static_cast<int>(far->Heard().size()) : 0;
     QElapsedTimer ending;
     ending.start();

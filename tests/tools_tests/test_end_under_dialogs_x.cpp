@@ -122,7 +122,9 @@ TEST_P(EndUnderDialogsOnX, AnEndRequestEndsBothProgramsWhateverWasClickedOpen) {
     ASSERT_TRUE(viewer.waitForStarted(60000));
     const toolstest::KillsOnFailure kills{viewer};
 
-    if (is("login")) ASSERT_TRUE(LogInAsService(hands));
+    if (is("login")) {
+        ASSERT_TRUE(LogInAsService(hands));
+    }
     const QString main = hands.Window(QStringLiteral("^Calvora V"), 0, kComesWithinMs);
     ASSERT_FALSE(main.isEmpty()) << "no main window: " << viewer.readAllStandardError().constData();
     // The question box inside the window's close, where the case has one (the program's title).
@@ -169,13 +171,19 @@ TEST_P(EndUnderDialogsOnX, AnEndRequestEndsBothProgramsWhateverWasClickedOpen) {
         ASSERT_TRUE(testsupport::WaitFor(
             [&] { return monitor.Heard().contains(toolstest::FarEnd::EnterOrder()); }, 15000))
             << "no enter order: " << monitor.Heard().toHex().constData();
+        const QByteArray heard = monitor.Heard();
+        ASSERT_EQ(
+            heard.indexOf(toolstest::FarEnd::LeaveOrder(), heard.indexOf(toolstest::FarEnd::EnterOrder())),
+            -1)
+            << "the hand-over was over before the request";
     }
     ASSERT_EQ(viewer.state(), QProcess::Running);
     const std::vector<pid_t> gateways = RunningFrom(env.ProgramDir(), QStringLiteral("vade.vuz"));
     ASSERT_FALSE(gateways.empty()) << "no gateway started";
-    if (!sBox.isEmpty())
+    if (!sBox.isEmpty()) {
         ASSERT_TRUE(hands.Shows(QStringLiteral("^Calvora$"), viewer.processId()))
             << "the box went before the request";
+    }
     // A picture of the screen at the request, for the eye.
     if (const QString sShots = qEnvironmentVariable("CALVORA_X_SHOT"); !sShots.isEmpty())
         (void)x.Screen().save(sShots + u'/' + sWhat + QStringLiteral(".png"));
@@ -194,12 +202,12 @@ TEST_P(EndUnderDialogsOnX, AnEndRequestEndsBothProgramsWhateverWasClickedOpen) {
         << "the gateway is left running (" << gateways.size() << " ran)";
     if (is("login")) toolstest::ExpectLoggedOutAndNobodyIn(env.ProgramDir());
     if (is("backup")) toolstest::ExpectBackupStopped(sBackup, kFiles);
-    if (is("download"))
+    if (is("download")) {
         EXPECT_TRUE(testsupport::WaitFor(
             [&] { return monitor.Heard().indexOf(toolstest::FarEnd::LeaveOrder(), nHeardBefore) >= 0; },
             5000))
-            << "the session did not end with the leave order: " << monitor.Heard().toHex().constData() << "\n"
-            << toolstest::ErrorLogText().constData() << viewer.readAllStandardError().constData();
+            << "the session did not end with the leave order: " << monitor.Heard().toHex().constData();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(XWindows, EndUnderDialogsOnX,
