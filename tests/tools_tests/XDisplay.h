@@ -199,6 +199,10 @@ public:
         return ids && !ids->isEmpty();
     }
 
+    [[nodiscard]] QString Title(const QString& sWindow) const {
+        return Run({QStringLiteral("getwindowname"), sWindow}).value_or(QString());
+    }
+
     [[nodiscard]] QRect Geometry(const QString& sWindow) const {
         const std::optional<QString> out =
             Run({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), sWindow});
@@ -240,7 +244,8 @@ private:
     static QStringList Search(const QString& sTitle, qint64 nPid, bool bWait) {
         QStringList args{QStringLiteral("search"), QStringLiteral("--onlyvisible")};
         if (bWait) args << QStringLiteral("--sync");
-        if (nPid > 0) args << QStringLiteral("--pid") << QString::number(nPid);
+        // Both the title and the process (xdotool's default takes either).
+        if (nPid > 0) args << QStringLiteral("--all") << QStringLiteral("--pid") << QString::number(nPid);
         return args << QStringLiteral("--name") << sTitle;
     }
 

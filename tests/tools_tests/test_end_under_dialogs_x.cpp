@@ -109,6 +109,14 @@ TEST_P(EndUnderDialogsOnX, AnEndRequestEndsBothProgramsWhateverWasClickedOpen) {
         toolstest::SetViewer("AppAttr", "sBackupPath", sBackup);
     }
     if (is("login")) toolstest::SetViewer("AppAttr", "nClassifiedUser", "1");
+    const QString sExport = env.DataDir() + QStringLiteral("/export");
+    if (is("export")) {
+        ASSERT_FALSE(toolstest::ProgramCopy(env, QStringLiteral("Tessaro")).isEmpty());
+        ASSERT_TRUE(QDir().mkpath(sExport));
+        toolstest::SetViewer("AppAttr", "sExportPath", sExport);
+        ASSERT_TRUE(toolstest::WriteExam(sArchive, 1));
+        toolstest::SetViewer("Database", "sDBPath", sArchive);
+    }
 
     QProcess viewer;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
@@ -163,6 +171,42 @@ TEST_P(EndUnderDialogsOnX, AnEndRequestEndsBothProgramsWhateverWasClickedOpen) {
         ASSERT_TRUE(ClickTool(x, hands, "Logout"));
         ASSERT_FALSE(hands.Window(QStringLiteral("^Login$")).isEmpty())
             << "the toolbar's Login opened nothing";
+    } else if (is("export")) {
+        // The archived exam opened from the archive window (its one row is the current one), then
+        // printed: Print does nothing until the new view has laid out, and prints the live bed
+        // while that is still the active view, so it is pressed again until the print dialog
+        // names the archived exam. Then Export, the name typed, OK: Tessaro exports.
+        ASSERT_TRUE(ClickTool(x, hands, "Archives"));
+        const QString archive = hands.Window(QStringLiteral("^Archives$"));
+        ASSERT_FALSE(archive.isEmpty());
+        const int nRight = mdlFunLib::PixelsToTwips(hands.Geometry(archive).width()) - 2535 - 180;
+        ASSERT_TRUE(hands.Click(archive, Centre(nRight + 240, 120 + 2175 + 120 + 240, 2055, 375)));
+        QString report;
+        QStringList seen;
+        for (int i = 0; i < 10 && report.isEmpty(); ++i) {
+            ASSERT_TRUE(ClickTool(x, hands, "Print")) << seen.join(u',').toStdString();
+            const QString shown = hands.Window(QStringLiteral("^Print \\( "), viewer.processId(), 10000);
+            if (shown.isEmpty()) continue;
+            seen << hands.Title(shown);
+            if (seen.back().contains(QLatin1String("Berg")))
+                report = shown;
+            else
+                ASSERT_TRUE(hands.Keys(shown, {QStringLiteral("Escape")}));
+        }
+        ASSERT_FALSE(report.isEmpty())
+            << "the archived exam's print dialog never came: " << seen.join(u',').toStdString();
+        // The command frame stands in the right column under the print and trace options.
+        const int nW = mdlFunLib::PixelsToTwips(hands.Geometry(report).width());
+        const int nLeft = 120 + std::max(1200, nW - 3900 - 810) + 180;
+        const int nCommandTop = 120 + (300 + 4 * 420 + 120) + 120 + (300 + 3 * 420 + 120) + 120;
+        ASSERT_TRUE(hands.Click(report, Centre(nLeft, nCommandTop + 540, 3900, 420)));
+        const QString exportDlg = hands.Window(QStringLiteral("^Export$"), viewer.processId());
+        ASSERT_FALSE(exportDlg.isEmpty()) << "Export opened nothing";
+        ASSERT_TRUE(hands.Type(exportDlg, QStringLiteral("Berg")));
+        ASSERT_TRUE(hands.Click(exportDlg, Centre(1560, 2760, 1335, 420)));
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] { return !RunningFrom(env.ProgramDir(), QStringLiteral("Tessaro")).empty(); }, 30000))
+            << "no export runs";
     } else if (is("download")) {
         // The dialog borrows the port from the gateway and asks the monitor into its download mode:
         // the hand-over, where nobody answers.
@@ -202,6 +246,11 @@ TEST_P(EndUnderDialogsOnX, AnEndRequestEndsBothProgramsWhateverWasClickedOpen) {
         << "the gateway is left running (" << gateways.size() << " ran)";
     if (is("login")) toolstest::ExpectLoggedOutAndNobodyIn(env.ProgramDir());
     if (is("backup")) toolstest::ExpectBackupStopped(sBackup, kFiles);
+    if (is("export")) {
+        EXPECT_TRUE(testsupport::WaitFor(
+            [&] { return RunningFrom(env.ProgramDir(), QStringLiteral("Tessaro")).empty(); }, 10000))
+            << "Tessaro is left running";
+    }
     if (is("download")) {
         EXPECT_TRUE(testsupport::WaitFor(
             [&] { return monitor.Heard().indexOf(toolstest::FarEnd::LeaveOrder(), nHeardBefore) >= 0; },
@@ -212,7 +261,7 @@ TEST_P(EndUnderDialogsOnX, AnEndRequestEndsBothProgramsWhateverWasClickedOpen) {
 
 INSTANTIATE_TEST_SUITE_P(XWindows, EndUnderDialogsOnX,
                          ::testing::Values(XCase{"patient"}, XCase{"backup"}, XCase{"login"},
-                                           XCase{"download"}),
+                                           XCase{"download"}, XCase{"export"}),
                          [](const ::testing::TestParamInfo<XCase>& i) { return std::string(i.param.what); });
 
 }  // namespace
