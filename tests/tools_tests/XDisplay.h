@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -92,8 +93,9 @@ public:
 
     [[nodiscard]] const QString& Display() const { return m_sDisplay; }
 
-    // What the screen shows now: Xvfb's frame buffer (an XWD image) as a picture; null when unread.
-    [[nodiscard]] QImage Screen() const {
+    // What the screen shows now (its top nRows rows, or all): Xvfb's frame buffer (an XWD image) as a
+    // picture; null when unread.
+    [[nodiscard]] QImage Screen(int nRows = 8192) const {
         QFile f(m_fb.path() + QStringLiteral("/Xvfb_screen0"));
         if (!f.open(QIODevice::ReadOnly)) return {};
         const QByteArray b = f.readAll();
@@ -118,8 +120,9 @@ public:
         const auto channel = [&](quint32 px, int c) {
             return static_cast<int>((px & masks[c]) >> shifts[c]);
         };
-        QImage img(static_cast<int>(nWidth), static_cast<int>(nHeight), QImage::Format_RGB32);
-        for (quint32 y = 0; y < nHeight; ++y) {
+        const auto nShown = std::min(nHeight, static_cast<quint32>(std::max(nRows, 1)));
+        QImage img(static_cast<int>(nWidth), static_cast<int>(nShown), QImage::Format_RGB32);
+        for (quint32 y = 0; y < nShown; ++y) {
             const auto* row = reinterpret_cast<const uchar*>(b.constData()) + nStart + qint64(y) * nLine;
             auto* out = reinterpret_cast<QRgb*>(img.scanLine(static_cast<int>(y)));
             for (quint32 x = 0; x < nWidth; ++x) {

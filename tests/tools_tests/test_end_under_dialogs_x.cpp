@@ -43,15 +43,24 @@ QImage ToolPicture(const char* sPicture) {
 bool ClickTool(const XServer& x, const XHands& hands, const char* sPicture) {
     const QImage pic = ToolPicture(sPicture);
     if (pic.isNull()) return false;
+    // A button under the mouse is drawn raised, its picture with it: the mouse goes to the screen's
+    // far corner first.
+    if (!hands.Run({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("1279"),
+                    QStringLiteral("1023")}))
+        return false;
     std::optional<QPoint> at;
     if (!testsupport::WaitFor(
             [&] {
                 // The toolbar is the main window's top row.
-                at = toolstest::FindPicture(x.Screen().copy(0, 0, 1280, 120), pic);
+                at = toolstest::FindPicture(x.Screen(120), pic);
                 return at.has_value();
             },
-            kComesWithinMs))
+            kComesWithinMs)) {
+        // What stood instead, for the eye.
+        if (const QString sShots = qEnvironmentVariable("CALVORA_X_SHOT"); !sShots.isEmpty())
+            (void)x.Screen().save(sShots + QStringLiteral("/no-%1.png").arg(QString::fromLatin1(sPicture)));
         return false;
+    }
     return hands.Click(QString(), *at);
 }
 
@@ -185,7 +194,7 @@ TEST_P(EndUnderDialogsOnX, AnEndRequestEndsBothProgramsWhateverWasClickedOpen) {
         QStringList seen;
         for (int i = 0; i < 10 && report.isEmpty(); ++i) {
             ASSERT_TRUE(ClickTool(x, hands, "Print")) << seen.join(u',').toStdString();
-            const QString shown = hands.Window(QStringLiteral("^Print \\( "), viewer.processId(), 10000);
+            const QString shown = hands.Window(QStringLiteral("^Print \\( "), viewer.processId(), 5000);
             if (shown.isEmpty()) continue;
             seen << hands.Title(shown);
             if (seen.back().contains(QLatin1String("Berg")))
