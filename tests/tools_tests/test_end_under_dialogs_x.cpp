@@ -3,7 +3,8 @@
 // them (xdotool on an Xvfb server of the check's own), the question asked inside a window's close
 // standing. Nobody answers: SIGTERM ends the viewer and its gateway within seconds, typed text is
 // dropped, a running backup stops as if cancelled, the login without Cancel closes with nobody
-// logged in, the download's session ends with the leave order to the monitor.
+// logged in, the download's session ends with the leave order to the monitor, an export's Tessaro
+// ends with the viewer.
 #include <gtest/gtest.h>
 #include <signal.h>
 
