@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdlib>
 
 namespace bed {
@@ -16,16 +17,6 @@ int32_t SignedDiff(uint32_t nNow, uint32_t nThen) {
 // a / b rounded down, for either sign of a (b > 0).
 int64_t FloorDiv(int64_t a, int64_t b) {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-
-// A second that never stands before the slot of its own arrival: one from a monitor that jitters
-// (it may have been sent as late as it came), and a stamped one that came on its monitor's beat
-// (it was not held on the way, and a clock off by 2 % or a little jitter may have sent it a beat
-// after the one before it, past the task before its arrival). Only a second held on the way, on
-// its own or with others, stands where the beat puts it.
-template <typename Second>
-bool ByItsArrival(const Second& s) {
-    return !s.bSteady || (s.bStamped && s.bOnItsBeat);
 }
 
 }  // namespace
@@ -60,11 +51,9 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint
     const bool bOnBeat = m_bHaveArrival && std::abs(nSince - 1000) <= kOnBeatMs;
     r.bOnBeat = bOnBeat && m_bLastOnBeat;
     r.bApart = !m_bHaveArrival || nSince >= kTogetherMs;
-    r.bStamped = nStamp.has_value();
     // The monitor's own second, learnt from its steady arrivals: a clock within 2 % of the viewer's.
     const bool bSteadyBefore = m_nSteady >= 2;
     const bool bOnItsBeat = m_bHaveArrival && std::abs(nSince - m_nPeriodMs) <= kOnBeatMs;
-    r.bOnItsBeat = bOnItsBeat;
     if (bOnItsBeat) {
         if (m_nSteady >= 1)
             m_nPeriodMs =
@@ -79,21 +68,52 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint
         m_nBeats = ((m_nBeats << 1U) | (bOnItsBeat ? 1U : 0U)) & 0xFFU;
         if (m_nArrivals < 8) ++m_nArrivals;
     }
+    // How much later than the line through the monitor's last seconds in a row it came, beyond the
+    // monitor's own spread around it: held on the way. Learnt only for a narrow spread: a wider one
+    // may as well be a gateway that holds every row up by a little, and the beat tells that better.
+    const bool bInRow = nStamp && m_bHaveArrival && nSince >= kTogetherMs && nSince < kMissedAfterMs;
+    std::optional<int32_t> nPastLine;
+    if (bInRow && m_nSpreadMs >= 0 && m_nSpreadMs <= kNarrowSpreadMs)
+        nPastLine = static_cast<int32_t>(std::lround(SignedDiff(nMs, m_row.front()) - m_fLineMs -
+                                                     m_fLinePeriod * static_cast<double>(m_row.size()))) -
+                    m_nSpreadMs / 2;
+    NoteSpread(nStamp, bInRow);
+    r.bSpreadKnown = m_nSpreadMs >= 0;
+    if (r.bSpreadKnown)
+        r.nJitterLatestMs =
+            std::clamp(1000 + m_nSpreadMs + kMaxDriftMs + kSpreadMarginMs, kLatestMs, kJitterLatestMs);
     // Only a stamp tells when a second came: a read may be late for the loop's own sake.
     // Until a few arrivals show the beat, none is taken as kept.
     r.bSteady = !nStamp || (m_nArrivals >= 3 && std::popcount(m_nBeats) * 2 >= m_nArrivals);
     // A clock's extra second shows only on a beat kept: jitter now and then finds the beat for a
     // few arrivals, and a second of it pushed late is no extra one.
-    r.bKeepsBeat = !nStamp || (m_nArrivals >= 3 && std::popcount(m_nBeats) * 4 >= m_nArrivals * 3);
+    r.bKeepsBeat = !nStamp || KeepsBeat();
     m_bLastOnBeat = bOnBeat;
     // Read a second after the one before, give or take what a hold-up of either can make: where the
-    // monitor's beat puts it. A stamped arrival is held up only on the gateway's side, and only a
-    // steady monitor shows a beat to go by (one that jitters sends late as often as it is held).
-    if (m_bHaveArrival && std::abs(nSince - m_nPeriodMs) <= kMaxHeldUpMs && (!nStamp || bSteadyBefore)) {
+    // monitor's beat puts it (or the line through its seconds, once known). A stamped arrival is held
+    // up only on the gateway's side, and only a steady monitor shows a beat to go by (one that
+    // jitters sends late as often as it is held; the line knows how much).
+    bool bHeldUp = false;
+    if (nPastLine) {
+        if (*nPastLine > kHeldUpOverMs) {
+            r.nCadenceMs -= static_cast<uint32_t>(std::min(*nPastLine, kMaxHeldUpMs));
+            bHeldUp = true;
+        }
+    } else if (m_bHaveArrival && std::abs(nSince - m_nPeriodMs) <= kMaxHeldUpMs &&
+               (!nStamp || bSteadyBefore)) {
         const uint32_t nDue = m_nLastCadence + static_cast<uint32_t>(nStamp ? m_nPeriodMs : 1000);
         const int32_t nHeld = SignedDiff(r.nCadenceMs, nDue);
-        if (nHeld > kHeldUpOverMs) r.nCadenceMs = nHeld > kMaxHeldUpMs ? r.nCadenceMs - kMaxHeldUpMs : nDue;
+        if (nHeld > kHeldUpOverMs) {
+            r.nCadenceMs = nHeld > kMaxHeldUpMs ? r.nCadenceMs - kMaxHeldUpMs : nDue;
+            bHeldUp = true;
+        }
     }
+    // A second that never stands before the slot of its own arrival: one from a monitor that
+    // jitters (it may have been sent as late as it came), and a stamped one not held on the way (a
+    // clock off by 2 % or its jitter may have sent it a beat after the one before it, past the task
+    // before its arrival). Only a second held on the way, on its own or with others, stands where
+    // the beat puts it.
+    r.bByArrival = !r.bSteady || (nStamp && (nPastLine ? !bHeldUp : bOnItsBeat));
     m_nLastCadence = r.nCadenceMs;
     m_bHaveArrival = true;
     m_nLastArrival = nMs;
@@ -105,6 +125,42 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint
     }
     m_seconds.push_back(r);
     return bKept;
+}
+
+void DataSeconds::NoteSpread(std::optional<uint32_t> nStamp, bool bInRow) {
+    if (!nStamp || !bInRow) m_row.clear();
+    if (nStamp) m_row.push_back(*nStamp);
+    if (static_cast<int32_t>(m_row.size()) > kSpreadRows) m_row.pop_front();
+    if (static_cast<int32_t>(m_row.size()) < kSpreadFirstRows) {
+        m_nSpreadMs = -1;
+        return;
+    }
+    // The steady line through them (least squares, one a second on the monitor's clock), and how
+    // far the arrivals stand from it either way.
+    const auto n = static_cast<double>(m_row.size());
+    const double kMean = (n - 1) / 2;
+    double tMean = 0;
+    for (const uint32_t t : m_row) tMean += SignedDiff(t, m_row.front());
+    tMean /= n;
+    double sKT = 0, sKK = 0;
+    for (size_t k = 0; k < m_row.size(); ++k) {
+        const double dk = static_cast<double>(k) - kMean;
+        sKT += dk * (SignedDiff(m_row[k], m_row.front()) - tMean);
+        sKK += dk * dk;
+    }
+    const double period = sKT / sKK;
+    double lo = 0, hi = 0;
+    for (size_t k = 0; k < m_row.size(); ++k) {
+        const double d =
+            SignedDiff(m_row[k], m_row.front()) - tMean - (static_cast<double>(k) - kMean) * period;
+        lo = std::min(lo, d);
+        hi = std::max(hi, d);
+    }
+    // A few arrivals understate the spread: n of them spread evenly over a range cover (n-1)/(n+1)
+    // of it on average.
+    m_nSpreadMs = static_cast<int32_t>(std::ceil((hi - lo) * (n + 1) / (n - 1)));
+    m_fLinePeriod = period;
+    m_fLineMs = tMean - kMean * period;
 }
 
 bool DataSeconds::Running(uint32_t nMs) {
@@ -183,7 +239,7 @@ int32_t DataSeconds::Place() {
         const auto i = static_cast<size_t>(j);
         slot[i] = std::min(nat[i], slot[i + 1] - 1);
         const Received& r = m_seconds[i];
-        if (ByItsArrival(r) && !r.bStalled && SignedDiff(m_seconds[i + 1].nMs, r.nMs) >= kTogetherMs)
+        if (r.bByArrival && !r.bStalled && SignedDiff(m_seconds[i + 1].nMs, r.nMs) >= kTogetherMs)
             slot[i] = std::max(slot[i], NaturalSlot(r.nMs));
     }
     // Never before a slot that holds a received second, nor beyond what can still be filled. A
@@ -231,9 +287,7 @@ void DataSeconds::NoteSlot(int64_t nSlot, bool bData, const Received* r) {
         p.s = r->s;
         p.nMs = r->nMs;
         p.bStalled = r->bStalled;
-        p.bSteady = r->bSteady;
-        p.bStamped = r->bStamped;
-        p.bOnItsBeat = r->bOnItsBeat;
+        p.bByArrival = r->bByArrival;
     }
     m_placed.push_back(p);
     m_nLastSlot = nSlot;
@@ -259,7 +313,7 @@ bool DataSeconds::ShiftBack(std::vector<DotStep>& steps) {
         const Placed& p = m_placed[i];
         // One off its monitor's beat may have been sent as late as it came, and one that came on
         // it was not held on the way: neither moves before its arrival.
-        if (!p.bData || p.bStalled || p.nDot < 0 || (ByItsArrival(p) && NaturalSlot(p.nMs) > p.nSlot - 1))
+        if (!p.bData || p.bStalled || p.nDot < 0 || (p.bByArrival && NaturalSlot(p.nMs) > p.nSlot - 1))
             return false;
         if (i == 0) return false;
         const Placed& before = m_placed[i - 1];
@@ -270,24 +324,22 @@ bool DataSeconds::ShiftBack(std::vector<DotStep>& steps) {
         }
         --i;
     }
-    const auto fill = [&](Placed& to, const DataSecond& s, uint32_t nMs, bool bSteady, bool bStamped,
-                          bool bOnItsBeat, int32_t nFromDot) {
-        DataSecond v = s;
+    // What the bed knows of the second it takes, from a placed one or a received one.
+    const auto fill = [&](Placed& to, const auto& from, int32_t nFromDot) {
+        DataSecond v = from.s;
         if (nFromDot >= 0) v.nEvent = 0;  // its marks move with it
         steps.push_back(
             {to.nSlot, static_cast<int32_t>(to.nSlot - m_nTaskSlot), true, to.nDot, v, false, nFromDot});
         to.bData = true;
-        to.s = s;
-        to.nMs = nMs;
-        to.bSteady = bSteady;
-        to.bStamped = bStamped;
-        to.bOnItsBeat = bOnItsBeat;
+        to.s = from.s;
+        to.nMs = from.nMs;
+        to.bByArrival = from.bByArrival;
     };
     for (size_t k = i - 1; k + 1 < m_placed.size(); ++k) {
         const Placed& from = m_placed[k + 1];
-        fill(m_placed[k], from.s, from.nMs, from.bSteady, from.bStamped, from.bOnItsBeat, from.nDot);
+        fill(m_placed[k], from, from.nDot);
     }
-    fill(m_placed.back(), r.s, r.nMs, r.bSteady, r.bStamped, r.bOnItsBeat, -1);
+    fill(m_placed.back(), r, -1);
     m_last = r.s;
     m_seconds.pop_front();
     return true;
@@ -310,8 +362,10 @@ std::vector<DotStep> DataSeconds::PlanTask(uint32_t nTaskMs) {
         for (int32_t j = 0; j < nCertain; ++j) {
             const Received& r = m_seconds[static_cast<size_t>(j)];
             if (r.bStalled || r.nSlot <= NaturalSlot(r.nCadenceMs)) continue;
-            if (r.bKeepsBeat ? !r.bOnBeat || SlotAfterMs(r.nSlot, r.nCadenceMs) <= kLatestMs
-                             : !r.bApart || SlotAfterMs(r.nSlot, r.nCadenceMs) <= kJitterLatestMs)
+            const int64_t nLate = SlotAfterMs(r.nSlot, r.nCadenceMs);
+            const bool bPastSpread = r.bApart && nLate > r.nJitterLatestMs;
+            if (r.bKeepsBeat ? !(r.bOnBeat && nLate > kLatestMs) && !(r.bSpreadKnown && bPastSpread)
+                             : !bPastSpread)
                 continue;
             m_seconds.erase(m_seconds.begin() + j);
             ++m_nExtra;
@@ -339,9 +393,7 @@ std::vector<DotStep> DataSeconds::PlanTask(uint32_t nTaskMs) {
                 it->s = r.s;
                 it->nMs = r.nMs;
                 it->bStalled = r.bStalled;
-                it->bSteady = r.bSteady;
-                it->bStamped = r.bStamped;
-                it->bOnItsBeat = r.bOnItsBeat;
+                it->bByArrival = r.bByArrival;
                 if (it->nDot >= 0) step(r.nSlot, true, it->nDot, r.s);
             }
             m_nLastDataSlot = std::max(m_nLastDataSlot, r.nSlot);
@@ -391,6 +443,8 @@ void DataSeconds::Clear() {
     m_bLastRegular = false;
     m_bLastOnBeat = false;
     m_nSteady = 0;
+    m_row.clear();
+    m_nSpreadMs = -1;
     m_last = {};
 }
 

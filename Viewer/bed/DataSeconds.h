@@ -29,7 +29,9 @@
 //   it, whose timer tick may run before the socket is read) came at some moment of that stall;
 // - a second read on the monitor's beat that the seconds before it push past its own slot, further
 //   than kLatestMs after its arrival, is one the monitor's clock had more than the viewer's (a
-//   clock running fast): one dot a second drops it, counted (TakeExtra).
+//   clock running fast): one dot a second drops it, counted (TakeExtra); so is one of a monitor
+//   that jitters pushed further than its spread can put a second (kSpreadRows).
+#include <bit>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -100,6 +102,19 @@ public:
     // slot apart, the later one up to this late, and the next second apart from them takes it back.
     // Only a clock running fast pushes its seconds further.
     static constexpr int32_t kJitterLatestMs = 1650;
+    // Arrivals in a row, each apart from the one before, that show how far a monitor jitters: the
+    // seconds of the last kSpreadRows of them spread around a steady line through them by
+    // m_nSpreadMs, both ways. Two of its seconds sent into one of the viewer's stand a slot apart,
+    // the later one at most a second and that spread after its arrival; a second pushed further
+    // than that (and kSpreadMarginMs for a spread that the rows seen so far understate) is an extra
+    // one of a clock running fast, however much the monitor jitters.
+    static constexpr int32_t kSpreadRows = 32;
+    static constexpr int32_t kSpreadFirstRows = 8;  // before these, the spread is not known
+    // A spread up to this tells the monitor's own jitter (two of its seconds never share a slot that
+    // lies within both their bounds); beyond it the arrivals may as well be a gateway that holds its
+    // rows up, and a second off the beat goes as held.
+    static constexpr int32_t kNarrowSpreadMs = 250;
+    static constexpr int32_t kSpreadMarginMs = 50;
     // Read this close to a second after the one before: on the monitor's beat (a clock within 2 %
     // and the gateway's 10 ms tick), not held up.
     static constexpr int32_t kOnBeatMs = 40;
@@ -176,8 +191,12 @@ private:
         bool bOnBeat = false;
         // Came kTogetherMs or longer after the one before: not part of a burst.
         bool bApart = false;
-        bool bStamped = false;    // its arrival is the socket's stamp
-        bool bOnItsBeat = false;  // read kOnBeatMs or closer to the monitor's second after the one before
+        // A second of a monitor that does not keep its beat, pushed past its own slot further than
+        // this after its arrival, is an extra one.
+        int32_t nJitterLatestMs = kJitterLatestMs;
+        bool bSpreadKnown = false;  // and that is learnt from the monitor's spread
+        // Never stands before the slot of its own arrival: it was not held on the way.
+        bool bByArrival = false;
         // Read after a stall of the viewer's loop that began at nEarliestMs.
         bool bStalled = false;
         uint32_t nEarliestMs = 0;
@@ -190,9 +209,7 @@ private:
         DataSecond s;      // a received second's values
         uint32_t nMs = 0;  // and its arrival
         bool bStalled = false;
-        bool bSteady = false;
-        bool bStamped = false;
-        bool bOnItsBeat = false;
+        bool bByArrival = false;
     };
     // Moves the grid to the task of nTaskMs.
     void Advance(uint32_t nTaskMs);
@@ -202,6 +219,13 @@ private:
     // How long after nMs the slot's task is scheduled.
     [[nodiscard]] int64_t SlotAfterMs(int64_t nSlot, uint32_t nMs) const;
     void NoteSlot(int64_t nSlot, bool bData, const Received* r = nullptr);
+    // Most of the monitor's last stamped arrivals on their own kept its beat.
+    [[nodiscard]] bool KeepsBeat() const {
+        return m_nArrivals >= 3 && std::popcount(m_nBeats) * 4 >= m_nArrivals * 3;
+    }
+    // Notes a second's arrival for the monitor's spread: its stamp (none: the row ends), and whether
+    // it is the second after the one before, apart from it (a burst or a gap starts the row again).
+    void NoteSpread(std::optional<uint32_t> nStamp, bool bInRow);
     // The oldest waiting second moves a run placed a slot late back (the rule above); false when
     // nothing shows such a run.
     bool ShiftBack(std::vector<DotStep>& steps);
@@ -226,6 +250,12 @@ private:
     int32_t m_nSteady = 0;       // arrivals in a row on that beat
     uint32_t m_nBeats = 0;       // the last eight arrivals, a bit each: on that beat
     int32_t m_nArrivals = 0;     // how many of them there were
+    std::deque<uint32_t> m_row;  // the arrivals of the row that shows the spread
+    int32_t m_nSpreadMs = -1;    // -1: not known yet
+    // The steady line through the row: where it puts the row's first arrival (from that arrival),
+    // and the monitor's second.
+    double m_fLineMs = 0;
+    double m_fLinePeriod = 1000;
     bool m_bRunning = false;
     uint32_t m_nRunningMs = 0;
     // The tick before this one came more than kStalledMs earlier, at m_nStallFromMs.

@@ -787,9 +787,14 @@ TEST_P(ClockRates, KeepEveryRowWithinItsSecond) {
     // Such a row also leaves a slot without a second, which holds the row before once more.
     const bool bWide = p.nSendJitterMs > 150;
     // A fast clock that jitters: nothing tells its extra second from a jittered one until it stands
-    // later than jitter alone puts a second (DataSeconds::kJitterLatestMs).
+    // later than the monitor's spread puts a second, which the arrivals show only roughly while few
+    // have come.
     const bool bFastJitter = p.nPeriodMs < 1000 && p.nSendJitterMs > 0;
-    ExpectInPlace(run, bFastJitter ? 1750 : bWide ? 1600 : 1250, mayGo, bWide ? p.nRows / 4 : nLoss);
+    ExpectInPlace(run,
+                  bFastJitter && p.nSendJitterMs > 50 ? 1000 + 2 * p.nSendJitterMs + 180
+                  : bWide                             ? 1600
+                                                      : 1250,
+                  mayGo, bWide ? p.nRows / 4 : nLoss);
     int nGone = 0;
     for (const int n : run.received)
         if (run.dotOffMs.count(n) == 0) ++nGone;
@@ -827,8 +832,9 @@ std::vector<RoadPlan> ClockRatePlans() {
     for (const int period : {980, 1000, 1020})
         for (const int jitter : {50, 150, 300})
             for (const int phase : {0, 745})
-                for (const unsigned seed : {1U, 2U, 3U}) {
-                    if (period != 1000 && seed > 1) continue;
+                for (const unsigned seed : {1U, 2U, 3U, 4U, 5U}) {
+                    // A clock off by 2 % that jitters a little looks steady now and then.
+                    if (seed > (period == 1000 ? 3U : jitter == 50 ? 5U : 1U)) continue;
                     RoadPlan plan{"Jitter" + std::to_string(jitter) + "Period" + std::to_string(period) +
                                       "Phase" + std::to_string(phase) + "Seed" + std::to_string(seed),
                                   phase,
