@@ -383,7 +383,12 @@ std::vector<road::Case> ByHandCases() {
         road::Case{"EthernetV11FastClockTenMinutes", road::Link::Ethernet, monitorsim::Protocol::V11,
                    road::kAP, 745, 980, false, &road::kNoHolds, 600},
         road::Case{"EthernetV11Jitter300TenMinutes", road::Link::Ethernet, monitorsim::Protocol::V11,
-                   road::kAP, 745, 1000, false, &road::kNoHolds, 600, 300}};
+                   road::kAP, 745, 1000, false, &road::kNoHolds, 600, 300},
+        // Two minutes of a clock 2 % fast and one 2 % slow that both jitter ±50 ms.
+        road::Case{"EthernetV11FastClockJitter50", road::Link::Ethernet, monitorsim::Protocol::V11, road::kAP,
+                   745, 980, false, &road::kNoHolds, 120, 50},
+        road::Case{"EthernetV11SlowClockJitter50", road::Link::Ethernet, monitorsim::Protocol::V11, road::kAP,
+                   745, 1020, false, &road::kNoHolds, 120, 50}};
     for (int phase = 0; phase < 1000; phase += phase >= 680 && phase < 780 ? 10 : 50) {
         names.push_back("EthernetV11SteadyPhase" + std::to_string(phase));
         out.push_back(road::Case{names.back().c_str(), road::Link::Ethernet, monitorsim::Protocol::V11,
