@@ -54,11 +54,16 @@ enum class Link { Ethernet, Serial, Bus };
 // after it read the time and before any of its work (kViewerAtTickStart), or both programs stopped
 // together for nMs (kBoth: a paused virtual machine, a hung PC; the monitor goes on sending). A row's
 // time is the moment it was due.
+// A silent monitor connects again nLeadMs before its next row; with nStandMs, the viewer's loop
+// stands that long from 100 ms after it connects (a loaded machine: the new link's first rows are
+// read after the stand).
 struct Hold {
     enum Kind { kLate, kGateway, kViewer, kSilent, kGatewayAtWork, kViewerAtWork, kViewerAtTickStart, kBoth };
     int nRow;
     Kind kind;
     int nMs;
+    int nLeadMs = 300;
+    int nStandMs = 0;
 };
 
 // A hold that stops the viewer's loop while the monitor goes on sending.
@@ -447,7 +452,9 @@ protected:
                 monitor.reset();
                 // It connects again shortly before its next row, which goes out on time; the rows
                 // due while it was silent were never sent.
-                QTimer::singleShot(std::max(0, h->nMs - 300), Qt::PreciseTimer, &m_step,
+                m_nStandAfterReconnectMs = h->nStandMs;
+                m_nReconnectLeadMs = h->nLeadMs;
+                QTimer::singleShot(std::max(0, h->nMs - h->nLeadMs), Qt::PreciseTimer, &m_step,
                                    [this] { Reconnect(); });
                 continue;
             }
@@ -540,18 +547,27 @@ protected:
         sentAt[nRow] = QDateTime::currentDateTime().addMSecs(-nLate);
         ++m_nStepsDone;
     }
-    // A silent monitor connects again shortly before its next row, which goes out on time.
+    // A silent monitor connects again before its next row (the first step due after its silence),
+    // which goes out on time.
     void Reconnect() {
         if (!bPlaying || monitor) return;
-        m_nFirstRowAfterSilence = nFirstRowSent + static_cast<int>(m_nStepsDone);
+        int64_t k = m_nStepsDone;
+        while (StepDue(k) < m_nSilentUntil) ++k;
+        m_nFirstRowAfterSilence = nFirstRowSent + static_cast<int>(k);
         ConnectMonitor(m_nFirstRowAfterSilence);
+        if (m_nStandAfterReconnectMs > 0) {
+            QTimer::singleShot(100, Qt::PreciseTimer, &m_step,
+                               [this, ms = m_nStandAfterReconnectMs] { StallViewer(ms); });
+            m_nStandAfterReconnectMs = 0;
+        }
     }
     // The viewer's loop blocked for ms: nothing of it runs, the monitor sends on time (a silent one
     // connects again on time, and its rows due meanwhile are never sent).
     void StallViewer(int ms) {
         const int64_t nUntil = viewer->Elapsed() + ms;
         for (int64_t now = viewer->Elapsed(); now < nUntil; now = viewer->Elapsed()) {
-            const int64_t nBack = m_nSilentUntil >= 0 && !monitor ? m_nSilentUntil - 300 : INT64_MAX;
+            const int64_t nBack =
+                m_nSilentUntil >= 0 && !monitor ? m_nSilentUntil - m_nReconnectLeadMs : INT64_MAX;
             if (now >= nBack) {
                 Reconnect();
                 if (!monitor) return;
@@ -954,6 +970,8 @@ protected:
     int64_t m_nSilenced = -1;       // the last step at which the monitor went silent
     int64_t m_nSilentUntil = -1;    // the monitor connects again then
     int m_nFirstRowAfterSilence = -1;
+    int m_nReconnectLeadMs = 300;      // before its next row
+    int m_nStandAfterReconnectMs = 0;  // the viewer's loop stands that long once it is back
     // When each dot of the live bed last changed (a dot recorded without data takes its second's
     // values when its second comes late): when its final value reached the chart.
     std::vector<QDateTime> dotChanged;

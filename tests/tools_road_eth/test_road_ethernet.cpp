@@ -328,6 +328,12 @@ const std::vector<road::Hold> kReconnectsInAStand = {{10, road::Hold::kSilent, 5
                                                      {24, road::Hold::kSilent, 5000},
                                                      {28, road::Hold::kViewer, 4500}};
 constexpr int kReconnectsInAStandRows = 24 + 5 + 14;
+// A monitor that connects again 1.3 s before its next row, the viewer's loop standing 4.5 s from
+// 100 ms later, twice: the new link's first rows are read after the stand, with no row before them
+// since the stand's start. Dated by the stand's start, the first row recorded stood before its
+// sending (at phase 745 by 0.75 s).
+const std::vector<road::Hold> kReconnectsThenAStand = {{14, road::Hold::kSilent, 5000, 1300, 4500},
+                                                       {30, road::Hold::kSilent, 5000, 1300, 4500}};
 
 TEST_P(RoadEthernetHolds, LateRowsAndStallsMoveNoDot) {
     PlayThrough();
@@ -377,11 +383,11 @@ INSTANTIATE_TEST_SUITE_P(
         // dot at or after its sending, within 1.25 s of it, none twice.
         road::Case{"EthernetV11SlowClockLoaded", road::Link::Ethernet, monitorsim::Protocol::V11, road::kAP,
                    975, 1020, false, &kLoaded, kLoadedRows},
-        // A monitor that closes its connection and comes back 5 s later, twice, at the edge where
-        // its rows reach the viewer right at its task: the first row recorded after each relink
-        // at or after its sending, within 1.25 s of it.
-        road::Case{"EthernetV11Reconnects", road::Link::Ethernet, monitorsim::Protocol::V11, road::kAP, 985,
-                   1000, false, &kReconnects, kReconnectsRows, 0, 2},
+        // A monitor that closes its connection and comes back 5 s later while the viewer's loop
+        // stands (kReconnectsThenAStand), twice: the first row recorded after each relink at or
+        // after its sending, within 1.25 s of it.
+        road::Case{"EthernetV11Reconnects", road::Link::Ethernet, monitorsim::Protocol::V11, road::kAP, 745,
+                   1000, false, &kReconnectsThenAStand, kReconnectsRows, 0, 2},
         // A monitor that jitters ±300 ms around three quarters into the second: no dot before its
         // row's sending.
         road::Case{"EthernetV11Jitter300", road::Link::Ethernet, monitorsim::Protocol::V11, road::kAP, 745,
@@ -413,6 +419,10 @@ std::vector<road::Case> ByHandCases() {
         names.push_back("EthernetV11ViewerStopsPhase" + std::to_string(phase));
         out.push_back(road::Case{names.back().c_str(), road::Link::Ethernet, monitorsim::Protocol::V11,
                                  road::kAP, phase, 1000, false, &kViewerStops, kViewerStopsRows, 0, 2});
+        names.push_back("EthernetV11ReconnectsThenAStandPhase" + std::to_string(phase));
+        out.push_back(road::Case{names.back().c_str(), road::Link::Ethernet, monitorsim::Protocol::V11,
+                                 road::kAP, phase, 1000, false, &kReconnectsThenAStand, kReconnectsRows, 0,
+                                 2});
         names.push_back("EthernetV11ReconnectsInAStandPhase" + std::to_string(phase));
         out.push_back(road::Case{names.back().c_str(), road::Link::Ethernet, monitorsim::Protocol::V11,
                                  road::kAP, phase, 1000, false, &kReconnectsInAStand, kReconnectsInAStandRows,
