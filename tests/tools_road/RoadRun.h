@@ -801,8 +801,11 @@ protected:
             static_cast<long long>(nMax));
         ExpectRelinksOnTime(saved, a, index, lastLost);
         // After the monitor's silence, the first rows recorded reach the chart within 3 s of their
-        // sending (a midwife watching the bed sees it going on).
+        // sending (a midwife watching the bed sees it going on), or after a stand of the viewer's
+        // loop on its return within 3 s of the stand's end.
         if (m_nFirstRowAfterSilence < 0) return;
+        int nStandMs = 0;
+        for (const Hold& h : *GetParam().holds) nStandMs = std::max(nStandMs, h.nStandMs);
         int nChecked = 0;
         for (int i = 0; i < nCount; ++i) {
             const int r = a.rows[static_cast<size_t>(i)];
@@ -812,7 +815,7 @@ protected:
             const int64_t nMs = sent->second.msecsTo(dotChanged[k]);
             std::printf("row %d after the silence on the chart %lld ms after its sending\n", r,
                         static_cast<long long>(nMs));
-            EXPECT_LE(nMs, kChartMs) << "row " << r << " after the monitor's silence";
+            EXPECT_LE(nMs, kChartMs + nStandMs) << "row " << r << " after the monitor's silence";
             if (++nChecked == 5) break;
         }
         EXPECT_EQ(nChecked, 5) << "rows recorded after the monitor's silence";
