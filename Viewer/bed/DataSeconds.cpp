@@ -33,6 +33,13 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint
         bStalled = true;
         nEarliestMs = m_nStallFromMs;
     }
+    // A stall that began a missed second or more after the newest arrival (a monitor silent, or
+    // linked again, while the loop stood), or before the first second of the run this one goes on
+    // from, shows nothing of when its seconds came: at the stall's start they could stand before
+    // their own sending. They go by their stamps or reads, counted back from the newest.
+    const bool bNewRun =
+        !m_bHaveArrival || SignedDiff(bStalled ? nEarliestMs : nReadMs, m_nLastArrival) >= kMissedAfterMs;
+    if (bStalled && (bNewRun || SignedDiff(nEarliestMs, m_nRunFromMs) < 0)) bStalled = false;
     // A stamped arrival is when the second came, however late the loop read it: no hold-up of the
     // viewer's own is left to guess from the reads. Not so after a stall: the stamp is the newest
     // bytes' of all the read took (another bed's, the gateway's own frames), the gateway may have
@@ -115,6 +122,7 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint
     // the beat puts it.
     r.bByArrival = !r.bSteady || (nStamp && (nPastLine ? !bHeldUp : bOnItsBeat));
     m_nLastCadence = r.nCadenceMs;
+    if (bNewRun) m_nRunFromMs = nMs;
     m_bHaveArrival = true;
     m_nLastArrival = nMs;
     m_bLastRegular = bRegular;

@@ -243,6 +243,7 @@ private:
     int64_t m_nIdleOpenUntil = -1;  // a grid that moved on keeps those slots open until this task
     bool m_bHaveArrival = false;
     uint32_t m_nLastArrival = 0;
+    uint32_t m_nRunFromMs = 0;  // the arrival of the first second since the link or a missed one
     uint32_t m_nLastCadence = 0;
     bool m_bLastRegular = false;
     bool m_bLastOnBeat = false;

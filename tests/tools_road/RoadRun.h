@@ -54,11 +54,16 @@ enum class Link { Ethernet, Serial, Bus };
 // after it read the time and before any of its work (kViewerAtTickStart), or both programs stopped
 // together for nMs (kBoth: a paused virtual machine, a hung PC; the monitor goes on sending). A row's
 // time is the moment it was due.
+// A silent monitor connects again nLeadMs before its next row; with nStandMs, the viewer's loop
+// stands that long from 100 ms after it connects (a loaded machine: the new link's first rows are
+// read after the stand).
 struct Hold {
     enum Kind { kLate, kGateway, kViewer, kSilent, kGatewayAtWork, kViewerAtWork, kViewerAtTickStart, kBoth };
     int nRow;
     Kind kind;
     int nMs;
+    int nLeadMs = 300;
+    int nStandMs = 0;
 };
 
 // A hold that stops the viewer's loop while the monitor goes on sending.
@@ -84,6 +89,10 @@ struct Case {
     int nRows = 90;
     // The monitor's own jitter: each row sent up to this much before or after its period's time.
     int nSendJitterMs = 0;
+    // The relinks of the bed its holds make (a monitor's reconnect, a stop of the viewer past the
+    // gateway's patience): the first row recorded after each must stand at or after its sending and
+    // within 1.25 s of it, and there must be as many such rows.
+    int nRelinks = 0;
 };
 
 // A row's jitter, the same in every run: within ±nMs, from the row's number.
@@ -153,24 +162,41 @@ inline bool MayBeLost(int nRow) {
 // identifies the monitor, and the recording starts again with the third valid second. So may a row
 // sent a second or more late: the gateway's single serial port takes the first frame after two
 // seconds of silence to identify the monitor again.
-inline bool LostToAHold(const std::vector<Hold>* holds, int nRow) {
-    if (holds == nullptr) return false;
+// A stop of the viewer that begins while the monitor is silent.
+inline bool StopInASilence(const std::vector<Hold>& holds, const Hold& h) {
+    return h.kind == Hold::kViewer && std::any_of(holds.begin(), holds.end(), [&](const Hold& s) {
+               return s.kind == Hold::kSilent && h.nRow >= s.nRow && h.nRow < s.nRow + s.nMs / 1000;
+           });
+}
+
+// The hold that may cost the row, or none.
+inline const Hold* HoldLosing(const std::vector<Hold>* holds, int nRow) {
+    if (holds == nullptr) return nullptr;
     for (const Hold& h : *holds) {
-        if (h.kind == Hold::kLate && h.nMs >= 1000 && nRow == h.nRow) return true;
+        if (h.kind == Hold::kLate && h.nMs >= 1000 && nRow == h.nRow) return &h;
         // A stop of the gateway (at work or not, alone or with the viewer) may cost only the bed's
         // own restart (it unlinks after three seconds without data, and the first rows of the burst
         // identify the monitor again): the rows that waited in the gateway's socket are recorded,
         // however many the stop's seconds are.
         if ((h.kind == Hold::kGatewayAtWork || h.kind == Hold::kGateway || h.kind == Hold::kBoth) &&
             nRow >= h.nRow && nRow <= h.nRow + 4)
-            return true;
+            return &h;
         // Past a minute the recording starts again by the start rule (its third second with a
         // heart rate), after the gateway has been asked for the station again.
         if ((StopsTheViewer(h.kind) || h.kind == Hold::kSilent) && h.nMs >= kUnlinkingStallMs &&
             nRow >= h.nRow && nRow <= h.nRow + h.nMs / 1000 + (h.nMs > 60000 ? 5 : 3))
-            return true;
+            return &h;
+        // A stop of the viewer that begins while the monitor is silent: the gateway forwards nothing
+        // for the unlinked bed until the viewer runs and asks for the station again, so the rows
+        // of the stop go with those of the restart.
+        if (StopInASilence(*holds, h) && nRow >= h.nRow && nRow <= h.nRow + (h.nMs + 999) / 1000 + 3)
+            return &h;
     }
-    return false;
+    return nullptr;
+}
+
+inline bool LostToAHold(const std::vector<Hold>* holds, int nRow) {
+    return HoldLosing(holds, nRow) != nullptr;
 }
 
 inline std::ostream& operator<<(std::ostream& os, const Case& c) {
@@ -408,9 +434,12 @@ protected:
         if (!viewer || !bPlaying) return;
         while (viewer->Elapsed() >= StepDue(m_nStepsDone)) {
             if (m_nSilentUntil >= 0) {
-                // Silent: the steps pass without a row until it connects again.
+                // Silent: the steps pass without a row until it connects again. A stop of the
+                // viewer then lasts across the monitor's return (it links again meanwhile).
                 if (viewer->Elapsed() < m_nSilentUntil || !monitor) {
+                    const Hold* h = HoldAt(static_cast<int>(m_nStepsDone));
                     ++m_nStepsDone;
+                    if (h != nullptr && h->kind == Hold::kViewer) StallViewer(h->nMs);
                     continue;
                 }
                 m_nSilentUntil = -1;
@@ -423,11 +452,10 @@ protected:
                 monitor.reset();
                 // It connects again shortly before its next row, which goes out on time; the rows
                 // due while it was silent were never sent.
-                QTimer::singleShot(std::max(0, h->nMs - 300), Qt::PreciseTimer, &m_step, [this] {
-                    if (!bPlaying || monitor) return;
-                    m_nFirstRowAfterSilence = nFirstRowSent + static_cast<int>(m_nStepsDone);
-                    ConnectMonitor(m_nFirstRowAfterSilence);
-                });
+                m_nStandAfterReconnectMs = h->nStandMs;
+                m_nReconnectLeadMs = h->nLeadMs;
+                QTimer::singleShot(std::max(0, h->nMs - h->nLeadMs), Qt::PreciseTimer, &m_step,
+                                   [this] { Reconnect(); });
                 continue;
             }
             if (h != nullptr && h->kind == Hold::kLate &&
@@ -519,17 +547,44 @@ protected:
         sentAt[nRow] = QDateTime::currentDateTime().addMSecs(-nLate);
         ++m_nStepsDone;
     }
-    // The viewer's loop blocked for ms: nothing of it runs, the monitor sends on time.
+    // A silent monitor connects again before its next row (the first step due after its silence),
+    // which goes out on time.
+    void Reconnect() {
+        if (!bPlaying || monitor) return;
+        int64_t k = m_nStepsDone;
+        while (StepDue(k) < m_nSilentUntil) ++k;
+        m_nFirstRowAfterSilence = nFirstRowSent + static_cast<int>(k);
+        ConnectMonitor(m_nFirstRowAfterSilence);
+        if (m_nStandAfterReconnectMs > 0) {
+            QTimer::singleShot(100, Qt::PreciseTimer, &m_step,
+                               [this, ms = m_nStandAfterReconnectMs] { StallViewer(ms); });
+            m_nStandAfterReconnectMs = 0;
+        }
+    }
+    // The viewer's loop blocked for ms: nothing of it runs, the monitor sends on time (a silent one
+    // connects again on time, and its rows due meanwhile are never sent).
     void StallViewer(int ms) {
         const int64_t nUntil = viewer->Elapsed() + ms;
         for (int64_t now = viewer->Elapsed(); now < nUntil; now = viewer->Elapsed()) {
+            const int64_t nBack =
+                m_nSilentUntil >= 0 && !monitor ? m_nSilentUntil - m_nReconnectLeadMs : INT64_MAX;
+            if (now >= nBack) {
+                Reconnect();
+                if (!monitor) return;
+                continue;
+            }
             if (now >= StepDue(m_nStepsDone)) {
+                if (m_nSilentUntil >= 0 && (now < m_nSilentUntil || !monitor)) {
+                    ++m_nStepsDone;
+                    continue;
+                }
+                m_nSilentUntil = -1;
                 PlayRow();
                 monitor->Flush();
                 continue;
             }
             QThread::msleep(
-                static_cast<unsigned long>(std::min<int64_t>({StepDue(m_nStepsDone), nUntil}) - now));
+                static_cast<unsigned long>(std::min<int64_t>({StepDue(m_nStepsDone), nUntil, nBack}) - now));
         }
     }
     [[nodiscard]] const Hold* HoldAt(int nStep) const {
@@ -654,6 +709,7 @@ protected:
                 if (h.kind == Hold::kGatewayAtWork || h.kind == Hold::kBoth ||
                     (h.kind != Hold::kLate && h.nMs >= kUnlinkingStallMs))
                     nWithout += 4;
+                if (StopInASilence(*holds, h)) nWithout += (h.nMs + 999) / 1000;
                 if (StopsTheViewer(h.kind) && h.nMs > kDroppedAfterMs) nWithout += std::min(h.nMs / 1000, 60);
             }
         EXPECT_GE(nCount + nWithout, static_cast<int>(all.fhr1.size())) << "dots without a value";
@@ -699,14 +755,19 @@ protected:
         // dot a second drops the extra ones, at most one for each second it gains.
         const int nPeriod = GetParam().nPeriodMs;
         int nExtra = nPeriod < 1000 ? (1000 - nPeriod) * (nLastRowSent - nFirstRowSent + 1) / 1000 + 1 : 0;
+        // The last row each hold cost: the row recorded after it is the first after the bed's relink.
+        std::map<const Hold*, int> lastLost;
         for (int i = 0; i < nCount; ++i) {
             const int r = a.rows[static_cast<size_t>(i)];
             if (i > 0) {
                 const int prev = a.rows[static_cast<size_t>(i) - 1];
-                for (int lost = prev + 1; lost < r; ++lost)
-                    EXPECT_TRUE((GetParam().bFaults && MayBeLost(lost - nFirstRowSent)) ||
-                                LostToAHold(GetParam().holds, lost - nFirstRowSent) || nExtra-- > 0)
+                for (int lost = prev + 1; lost < r; ++lost) {
+                    const Hold* h = HoldLosing(GetParam().holds, lost - nFirstRowSent);
+                    if (h != nullptr) lastLost[h] = lost;
+                    EXPECT_TRUE((GetParam().bFaults && MayBeLost(lost - nFirstRowSent)) || h != nullptr ||
+                                nExtra-- > 0)
                         << "row " << lost << " was lost";
+                }
                 if (r == prev) {
                     // A dot without data holds what the dot before holds: only for a row that never
                     // came (the next row recorded is not the one after), and only as long as the bed
@@ -738,9 +799,13 @@ protected:
             "time %lld..%lld ms\n",
             nCount, a.FirstRow(), a.LastRow(), a.nRepeats, a.nSkips, static_cast<long long>(nMin),
             static_cast<long long>(nMax));
+        ExpectRelinksOnTime(saved, a, index, lastLost);
         // After the monitor's silence, the first rows recorded reach the chart within 3 s of their
-        // sending (a midwife watching the bed sees it going on).
+        // sending (a midwife watching the bed sees it going on), or after a stand of the viewer's
+        // loop on its return within 3 s of the stand's end.
         if (m_nFirstRowAfterSilence < 0) return;
+        int nStandMs = 0;
+        for (const Hold& h : *GetParam().holds) nStandMs = std::max(nStandMs, h.nStandMs);
         int nChecked = 0;
         for (int i = 0; i < nCount; ++i) {
             const int r = a.rows[static_cast<size_t>(i)];
@@ -750,10 +815,38 @@ protected:
             const int64_t nMs = sent->second.msecsTo(dotChanged[k]);
             std::printf("row %d after the silence on the chart %lld ms after its sending\n", r,
                         static_cast<long long>(nMs));
-            EXPECT_LE(nMs, kChartMs) << "row " << r << " after the monitor's silence";
+            EXPECT_LE(nMs, kChartMs + nStandMs) << "row " << r << " after the monitor's silence";
             if (++nChecked == 5) break;
         }
         EXPECT_EQ(nChecked, 5) << "rows recorded after the monitor's silence";
+    }
+    // The first row recorded after each relink a hold made (the rows lost to it end there): its dot
+    // at or after the row's sending (but for the grid's few milliseconds) and within kLatestMs.
+    void ExpectRelinksOnTime(const clsDevice& saved, const testsupport::DotAlignment& a,
+                             const std::vector<int>& index,
+                             const std::map<const Hold*, int>& lastLost) const {
+        int nSeen = 0, nLastFirst = -1;
+        for (const auto& [h, nLost] : lastLost) {
+            if (h->kind == Hold::kLate) continue;
+            const auto first = std::upper_bound(a.rows.begin(), a.rows.end(), nLost);
+            // Two holds of one relink (a stop within a silence) end at the same row.
+            if (first == a.rows.end() || *first == nLastFirst) continue;
+            nLastFirst = *first;
+            const auto sent = sentAt.find(*first);
+            if (sent == sentAt.end()) continue;
+            const auto i = static_cast<size_t>(first - a.rows.begin());
+            const int64_t nOff = sent->second.msecsTo(vb::ToQDateTime(saved.DotTime(index[i])));
+            std::printf(
+                "first row after the relink of the hold at row %d: row %d, dot time minus send time "
+                "%lld ms\n",
+                h->nRow, *first, static_cast<long long>(nOff));
+            ++nSeen;
+            if (GetParam().nRelinks == 0) continue;
+            EXPECT_GE(nOff, -kGridMs)
+                << "row " << *first << ", the first after a relink, stands before its sending";
+            EXPECT_LE(nOff, kLatestMs) << "row " << *first << ", the first after a relink, stands late";
+        }
+        if (GetParam().nRelinks > 0) EXPECT_EQ(nSeen, GetParam().nRelinks) << "relinks seen";
     }
     // A dot stands at most a second after the moment its row was sent, plus the gateway's pass
     // (every 500 ms, a quarter second after the monitor's chunk); never before it, but for the
@@ -880,6 +973,8 @@ protected:
     int64_t m_nSilenced = -1;       // the last step at which the monitor went silent
     int64_t m_nSilentUntil = -1;    // the monitor connects again then
     int m_nFirstRowAfterSilence = -1;
+    int m_nReconnectLeadMs = 300;      // before its next row
+    int m_nStandAfterReconnectMs = 0;  // the viewer's loop stands that long once it is back
     // When each dot of the live bed last changed (a dot recorded without data takes its second's
     // values when its second comes late): when its final value reached the chart.
     std::vector<QDateTime> dotChanged;

@@ -313,6 +313,28 @@ const std::vector<road::Hold> kLoaded = {{8, road::Hold::kViewer, 500},  {14, ro
                                          {32, road::Hold::kViewer, 900}, {38, road::Hold::kViewer, 1350}};
 constexpr int kLoadedRows = 44;
 
+// The bed unlinked and linked again: a monitor that closes its connection and makes it again 5 s
+// later, twice; the viewer stopped 12 s (past the gateway's patience), twice; a monitor that comes
+// back while the viewer's loop stands (from its last silent second on, 4.5 s: a loaded machine),
+// twice. The first row recorded after each relink stands at or after its sending, within 1.25 s of it.
+const std::vector<road::Hold> kReconnects = {{14, road::Hold::kSilent, 5000},
+                                             {30, road::Hold::kSilent, 5000}};
+constexpr int kReconnectsRows = 30 + 5 + 12;
+const std::vector<road::Hold> kViewerStops = {{14, road::Hold::kViewer, 12000},
+                                              {40, road::Hold::kViewer, 12000}};
+constexpr int kViewerStopsRows = 40 + 12 + 12;
+const std::vector<road::Hold> kReconnectsInAStand = {{10, road::Hold::kSilent, 5000},
+                                                     {14, road::Hold::kViewer, 4500},
+                                                     {24, road::Hold::kSilent, 5000},
+                                                     {28, road::Hold::kViewer, 4500}};
+constexpr int kReconnectsInAStandRows = 24 + 5 + 14;
+// A monitor that connects again 1.3 s before its next row, the viewer's loop standing 4.5 s from
+// 100 ms later, twice: the new link's first rows are read after the stand, with no row before them
+// since the stand's start. Dated by the stand's start, the first row recorded stood before its
+// sending (at phase 745 by 0.75 s).
+const std::vector<road::Hold> kReconnectsThenAStand = {{14, road::Hold::kSilent, 5000, 1300, 4500},
+                                                       {30, road::Hold::kSilent, 5000, 1300, 4500}};
+
 TEST_P(RoadEthernetHolds, LateRowsAndStallsMoveNoDot) {
     PlayThrough();
 }
@@ -361,6 +383,11 @@ INSTANTIATE_TEST_SUITE_P(
         // dot at or after its sending, within 1.25 s of it, none twice.
         road::Case{"EthernetV11SlowClockLoaded", road::Link::Ethernet, monitorsim::Protocol::V11, road::kAP,
                    975, 1020, false, &kLoaded, kLoadedRows},
+        // A monitor that closes its connection and comes back 5 s later while the viewer's loop
+        // stands (kReconnectsThenAStand), twice: the first row recorded after each relink at or
+        // after its sending, within 1.25 s of it.
+        road::Case{"EthernetV11Reconnects", road::Link::Ethernet, monitorsim::Protocol::V11, road::kAP, 745,
+                   1000, false, &kReconnectsThenAStand, kReconnectsRows, 0, 2},
         // A monitor that jitters ±300 ms around three quarters into the second: no dot before its
         // row's sending.
         road::Case{"EthernetV11Jitter300", road::Link::Ethernet, monitorsim::Protocol::V11, road::kAP, 745,
@@ -389,6 +416,23 @@ std::vector<road::Case> ByHandCases() {
                    745, 980, false, &road::kNoHolds, 120, 50},
         road::Case{"EthernetV11SlowClockJitter50", road::Link::Ethernet, monitorsim::Protocol::V11, road::kAP,
                    745, 1020, false, &road::kNoHolds, 120, 50}};
+    // The relinks at phases across the second (the busy runs pin the programs to a loaded core).
+    for (const int phase : {0, 300, 745, 900, 985}) {
+        names.push_back("EthernetV11ReconnectsPhase" + std::to_string(phase));
+        out.push_back(road::Case{names.back().c_str(), road::Link::Ethernet, monitorsim::Protocol::V11,
+                                 road::kAP, phase, 1000, false, &kReconnects, kReconnectsRows, 0, 2});
+        names.push_back("EthernetV11ViewerStopsPhase" + std::to_string(phase));
+        out.push_back(road::Case{names.back().c_str(), road::Link::Ethernet, monitorsim::Protocol::V11,
+                                 road::kAP, phase, 1000, false, &kViewerStops, kViewerStopsRows, 0, 2});
+        names.push_back("EthernetV11ReconnectsThenAStandPhase" + std::to_string(phase));
+        out.push_back(road::Case{names.back().c_str(), road::Link::Ethernet, monitorsim::Protocol::V11,
+                                 road::kAP, phase, 1000, false, &kReconnectsThenAStand, kReconnectsRows, 0,
+                                 2});
+        names.push_back("EthernetV11ReconnectsInAStandPhase" + std::to_string(phase));
+        out.push_back(road::Case{names.back().c_str(), road::Link::Ethernet, monitorsim::Protocol::V11,
+                                 road::kAP, phase, 1000, false, &kReconnectsInAStand, kReconnectsInAStandRows,
+                                 0, 2});
+    }
     for (int phase = 0; phase < 1000; phase += phase >= 680 && phase < 780 ? 10 : 50) {
         names.push_back("EthernetV11SteadyPhase" + std::to_string(phase));
         out.push_back(road::Case{names.back().c_str(), road::Link::Ethernet, monitorsim::Protocol::V11,

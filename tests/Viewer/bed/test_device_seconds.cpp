@@ -1023,14 +1023,19 @@ INSTANTIATE_TEST_SUITE_P(Bed, LongStalls, ::testing::ValuesIn(LongStallPlans()),
                          [](const auto& tp) { return tp.param.name; });
 
 // The monitor silent for five seconds: the bed unlinks, and the first seconds after it links again
-// stand in the trace within three seconds of their sending.
+// stand in the trace within three seconds of their sending, none before it.
 using Relink = RoadModel;
 
 TEST_P(Relink, TheFirstSecondsAfterASilenceReachTheTraceInTime) {
     const RoadPlan& p = GetParam();
     const Run run = Play(p);
     ExpectInPlace(run, 1250 + p.nJitterMs);
-    EXPECT_EQ(run.nUnlinks, 1);
+    // A stand of the loop at the silence's end may keep the bed linked (a stall is no silence of
+    // the monitor's): its seconds still come after a gap, with none right before them.
+    if (p.faults.size() > 1)
+        EXPECT_LE(run.nUnlinks, 1);
+    else
+        EXPECT_EQ(run.nUnlinks, 1);
     const int nBack = p.faults.front().nRow + p.faults.front().nMs / 1000;
     for (int n = nBack; n < nBack + 8; ++n) {
         const auto it = run.chartMs.find(n);
@@ -1051,6 +1056,21 @@ std::vector<RoadPlan> RelinkPlans() {
                            3U,
                            {{RoadFault::kSilent, 30, 5000}},
                            60});
+    // The monitor back while the viewer's loop stands (a loaded machine), from the last silent
+    // second on: the first seconds of the new link are read after the stall, with none before them
+    // to count on from. Dated by the stall's start they stood up to a second before their sending.
+    for (int phase : {0, 300, 745, 900, 985})
+        for (const int nStandMs : {1200, 1500})
+            for (const bool bBusy : {false, true})
+                out.push_back({"Stand" + std::to_string(nStandMs) + (bBusy ? "Busy" : "Idle") + "Phase" +
+                                   std::to_string(phase),
+                               phase,
+                               1000,
+                               bBusy ? 250 : 0,
+                               bBusy ? 500 : 0,
+                               3U,
+                               {{RoadFault::kSilent, 30, 5000}, {RoadFault::kViewerStall, 34, nStandMs}},
+                               60});
     return out;
 }
 
