@@ -5,7 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,8 +22,6 @@
 #include <algorithm>
 #include <optional>
 #include <vector>
-
-extern char** environ;
 
 namespace toolstest {
 
@@ -55,22 +53,30 @@ public:
         if (!m_fb.isValid()) return QStringLiteral("no folder for the frame buffer");
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) return QStringLiteral("no pipe");
-        // The server writes its display number to fd 3 once it is ready.
-        posix_spawn_file_actions_t acts;
-        posix_spawn_file_actions_init(&acts);
-        posix_spawn_file_actions_adddup2(&acts, fds[1], 3);
-        posix_spawn_file_actions_addopen(&acts, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&acts, 2, "/dev/null", O_WRONLY, 0);
+        // The server writes its display number to fd 3 once it is ready. It goes with the test:
+        // a test ended by a time-out leaves no server behind.
         const QByteArray prog = xvfb.toLocal8Bit();
         const QByteArray dir = m_fb.path().toLocal8Bit();
         const char* argv[] = {
             prog.constData(), "-displayfd",    "3",    "-nolisten", "tcp", "-screen", "0", "1280x1024x24",
             "-fbdir",         dir.constData(), nullptr};
-        const int rc =
-            ::posix_spawn(&m_pid, prog.constData(), &acts, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&acts);
+        const pid_t parent = ::getpid();
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent) ::_exit(127);
+            if (fds[1] == 3)
+                ::fcntl(3, F_SETFD, 0);
+            else
+                ::dup2(fds[1], 3);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execv(prog.constData(), const_cast<char**>(argv));
+            ::_exit(127);
+        }
         ::close(fds[1]);
-        if (rc != 0) {
+        if (m_pid < 0) {
             ::close(fds[0]);
             m_pid = 0;
             return QStringLiteral("Xvfb did not start");
