@@ -148,25 +148,93 @@ QString UnescapeValue(QStringView s) {
     return out;
 }
 
-// The value of section/key as written in the file, or a null text when it is not found.
-QString FileText(const QString& sFile, const QString& sSection, const QString& sKey) {
-    const std::optional<QByteArray> bytes = ReadPlainFile(sFile);
-    if (!bytes) return QString();
-    QString text = QString::fromUtf8(*bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QStringLiteral("\\\n"), QString());  // a "\" at the end of a line goes on
+// Every "key=value" line of a settings file's text, with the section it stands in (names
+// unescaped, the value's text as written).
+template <typename Fn>
+void ForEachEntry(const QByteArray& bytes, Fn&& fn) {
+    // A line ends at "\n", "\r" or both; a "\" at its end goes on with the next line, unless it is
+    // the second of an escaped "\\".
+    const QString text = QString::fromUtf8(bytes);
+    QStringList lines(1);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
+        if (c == u'\\' && (next == u'\n' || next == u'\r')) {
+            ++i;
+            if (i + 1 < text.size() && (text[i + 1] == u'\n' || text[i + 1] == u'\r') && text[i + 1] != next)
+                ++i;
+        } else if (c == u'\\' && !next.isNull()) {
+            lines.back() += c;
+            lines.back() += next;
+            ++i;
+        } else if (c == u'\n' || c == u'\r') {
+            if (!(c == u'\n' && i > 0 && text[i - 1] == u'\r')) lines.append(QString());
+        } else {
+            lines.back() += c;
+        }
+    }
     QString section;
-    for (const QString& raw : text.split(u'\n')) {
+    for (const QString& raw : lines) {
         const QStringView line = QStringView(raw).trimmed();
         if (line.startsWith(u'[')) {
             section = UnescapeName(line.mid(1, line.lastIndexOf(u']') - 1));
             continue;
         }
         const qsizetype eq = line.indexOf(u'=');
-        if (eq <= 0 || section != sSection) continue;
-        if (UnescapeName(line.left(eq).trimmed()) == sKey) return UnescapeValue(line.mid(eq + 1));
+        if (eq > 0 && !fn(section, UnescapeName(line.left(eq).trimmed()), line.mid(eq + 1))) return;
     }
-    return QString();
+}
+
+// The value of section/key as written in the file, or a null text when it is not found.
+QString FileText(const QString& sFile, const QString& sSection, const QString& sKey) {
+    const std::optional<QByteArray> bytes = ReadPlainFile(sFile);
+    if (!bytes) return QString();
+    QString value;
+    ForEachEntry(*bytes, [&](const QString& section, const QString& key, QStringView text) {
+        if (section != sSection || key != sKey) return true;
+        value = UnescapeValue(text);
+        return false;
+    });
+    return value;
+}
+
+// A value as one read of the file's bytes holds it, found by name as SettingsStore::StoredPath
+// finds it: the exact name, else the first spelling of the section in the ini class's order and the
+// first spelling of the key within it. The ini class keeps what it read once per process and takes
+// the file as unchanged while its size and its time in milliseconds stay: a file another program
+// replaced while it was being read, or twice within a millisecond at one size, would go on showing
+// the older values for good. Null when the value is one of the ini class's typed forms ("@..."),
+// which only the ini class reads.
+std::optional<std::optional<QString>> SnapshotValue(const QByteArray& bytes, const QString& sSection,
+                                                    const QString& sKey) {
+    std::map<QString, QString> entries;  // "section/key" -> the text of its last line
+    ForEachEntry(bytes, [&](const QString& section, const QString& key, QStringView text) {
+        if (!section.isEmpty() && section != u"General" && !key.isNull())
+            entries[section + u'/' + key] = text.toString();
+        return true;
+    });
+    auto found = entries.find(sSection + u'/' + sKey);
+    if (found == entries.end()) {
+        QString sName;
+        for (const auto& entry : entries) {
+            const QString section = entry.first.left(entry.first.indexOf(u'/'));
+            if (section.toLower() == sSection.toLower()) {
+                sName = section;
+                break;
+            }
+        }
+        for (auto it = entries.begin(); !sName.isNull() && it != entries.end(); ++it) {
+            const qsizetype slash = it->first.indexOf(u'/');
+            if (it->first.left(slash) == sName && it->first.mid(slash + 1).toLower() == sKey.toLower()) {
+                found = it;
+                break;
+            }
+        }
+    }
+    if (found == entries.end()) return std::optional<QString>();
+    QString value = UnescapeValue(found->second);
+    if (value.startsWith(u'@')) return std::nullopt;
+    return std::optional<QString>(std::move(value));
 }
 
 // --- Values read while the file stays the same -------------------------------------------------
@@ -232,7 +300,11 @@ bool ReadValue(const QString& sApp, const QString& sSection, const QString& sKey
         LogStoreError(sSource, store.Status());
         return false;
     }
-    *out = store.Value(sSection, sKey);
+    // One read of the bytes, not the ini class's view of the file (see SnapshotValue).
+    const std::optional<QByteArray> bytes = ReadPlainFile(file);
+    std::optional<std::optional<QString>> value;
+    if (bytes) value = SnapshotValue(*bytes, sSection, sKey);
+    *out = value ? *value : store.Value(sSection, sKey);
     // Taken as the file's value only when the file did not change while it was read.
     if (StampOf(file) == stamp) RememberValue(file, stamp, key, *out);
     return true;
