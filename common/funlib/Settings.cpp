@@ -177,7 +177,11 @@ void ForEachEntry(const QByteArray& bytes, Fn&& fn) {
     for (const QString& raw : lines) {
         const QStringView line = QStringView(raw).trimmed();
         if (line.startsWith(u'[')) {
-            section = UnescapeName(line.mid(1, line.lastIndexOf(u']') - 1));
+            // "[General]" holds the keys outside every section; a section of that name is "[%General]".
+            const QStringView name = line.mid(1, line.lastIndexOf(u']') - 1);
+            section = name == u"General"    ? QString()
+                      : name == u"%General" ? name.mid(1).toString()
+                                            : UnescapeName(name);
             continue;
         }
         const qsizetype eq = line.indexOf(u'=');
@@ -209,8 +213,7 @@ std::optional<std::optional<QString>> SnapshotValue(const QByteArray& bytes, con
                                                     const QString& sKey) {
     std::map<QString, QString> entries;  // "section/key" -> the text of its last line
     ForEachEntry(bytes, [&](const QString& section, const QString& key, QStringView text) {
-        if (!section.isEmpty() && section != u"General" && !key.isNull())
-            entries[section + u'/' + key] = text.toString();
+        if (!section.isEmpty() && !key.isNull()) entries[section + u'/' + key] = text.toString();
         return true;
     });
     auto found = entries.find(sSection + u'/' + sKey);
@@ -257,6 +260,7 @@ FileStamp StampOf(const QString& sFile) {
 struct ReadValues {
     FileStamp stamp;
     std::map<QString, std::optional<QString>> values;  // "section/key" in lower case -> stored text
+    std::optional<QByteArray> bytes;                   // the file as it was read at that stamp
 };
 
 std::map<QString, ReadValues>& ReadCache() {
@@ -277,12 +281,33 @@ const std::optional<QString>* CachedValue(const QString& sFile, const FileStamp&
     return it == file->second.values.end() ? nullptr : &it->second;
 }
 
+// The file's bytes when they were read since it last changed: every value of that file is then
+// taken from the same read, as the ini class takes all of them from one.
+std::optional<QByteArray> KeptBytes(const QString& sFile, const FileStamp& stamp) {
+    if (stamp.nModifiedNs == -1) return std::nullopt;
+    const auto file = ReadCache().find(sFile);
+    if (file == ReadCache().end() || !(file->second.stamp == stamp)) return std::nullopt;
+    return file->second.bytes;
+}
+
 void RememberValue(const QString& sFile, const FileStamp& stamp, const QString& sKey,
-                   const std::optional<QString>& value) {
+                   const std::optional<QString>& value, const std::optional<QByteArray>& bytes) {
     if (stamp.nModifiedNs == -1) return;
     ReadValues& r = ReadCache()[sFile];
-    if (!(r.stamp == stamp)) r = ReadValues{stamp, {}};
+    if (!(r.stamp == stamp)) r = ReadValues{stamp, {}, {}};
     r.values[sKey] = value;
+    if (bytes) r.bytes = bytes;
+}
+
+// The file's bytes as they stand now, kept for the values read until it changes.
+void KeepBytesNow(const QString& sFile) {
+    const FileStamp stamp = StampOf(sFile);
+    if (stamp.nModifiedNs == -1) return;
+    std::optional<QByteArray> bytes = ReadPlainFile(sFile);
+    if (!bytes || !(StampOf(sFile) == stamp)) return;
+    ReadValues& r = ReadCache()[sFile];
+    if (!(r.stamp == stamp)) r = ReadValues{stamp, {}, {}};
+    r.bytes = std::move(bytes);
 }
 
 // The stored value through the cache; false when the store cannot be read.
@@ -301,12 +326,13 @@ bool ReadValue(const QString& sApp, const QString& sSection, const QString& sKey
         return false;
     }
     // One read of the bytes, not the ini class's view of the file (see SnapshotValue).
-    const std::optional<QByteArray> bytes = ReadPlainFile(file);
+    std::optional<QByteArray> bytes = KeptBytes(file, stamp);
+    if (!bytes) bytes = ReadPlainFile(file);
     std::optional<std::optional<QString>> value;
     if (bytes) value = SnapshotValue(*bytes, sSection, sKey);
     *out = value ? *value : store.Value(sSection, sKey);
     // Taken as the file's value only when the file did not change while it was read.
-    if (StampOf(file) == stamp) RememberValue(file, stamp, key, *out);
+    if (StampOf(file) == stamp) RememberValue(file, stamp, key, *out, bytes);
     return true;
 }
 
@@ -459,6 +485,8 @@ void MySaveSetting(const QString& sApp, const QString& sSection, const QString& 
     SettingsStore store(sApp);
     store.Save(sSection, sKey, sValue);
     if (!store.Sync()) LogStoreError("mdlFunLib.MySaveSetting", store.Status());
+    // What this program wrote is what it reads until the file changes again.
+    KeepBytesNow(SettingsFile(sApp));
 }
 
 void MyDeleteSetting(const QString& sApp, const QString& sSection, const QString& sKey) {

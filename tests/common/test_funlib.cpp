@@ -182,6 +182,9 @@ TEST(SettingsStore, EveryTextTheStoreWritesReadsBackTheSame) {
         EXPECT_EQ(MyGetSetting("Calvora", "AppAttr", key, "?"), text) << key.toStdString();
         EXPECT_EQ(MyGetSetting("Calvora", "APPATTR", key.toUpper(), "?"), text) << key.toStdString();
     }
+    // The ini class writes a section of this name as "[%General]".
+    MySaveSetting("Calvora", "General", "sWard", "3");
+    EXPECT_EQ(MyGetSetting("Calvora", "General", "sWard", "?"), "3");
 }
 
 TEST(SettingsStore, OnlyAChangedValueRewritesTheFile) {
