@@ -131,10 +131,11 @@ TEST(SettingsStore, AValueAnotherProgramWritesWhileItIsReadIsSeen) {
         if (fd >= 0) ::close(fd);
         return ok && ::rename(temp.constData(), file.constData()) == 0;
     };
+    constexpr int kRounds = 1000;
     std::atomic<int> seen{-1};
     std::atomic<bool> stop{false};
     std::thread other([&] {
-        for (int i = 0; i < 400 && !stop; ++i) {
+        for (int i = 0; i < kRounds && !stop; ++i) {
             const QByteArray n = QByteArray::number(i);
             if (!replace("[PDFCreator]\nError=Error[" + n + "]: x\nInfo=Go\n") ||
                 !replace("[PDFCreator]\nError=Error[" + n + "]: x\nInfo=Fail" + n + "\n"))
@@ -145,7 +146,7 @@ TEST(SettingsStore, AValueAnotherProgramWritesWhileItIsReadIsSeen) {
     });
     QElapsedTimer wait;
     int nLost = -1;
-    for (int i = 0; i < 400 && nLost < 0;) {
+    for (int i = 0; i < kRounds && nLost < 0;) {
         if (MyGetSetting("Tessaro", "PDFCreator", "Info", "") == QStringLiteral("Fail%1").arg(i)) {
             seen = i++;
             wait.invalidate();
