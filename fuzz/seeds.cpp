@@ -144,6 +144,9 @@ void TextSeeds(const QString& source) {
     Seed("fuzz_demo", "resp", Shipped(source, QStringLiteral("demo/RespDemo.dat")));
     const QString key =
         QStringLiteral("[HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\FuzzIn\\AppEx]\r\n");
+    Seed("fuzz_settings", "handshake",
+         "[PDFCreator]\r\nInfo=Go\r\nError=\"Error[7]: a, b; c\"\r\nsExportPath=C:\\\\fm files\\\\\r\n"
+         "sFileName=@@at\r\n[fuzzsection]\nSFUZZ=old\nsLong=one \\\n two\n");
     Seed("fuzz_reg", "unicode",
          mdlFunLib::EncodeUtf16Le(QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n") + key +
                                   QStringLiteral("\"sOrganize\"=\"Klinikum S\u00fcd \\\"3\\\"\"\r\n"

@@ -148,25 +148,96 @@ QString UnescapeValue(QStringView s) {
     return out;
 }
 
+// Every "key=value" line of a settings file's text, with the section it stands in (names
+// unescaped, the value's text as written).
+template <typename Fn>
+void ForEachEntry(const QByteArray& bytes, Fn&& fn) {
+    // A line ends at "\n", "\r" or both; a "\" at its end goes on with the next line, unless it is
+    // the second of an escaped "\\".
+    const QString text = QString::fromUtf8(bytes);
+    QStringList lines(1);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
+        if (c == u'\\' && (next == u'\n' || next == u'\r')) {
+            ++i;
+            if (i + 1 < text.size() && (text[i + 1] == u'\n' || text[i + 1] == u'\r') && text[i + 1] != next)
+                ++i;
+        } else if (c == u'\\' && !next.isNull()) {
+            lines.back() += c;
+            lines.back() += next;
+            ++i;
+        } else if (c == u'\n' || c == u'\r') {
+            if (!(c == u'\n' && i > 0 && text[i - 1] == u'\r')) lines.append(QString());
+        } else {
+            lines.back() += c;
+        }
+    }
+    QString section;
+    for (const QString& raw : lines) {
+        const QStringView line = QStringView(raw).trimmed();
+        if (line.startsWith(u'[')) {
+            // "[General]" holds the keys outside every section; a section of that name is "[%General]".
+            const QStringView name = line.mid(1, line.lastIndexOf(u']') - 1);
+            section = name == u"General"    ? QString()
+                      : name == u"%General" ? name.mid(1).toString()
+                                            : UnescapeName(name);
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq > 0 && !fn(section, UnescapeName(line.left(eq).trimmed()), line.mid(eq + 1))) return;
+    }
+}
+
 // The value of section/key as written in the file, or a null text when it is not found.
 QString FileText(const QString& sFile, const QString& sSection, const QString& sKey) {
     const std::optional<QByteArray> bytes = ReadPlainFile(sFile);
     if (!bytes) return QString();
-    QString text = QString::fromUtf8(*bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QStringLiteral("\\\n"), QString());  // a "\" at the end of a line goes on
-    QString section;
-    for (const QString& raw : text.split(u'\n')) {
-        const QStringView line = QStringView(raw).trimmed();
-        if (line.startsWith(u'[')) {
-            section = UnescapeName(line.mid(1, line.lastIndexOf(u']') - 1));
-            continue;
+    QString value;
+    ForEachEntry(*bytes, [&](const QString& section, const QString& key, QStringView text) {
+        if (section != sSection || key != sKey) return true;
+        value = UnescapeValue(text);
+        return false;
+    });
+    return value;
+}
+
+// A value as one read of the file's bytes holds it, found by name as SettingsStore::StoredPath
+// finds it: the exact name, else the first spelling of the section in the ini class's order and the
+// first spelling of the key within it. The ini class keeps what it read once per process and takes
+// the file as unchanged while its size and its time in milliseconds stay: a file another program
+// replaced while it was being read, or twice within a millisecond at one size, would go on showing
+// the older values for good. Null when the value is one of the ini class's typed forms ("@..."),
+// which only the ini class reads.
+std::optional<std::optional<QString>> SnapshotValue(const QByteArray& bytes, const QString& sSection,
+                                                    const QString& sKey) {
+    std::map<QString, QString> entries;  // "section/key" -> the text of its last line
+    ForEachEntry(bytes, [&](const QString& section, const QString& key, QStringView text) {
+        if (!section.isEmpty() && !key.isNull()) entries[section + u'/' + key] = text.toString();
+        return true;
+    });
+    auto found = entries.find(sSection + u'/' + sKey);
+    if (found == entries.end()) {
+        QString sName;
+        for (const auto& entry : entries) {
+            const QString section = entry.first.left(entry.first.indexOf(u'/'));
+            if (section.toLower() == sSection.toLower()) {
+                sName = section;
+                break;
+            }
         }
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq <= 0 || section != sSection) continue;
-        if (UnescapeName(line.left(eq).trimmed()) == sKey) return UnescapeValue(line.mid(eq + 1));
+        for (auto it = entries.begin(); !sName.isNull() && it != entries.end(); ++it) {
+            const qsizetype slash = it->first.indexOf(u'/');
+            if (it->first.left(slash) == sName && it->first.mid(slash + 1).toLower() == sKey.toLower()) {
+                found = it;
+                break;
+            }
+        }
     }
-    return QString();
+    if (found == entries.end()) return std::optional<QString>();
+    QString value = UnescapeValue(found->second);
+    if (value.startsWith(u'@')) return std::nullopt;
+    return std::optional<QString>(std::move(value));
 }
 
 // --- Values read while the file stays the same -------------------------------------------------
@@ -189,6 +260,7 @@ FileStamp StampOf(const QString& sFile) {
 struct ReadValues {
     FileStamp stamp;
     std::map<QString, std::optional<QString>> values;  // "section/key" in lower case -> stored text
+    std::optional<QByteArray> bytes;                   // the file as it was read at that stamp
 };
 
 std::map<QString, ReadValues>& ReadCache() {
@@ -209,12 +281,33 @@ const std::optional<QString>* CachedValue(const QString& sFile, const FileStamp&
     return it == file->second.values.end() ? nullptr : &it->second;
 }
 
+// The file's bytes when they were read since it last changed: every value of that file is then
+// taken from the same read, as the ini class takes all of them from one.
+std::optional<QByteArray> KeptBytes(const QString& sFile, const FileStamp& stamp) {
+    if (stamp.nModifiedNs == -1) return std::nullopt;
+    const auto file = ReadCache().find(sFile);
+    if (file == ReadCache().end() || !(file->second.stamp == stamp)) return std::nullopt;
+    return file->second.bytes;
+}
+
 void RememberValue(const QString& sFile, const FileStamp& stamp, const QString& sKey,
-                   const std::optional<QString>& value) {
+                   const std::optional<QString>& value, const std::optional<QByteArray>& bytes) {
     if (stamp.nModifiedNs == -1) return;
     ReadValues& r = ReadCache()[sFile];
-    if (!(r.stamp == stamp)) r = ReadValues{stamp, {}};
+    if (!(r.stamp == stamp)) r = ReadValues{stamp, {}, {}};
     r.values[sKey] = value;
+    if (bytes) r.bytes = bytes;
+}
+
+// The file's bytes as they stand now, kept for the values read until it changes.
+void KeepBytesNow(const QString& sFile) {
+    const FileStamp stamp = StampOf(sFile);
+    if (stamp.nModifiedNs == -1) return;
+    std::optional<QByteArray> bytes = ReadPlainFile(sFile);
+    if (!bytes || !(StampOf(sFile) == stamp)) return;
+    ReadValues& r = ReadCache()[sFile];
+    if (!(r.stamp == stamp)) r = ReadValues{stamp, {}, {}};
+    r.bytes = std::move(bytes);
 }
 
 // The stored value through the cache; false when the store cannot be read.
@@ -232,9 +325,14 @@ bool ReadValue(const QString& sApp, const QString& sSection, const QString& sKey
         LogStoreError(sSource, store.Status());
         return false;
     }
-    *out = store.Value(sSection, sKey);
+    // One read of the bytes, not the ini class's view of the file (see SnapshotValue).
+    std::optional<QByteArray> bytes = KeptBytes(file, stamp);
+    if (!bytes) bytes = ReadPlainFile(file);
+    std::optional<std::optional<QString>> value;
+    if (bytes) value = SnapshotValue(*bytes, sSection, sKey);
+    *out = value ? *value : store.Value(sSection, sKey);
     // Taken as the file's value only when the file did not change while it was read.
-    if (StampOf(file) == stamp) RememberValue(file, stamp, key, *out);
+    if (StampOf(file) == stamp) RememberValue(file, stamp, key, *out, bytes);
     return true;
 }
 
@@ -387,6 +485,8 @@ void MySaveSetting(const QString& sApp, const QString& sSection, const QString& 
     SettingsStore store(sApp);
     store.Save(sSection, sKey, sValue);
     if (!store.Sync()) LogStoreError("mdlFunLib.MySaveSetting", store.Status());
+    // What this program wrote is what it reads until the file changes again.
+    KeepBytesNow(SettingsFile(sApp));
 }
 
 void MyDeleteSetting(const QString& sApp, const QString& sSection, const QString& sKey) {

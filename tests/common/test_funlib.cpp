@@ -1,9 +1,14 @@
 // The utility module: ticks and waits, settings store, ini files, value helpers, text helpers.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
+#include <atomic>
+#include <thread>
 
 #include "common/funlib/UnicodeText.h"
 #include "common/mdlFunLib.h"
@@ -109,6 +114,78 @@ TEST(SettingsStore, ValuesWrittenByAnotherProgramAreSeen) {
     f.write("[Vido]\nhWnd=4242\n");
     f.close();
     EXPECT_EQ(MyGetSetting("Calvora", "Vido", "hWnd", "0"), "4242");
+}
+
+TEST(SettingsStore, AValueAnotherProgramWritesWhileItIsReadIsSeen) {
+    // The other program replaces the file whole (a new file renamed over it) twice in quick
+    // succession, as Tessaro writes its error and then "Fail": the last value must be seen, however
+    // the replacements fall against the reads.
+    testsupport::TestEnv env;
+    MySaveSetting("Tessaro", "PDFCreator", "Info", "");
+    const QByteArray file = QFile::encodeName(SettingsFile("Tessaro"));
+    const QByteArray temp = file + ".other";
+    const auto replace = [&](const QByteArray& text) {
+        const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const bool ok =
+            fd >= 0 && ::write(fd, text.constData(), static_cast<size_t>(text.size())) == text.size();
+        if (fd >= 0) ::close(fd);
+        return ok && ::rename(temp.constData(), file.constData()) == 0;
+    };
+    constexpr int kRounds = 1000;
+    std::atomic<int> seen{-1};
+    std::atomic<bool> stop{false};
+    std::thread other([&] {
+        for (int i = 0; i < kRounds && !stop; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            if (!replace("[PDFCreator]\nError=Error[" + n + "]: x\nInfo=Go\n") ||
+                !replace("[PDFCreator]\nError=Error[" + n + "]: x\nInfo=Fail" + n + "\n"))
+                break;
+            // The next round once the reader has seen this one (or given up).
+            while (seen.load() < i && !stop) std::this_thread::yield();
+        }
+    });
+    QElapsedTimer wait;
+    int nLost = -1;
+    for (int i = 0; i < kRounds && nLost < 0;) {
+        if (MyGetSetting("Tessaro", "PDFCreator", "Info", "") == QStringLiteral("Fail%1").arg(i)) {
+            seen = i++;
+            wait.invalidate();
+        } else if (!wait.isValid()) {
+            wait.start();
+        } else if (wait.elapsed() > 2000) {
+            nLost = i;
+        }
+    }
+    stop = true;
+    other.join();
+    EXPECT_EQ(nLost, -1) << "round " << nLost << " reads "
+                         << MyGetSetting("Tessaro", "PDFCreator", "Info", "").toStdString()
+                         << " while the file holds Fail" << nLost;
+}
+
+TEST(SettingsStore, EveryTextTheStoreWritesReadsBackTheSame) {
+    testsupport::TestEnv env;
+    const QString texts[] = {QString(),
+                             QStringLiteral(" lead and trail "),
+                             QStringLiteral("a;b=c, d # e"),
+                             QStringLiteral("\"quoted\" and \\back\\"),
+                             QStringLiteral("tab\tline\nreturn\r"),
+                             QStringLiteral("@at"),
+                             QStringLiteral("@@two"),
+                             QStringLiteral("Gr\u00fc\u00dfe \u65e5\u672c"),
+                             QString(QChar(1)) + QStringLiteral("0x1f ") + QChar(0x7f),
+                             QStringLiteral("[Section]"),
+                             QStringLiteral("C:\\fm files\\")};
+    int n = 0;
+    for (const QString& text : texts) {
+        const QString key = QStringLiteral("s%1").arg(n++);
+        MySaveSetting("Calvora", "AppAttr", key, text);
+        EXPECT_EQ(MyGetSetting("Calvora", "AppAttr", key, "?"), text) << key.toStdString();
+        EXPECT_EQ(MyGetSetting("Calvora", "APPATTR", key.toUpper(), "?"), text) << key.toStdString();
+    }
+    // The ini class writes a section of this name as "[%General]".
+    MySaveSetting("Calvora", "General", "sWard", "3");
+    EXPECT_EQ(MyGetSetting("Calvora", "General", "sWard", "?"), "3");
 }
 
 TEST(SettingsStore, OnlyAChangedValueRewritesTheFile) {

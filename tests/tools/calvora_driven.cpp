@@ -202,6 +202,10 @@ private:
                 if (view == nullptr || view->nLayoutCount == 0) return;
                 (void)ClickTool(mdi, "Print");
             } else if (m_nStep == 3) {
+                // She sees the page before she exports it: the preview draws at the dialog's first
+                // refresh, half a second after it opens.
+                auto* dlg = qobject_cast<frmReport*>(modal);
+                if (dlg == nullptr || dlg->PreviewPicture().isNull()) return;
                 (void)InModal<frmReport>(
                     modal, [this](frmReport* dlg) { Later([dlg] { dlg->cmdExport->click(); }); });
             } else if (m_nStep == 4) {

@@ -89,6 +89,8 @@ TEST_F(ReportWindow, StaysOpenWhileAnExportRunsAndLooksRight) {
     w->tmrRefresh_Timer();
     const QString out = qEnvironmentVariable("CALVORA_RENDER_DIR", QDir::tempPath());
     EXPECT_TRUE(w->grab().save(out + QStringLiteral("/frmReport.png")));
+    const QImage shown = w->PreviewPicture();
+    ASSERT_GT(PaperPixels(shown), 0);
 
     w->cmdExport->click();
     ASSERT_TRUE(w->Logic().bExporting);
@@ -99,13 +101,23 @@ TEST_F(ReportWindow, StaysOpenWhileAnExportRunsAndLooksRight) {
     EXPECT_TRUE(tessaro.bRunning);
     dlg.reset();
     // ReportWorld's timers are the logic's; the window's run the same procedures.
+    // The job went to the export printer and back: the preview redraws the same page where it was.
+    bool bPrinted = false;
     for (int i = 0; i < 400 && w->Logic().bExporting; ++i) {
         clock.AdvanceMs(100);
         tessaro.Step();
         if (w->tmrTessaroInit->isActive()) w->tmrTessaroInit_Timer();
         if (w->tmrTessaroTimeOut->isActive() && clock.Ms() % 1000 == 0) w->tmrTessaroTimeOut_Timer();
+        if (!bPrinted && w->Logic().bExporting && !w->tmrTessaroInit->isActive()) {
+            bPrinted = true;
+            w->tmrRefresh_Timer();
+            EXPECT_EQ(w->PreviewPicture(), shown) << "the preview during the export";
+        }
     }
+    EXPECT_TRUE(bPrinted);
     EXPECT_FALSE(w->Logic().bExporting);
+    w->tmrRefresh_Timer();
+    EXPECT_EQ(w->PreviewPicture(), shown) << "the preview after the export";
     EXPECT_TRUE(w->fraPrintOptions->isEnabled());
     EXPECT_EQ(Messages(), std::vector<QString>{LangStr(855)});
     w->close();
