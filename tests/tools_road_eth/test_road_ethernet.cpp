@@ -382,7 +382,20 @@ INSTANTIATE_TEST_SUITE_P(
         // monitor clock 2 % slow whose rows first reach the viewer right at its task. Every row's
         // dot at or after its sending, within 1.25 s of it, none twice.
         road::Case{"EthernetV11SlowClockLoaded", road::Link::Ethernet, monitorsim::Protocol::V11, road::kAP,
-                   975, 1020, false, &kLoaded, kLoadedRows},
+                   975, 1020, false, &kLoaded, kLoadedRows}),
+    road::CaseName);
+
+// The same checks of a monitor that comes and goes or jitters, in the other chain of Ethernet roads
+// (the two chains take about as long).
+using RoadEthernetMonitors = road::RoadTest;
+
+TEST_P(RoadEthernetMonitors, LateRowsAndStallsMoveNoDot) {
+    PlayThrough();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EthernetV11, RoadEthernetMonitors,
+    ::testing::Values(
         // A monitor that closes its connection and comes back 5 s later while the viewer's loop
         // stands (kReconnectsThenAStand), twice: the first row recorded after each relink at or
         // after its sending, within 1.25 s of it.
