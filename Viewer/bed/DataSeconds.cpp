@@ -60,6 +60,10 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint
     r.bApart = !m_bHaveArrival || nSince >= kTogetherMs;
     // The monitor's own second, learnt from its steady arrivals: a clock within 2 % of the viewer's.
     const bool bSteadyBefore = m_nSteady >= 2;
+    // The beat shows a stamped second held on the way only where the monitor kept it before: a
+    // clock off by 2 % that also jitters finds its beat for a few arrivals now and then, and its
+    // next row, late by its jitter alone, would stand before its sending.
+    const bool bKeptBefore = KeepsBeat();
     const bool bOnItsBeat = m_bHaveArrival && std::abs(nSince - m_nPeriodMs) <= kOnBeatMs;
     if (bOnItsBeat) {
         if (m_nSteady >= 1)
@@ -107,7 +111,7 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint
             bHeldUp = true;
         }
     } else if (m_bHaveArrival && std::abs(nSince - m_nPeriodMs) <= kMaxHeldUpMs &&
-               (!nStamp || bSteadyBefore)) {
+               (!nStamp || (bSteadyBefore && bKeptBefore))) {
         const uint32_t nDue = m_nLastCadence + static_cast<uint32_t>(nStamp ? m_nPeriodMs : 1000);
         const int32_t nHeld = SignedDiff(r.nCadenceMs, nDue);
         if (nHeld > kHeldUpOverMs) {
@@ -121,6 +125,12 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint
     // before its arrival). Only a second held on the way, on its own or with others, stands where
     // the beat puts it.
     r.bByArrival = !r.bSteady || (nStamp && (nPastLine ? !bHeldUp : bOnItsBeat));
+    // Where no narrow spread tells held from jittered (it is not known yet, or too wide), a stamped
+    // second that came on its own within its row goes by its arrival unless the monitor kept its
+    // beat over eight arrivals before it. A frame held with the next, or one missed and late, still
+    // goes by the beat.
+    if (nStamp && !nPastLine && r.bApart && nSince < kMissedAfterMs && (!bKeptBefore || m_nArrivals < 8))
+        r.bByArrival = true;
     m_nLastCadence = r.nCadenceMs;
     if (bNewRun) m_nRunFromMs = nMs;
     m_bHaveArrival = true;
@@ -250,14 +260,16 @@ int32_t DataSeconds::Place() {
         if (r.bByArrival && !r.bStalled && SignedDiff(m_seconds[i + 1].nMs, r.nMs) >= kTogetherMs)
             slot[i] = std::max(slot[i], NaturalSlot(r.nMs));
     }
-    // Never before a slot that holds a received second, nor beyond what can still be filled. A
-    // second read after a stall of the viewer's loop stands no later than the stall's start allows
-    // (the seconds read with it follow one a second), whatever the newest's arrival says.
+    // Never before a slot that holds a received second, nor beyond what can still be filled. The
+    // seconds read after a stall of the viewer's loop came after the loop last ran: the first of
+    // them stands in the first slot after the stall's start, the others follow one a second,
+    // whatever the newest's arrival says (counted back from it, a slow clock's rows would stand
+    // before the stall's start, and so before their sending).
     int64_t nLow = std::max(m_nLastDataSlot + 1, m_nTaskSlot - kDepth + 1);
     for (int32_t j = 0; j < n; ++j) {
         const auto i = static_cast<size_t>(j);
         const Received& r = m_seconds[i];
-        if (r.bStalled) slot[i] = std::min(slot[i], std::max(NaturalSlot(r.nEarliestMs), nLow));
+        if (r.bStalled) slot[i] = std::max(NaturalSlot(r.nEarliestMs + 1), nLow);
         slot[i] = std::max(slot[i], nLow);
         nLow = slot[i] + 1;
         m_seconds[i].nSlot = slot[i];

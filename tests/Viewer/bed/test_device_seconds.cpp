@@ -782,17 +782,18 @@ TEST_P(ClockRates, KeepEveryRowWithinItsSecond) {
     std::vector<int> mayGo;
     if (p.nPeriodMs < 1000 || p.nSendJitterMs > 0) mayGo = run.received;
     const int nLoss = p.nPeriodMs > 1000 ? (p.nPeriodMs - 1000) * p.nRows / 1000 + 1 : 0;
-    // Jitter past ±150 ms sends two rows into one second now and then with no dot within both
-    // their bounds: the later one stands later than 1.25 s, never before its sending.
-    // Such a row also leaves a slot without a second, which holds the row before once more.
-    const bool bWide = p.nSendJitterMs > 150;
+    // Jitter past ±125 ms sends two rows into one second now and then with no dot within both
+    // their bounds: the later one stands up to a second and twice the jitter after its sending,
+    // never before it. Such a row also leaves a slot without a second, which holds the row before
+    // once more.
+    const bool bWide = p.nSendJitterMs > 125;
     // A fast clock that jitters: nothing tells its extra second from a jittered one until it stands
     // later than the monitor's spread puts a second, which the arrivals show only roughly while few
     // have come.
     const bool bFastJitter = p.nPeriodMs < 1000 && p.nSendJitterMs > 0;
     ExpectInPlace(run,
                   bFastJitter && p.nSendJitterMs > 50 ? 1000 + 2 * p.nSendJitterMs + 180
-                  : bWide                             ? 1600
+                  : bWide                             ? 1000 + 2 * p.nSendJitterMs
                                                       : 1250,
                   mayGo, bWide ? p.nRows / 4 : nLoss);
     int nGone = 0;
@@ -847,6 +848,40 @@ std::vector<RoadPlan> ClockRatePlans() {
                     plan.nSendJitterMs = jitter;
                     out.push_back(plan);
                 }
+    // A slow clock that jitters: a row late by its jitter alone looks held on the way while its
+    // spread is not known yet, or too wide to tell, and now and then the beat before it looks kept.
+    for (const int period : {1010, 1020})
+        for (const int jitter : {100, 150, 300})
+            for (const int phase : {0, 250, 745, 900})
+                for (const unsigned seed : {101U, 102U, 103U}) {
+                    RoadPlan plan{"SlowJitter" + std::to_string(jitter) + "Period" + std::to_string(period) +
+                                      "Phase" + std::to_string(phase) + "Seed" + std::to_string(seed),
+                                  phase,
+                                  period,
+                                  0,
+                                  0,
+                                  seed,
+                                  {},
+                                  120};
+                    plan.nSendJitterMs = jitter;
+                    out.push_back(plan);
+                }
+    // And a loaded viewer whose loop stands while such a row waits in its socket: the rows read
+    // after the stand came after the loop last ran, one a second from there, whatever the count back
+    // from the newest says.
+    for (const auto& [phase, period] : {std::pair{0, 1010}, std::pair{250, 1020}}) {
+        RoadPlan plan{"LoadedSlowJitter300Period" + std::to_string(period) + "Phase" + std::to_string(phase),
+                      phase,
+                      period,
+                      60,
+                      200,
+                      102U,
+                      {},
+                      120};
+        plan.nSendJitterMs = 300;
+        plan.nBusyEvery = 11;
+        out.push_back(plan);
+    }
     for (const int phase : {300, 750, 990})
         for (const int period : {980, 990, 1000, 1010, 1020}) {
             RoadPlan plan{"LoadedPhase" + std::to_string(phase) + "Period" + std::to_string(period),
