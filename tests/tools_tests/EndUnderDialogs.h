@@ -1,7 +1,7 @@
 #pragma once
 // What the checks of the system's end request under a user's window share, whoever clicks the
-// window open: the fixtures that keep a backup busy or give the archive window a row, and what a
-// case leaves behind once the viewer has ended.
+// window open: the fixtures that keep a backup or a rebuild busy or give the archive window a row,
+// the request itself with the ends of both programs, and what a case leaves behind.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,13 +10,19 @@
 #include <QByteArray>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
+#include <cstdint>
 
 #include "common/funlib/ErrorLog.h"
 #include "common/funlib/Settings.h"
 #include "common/mdlDown.h"
 #include "common/vb/Date.h"
+#include "tests/support/EventWait.h"
+#include "tests/support/ProbeRun.h"
 #include "tests/support/TraceBuilders.h"
 #include "tests/tools_tests/CalvoraRun.h"
 
@@ -81,6 +87,62 @@ inline int CountCopiedFiles(const QString& sDir) {
         if (it.fileName().startsWith(QLatin1String("scan-"))) ++n;
     }
     return n;
+}
+
+// Enough exams that a rebuild is still reading them when the request comes, under the sanitizers
+// and on a loaded machine.
+inline constexpr int kRebuildExams = 1500;
+
+// The archive of kRebuildExams exams, the viewer's database made from it beforehand, and a row of
+// it whose trace is gone (its number in nGhost): a rebuild run to its end drops that row, an
+// abandoned one leaves it.
+inline void ArchiveForRebuild(const QString& sProgramDir, const QString& sArchive, int32_t& nGhost) {
+    for (int i = 1; i <= kRebuildExams; ++i) ASSERT_TRUE(WriteExam(sArchive, i));
+    SetViewer("Database", "sDBPath", sArchive);
+    const testsupport::ProbeRun init =
+        testsupport::RunProbe({QStringLiteral("db-init"), sProgramDir}, sProgramDir);
+    ASSERT_EQ(init.exitCode, 0) << init.err.constData();
+    ASSERT_TRUE(init.Json().value(QStringLiteral("bInitOK")).toBool()) << init.out.constData();
+    const testsupport::ProbeRun add = testsupport::RunProbe(
+        {QStringLiteral("db-add"), sProgramDir,
+         QStringLiteral(R"({"sName":"Ghost","tStart":"2024-03-01 08:00:00","nTimeLen":60})")},
+        sProgramDir);
+    ASSERT_EQ(add.exitCode, 0) << add.err.constData();
+    nGhost = add.Json().value(QStringLiteral("nExamID")).toInt();
+    ASSERT_GT(nGhost, 0);
+}
+
+// A rebuild of ArchiveForRebuild abandoned: told in the log, its unfinished database file gone
+// from the archive folder, the live rows as they were (the row without a trace kept).
+inline void ExpectRebuildAbandoned(const QString& sProgramDir, const QString& sArchive, int32_t nGhost) {
+    EXPECT_TRUE(ErrorLogText().contains("rebuild stopped")) << ErrorLogText().constData();
+    const QStringList left = QDir(sArchive).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(left.isEmpty()) << "the rebuild's unfinished database was left in the archive folder: "
+                                << left.join(u' ').toStdString();
+    const testsupport::ProbeRun ghost =
+        testsupport::RunProbe({QStringLiteral("db-get"), sProgramDir, QString::number(nGhost)}, sProgramDir);
+    EXPECT_EQ(ghost.exitCode, 0) << "the rebuild ran to its end: " << ghost.err.constData();
+    const testsupport::ProbeRun rows = testsupport::RunProbe(
+        {QStringLiteral("db-page"), sProgramDir, QStringLiteral("0"), QStringLiteral("0")}, sProgramDir);
+    EXPECT_EQ(rows.Json().value(QStringLiteral("nRecCount")).toInt(), kRebuildExams + 1)
+        << rows.out.constData();
+}
+
+// The system's end request (SIGTERM) to the viewer: it ends the orderly way with 0 within 15 s,
+// and no gateway runs from the program folder 10 s later (nGateways ran before). The viewer's time
+// is the test's end_ms property, the figure for the record.
+inline void RequestEndAndExpectBothEnded(QProcess& viewer, const QString& sProgramDir, size_t nGateways) {
+    QElapsedTimer ending;
+    ending.start();
+    ASSERT_EQ(::kill(static_cast<pid_t>(viewer.processId()), SIGTERM), 0);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return viewer.state() == QProcess::NotRunning; }, 15000))
+        << "the viewer did not end within 15 s of the request";
+    ::testing::Test::RecordProperty("end_ms", static_cast<int>(ending.elapsed()));
+    EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(viewer.exitCode(), 0) << viewer.readAllStandardError().constData();
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return RunningFrom(sProgramDir, QStringLiteral("vade.vuz")).empty(); }, 10000))
+        << "the gateway is left running (" << nGateways << " ran)";
 }
 
 // Logged out by the toolbar's Login (after the Service's login), and nobody logged in after it.

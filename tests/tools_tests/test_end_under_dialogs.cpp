@@ -7,18 +7,15 @@
 // with the gateway it starts, its windows opened through their own buttons (calvora_driven), the
 // program's own message boxes standing.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <optional>
 
 #include "tests/support/EventWait.h"
-#include "tests/support/ProbeRun.h"
 #include "tests/support/SocatPair.h"
 #include "tests/support/TestEnv.h"
 #include "tests/tools_tests/CalvoraRun.h"
@@ -27,7 +24,6 @@
 namespace {
 
 using toolstest::EndsProgramsIn;
-using toolstest::ErrorLogText;
 using toolstest::FillArchive;
 using toolstest::RunningFrom;
 using toolstest::WriteExam;
@@ -81,26 +77,9 @@ TEST_P(EndUnderDialogs, AnEndRequestEndsBothProgramsWithoutAnAnswer) {
         ASSERT_TRUE(WriteExam(sArchive, 1));
         Set("Database", "sDBPath", sArchive);
     }
-    // An archive of enough exams that a rebuild is still reading them when the request comes, its
-    // database made beforehand, and a row of it whose trace is gone: a rebuild run to its end
-    // would drop that row.
-    constexpr int kExams = 1500;
     int32_t nGhost = 0;
-    if (sWhat == QLatin1String("rebuild")) {
-        for (int i = 1; i <= kExams; ++i) ASSERT_TRUE(WriteExam(sArchive, i));
-        Set("Database", "sDBPath", sArchive);
-        const testsupport::ProbeRun init =
-            testsupport::RunProbe({QStringLiteral("db-init"), env.ProgramDir()}, env.ProgramDir());
-        ASSERT_EQ(init.exitCode, 0) << init.err.constData();
-        ASSERT_TRUE(init.Json().value(QStringLiteral("bInitOK")).toBool()) << init.out.constData();
-        const testsupport::ProbeRun add = testsupport::RunProbe(
-            {QStringLiteral("db-add"), env.ProgramDir(),
-             QStringLiteral(R"({"sName":"Ghost","tStart":"2024-03-01 08:00:00","nTimeLen":60})")},
-            env.ProgramDir());
-        ASSERT_EQ(add.exitCode, 0) << add.err.constData();
-        nGhost = add.Json().value(QStringLiteral("nExamID")).toInt();
-        ASSERT_GT(nGhost, 0);
-    }
+    if (sWhat == QLatin1String("rebuild"))
+        ASSERT_NO_FATAL_FAILURE(toolstest::ArchiveForRebuild(env.ProgramDir(), sArchive, nGhost));
 
     // The download: a serial cable whose far end is the check's, where no monitor answers.
     testsupport::SocatPair cable;
@@ -144,18 +123,8 @@ TEST_P(EndUnderDialogs, AnEndRequestEndsBothProgramsWithoutAnAnswer) {
             << far->Heard().toHex().constData();
     }
     const int nHeardBefore = far ? static_cast<int>(far->Heard().size()) : 0;
-    QElapsedTimer ending;
-    ending.start();
-    ASSERT_EQ(::kill(static_cast<pid_t>(viewer.processId()), SIGTERM), 0);
-    EXPECT_TRUE(testsupport::WaitFor([&] { return viewer.state() == QProcess::NotRunning; }, 15000))
-        << "the viewer did not end within 15 s of the request";
-    // The figure for the record: how long the end took.
-    RecordProperty("end_ms", static_cast<int>(ending.elapsed()));
-    EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(viewer.exitCode(), 0) << viewer.readAllStandardError().constData();
-    EXPECT_TRUE(testsupport::WaitFor(
-        [&] { return RunningFrom(env.ProgramDir(), QStringLiteral("vade.vuz")).empty(); }, 10000))
-        << "the gateway is left running (" << gateways.size() << " ran)";
+    ASSERT_NO_FATAL_FAILURE(
+        toolstest::RequestEndAndExpectBothEnded(viewer, env.ProgramDir(), gateways.size()));
 
     if (sWhat == QLatin1String("login")) toolstest::ExpectLoggedOutAndNobodyIn(env.ProgramDir());
     if (sWhat == QLatin1String("export")) {
@@ -169,17 +138,8 @@ TEST_P(EndUnderDialogs, AnEndRequestEndsBothProgramsWithoutAnAnswer) {
             [&] { return far->Heard().indexOf(toolstest::FarEnd::LeaveOrder(), nHeardBefore) >= 0; }, 5000))
             << "the leave order did not go out: " << far->Heard().toHex().constData();
     }
-    if (sWhat == QLatin1String("rebuild")) {
-        // Abandoned, told in the log; the live rows as they were (the row without a trace kept).
-        EXPECT_TRUE(ErrorLogText().contains("rebuild stopped")) << ErrorLogText().constData();
-        const testsupport::ProbeRun ghost = testsupport::RunProbe(
-            {QStringLiteral("db-get"), env.ProgramDir(), QString::number(nGhost)}, env.ProgramDir());
-        EXPECT_EQ(ghost.exitCode, 0) << "the rebuild ran to its end: " << ghost.err.constData();
-        const testsupport::ProbeRun last = testsupport::RunProbe(
-            {QStringLiteral("db-page"), env.ProgramDir(), QStringLiteral("0"), QStringLiteral("0")},
-            env.ProgramDir());
-        EXPECT_EQ(last.Json().value(QStringLiteral("nRecCount")).toInt(), kExams + 1) << last.out.constData();
-    }
+    if (sWhat == QLatin1String("rebuild"))
+        toolstest::ExpectRebuildAbandoned(env.ProgramDir(), sArchive, nGhost);
     if (sWhat == QLatin1String("backup")) toolstest::ExpectBackupStopped(sBackup, kFiles);
 }
 

@@ -4,12 +4,11 @@
 // standing. Nobody answers: SIGTERM ends the viewer and its gateway within seconds, typed text is
 // dropped, a running backup stops as if cancelled, the login without Cancel closes with nobody
 // logged in, the download's session ends with the leave order to the monitor, an export's Tessaro
-// ends with the viewer.
+// ends with the viewer, the setup's rebuild of the database is abandoned with the rows as they were.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -70,6 +69,23 @@ QPoint Centre(int nLeft, int nTop, int nWidth, int nHeight) {
     return {TwipsToPixels(nLeft + nWidth / 2), TwipsToPixels(nTop + nHeight / 2)};
 }
 
+// What the screen shows of a rectangle (twips) inside the window now; null when unread.
+QImage ShownOf(const XServer& x, const XHands& hands, const QString& sWindow, const QRect& twips) {
+    const QRect at = hands.Geometry(sWindow);
+    if (at.isEmpty()) return {};
+    const QRect part =
+        mdlFunLib::TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()).translated(at.topLeft());
+    return x.Screen(part.bottom() + 1).copy(part);
+}
+
+// Whether a picture is all of one colour (a line with nothing written on it).
+bool Blank(const QImage& img) {
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) != img.pixel(0, 0)) return false;
+    return true;
+}
+
 // The start's login: Service chosen in the user list (above the password box, which has the
 // keyboard), its password typed, Enter.
 ::testing::AssertionResult LogInAsService(const XHands& hands) {
@@ -118,7 +134,9 @@ TEST_P(EndUnderDialogsOnX, AnEndRequestEndsBothProgramsWhateverWasClickedOpen) {
         toolstest::SetViewer("Database", "sDBPath", sArchive);
         toolstest::SetViewer("AppAttr", "sBackupPath", sBackup);
     }
-    if (is("login")) toolstest::SetViewer("AppAttr", "nClassifiedUser", "1");
+    // A login configured: Service logs in at the start (the setup's System page, which holds the
+    // rebuild, is the service level's).
+    if (is("login") || is("rebuild")) toolstest::SetViewer("AppAttr", "nClassifiedUser", "1");
     const QString sExport = env.DataDir() + QStringLiteral("/export");
     if (is("export")) {
         ASSERT_FALSE(toolstest::ProgramCopy(env, QStringLiteral("Tessaro")).isEmpty());
@@ -127,6 +145,9 @@ TEST_P(EndUnderDialogsOnX, AnEndRequestEndsBothProgramsWhateverWasClickedOpen) {
         ASSERT_TRUE(toolstest::WriteExam(sArchive, 1));
         toolstest::SetViewer("Database", "sDBPath", sArchive);
     }
+    int32_t nGhost = 0;
+    if (is("rebuild"))
+        ASSERT_NO_FATAL_FAILURE(toolstest::ArchiveForRebuild(env.ProgramDir(), sArchive, nGhost));
 
     QProcess viewer;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
@@ -140,13 +161,15 @@ TEST_P(EndUnderDialogsOnX, AnEndRequestEndsBothProgramsWhateverWasClickedOpen) {
     ASSERT_TRUE(viewer.waitForStarted(60000));
     const toolstest::KillsOnFailure kills{viewer};
 
-    if (is("login")) {
+    if (is("login") || is("rebuild")) {
         ASSERT_TRUE(LogInAsService(hands));
     }
     const QString main = hands.Window(QStringLiteral("^Calvora V"), 0, kComesWithinMs);
     ASSERT_FALSE(main.isEmpty()) << "no main window: " << viewer.readAllStandardError().constData();
     // The question box inside the window's close, where the case has one (the program's title).
     QString sBox;
+    std::vector<pid_t> gateways;
+    const QString sRebuildTitle = QStringLiteral("^Rebuild the exam database$");
     if (is("patient")) {
         // A name typed into Patient Information, then Cancel: "Close anyway?".
         ASSERT_TRUE(ClickTool(x, hands, "PatientInfo")) << "Patient Information never became available";
@@ -230,9 +253,47 @@ TEST_P(EndUnderDialogsOnX, AnEndRequestEndsBothProgramsWhateverWasClickedOpen) {
             heard.indexOf(toolstest::FarEnd::LeaveOrder(), heard.indexOf(toolstest::FarEnd::EnterOrder())),
             -1)
             << "the hand-over was over before the request";
+    } else if (is("rebuild")) {
+        // The rebuild closes the gateway before it starts: the one that ran is seen first.
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] { return !(gateways = RunningFrom(env.ProgramDir(), QStringLiteral("vade.vuz"))).empty(); },
+            kComesWithinMs))
+            << "no gateway started";
+        // The setup's System page, the last tab: the mouse wheel over the tab strip turns to it.
+        // Its Database frame's Rebuild (the frame at (120, 1980) on the page) opens the progress
+        // window, which starts at once.
+        ASSERT_TRUE(ClickTool(x, hands, "Setup"));
+        const QString setup = hands.Window(QStringLiteral("^Setup$"), viewer.processId());
+        ASSERT_FALSE(setup.isEmpty()) << "the toolbar's Setup opened nothing";
+        ASSERT_TRUE(hands.Click(setup, Centre(120, 120, 600, 300)));
+        for (int i = 0; i < 4; ++i) ASSERT_TRUE(hands.Run({QStringLiteral("click"), QStringLiteral("5")}));
+        ASSERT_TRUE(hands.Click(setup, Centre(240 + 120 + 240, 480 + 1980 + 1140, 3600, 375)));
+        const QString rebuild = hands.Window(sRebuildTitle, viewer.processId());
+        ASSERT_FALSE(rebuild.isEmpty()) << "the System page's Rebuild opened nothing";
+        // At work: its progress line written, then written anew, as the rebuild goes through the
+        // archive. The window opens under the mouse, whose picture changes as the work starts: the
+        // mouse goes out of the way first.
+        ASSERT_TRUE(hands.Run({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("1279"),
+                               QStringLiteral("1023")}));
+        const QRect line(240, 300, 6720, 495);
+        QImage first;
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] {
+                first = ShownOf(x, hands, rebuild, line);
+                return !first.isNull() && !Blank(first);
+            },
+            30000))
+            << "the rebuild shows no progress";
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] {
+                const QImage now = ShownOf(x, hands, rebuild, line);
+                return !now.isNull() && !Blank(now) && now != first;
+            },
+            30000))
+            << "the rebuild's progress does not move";
     }
     ASSERT_EQ(viewer.state(), QProcess::Running);
-    const std::vector<pid_t> gateways = RunningFrom(env.ProgramDir(), QStringLiteral("vade.vuz"));
+    if (gateways.empty()) gateways = RunningFrom(env.ProgramDir(), QStringLiteral("vade.vuz"));
     ASSERT_FALSE(gateways.empty()) << "no gateway started";
     if (!sBox.isEmpty()) {
         ASSERT_TRUE(hands.Shows(QStringLiteral("^Calvora$"), viewer.processId()))
@@ -241,21 +302,17 @@ TEST_P(EndUnderDialogsOnX, AnEndRequestEndsBothProgramsWhateverWasClickedOpen) {
     // A picture of the screen at the request, for the eye.
     if (const QString sShots = qEnvironmentVariable("CALVORA_X_SHOT"); !sShots.isEmpty())
         (void)x.Screen().save(sShots + u'/' + sWhat + QStringLiteral(".png"));
+    if (is("rebuild")) {
+        ASSERT_TRUE(hands.Shows(sRebuildTitle, viewer.processId()))
+            << "the rebuild was over before the request";
+    }
 
     const auto nHeardBefore = monitor.Heard().size();
-    QElapsedTimer ending;
-    ending.start();
-    ASSERT_EQ(::kill(static_cast<pid_t>(viewer.processId()), SIGTERM), 0);
-    EXPECT_TRUE(testsupport::WaitFor([&] { return viewer.state() == QProcess::NotRunning; }, 15000))
-        << "the viewer did not end within 15 s of the request";
-    RecordProperty("end_ms", static_cast<int>(ending.elapsed()));
-    EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(viewer.exitCode(), 0) << viewer.readAllStandardError().constData();
-    EXPECT_TRUE(testsupport::WaitFor(
-        [&] { return RunningFrom(env.ProgramDir(), QStringLiteral("vade.vuz")).empty(); }, 10000))
-        << "the gateway is left running (" << gateways.size() << " ran)";
+    ASSERT_NO_FATAL_FAILURE(
+        toolstest::RequestEndAndExpectBothEnded(viewer, env.ProgramDir(), gateways.size()));
     if (is("login")) toolstest::ExpectLoggedOutAndNobodyIn(env.ProgramDir());
     if (is("backup")) toolstest::ExpectBackupStopped(sBackup, kFiles);
+    if (is("rebuild")) toolstest::ExpectRebuildAbandoned(env.ProgramDir(), sArchive, nGhost);
     if (is("export")) {
         EXPECT_TRUE(testsupport::WaitFor(
             [&] { return RunningFrom(env.ProgramDir(), QStringLiteral("Tessaro")).empty(); }, 10000))
@@ -271,7 +328,7 @@ TEST_P(EndUnderDialogsOnX, AnEndRequestEndsBothProgramsWhateverWasClickedOpen) {
 
 INSTANTIATE_TEST_SUITE_P(XWindows, EndUnderDialogsOnX,
                          ::testing::Values(XCase{"patient"}, XCase{"backup"}, XCase{"login"},
-                                           XCase{"download"}, XCase{"export"}),
+                                           XCase{"download"}, XCase{"export"}, XCase{"rebuild"}),
                          [](const ::testing::TestParamInfo<XCase>& i) { return std::string(i.param.what); });
 
 }  // namespace
