@@ -741,16 +741,17 @@ protected:
         // Late rows and stalls: never before the row's moment, at most 1.25 s after it. Damaged,
         // cut and dropped rows alone: within a second of it (plus the main timer's tick).
         const bool bHolds = GetParam().holds != nullptr;
-        // A monitor that jitters past ±150 ms sends two rows into one second now and then, with no
-        // dot within both their bounds: the later one stands later, never before its sending, and
-        // the slot it left holds the row before once more.
+        // A monitor that jitters past ±125 ms sends two rows into one second now and then, with no
+        // dot within both their bounds: the later one stands up to a second and twice the jitter
+        // after its sending, never before it, and the slot it left holds the row before once more.
         // A monitor clock that runs slow leaves a slot without a row for each second it loses.
-        const bool bWideJitter = GetParam().nSendJitterMs > 150;
+        const bool bWideJitter = GetParam().nSendJitterMs > 125;
         const int nSlow = std::max(0, GetParam().nPeriodMs - 1000);
         int nSlotsWithout = bWideJitter ? nCount / 4 : nSlow * nCount / 1000 + (nSlow > 0 ? 1 : 0);
-        const int64_t nEarliest = bHolds ? -kGridMs : -1000, nLatest = bWideJitter ? kWideJitterLatestMs
-                                                                       : bHolds    ? kLatestMs
-                                                                                   : 1000 + kTickMs;
+        const int64_t nEarliest = bHolds ? -kGridMs : -1000,
+                      nLatest = bWideJitter ? std::min<int64_t>(1000 + 2 * GetParam().nSendJitterMs, kWideJitterLatestMs)
+                                : bHolds    ? kLatestMs
+                                            : 1000 + kTickMs;
         // A monitor clock that runs fast sends more rows than the viewer's clock has seconds: one
         // dot a second drops the extra ones, at most one for each second it gains.
         const int nPeriod = GetParam().nPeriodMs;
