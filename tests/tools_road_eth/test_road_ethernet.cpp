@@ -404,7 +404,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A monitor that jitters ±300 ms around three quarters into the second: no dot before its
         // row's sending.
         road::Case{"EthernetV11Jitter300", road::Link::Ethernet, monitorsim::Protocol::V11, road::kAP, 745,
-                   1000, false, &road::kNoHolds, 48, 300}),
+                   1000, false, &road::kNoHolds, 48, 300},
+        // A clock 2 % slow that jitters ±150 ms, just before the viewer's task: no row taken as held
+        // on the way for its jitter alone (before, the link's first rows and one of them later
+        // stood up to 82 ms before their sending).
+        road::Case{"EthernetV11SlowClockJitter150", road::Link::Ethernet, monitorsim::Protocol::V11,
+                   road::kAP, 900, 1020, false, &road::kNoHolds, 120, 150}),
     road::CaseName);
 
 // By hand: the stops of minutes, and a steady monitor at every phase against the viewer's tasks
