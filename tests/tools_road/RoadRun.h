@@ -662,9 +662,13 @@ protected:
         // A monitor clock slower than the viewer's sends fewer seconds than the viewer's tasks: the
         // dot of each second it falls behind holds no second of its own (what the dot before holds),
         // or the dots after it would stand before their seconds.
+        // One faster than the viewer's sends more: one dot a second drops the extra one, one for
+        // each second it gains (at idle the first may fall just past the run's end; a loaded viewer
+        // reads a little later and drops it inside).
         const int nPeriod = GetParam().nPeriodMs;
         const int nBehind = nPeriod > 1000 ? (GetParam().nRows * (nPeriod - 1000) + 999) / 1000 : 0;
-        EXPECT_LE(a.nSkips, kStraySeconds) << a.nSkips << " seconds lost";
+        const int nAhead = nPeriod < 1000 ? (GetParam().nRows * (1000 - nPeriod) + 999) / 1000 : 0;
+        EXPECT_LE(a.nSkips, kStraySeconds + nAhead) << a.nSkips << " seconds lost";
         EXPECT_LE(a.nRepeats, kStraySeconds + nBehind) << a.nRepeats << " seconds recorded twice";
         ExpectLastRow(a);
         std::printf("dots %d..%d hold rows %d..%d; rows %d..%d sent\n", nFrom, nFrom + nCount - 1,
@@ -772,10 +776,12 @@ protected:
                 if (r == prev) {
                     // A dot without data holds what the dot before holds: only for a row that never
                     // came (the next row recorded is not the one after), and only as long as the bed
-                    // holds a value, counted from the row's own second.
+                    // holds a value, counted from the row's own second. The last row sent may have
+                    // been read just past its task with no row after it to show so (one that does
+                    // moves it back), and the slot it left holds the row before.
                     int next = r;
                     for (int k = i + 1; k < nCount && next == r; ++k) next = a.rows[static_cast<size_t>(k)];
-                    EXPECT_TRUE(next > r + 1 || next == r || nSlotsWithout-- > 0)
+                    EXPECT_TRUE(next > r + 1 || next == r || next == nLastRowSent || nSlotsWithout-- > 0)
                         << "row " << r << " recorded twice (dot " << i << ")";
                     if (const auto sent = sentAt.find(r); sent != sentAt.end()) {
                         const int64_t nHeld = sent->second.msecsTo(
