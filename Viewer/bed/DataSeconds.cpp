@@ -129,8 +129,7 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint
     // second that came on its own within its row goes by its arrival unless the monitor kept its
     // beat over eight arrivals before it. A frame held with the next, or one missed and late, still
     // goes by the beat.
-    if (nStamp && !nPastLine && r.bApart && nSince < kMissedAfterMs && (!bKeptBefore || m_nArrivals < 8))
-        r.bByArrival = true;
+    if (bInRow && !nPastLine && (!bKeptBefore || m_nArrivals < 8)) r.bByArrival = true;
     m_nLastCadence = r.nCadenceMs;
     if (bNewRun) m_nRunFromMs = nMs;
     m_bHaveArrival = true;
@@ -269,8 +268,7 @@ int32_t DataSeconds::Place() {
     for (int32_t j = 0; j < n; ++j) {
         const auto i = static_cast<size_t>(j);
         const Received& r = m_seconds[i];
-        if (r.bStalled) slot[i] = std::max(NaturalSlot(r.nEarliestMs + 1), nLow);
-        slot[i] = std::max(slot[i], nLow);
+        slot[i] = std::max(r.bStalled ? NaturalSlot(r.nEarliestMs + 1) : slot[i], nLow);
         nLow = slot[i] + 1;
         m_seconds[i].nSlot = slot[i];
     }

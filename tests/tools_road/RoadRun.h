@@ -753,7 +753,8 @@ protected:
         const int nSlow = std::max(0, GetParam().nPeriodMs - 1000);
         int nSlotsWithout = bWideJitter ? nCount / 4 : nSlow * nCount / 1000 + (nSlow > 0 ? 1 : 0);
         const int64_t nEarliest = bHolds ? -kGridMs : -1000,
-                      nLatest = bWideJitter ? std::min<int64_t>(1000 + 2 * GetParam().nSendJitterMs, kWideJitterLatestMs)
+                      nLatest = bWideJitter ? std::min<int64_t>(1000 + 2 * GetParam().nSendJitterMs,
+                                                                kWideJitterLatestMs)
                                 : bHolds    ? kLatestMs
                                             : 1000 + kTickMs;
         // A monitor clock that runs fast sends more rows than the viewer's clock has seconds: one

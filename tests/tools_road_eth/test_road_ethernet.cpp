@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <deque>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -434,15 +436,15 @@ std::vector<road::Case> ByHandCases() {
                    745, 980, false, &road::kNoHolds, 120, 50},
         road::Case{"EthernetV11SlowClockJitter50", road::Link::Ethernet, monitorsim::Protocol::V11, road::kAP,
                    745, 1020, false, &road::kNoHolds, 120, 50}};
-    // Two minutes of a clock 1 % slow that jitters ±100 ms and one 2 % slow that jitters ±150 ms,
-    // at two phases.
-    for (const int phase : {0, 900})
-        for (const auto& [period, jitter] : {std::pair{1010, 100}, std::pair{1020, 150}}) {
-            names.push_back("EthernetV11SlowClock" + std::to_string(period) + "Jitter" + std::to_string(jitter) +
-                            "Phase" + std::to_string(phase));
-            out.push_back(road::Case{names.back().c_str(), road::Link::Ethernet, monitorsim::Protocol::V11,
-                                     road::kAP, phase, period, false, &road::kNoHolds, 120, jitter});
-        }
+    // Two minutes of a clock 1 % slow that jitters ±100 ms at two phases, and of one 2 % slow that
+    // jitters ±150 ms at the phase the integration tier does not run.
+    for (const auto& [phase, period, jitter] :
+         {std::tuple{0, 1010, 100}, std::tuple{900, 1010, 100}, std::tuple{0, 1020, 150}}) {
+        names.push_back("EthernetV11SlowClock" + std::to_string(period) + "Jitter" + std::to_string(jitter) +
+                        "Phase" + std::to_string(phase));
+        out.push_back(road::Case{names.back().c_str(), road::Link::Ethernet, monitorsim::Protocol::V11,
+                                 road::kAP, phase, period, false, &road::kNoHolds, 120, jitter});
+    }
     // The relinks at phases across the second (the busy runs pin the programs to a loaded core).
     for (const int phase : {0, 300, 745, 900, 985}) {
         names.push_back("EthernetV11ReconnectsPhase" + std::to_string(phase));
