@@ -117,7 +117,17 @@ protected:
 
 TEST_F(DownloadRoad, ThreeRecordingsOverTheGatewaysEthernetSide) {
     ASSERT_TRUE(gateway.Prepare(env));
-    const int nPort = testsupport::FreeListenPort(5510, 5518);
+    // The serial roads run beside this check claim a pair of the gateway's range each, for their
+    // gateway's own server, and may hold all of them for a road's length: the monitor needs a pair
+    // of its own, not port 0.
+    int nPort = 0;
+    ASSERT_TRUE(gatewayrun::WaitFor(
+        [&] {
+            nPort = testsupport::FreeListenPort(5510, 5518);
+            return nPort != 0;
+        },
+        200000))
+        << "no free port in the gateway's range 5510-5518";
     Set("Ethernet", "nListenPort", QString::number(nPort));
     Set("AppAttr", "nCommProtocol", "1");
     Set("AppAttr", "nCommPort", "1");
