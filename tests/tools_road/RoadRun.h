@@ -484,17 +484,20 @@ protected:
     }
 
     void StartMonitor(int nFirstRow) {
-        // The monitor's clock at the case's phase after the viewer's next task and with its period.
-        m_nStepOrigin = (viewer->Elapsed() / 1000 + 1) * 1000 + GetParam().nPhaseMs;
-        m_nStepsDone = 0;
         if (OnItsThread()) {
             StartMonitorOnItsThread(nFirstRow);
             return;
         }
         ConnectMonitor(nFirstRow);
         if (HasFatalFailure() || GetParam().link == Link::Bus) return;
-        // On a timer of its own (not the viewer's ticks), which the holds steer.
+        // The monitor's clock, on a timer of its own (not the viewer's ticks), which the holds steer.
+        StartClock();
         ScheduleStep();
+    }
+    // The monitor's clock at the case's phase after the viewer's next task and with its period.
+    void StartClock() {
+        m_nStepOrigin = (viewer->Elapsed() / 1000 + 1) * 1000 + GetParam().nPhaseMs;
+        m_nStepsDone = 0;
     }
 
     // A serial monitor plays on a thread of its own unless holds steer it from the viewer's loop
@@ -516,6 +519,7 @@ protected:
         ASSERT_TRUE(gen.Valid());
         const QString sPort = pair.ends[1];
         QTimer* told = &m_step;  // lives on the viewer's loop as long as the test
+        StartClock();
         ownThread = std::make_unique<MonitorOnItsThread>(
             [gen, sPort, nFirstRow, bFaults = c.bFaults, told, this] {
                 auto m = std::make_unique<monitorsim::SerialMonitor>(gen, sPort);
