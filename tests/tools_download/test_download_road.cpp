@@ -117,7 +117,17 @@ protected:
 
 TEST_F(DownloadRoad, ThreeRecordingsOverTheGatewaysEthernetSide) {
     ASSERT_TRUE(gateway.Prepare(env));
-    const int nPort = testsupport::FreeListenPort(5510, 5518);
+    // The serial roads run beside this check claim a pair of the gateway's range each, for their
+    // gateway's own server, and may hold all of them for a road's length: the monitor needs a pair
+    // of its own, not port 0.
+    int nPort = 0;
+    ASSERT_TRUE(gatewayrun::WaitFor(
+        [&] {
+            nPort = testsupport::FreeListenPort(5510, 5518);
+            return nPort != 0;
+        },
+        200000))
+        << "no free port in the gateway's range 5510-5518";
     Set("Ethernet", "nListenPort", QString::number(nPort));
     Set("AppAttr", "nCommProtocol", "1");
     Set("AppAttr", "nCommPort", "1");
@@ -170,6 +180,19 @@ TEST_F(DownloadRoad, OneRecordingOverTheSerialPortBorrowedFromTheGateway) {
     StartMonitor({"--serial", pair.ends[1]}, offered);
     ASSERT_TRUE(
         gatewayrun::WaitFor([] { return gatewayrun::ReadSetting("Calvora", "nRunning") == "-1"; }, 10000));
+    // The gateway lends the port from its once-a-second task, which first runs a second or two after
+    // its serial link has written nRunning: the download waits only 2 s for it. Once the gateway
+    // forwards the monitor's frames to the station it has asked to connect (which that task does),
+    // the task runs, and the link holds the port.
+    ASSERT_TRUE(gateway.WaitConnected(30000));
+    ASSERT_TRUE(gatewayrun::WaitFor(
+        [&] {
+            gateway.Collect();
+            return std::any_of(gateway.inner.begin(), gateway.inner.end(), [](const gatewayrun::Frame& f) {
+                return f.style == 200 && !f.payload.isEmpty();
+            });
+        },
+        30000));
     DownloadAndCheck(offered, {2500}, clsDownSession::kSerial);
     // The port is back with the gateway, which reopens it.
     EXPECT_EQ(gatewayrun::ReadSetting("Calvora", "nEnabled"), "-1");

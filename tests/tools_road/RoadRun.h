@@ -17,11 +17,15 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "Viewer/bed/BedPorts.h"
@@ -93,6 +97,11 @@ struct Case {
     // gateway's patience): the first row recorded after each must stand at or after its sending and
     // within 1.25 s of it, and there must be as many such rows.
     int nRelinks = 0;
+    // The viewer's loop held nStandMs on its first tick after the row nStandRow (counted from the
+    // first one sent) was sent, as a loaded machine holds it (a save waiting for the disk), while
+    // the monitor goes on at its clock; -1: never.
+    int nStandRow = -1;
+    int nStandMs = 0;
 };
 
 // A row's jitter, the same in every run: within ±nMs, from the row's number.
@@ -246,6 +255,89 @@ inline bool Alive(qint64 pid) {
     return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0;
 }
 
+// A monitor on a thread of its own, as a real one is a device of its own: a loaded machine that
+// holds the viewer's loop (a save waiting for the disk) holds neither its clock nor its bytes, so
+// the gateway keeps hearing it and the seconds wait for the viewer in its socket. Played at due(k)
+// milliseconds of its clock for its k-th second, until Halt; the monitor lives and dies on the
+// thread, and its reports come from there.
+class MonitorOnItsThread final : public QThread {
+public:
+    using Make = std::function<std::unique_ptr<monitorsim::MonitorLink>()>;
+    using Clock = std::chrono::steady_clock;
+    MonitorOnItsThread(Make make, std::function<int64_t(int64_t)> due, Clock::time_point origin)
+        : m_make(std::move(make)), m_due(std::move(due)), m_origin(origin) {}
+    ~MonitorOnItsThread() override { Stop(); }
+    MonitorOnItsThread(const MonitorOnItsThread&) = delete;
+    MonitorOnItsThread& operator=(const MonitorOnItsThread&) = delete;
+
+    // Opens the monitor's link on the thread and starts its clock; false, with why, when the link
+    // could not be opened.
+    bool Begin(QString* why) {
+        start();
+        std::unique_lock<std::mutex> lock(m_guard);
+        m_ready.wait(lock, [&] { return m_bReady; });
+        if (why != nullptr) *why = m_sWhy;
+        return m_bOpened;
+    }
+    // No second after the one being played; the link stays open.
+    void Halt() { m_bPlaying = false; }
+    // How long after it was due its latest second left (a machine loaded past what the road plays
+    // holds the monitor's thread too).
+    [[nodiscard]] int64_t LatestMs() const { return m_nLatestMs; }
+    // The link closed and the thread ended.
+    void Stop() {
+        Halt();
+        if (!isRunning()) return;
+        quit();
+        wait();
+    }
+
+protected:
+    void run() override {
+        std::unique_ptr<monitorsim::MonitorLink> monitor = m_make();
+        QString why;
+        const bool bOpened = monitor->Start(&why);
+        {
+            const std::lock_guard<std::mutex> lock(m_guard);
+            m_bOpened = bOpened;
+            m_sWhy = why;
+            m_bReady = true;
+        }
+        m_ready.notify_all();
+        if (!bOpened) return;
+        QTimer step;
+        step.setTimerType(Qt::PreciseTimer);
+        step.setSingleShot(true);
+        int64_t k = 0;
+        const auto elapsed = [this] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_origin).count();
+        };
+        const auto next = [&] { step.start(static_cast<int>(std::max<int64_t>(0, m_due(k) - elapsed()))); };
+        QObject::connect(&step, &QTimer::timeout, [&] {
+            // Its bytes leave at once, not at the thread's next pass.
+            for (; m_bPlaying && elapsed() >= m_due(k); ++k) {
+                m_nLatestMs = std::max<int64_t>(m_nLatestMs, elapsed() - m_due(k));
+                monitor->Step();
+                monitor->Flush();
+            }
+            if (m_bPlaying) next();
+        });
+        next();
+        exec();
+    }
+
+private:
+    Make m_make;
+    std::function<int64_t(int64_t)> m_due;
+    Clock::time_point m_origin;
+    std::atomic<bool> m_bPlaying{true};
+    std::atomic<int64_t> m_nLatestMs{0};
+    std::mutex m_guard;
+    std::condition_variable m_ready;
+    bool m_bReady = false, m_bOpened = false;
+    QString m_sWhy;
+};
+
 class RoadTest : public ::testing::TestWithParam<Case> {
 protected:
     RoadTest() : env(true) {
@@ -257,6 +349,7 @@ protected:
         m_step.stop();
         if (m_atWork.joinable()) m_atWork.join();
         if (Alive(nVidoPid)) ::kill(static_cast<pid_t>(nVidoPid), SIGCONT);
+        ownThread.reset();
         monitor.reset();
         viewer.reset();
         // Only ever the gateway this test started, by its own id.
@@ -321,6 +414,7 @@ protected:
         // starts again on another free port.
         for (int attempt = 0; attempt < 3; ++attempt) {
             if (attempt > 0) {
+                ownThread.reset();
                 monitor.reset();
                 viewer.reset();
                 nFirstRowSent = nLastRowSent = -1;
@@ -348,6 +442,11 @@ protected:
     // Notes when each dot of the live bed took the values it holds; a stop of the viewer asked for
     // at its tick happens here, inside the tick's work.
     void WatchDots() {
+        if (const Case& c = GetParam(); c.nStandRow >= 0 && !m_bStood && nFirstRowSent >= 0 &&
+                                        nLastRowSent >= nFirstRowSent + c.nStandRow) {
+            m_bStood = true;
+            QThread::msleep(static_cast<unsigned long>(c.nStandMs));
+        }
         if (m_nStallAtTickMs > 0) {
             const int ms = m_nStallAtTickMs;
             m_nStallAtTickMs = 0;
@@ -385,13 +484,59 @@ protected:
     }
 
     void StartMonitor(int nFirstRow) {
+        if (OnItsThread()) {
+            StartMonitorOnItsThread(nFirstRow);
+            return;
+        }
         ConnectMonitor(nFirstRow);
         if (HasFatalFailure() || GetParam().link == Link::Bus) return;
-        // The monitor's clock, on a timer of its own (not the viewer's ticks), at the case's phase
-        // after the viewer's next task and with its period.
+        // The monitor's clock, on a timer of its own (not the viewer's ticks), which the holds steer.
+        StartClock();
+        ScheduleStep();
+    }
+    // The monitor's clock at the case's phase after the viewer's next task and with its period.
+    void StartClock() {
         m_nStepOrigin = (viewer->Elapsed() / 1000 + 1) * 1000 + GetParam().nPhaseMs;
         m_nStepsDone = 0;
-        ScheduleStep();
+    }
+
+    // A serial monitor plays on a thread of its own unless holds steer it from the viewer's loop
+    // (a stop of the viewer plays the rows due meanwhile itself).
+    [[nodiscard]] bool OnItsThread() const {
+        return GetParam().link == Link::Serial && GetParam().holds == nullptr;
+    }
+
+    // Each second as it left the monitor, told on the viewer's loop.
+    void NoteSent(int nSecond, const QDateTime& t) {
+        nLastRowSent = nSecond;
+        if (nFirstRowSent < 0) nFirstRowSent = nSecond;
+        sentAt[nSecond] = t;
+    }
+
+    void StartMonitorOnItsThread(int nFirstRow) {
+        const Case c = GetParam();
+        monitorsim::Generator gen(c.protocol, c.nModules, recording);
+        ASSERT_TRUE(gen.Valid());
+        const QString sPort = pair.ends[1];
+        QTimer* told = &m_step;  // lives on the viewer's loop as long as the test
+        StartClock();
+        ownThread = std::make_unique<MonitorOnItsThread>(
+            [gen, sPort, nFirstRow, bFaults = c.bFaults, told, this] {
+                auto m = std::make_unique<monitorsim::SerialMonitor>(gen, sPort);
+                m->SetNextSecond(nFirstRow);
+                m->SetInterval(0);
+                m->onSecond = [told, this](int nSecond, const monitorsim::Second&, const QString&) {
+                    const QDateTime t = QDateTime::currentDateTime();
+                    QMetaObject::invokeMethod(
+                        told, [this, nSecond, t] { NoteSent(nSecond, t); }, Qt::QueuedConnection);
+                };
+                if (bFaults) m->faultAt = [nFirstRow](int nSecond) { return FaultAt(nSecond - nFirstRow); };
+                return m;
+            },
+            [c, nOrigin = m_nStepOrigin](int64_t k) { return StepDue(c, nOrigin, k); },
+            MonitorOnItsThread::Clock::now() - std::chrono::milliseconds(viewer->Elapsed()));
+        QString why;
+        ASSERT_TRUE(ownThread->Begin(&why)) << why.toStdString();
     }
 
     // The monitor on its link, sending from nFirstRow on when its clock says.
@@ -424,8 +569,10 @@ protected:
         ASSERT_TRUE(monitor->Start(&why)) << why.toStdString();
     }
 
-    [[nodiscard]] int64_t StepDue(int64_t k) const {
-        return m_nStepOrigin + GetParam().nPeriodMs * k + SendJitter(k, GetParam().nSendJitterMs);
+    [[nodiscard]] int64_t StepDue(int64_t k) const { return StepDue(GetParam(), m_nStepOrigin, k); }
+    // When the monitor's k-th second is due on the viewer's clock, from its first one's origin.
+    static int64_t StepDue(const Case& c, int64_t nOrigin, int64_t k) {
+        return nOrigin + c.nPeriodMs * k + SendJitter(k, c.nSendJitterMs);
     }
     void ScheduleStep() {
         m_step.start(static_cast<int>(std::max<int64_t>(0, StepDue(m_nStepsDone) - viewer->Elapsed())));
@@ -626,12 +773,18 @@ protected:
     void StopMonitorAndSettle() {
         bPlaying = false;
         m_step.stop();
+        if (ownThread) {
+            ownThread->Halt();
+            std::printf("the monitor's seconds left at most %lld ms after they were due\n",
+                        static_cast<long long>(ownThread->LatestMs()));
+        }
         if (GetParam().link != Link::Serial) monitor.reset();
         viewer->Run(1200);
         const int32_t nTasks = viewer->SecondsRun();
         viewer->Run(3000, [&] {
             return viewer->SecondsRun() > nTasks && viewer->LiveBed().WaitingSeconds().Waiting() == 0;
         });
+        ownThread.reset();
         monitor.reset();
     }
 
@@ -989,6 +1142,8 @@ protected:
     testsupport::RealCtg dotSeen;
     std::unique_ptr<liverun::HeadlessViewer> viewer;
     std::unique_ptr<monitorsim::MonitorLink> monitor;
+    std::unique_ptr<MonitorOnItsThread> ownThread;  // or the monitor plays on a thread of its own
+    bool m_bStood = false;                          // the stand of nStandRow is over
 };
 
 }  // namespace road

@@ -36,6 +36,19 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"SerialFastClock", Link::Serial, Protocol::V11, road::kAP, 990, 989}),
     road::CaseName);
 
+// The viewer's loop held two and a half seconds by a loaded machine (a save waiting for the disk)
+// while the monitor goes on at its clock, two thirds into the viewer's second: the gateway keeps
+// hearing the monitor, and every second is recorded once.
+INSTANTIATE_TEST_SUITE_P(Loaded, RoadSerial,
+                         ::testing::Values(Case{.name = "SerialViewerHeldTwoThirdsAfter",
+                                                .link = Link::Serial,
+                                                .protocol = Protocol::V11,
+                                                .nModules = road::kAP,
+                                                .nPhaseMs = 667,
+                                                .nStandRow = 30,
+                                                .nStandMs = 2500}),
+                         road::CaseName);
+
 // Seconds damaged, cut or dropped on the way, at phases across the viewer's second and with a
 // drifting clock: no dot stands more than a second from its second, every second that arrived
 // is recorded once.
