@@ -54,6 +54,7 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint
     Received r{s, nMs, nStamp ? nMs + kEdgeMs : nMs, bRegular && m_bLastRegular};
     r.bStalled = bStalled;
     r.nEarliestMs = nEarliestMs;
+    if (bStalled) r.nEarliestMs = StalledSentBy(nEarliestMs, nArrivalMs.value_or(nReadMs));
     // On the beat, after one that was: a monitor's steady seconds, no burst and no hold-up.
     const bool bOnBeat = m_bHaveArrival && std::abs(nSince - 1000) <= kOnBeatMs;
     r.bOnBeat = bOnBeat && m_bLastOnBeat;
@@ -144,6 +145,32 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint
     return bKept;
 }
 
+uint32_t DataSeconds::StalledSentBy(uint32_t nStallFromMs, uint32_t nReadByMs) {
+    // A clock that runs slow sends a stall's seconds further apart than one a second from the
+    // stall's start, and its jitter may put one later still: where the line through its row shows
+    // such a clock, a second of the stall stands no earlier than the latest the line and the row's
+    // spread put its sending (the first read after the stall is the row's next). A clock on the
+    // viewer's second, or a fast one, does not get ahead of the count; there the spread may as well
+    // be a gateway that held rows, and the line's latest would leave a slot without its second.
+    if (!m_stallLine.bKnown || m_stallLine.nStallFromMs != nStallFromMs) {
+        m_stallLine = {};
+        if (m_nSpreadMs < 0 || m_row.empty() || m_fLinePeriod < kSlowLinePeriod) return nStallFromMs;
+        m_stallLine.bKnown = true;
+        m_stallLine.nStallFromMs = nStallFromMs;
+        m_stallLine.nBaseMs = m_row.front();
+        m_stallLine.fPeriod = m_fLinePeriod;
+        m_stallLine.fNextLatestMs =
+            m_fLineMs + m_fLinePeriod * static_cast<double>(m_row.size()) + m_fLineLateMs;
+    } else {
+        m_stallLine.fNextLatestMs += m_stallLine.fPeriod;
+    }
+    const auto nSentBy = m_stallLine.nBaseMs +
+                         static_cast<uint32_t>(static_cast<int64_t>(std::ceil(m_stallLine.fNextLatestMs)));
+    // Never later than the read that brought it, nor before the loop last ran.
+    if (SignedDiff(nSentBy, nReadByMs) > 0) return nReadByMs;
+    return SignedDiff(nSentBy, nStallFromMs) > 0 ? nSentBy : nStallFromMs;
+}
+
 void DataSeconds::NoteSpread(std::optional<uint32_t> nStamp, bool bInRow) {
     if (!nStamp || !bInRow) m_row.clear();
     if (nStamp) m_row.push_back(*nStamp);
@@ -178,6 +205,7 @@ void DataSeconds::NoteSpread(std::optional<uint32_t> nStamp, bool bInRow) {
     m_nSpreadMs = static_cast<int32_t>(std::ceil((hi - lo) * (n + 1) / (n - 1)));
     m_fLinePeriod = period;
     m_fLineMs = tMean - kMean * period;
+    m_fLineLateMs = hi;
 }
 
 bool DataSeconds::Running(uint32_t nMs) {
@@ -250,6 +278,12 @@ int32_t DataSeconds::Place() {
     for (int32_t j = 0; j < n; ++j)
         nat[static_cast<size_t>(j)] = NaturalSlot(m_seconds[static_cast<size_t>(j)].nCadenceMs);
     std::vector<int64_t> slot(nat);
+    {
+        // The newest as well: nothing after it counts it back, but going by its arrival it stands
+        // no earlier than that arrival's slot, whatever its monitor's beat says.
+        const Received& r = m_seconds.back();
+        if (r.bByArrival && !r.bStalled) slot.back() = std::max(slot.back(), NaturalSlot(r.nMs));
+    }
     // Counted back from the newest: one second a second. Not before its own arrival, though, a
     // second that came on its own and goes by its arrival (ByItsArrival).
     for (int32_t j = n - 2; j >= 0; --j) {
@@ -463,6 +497,7 @@ void DataSeconds::Clear() {
     m_nSteady = 0;
     m_row.clear();
     m_nSpreadMs = -1;
+    m_stallLine = {};
     m_last = {};
 }
 

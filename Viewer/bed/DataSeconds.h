@@ -110,6 +110,9 @@ public:
     // one of a clock running fast, however much the monitor jitters.
     static constexpr int32_t kSpreadRows = 32;
     static constexpr int32_t kSpreadFirstRows = 8;  // before these, the spread is not known
+    // A line through the row whose second is this much longer than the viewer's shows a clock that
+    // runs slow (by 0.3 %).
+    static constexpr double kSlowLinePeriod = 1003;
     // A spread up to this tells the monitor's own jitter (two of its seconds never share a slot that
     // lies within both their bounds); beyond it the arrivals may as well be a gateway that holds its
     // rows up, and a second off the beat goes as held.
@@ -226,6 +229,10 @@ private:
     // Notes a second's arrival for the monitor's spread: its stamp (none: the row ends), and whether
     // it is the second after the one before, apart from it (a burst or a gap starts the row again).
     void NoteSpread(std::optional<uint32_t> nStamp, bool bInRow);
+    // By when the monitor sent the next second read after the stall that began at nStallFromMs, as
+    // far as the line through its row before the stall tells (at most nReadByMs, at least the
+    // stall's start).
+    uint32_t StalledSentBy(uint32_t nStallFromMs, uint32_t nReadByMs);
     // The oldest waiting second moves a run placed a slot late back (the rule above); false when
     // nothing shows such a run.
     bool ShiftBack(std::vector<DotStep>& steps);
@@ -257,6 +264,16 @@ private:
     // and the monitor's second.
     double m_fLineMs = 0;
     double m_fLinePeriod = 1000;
+    double m_fLineLateMs = 0;  // the latest an arrival of the row came past the line
+    // Where the line through the monitor's row before a stall of the viewer's loop puts the latest
+    // sending of the stall's seconds: the next one's due from there, and the one after a second on.
+    struct StallLine {
+        bool bKnown = false;
+        uint32_t nStallFromMs = 0;  // the stall it is for
+        double fNextLatestMs = 0;   // from nBaseMs
+        uint32_t nBaseMs = 0;
+        double fPeriod = 1000;
+    } m_stallLine;
     bool m_bRunning = false;
     uint32_t m_nRunningMs = 0;
     // The tick before this one came more than kStalledMs earlier, at m_nStallFromMs.

@@ -882,6 +882,33 @@ std::vector<RoadPlan> ClockRatePlans() {
         plan.nBusyEvery = 11;
         out.push_back(plan);
     }
+    // A slow clock that jitters on a loaded viewer: the stall's rows stand no earlier than the line
+    // through the monitor's row puts their latest sending (its clock falls behind the count of one
+    // a second from the stall's start), and the newest row that goes by its arrival stands no
+    // earlier than that arrival's slot, also while nothing after it has come (busy 0: the reads
+    // and tasks held up only).
+    const struct {
+        int nJitterMs, nPeriodMs, nPhaseMs;
+        unsigned nSeed;
+        int nBusyEvery = 11;
+    } slowLoaded[] = {{50, 1010, 745, 193},  {100, 1010, 500, 193},  {100, 1020, 745, 224},
+                      {150, 1010, 900, 131}, {150, 1020, 500, 69},   {300, 1010, 250, 131},
+                      {300, 1020, 745, 162}, {50, 1020, 900, 224, 0}};
+    for (const auto& c : slowLoaded) {
+        RoadPlan plan{"LoadedSlowJitter" + std::to_string(c.nJitterMs) + "Period" +
+                          std::to_string(c.nPeriodMs) + "Phase" + std::to_string(c.nPhaseMs) + "Seed" +
+                          std::to_string(c.nSeed) + (c.nBusyEvery == 0 ? "HeldReadsOnly" : ""),
+                      c.nPhaseMs,
+                      c.nPeriodMs,
+                      60,
+                      200,
+                      c.nSeed,
+                      {},
+                      120};
+        plan.nSendJitterMs = c.nJitterMs;
+        plan.nBusyEvery = c.nBusyEvery;
+        out.push_back(plan);
+    }
     for (const int phase : {300, 750, 990})
         for (const int period : {980, 990, 1000, 1010, 1020}) {
             RoadPlan plan{"LoadedPhase" + std::to_string(phase) + "Period" + std::to_string(period),
