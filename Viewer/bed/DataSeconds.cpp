@@ -154,7 +154,12 @@ uint32_t DataSeconds::StalledSentBy(uint32_t nStallFromMs, uint32_t nReadByMs) {
     // be a gateway that held rows, and the line's latest would leave a slot without its second.
     if (!m_stallLine.bKnown || m_stallLine.nStallFromMs != nStallFromMs) {
         m_stallLine = {};
-        if (m_nSpreadMs < 0 || m_row.empty() || m_fLinePeriod < kSlowLinePeriod) return nStallFromMs;
+        // A line whose second lies past what a monitor's clock may be is the jitter of a few
+        // arrivals, not the clock: taken as a clock that slow it dated a whole run after the stall
+        // a slot late.
+        if (m_nSpreadMs < 0 || m_row.empty() || m_fLinePeriod < kSlowLinePeriod ||
+            m_fLinePeriod > 1000 + kMaxDriftMs)
+            return nStallFromMs;
         m_stallLine.bKnown = true;
         m_stallLine.nStallFromMs = nStallFromMs;
         m_stallLine.nBaseMs = m_row.front();

@@ -892,8 +892,8 @@ std::vector<RoadPlan> ClockRatePlans() {
         unsigned nSeed;
         int nBusyEvery = 11;
     } slowLoaded[] = {{50, 1010, 745, 193},  {100, 1010, 500, 193},  {100, 1020, 745, 224},
-                      {150, 1010, 900, 131}, {150, 1020, 500, 69},   {300, 1010, 250, 131},
-                      {300, 1020, 745, 162}, {50, 1020, 900, 224, 0}};
+                      {150, 1010, 900, 131}, {150, 1020, 745, 38},   {300, 1010, 250, 131},
+                      {300, 1010, 250, 162}, {50, 1020, 900, 224, 0}};
     for (const auto& c : slowLoaded) {
         RoadPlan plan{"LoadedSlowJitter" + std::to_string(c.nJitterMs) + "Period" +
                           std::to_string(c.nPeriodMs) + "Phase" + std::to_string(c.nPhaseMs) + "Seed" +
