@@ -154,18 +154,18 @@ uint32_t DataSeconds::StalledSentBy(uint32_t nStallFromMs, uint32_t nReadByMs) {
     // be a gateway that held rows, and the line's latest would leave a slot without its second.
     if (!m_stallLine.bKnown || m_stallLine.nStallFromMs != nStallFromMs) {
         m_stallLine = {};
-        // A line whose second lies past what a monitor's clock may be is the jitter of a few
-        // arrivals, not the clock: taken as a clock that slow it dated a whole run after the stall
-        // a slot late.
-        if (m_nSpreadMs < 0 || m_row.empty() || m_fLinePeriod < kSlowLinePeriod ||
-            m_fLinePeriod > 1000 + kMaxDriftMs)
-            return nStallFromMs;
+        if (m_nSpreadMs < 0 || m_row.empty() || m_fLinePeriod < kSlowLinePeriod) return nStallFromMs;
         m_stallLine.bKnown = true;
         m_stallLine.nStallFromMs = nStallFromMs;
         m_stallLine.nBaseMs = m_row.front();
-        m_stallLine.fPeriod = m_fLinePeriod;
-        m_stallLine.fNextLatestMs =
-            m_fLineMs + m_fLinePeriod * static_cast<double>(m_row.size()) + m_fLineLateMs;
+        // A line whose second lies past what a monitor's clock may be shows the jitter of a few
+        // arrivals as well: from the row's middle on it goes no slower than such a clock (taken
+        // as a clock that slow, a row of nine put the whole run after the stall a slot late).
+        const double fMid = static_cast<double>(m_row.size() - 1) / 2;
+        m_stallLine.fPeriod = std::min(m_fLinePeriod, static_cast<double>(1000 + kMaxDriftMs));
+        m_stallLine.fNextLatestMs = m_fLineMs + m_fLinePeriod * fMid +
+                                    m_stallLine.fPeriod * (static_cast<double>(m_row.size()) - fMid) +
+                                    m_fLineLateMs;
     } else {
         m_stallLine.fNextLatestMs += m_stallLine.fPeriod;
     }

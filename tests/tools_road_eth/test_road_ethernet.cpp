@@ -314,6 +314,13 @@ const std::vector<road::Hold> kLoaded = {{8, road::Hold::kViewer, 500},  {14, ro
                                          {20, road::Hold::kViewer, 700}, {26, road::Hold::kViewer, 1200},
                                          {32, road::Hold::kViewer, 900}, {38, road::Hold::kViewer, 1350}};
 constexpr int kLoadedRows = 44;
+// A loaded viewer whose loop stands 0.5-1.5 s every eleven rows, so that the monitor's spread is
+// known again before each stand.
+const std::vector<road::Hold> kLoadedEveryEleven = {
+    {11, road::Hold::kViewer, 600},  {22, road::Hold::kViewer, 1400}, {33, road::Hold::kViewer, 900},
+    {44, road::Hold::kViewer, 1200}, {55, road::Hold::kViewer, 500},  {66, road::Hold::kViewer, 1500},
+    {77, road::Hold::kViewer, 800},  {88, road::Hold::kViewer, 1100}, {99, road::Hold::kViewer, 1300},
+    {110, road::Hold::kViewer, 700}};
 
 // The bed unlinked and linked again: a monitor that closes its connection and makes it again 5 s
 // later, twice; the viewer stopped 12 s (past the gateway's patience), twice; a monitor that comes
@@ -411,7 +418,13 @@ INSTANTIATE_TEST_SUITE_P(
         // on the way for its jitter alone (before, the link's first rows and one of them later
         // stood up to 82 ms before their sending).
         road::Case{"EthernetV11SlowClockJitter150", road::Link::Ethernet, monitorsim::Protocol::V11,
-                   road::kAP, 900, 1020, false, &road::kNoHolds, 120, 150}),
+                   road::kAP, 900, 1020, false, &road::kNoHolds, 120, 150},
+        // The same clock jittering ±100 ms halfway into the second, on a loaded viewer whose loop
+        // stands 0.5-1.5 s every eleven rows: the rows read after a stand stand no earlier than the
+        // line through the monitor's row puts their sending (before, row 27 of the link stood 67 ms
+        // before its sending, dated one a second from the stand's start).
+        road::Case{"EthernetV11SlowClockJitter100Loaded", road::Link::Ethernet, monitorsim::Protocol::V11,
+                   road::kAP, 500, 1020, false, &kLoadedEveryEleven, 120, 100}),
     road::CaseName);
 
 // By hand: the stops of minutes, and a steady monitor at every phase against the viewer's tasks
@@ -445,6 +458,16 @@ std::vector<road::Case> ByHandCases() {
         out.push_back(road::Case{names.back().c_str(), road::Link::Ethernet, monitorsim::Protocol::V11,
                                  road::kAP, phase, period, false, &road::kNoHolds, 120, jitter});
     }
+    // Two minutes of a loaded viewer with a clock 1-2 % slow that jitters ±100 and ±150 ms.
+    for (const int period : {1010, 1020})
+        for (const int jitter : {100, 150})
+            for (const int phase : {0, 250, 500, 745, 900}) {
+                names.push_back("EthernetV11SlowClock" + std::to_string(period) + "Jitter" +
+                                std::to_string(jitter) + "LoadedPhase" + std::to_string(phase));
+                out.push_back(road::Case{names.back().c_str(), road::Link::Ethernet,
+                                         monitorsim::Protocol::V11, road::kAP, phase, period, false,
+                                         &kLoadedEveryEleven, 120, jitter});
+            }
     // The relinks at phases across the second (the busy runs pin the programs to a loaded core).
     for (const int phase : {0, 300, 745, 900, 985}) {
         names.push_back("EthernetV11ReconnectsPhase" + std::to_string(phase));
