@@ -91,6 +91,7 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint
                     m_nSpreadMs / 2;
     NoteSpread(nStamp, bInRow);
     r.bSpreadKnown = m_nSpreadMs >= 0;
+    r.bJitters = m_nSpreadMs > kJitterSpreadMs;
     if (r.bSpreadKnown)
         r.nJitterLatestMs =
             std::clamp(1000 + m_nSpreadMs + kMaxDriftMs + kSpreadMarginMs, kLatestMs, kJitterLatestMs);
@@ -290,13 +291,17 @@ int32_t DataSeconds::Place() {
         if (r.bByArrival && !r.bStalled) slot.back() = std::max(slot.back(), NaturalSlot(r.nMs));
     }
     // Counted back from the newest: one second a second. Not before its own arrival, though, a
-    // second that came on its own and goes by its arrival (ByItsArrival).
+    // second that came on its own and goes by its arrival (ByItsArrival); nor before its own
+    // cadence, one of a monitor that jitters that came apart from the next: the two may have been
+    // sent less than a second apart, within one second of the viewer's, and a slot before its
+    // cadence's stood before its sending.
     for (int32_t j = n - 2; j >= 0; --j) {
         const auto i = static_cast<size_t>(j);
         slot[i] = std::min(nat[i], slot[i + 1] - 1);
         const Received& r = m_seconds[i];
-        if (r.bByArrival && !r.bStalled && SignedDiff(m_seconds[i + 1].nMs, r.nMs) >= kTogetherMs)
-            slot[i] = std::max(slot[i], NaturalSlot(r.nMs));
+        if (r.bStalled || SignedDiff(m_seconds[i + 1].nMs, r.nMs) < kTogetherMs) continue;
+        if (r.bByArrival) slot[i] = std::max(slot[i], NaturalSlot(r.nMs));
+        if (r.bJitters) slot[i] = std::max(slot[i], nat[i]);
     }
     // Never before a slot that holds a received second, nor beyond what can still be filled. The
     // seconds read after a stall of the viewer's loop came after the loop last ran: the first of
@@ -345,6 +350,8 @@ void DataSeconds::NoteSlot(int64_t nSlot, bool bData, const Received* r) {
         p.nMs = r->nMs;
         p.bStalled = r->bStalled;
         p.bByArrival = r->bByArrival;
+        p.bJitters = r->bJitters;
+        p.nCadenceMs = r->nCadenceMs;
     }
     m_placed.push_back(p);
     m_nLastSlot = nSlot;
@@ -369,8 +376,11 @@ bool DataSeconds::ShiftBack(std::vector<DotStep>& steps) {
     for (;;) {
         const Placed& p = m_placed[i];
         // One off its monitor's beat may have been sent as late as it came, and one that came on
-        // it was not held on the way: neither moves before its arrival.
-        if (!p.bData || p.bStalled || p.nDot < 0 || (p.bByArrival && NaturalSlot(p.nMs) > p.nSlot - 1))
+        // it was not held on the way: neither moves before its arrival. One of a monitor that
+        // jitters may have been sent less than a second before the next: it does not move before
+        // its own cadence.
+        if (!p.bData || p.bStalled || p.nDot < 0 || (p.bByArrival && NaturalSlot(p.nMs) > p.nSlot - 1) ||
+            (p.bJitters && NaturalSlot(p.nCadenceMs) > p.nSlot - 1))
             return false;
         if (i == 0) return false;
         const Placed& before = m_placed[i - 1];
@@ -391,6 +401,8 @@ bool DataSeconds::ShiftBack(std::vector<DotStep>& steps) {
         to.s = from.s;
         to.nMs = from.nMs;
         to.bByArrival = from.bByArrival;
+        to.bJitters = from.bJitters;
+        to.nCadenceMs = from.nCadenceMs;
     };
     for (size_t k = i - 1; k + 1 < m_placed.size(); ++k) {
         const Placed& from = m_placed[k + 1];
@@ -451,6 +463,8 @@ std::vector<DotStep> DataSeconds::PlanTask(uint32_t nTaskMs) {
                 it->nMs = r.nMs;
                 it->bStalled = r.bStalled;
                 it->bByArrival = r.bByArrival;
+                it->bJitters = r.bJitters;
+                it->nCadenceMs = r.nCadenceMs;
                 if (it->nDot >= 0) step(r.nSlot, true, it->nDot, r.s);
             }
             m_nLastDataSlot = std::max(m_nLastDataSlot, r.nSlot);

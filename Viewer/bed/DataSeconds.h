@@ -121,6 +121,9 @@ public:
     // Read this close to a second after the one before: on the monitor's beat (a clock within 2 %
     // and the gateway's 10 ms tick), not held up.
     static constexpr int32_t kOnBeatMs = 40;
+    // A spread past this shows a monitor that jitters: two of its seconds a little less than a
+    // second apart may both be sent within one of the viewer's.
+    static constexpr int32_t kJitterSpreadMs = 2 * kOnBeatMs;
     // Seconds arriving this close together came together (a frame held on the way with the next, the
     // gateway's backlog a frame a tick); further apart, each may have been sent as late as it came.
     static constexpr int32_t kTogetherMs = 250;
@@ -200,6 +203,9 @@ private:
         bool bSpreadKnown = false;  // and that is learnt from the monitor's spread
         // Never stands before the slot of its own arrival: it was not held on the way.
         bool bByArrival = false;
+        // Its monitor jitters (its spread is past kJitterSpreadMs): the second after it may have
+        // been sent within the same second of the viewer's.
+        bool bJitters = false;
         // Read after a stall of the viewer's loop that began at nEarliestMs.
         bool bStalled = false;
         uint32_t nEarliestMs = 0;
@@ -213,6 +219,8 @@ private:
         uint32_t nMs = 0;  // and its arrival
         bool bStalled = false;
         bool bByArrival = false;
+        bool bJitters = false;
+        uint32_t nCadenceMs = 0;
     };
     // Moves the grid to the task of nTaskMs.
     void Advance(uint32_t nTaskMs);

@@ -460,8 +460,8 @@ std::vector<road::Case> ByHandCases() {
     }
     // Two minutes of a loaded viewer with a clock 1-2 % slow that jitters ±100 and ±150 ms.
     for (const int period : {1010, 1020})
-        for (const int jitter : {100, 150})
-            for (const int phase : {0, 250, 500, 745, 900}) {
+        for (const int jitter : {100, 150, 300})
+            for (const int phase : {0, 100, 200, 250, 300, 400, 500, 600, 700, 745, 800, 900, 975}) {
                 names.push_back("EthernetV11SlowClock" + std::to_string(period) + "Jitter" +
                                 std::to_string(jitter) + "LoadedPhase" + std::to_string(phase));
                 out.push_back(road::Case{names.back().c_str(), road::Link::Ethernet,

@@ -886,14 +886,18 @@ std::vector<RoadPlan> ClockRatePlans() {
     // through the monitor's row puts their latest sending (its clock falls behind the count of one
     // a second from the stall's start), and the newest row that goes by its arrival stands no
     // earlier than that arrival's slot, also while nothing after it has come (busy 0: the reads
-    // and tasks held up only).
+    // and tasks held up only). And a row of such a monitor taken as held on the way, with the next
+    // row sent less than a second after it (both within one of the viewer's seconds): it stands no
+    // earlier than its cadence's slot, neither counted back from the next nor moved back with a run
+    // (seeds 162 and 100: a row 44 and 12 ms before its sending).
     const struct {
         int nJitterMs, nPeriodMs, nPhaseMs;
         unsigned nSeed;
         int nBusyEvery = 11;
     } slowLoaded[] = {{50, 1010, 745, 193},  {100, 1010, 500, 193},  {100, 1020, 745, 224},
                       {150, 1010, 900, 131}, {150, 1020, 745, 38},   {300, 1010, 250, 131},
-                      {300, 1010, 250, 162}, {50, 1020, 900, 224, 0}};
+                      {300, 1010, 250, 162}, {50, 1020, 900, 224, 0}, {100, 1010, 250, 162},
+                      {50, 1020, 745, 100, 0}};
     for (const auto& c : slowLoaded) {
         RoadPlan plan{"LoadedSlowJitter" + std::to_string(c.nJitterMs) + "Period" +
                           std::to_string(c.nPeriodMs) + "Phase" + std::to_string(c.nPhaseMs) + "Seed" +
