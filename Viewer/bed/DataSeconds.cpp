@@ -130,8 +130,11 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint
     // Where no narrow spread tells held from jittered (it is not known yet, or too wide), a stamped
     // second that came on its own within its row goes by its arrival unless the monitor kept its
     // beat over eight arrivals before it. A frame held with the next, or one missed and late, still
-    // goes by the beat.
-    if (bInRow && !nPastLine && (!bKeptBefore || m_nArrivals < 8)) r.bByArrival = true;
+    // goes by the beat. So does one of a monitor that showed it jitters before its row started again
+    // (a stall of the viewer's loop, a burst): its jitter did not stop, and a few arrivals that
+    // found the beat by chance meanwhile put a second sent late by its jitter before its sending.
+    const bool bJitteredBefore = m_nSpreadMs < 0 && m_nLastSpreadMs > kJitterSpreadMs;
+    if (bInRow && !nPastLine && (!bKeptBefore || m_nArrivals < 8 || bJitteredBefore)) r.bByArrival = true;
     m_nLastCadence = r.nCadenceMs;
     if (bNewRun) m_nRunFromMs = nMs;
     m_bHaveArrival = true;
@@ -209,6 +212,7 @@ void DataSeconds::NoteSpread(std::optional<uint32_t> nStamp, bool bInRow) {
     // A few arrivals understate the spread: n of them spread evenly over a range cover (n-1)/(n+1)
     // of it on average.
     m_nSpreadMs = static_cast<int32_t>(std::ceil((hi - lo) * (n + 1) / (n - 1)));
+    m_nLastSpreadMs = m_nSpreadMs;
     m_fLinePeriod = period;
     m_fLineMs = tMean - kMean * period;
     m_fLineLateMs = hi;
@@ -516,6 +520,7 @@ void DataSeconds::Clear() {
     m_nSteady = 0;
     m_row.clear();
     m_nSpreadMs = -1;
+    m_nLastSpreadMs = -1;
     m_stallLine = {};
     m_last = {};
 }

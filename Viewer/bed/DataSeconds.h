@@ -268,6 +268,9 @@ private:
     int32_t m_nArrivals = 0;     // how many of them there were
     std::deque<uint32_t> m_row;  // the arrivals of the row that shows the spread
     int32_t m_nSpreadMs = -1;    // -1: not known yet
+    // The spread the monitor showed last: kept while its row starts again after a stall or a burst
+    // (-1: none since the link).
+    int32_t m_nLastSpreadMs = -1;
     // The steady line through the row: where it puts the row's first arrival (from that arrival),
     // and the monitor's second.
     double m_fLineMs = 0;

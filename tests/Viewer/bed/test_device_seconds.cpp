@@ -889,7 +889,10 @@ std::vector<RoadPlan> ClockRatePlans() {
     // and tasks held up only). And a row of such a monitor taken as held on the way, with the next
     // row sent less than a second after it (both within one of the viewer's seconds): it stands no
     // earlier than its cadence's slot, neither counted back from the next nor moved back with a run
-    // (seeds 162 and 100: a row 44 and 12 ms before its sending).
+    // (seeds 162 and 100: a row 44 and 12 ms before its sending). And stalls every seven rows, too
+    // close for the spread to be learnt again between them: a monitor that showed it jitters goes
+    // by its arrivals meanwhile, however often they find its beat (seed 627: three rows up to 91
+    // ms before their sending).
     const struct {
         int nJitterMs, nPeriodMs, nPhaseMs;
         unsigned nSeed;
@@ -897,11 +900,14 @@ std::vector<RoadPlan> ClockRatePlans() {
     } slowLoaded[] = {{50, 1010, 745, 193},  {100, 1010, 500, 193},  {100, 1020, 745, 224},
                       {150, 1010, 900, 131}, {150, 1020, 745, 38},   {300, 1010, 250, 131},
                       {300, 1010, 250, 162}, {50, 1020, 900, 224, 0}, {100, 1010, 250, 162},
-                      {50, 1020, 745, 100, 0}};
+                      {50, 1020, 745, 100, 0}, {100, 1020, 500, 627, 7}};
     for (const auto& c : slowLoaded) {
         RoadPlan plan{"LoadedSlowJitter" + std::to_string(c.nJitterMs) + "Period" +
                           std::to_string(c.nPeriodMs) + "Phase" + std::to_string(c.nPhaseMs) + "Seed" +
-                          std::to_string(c.nSeed) + (c.nBusyEvery == 0 ? "HeldReadsOnly" : ""),
+                          std::to_string(c.nSeed) +
+                          (c.nBusyEvery == 0    ? "HeldReadsOnly"
+                           : c.nBusyEvery != 11 ? "StallEvery" + std::to_string(c.nBusyEvery)
+                                                : ""),
                       c.nPhaseMs,
                       c.nPeriodMs,
                       60,
