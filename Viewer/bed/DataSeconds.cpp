@@ -14,6 +14,12 @@ int32_t SignedDiff(uint32_t nNow, uint32_t nThen) {
     return static_cast<int32_t>(nNow - nThen);
 }
 
+// The earlier of a second's cadence and its arrival: by then its monitor sent it (the cadence of a
+// stamped second that came on the beat stands a little past its arrival, kEdgeMs).
+uint32_t SentByMs(uint32_t nCadenceMs, uint32_t nArrivalMs) {
+    return SignedDiff(nCadenceMs, nArrivalMs) < 0 ? nCadenceMs : nArrivalMs;
+}
+
 // a / b rounded down, for either sign of a (b > 0).
 int64_t FloorDiv(int64_t a, int64_t b) {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
@@ -305,7 +311,7 @@ int32_t DataSeconds::Place() {
         const Received& r = m_seconds[i];
         if (r.bStalled || SignedDiff(m_seconds[i + 1].nMs, r.nMs) < kTogetherMs) continue;
         if (r.bByArrival) slot[i] = std::max(slot[i], NaturalSlot(r.nMs));
-        if (r.bJitters) slot[i] = std::max(slot[i], nat[i]);
+        if (r.bJitters) slot[i] = std::max(slot[i], NaturalSlot(SentByMs(r.nCadenceMs, r.nMs)));
     }
     // Never before a slot that holds a received second, nor beyond what can still be filled. The
     // seconds read after a stall of the viewer's loop came after the loop last ran: the first of
@@ -384,7 +390,7 @@ bool DataSeconds::ShiftBack(std::vector<DotStep>& steps) {
         // jitters may have been sent less than a second before the next: it does not move before
         // its own cadence.
         if (!p.bData || p.bStalled || p.nDot < 0 || (p.bByArrival && NaturalSlot(p.nMs) > p.nSlot - 1) ||
-            (p.bJitters && NaturalSlot(p.nCadenceMs) > p.nSlot - 1))
+            (p.bJitters && NaturalSlot(SentByMs(p.nCadenceMs, p.nMs)) > p.nSlot - 1))
             return false;
         if (i == 0) return false;
         const Placed& before = m_placed[i - 1];
