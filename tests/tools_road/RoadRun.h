@@ -102,6 +102,9 @@ struct Case {
     // the monitor goes on at its clock; -1: never.
     int nStandRow = -1;
     int nStandMs = 0;
+    // Not 0: the rows jitter as the bed model draws its jitter from this seed (a model run replayed
+    // on the real programs).
+    unsigned nJitterSeed = 0;
 };
 
 // A row's jitter, the same in every run: within ±nMs, from the row's number.
@@ -112,6 +115,21 @@ inline int64_t SendJitter(int64_t k, int nMs) {
     x *= 0x5bd1e995U;
     x ^= x >> 15U;
     return static_cast<int64_t>(x % static_cast<uint32_t>(2 * nMs + 1)) - nMs;
+}
+
+// Row k's jitter as the bed model draws it from nSeed (test_device_seconds.cpp, RoadModel::Play).
+inline int64_t ModelJitter(unsigned nSeed, int64_t k, int nMs) {
+    if (nMs <= 0) return 0;
+    unsigned r = nSeed * 7919U + 1U;
+    for (int64_t n = 0; n <= k; ++n) r = r * 1103515245U + 12345U;
+    return static_cast<int64_t>((r >> 8U) % static_cast<unsigned>(2 * nMs + 1)) - nMs;
+}
+
+// The bed model's loaded viewer: its loop standing 500-1500 ms from right after every nEvery-th row.
+inline std::vector<Hold> ModelStalls(int nEvery, int nRows) {
+    std::vector<Hold> out;
+    for (int n = nEvery; n < nRows; n += nEvery) out.push_back({n, Hold::kViewer, 500 + (n * 337) % 1001});
+    return out;
 }
 
 // A stall this long unlinks the bed (three seconds counted missing from three on).
@@ -572,7 +590,9 @@ protected:
     [[nodiscard]] int64_t StepDue(int64_t k) const { return StepDue(GetParam(), m_nStepOrigin, k); }
     // When the monitor's k-th second is due on the viewer's clock, from its first one's origin.
     static int64_t StepDue(const Case& c, int64_t nOrigin, int64_t k) {
-        return nOrigin + c.nPeriodMs * k + SendJitter(k, c.nSendJitterMs);
+        return nOrigin + c.nPeriodMs * k +
+               (c.nJitterSeed != 0 ? ModelJitter(c.nJitterSeed, k, c.nSendJitterMs)
+                                   : SendJitter(k, c.nSendJitterMs));
     }
     void ScheduleStep() {
         m_step.start(static_cast<int>(std::max<int64_t>(0, StepDue(m_nStepsDone) - viewer->Elapsed())));

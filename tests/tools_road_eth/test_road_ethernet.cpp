@@ -321,6 +321,19 @@ const std::vector<road::Hold> kLoadedEveryEleven = {
     {44, road::Hold::kViewer, 1200}, {55, road::Hold::kViewer, 500},  {66, road::Hold::kViewer, 1500},
     {77, road::Hold::kViewer, 800},  {88, road::Hold::kViewer, 1100}, {99, road::Hold::kViewer, 1300},
     {110, road::Hold::kViewer, 700}};
+// Stands every seven rows, too close together for the monitor's spread to be learnt again between
+// them.
+const std::vector<road::Hold> kLoadedEverySeven = {
+    {7, road::Hold::kViewer, 600},   {14, road::Hold::kViewer, 1400}, {21, road::Hold::kViewer, 900},
+    {28, road::Hold::kViewer, 1200}, {35, road::Hold::kViewer, 500},  {42, road::Hold::kViewer, 1500},
+    {49, road::Hold::kViewer, 800},  {56, road::Hold::kViewer, 1100}, {63, road::Hold::kViewer, 1300},
+    {70, road::Hold::kViewer, 700},  {77, road::Hold::kViewer, 1000}, {84, road::Hold::kViewer, 1450},
+    {91, road::Hold::kViewer, 550},  {98, road::Hold::kViewer, 1250}, {105, road::Hold::kViewer, 850},
+    {112, road::Hold::kViewer, 1150}};
+
+// The bed model's loaded viewer (its loop standing 0.5-1.5 s every seven rows), replayed with the
+// model's jitter of one of its runs.
+const std::vector<road::Hold> kModelStallsEvery7 = road::ModelStalls(7, 85);
 
 // The bed unlinked and linked again: a monitor that closes its connection and makes it again 5 s
 // later, twice; the viewer stopped 12 s (past the gateway's patience), twice; a monitor that comes
@@ -424,7 +437,14 @@ INSTANTIATE_TEST_SUITE_P(
         // line through the monitor's row puts their sending (before, row 27 of the link stood 67 ms
         // before its sending, dated one a second from the stand's start).
         road::Case{"EthernetV11SlowClockJitter100Loaded", road::Link::Ethernet, monitorsim::Protocol::V11,
-                   road::kAP, 500, 1020, false, &kLoadedEveryEleven, 120, 100}),
+                   road::kAP, 500, 1020, false, &kLoadedEveryEleven, 120, 100},
+        // A clock 1 % slow jittering ±100 ms on a viewer whose loop stands every seven rows, too
+        // often for the monitor's spread to be learnt again between them (a run of the bed model):
+        // a few arrivals that found the beat by chance made it look steady, and rows 76 and 78,
+        // late by their jitter, were taken as held and stood up to 82 ms before their sending.
+        road::Case{"EthernetV11ModelReplayJitter100StallEvery7", road::Link::Ethernet,
+                   monitorsim::Protocol::V11, road::kAP, 250, 1010, false, &kModelStallsEvery7, 85, 100, 0,
+                   -1, 0, 627U}),
     road::CaseName);
 
 // By hand: the stops of minutes, and a steady monitor at every phase against the viewer's tasks
@@ -468,6 +488,32 @@ std::vector<road::Case> ByHandCases() {
                                          monitorsim::Protocol::V11, road::kAP, phase, period, false,
                                          &kLoadedEveryEleven, 120, jitter});
             }
+    // And with the viewer's loop standing every seven rows.
+    for (const int period : {1010, 1020})
+        for (const int jitter : {50, 100, 150, 300})
+            for (const int phase : {0, 250, 500, 745, 900}) {
+                names.push_back("EthernetV11SlowClock" + std::to_string(period) + "Jitter" +
+                                std::to_string(jitter) + "StallEvery7Phase" + std::to_string(phase));
+                out.push_back(road::Case{names.back().c_str(), road::Link::Ethernet,
+                                         monitorsim::Protocol::V11, road::kAP, phase, period, false,
+                                         &kLoadedEverySeven, 120, jitter});
+            }
+    // Runs of the bed model that put a row of a clock 1-2 % slow that jitters before its sending,
+    // replayed: the model's jitter and its loaded viewer's stands.
+    static std::deque<std::vector<road::Hold>> stalls;
+    for (const auto& [period, jitter, phase, seed, every] :
+         {std::tuple{1010, 100, 250, 162U, 11}, std::tuple{1010, 150, 250, 255U, 11},
+          std::tuple{1010, 100, 250, 627U, 7}, std::tuple{1020, 100, 250, 627U, 7},
+          std::tuple{1020, 100, 500, 627U, 7}, std::tuple{1010, 50, 0, 627U, 7}}) {
+        stalls.push_back(road::ModelStalls(every, 120));
+        names.push_back("EthernetV11ModelReplay" + std::to_string(period) + "Jitter" + std::to_string(jitter) +
+                        "Phase" + std::to_string(phase) + "Seed" + std::to_string(seed) + "Every" +
+                        std::to_string(every));
+        road::Case c{names.back().c_str(), road::Link::Ethernet, monitorsim::Protocol::V11, road::kAP, phase,
+                     period, false, &stalls.back(), 120, jitter};
+        c.nJitterSeed = seed;
+        out.push_back(c);
+    }
     // The relinks at phases across the second (the busy runs pin the programs to a loaded core).
     for (const int phase : {0, 300, 745, 900, 985}) {
         names.push_back("EthernetV11ReconnectsPhase" + std::to_string(phase));
