@@ -219,6 +219,7 @@ private:
         uint32_t nMs = 0;  // and its arrival
         bool bStalled = false;
         bool bByArrival = false;
+        // The received second's own, so that ShiftBack keeps it at or after its sending.
         bool bJitters = false;
         uint32_t nCadenceMs = 0;
     };
