@@ -506,11 +506,19 @@ std::vector<road::Case> ByHandCases() {
           std::tuple{1010, 100, 250, 627U, 7}, std::tuple{1020, 100, 250, 627U, 7},
           std::tuple{1020, 100, 500, 627U, 7}, std::tuple{1010, 50, 0, 627U, 7}}) {
         stalls.push_back(road::ModelStalls(every, 120));
-        names.push_back("EthernetV11ModelReplay" + std::to_string(period) + "Jitter" + std::to_string(jitter) +
-                        "Phase" + std::to_string(phase) + "Seed" + std::to_string(seed) + "Every" +
-                        std::to_string(every));
-        road::Case c{names.back().c_str(), road::Link::Ethernet, monitorsim::Protocol::V11, road::kAP, phase,
-                     period, false, &stalls.back(), 120, jitter};
+        names.push_back("EthernetV11ModelReplay" + std::to_string(period) + "Jitter" +
+                        std::to_string(jitter) + "Phase" + std::to_string(phase) + "Seed" +
+                        std::to_string(seed) + "Every" + std::to_string(every));
+        road::Case c{names.back().c_str(),
+                     road::Link::Ethernet,
+                     monitorsim::Protocol::V11,
+                     road::kAP,
+                     phase,
+                     period,
+                     false,
+                     &stalls.back(),
+                     120,
+                     jitter};
         c.nJitterSeed = seed;
         out.push_back(c);
     }
