@@ -355,15 +355,8 @@ int32_t DataSeconds::Place() {
 void DataSeconds::NoteSlot(int64_t nSlot, bool bData, const Received* r) {
     Placed p;
     p.nSlot = nSlot;
+    if (r != nullptr) p.Take(*r);
     p.bData = bData;
-    if (r != nullptr) {
-        p.s = r->s;
-        p.nMs = r->nMs;
-        p.bStalled = r->bStalled;
-        p.bByArrival = r->bByArrival;
-        p.bJitters = r->bJitters;
-        p.nCadenceMs = r->nCadenceMs;
-    }
     m_placed.push_back(p);
     m_nLastSlot = nSlot;
     if (bData) m_nLastDataSlot = nSlot;
@@ -408,12 +401,7 @@ bool DataSeconds::ShiftBack(std::vector<DotStep>& steps) {
         if (nFromDot >= 0) v.nEvent = 0;  // its marks move with it
         steps.push_back(
             {to.nSlot, static_cast<int32_t>(to.nSlot - m_nTaskSlot), true, to.nDot, v, false, nFromDot});
-        to.bData = true;
-        to.s = from.s;
-        to.nMs = from.nMs;
-        to.bByArrival = from.bByArrival;
-        to.bJitters = from.bJitters;
-        to.nCadenceMs = from.nCadenceMs;
+        to.Take(from);
     };
     for (size_t k = i - 1; k + 1 < m_placed.size(); ++k) {
         const Placed& from = m_placed[k + 1];
@@ -469,13 +457,7 @@ std::vector<DotStep> DataSeconds::PlanTask(uint32_t nTaskMs) {
             const auto it = std::find_if(m_placed.begin(), m_placed.end(),
                                          [&](const Placed& p) { return p.nSlot == r.nSlot; });
             if (it != m_placed.end() && !it->bData) {
-                it->bData = true;
-                it->s = r.s;
-                it->nMs = r.nMs;
-                it->bStalled = r.bStalled;
-                it->bByArrival = r.bByArrival;
-                it->bJitters = r.bJitters;
-                it->nCadenceMs = r.nCadenceMs;
+                it->Take(r);
                 if (it->nDot >= 0) step(r.nSlot, true, it->nDot, r.s);
             }
             m_nLastDataSlot = std::max(m_nLastDataSlot, r.nSlot);

@@ -222,6 +222,17 @@ private:
         // The received second's own, so that ShiftBack keeps it at or after its sending.
         bool bJitters = false;
         uint32_t nCadenceMs = 0;
+        // Takes what it keeps of a second, received or placed.
+        template <class Second>
+        void Take(const Second& r) {
+            bData = true;
+            s = r.s;
+            nMs = r.nMs;
+            bStalled = r.bStalled;
+            bByArrival = r.bByArrival;
+            bJitters = r.bJitters;
+            nCadenceMs = r.nCadenceMs;
+        }
     };
     // Moves the grid to the task of nTaskMs.
     void Advance(uint32_t nTaskMs);

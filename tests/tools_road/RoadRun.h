@@ -35,6 +35,7 @@
 #include "common/funlib/Settings.h"
 #include "tests/Vido/PortPick.h"
 #include "tests/support/DotAlign.h"
+#include "tests/support/ModelDraws.h"
 #include "tests/support/MonitorLinks.h"
 #include "tests/support/RealCtg.h"
 #include "tests/support/SocatPair.h"
@@ -117,18 +118,11 @@ inline int64_t SendJitter(int64_t k, int nMs) {
     return static_cast<int64_t>(x % static_cast<uint32_t>(2 * nMs + 1)) - nMs;
 }
 
-// Row k's jitter as the bed model draws it from nSeed (test_device_seconds.cpp, RoadModel::Play).
-inline int64_t ModelJitter(unsigned nSeed, int64_t k, int nMs) {
-    if (nMs <= 0) return 0;
-    unsigned r = nSeed * 7919U + 1U;
-    for (int64_t n = 0; n <= k; ++n) r = r * 1103515245U + 12345U;
-    return static_cast<int64_t>((r >> 8U) % static_cast<unsigned>(2 * nMs + 1)) - nMs;
-}
-
 // The bed model's loaded viewer: its loop standing 500-1500 ms from right after every nEvery-th row.
 inline std::vector<Hold> ModelStalls(int nEvery, int nRows) {
     std::vector<Hold> out;
-    for (int n = nEvery; n < nRows; n += nEvery) out.push_back({n, Hold::kViewer, 500 + (n * 337) % 1001});
+    for (int n = nEvery; n < nRows; n += nEvery)
+        out.push_back({n, Hold::kViewer, testsupport::ModelStallMs(n)});
     return out;
 }
 
@@ -591,7 +585,7 @@ protected:
     // When the monitor's k-th second is due on the viewer's clock, from its first one's origin.
     static int64_t StepDue(const Case& c, int64_t nOrigin, int64_t k) {
         return nOrigin + c.nPeriodMs * k +
-               (c.nJitterSeed != 0 ? ModelJitter(c.nJitterSeed, k, c.nSendJitterMs)
+               (c.nJitterSeed != 0 ? testsupport::ModelJitter(c.nJitterSeed, k, c.nSendJitterMs)
                                    : SendJitter(k, c.nSendJitterMs));
     }
     void ScheduleStep() {

@@ -478,7 +478,7 @@ std::vector<road::Case> ByHandCases() {
         out.push_back(road::Case{names.back().c_str(), road::Link::Ethernet, monitorsim::Protocol::V11,
                                  road::kAP, phase, period, false, &road::kNoHolds, 120, jitter});
     }
-    // Two minutes of a loaded viewer with a clock 1-2 % slow that jitters ±100 and ±150 ms.
+    // Two minutes of a loaded viewer with a clock 1-2 % slow that jitters ±100 to ±300 ms, at 13 phases.
     for (const int period : {1010, 1020})
         for (const int jitter : {100, 150, 300})
             for (const int phase : {0, 100, 200, 250, 300, 400, 500, 600, 700, 745, 800, 900, 975}) {

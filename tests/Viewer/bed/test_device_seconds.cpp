@@ -16,6 +16,7 @@
 #include "common/funlib/ErrorLog.h"
 #include "common/funlib/Tick.h"
 #include "tests/Viewer/bed/BedFixture.h"
+#include "tests/support/ModelDraws.h"
 
 namespace {
 
@@ -419,16 +420,9 @@ protected:
             return nullptr;
         };
         std::vector<int64_t> sendMs;
-        unsigned nSendRand = p.nSeed * 7919U + 1U;
-        for (int n = 0; n <= p.nRows; ++n) {
-            nSendRand = nSendRand * 1103515245U + 12345U;
-            const int64_t j = p.nSendJitterMs <= 0
-                                  ? 0
-                                  : static_cast<int64_t>((nSendRand >> 8) %
-                                                         static_cast<unsigned>(2 * p.nSendJitterMs + 1)) -
-                                        p.nSendJitterMs;
-            sendMs.push_back(t0 + p.nPhaseMs + static_cast<int64_t>(n) * p.nPeriodMs + j);
-        }
+        for (int n = 0; n <= p.nRows; ++n)
+            sendMs.push_back(t0 + p.nPhaseMs + static_cast<int64_t>(n) * p.nPeriodMs +
+                             testsupport::ModelJitter(p.nSeed, n, p.nSendJitterMs));
         const auto dueMs = [&](int n) { return sendMs[static_cast<size_t>(std::clamp(n, 0, p.nRows))]; };
         std::vector<std::pair<int64_t, int64_t>> viewerStalls, gatewayStalls, silences;
         for (const RoadFault& f : p.faults) {
@@ -444,7 +438,7 @@ protected:
             }
         }
         for (int n = p.nBusyEvery; p.nBusyEvery > 0 && n < p.nRows; n += p.nBusyEvery)
-            viewerStalls.emplace_back(dueMs(n) + 1, dueMs(n) + 501 + (n * 337) % 1001);
+            viewerStalls.emplace_back(dueMs(n) + 1, dueMs(n) + 1 + testsupport::ModelStallMs(n));
         const auto within = [](const auto& spans, int64_t ms) -> int64_t {
             for (const auto& [from, to] : spans)
                 if (ms >= from && ms < to) return to;
