@@ -94,7 +94,7 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint
     if (bInRow && m_nSpreadMs >= 0 && m_nSpreadMs <= kNarrowSpreadMs)
         nPastLine = static_cast<int32_t>(std::lround(SignedDiff(nMs, m_row.front()) - m_fLineMs -
                                                      m_fLinePeriod * static_cast<double>(m_row.size()))) -
-                    m_nSpreadMs / 2;
+                    m_nSpreadMs / 2 - YoungMarginMs();
     NoteSpread(nStamp, bInRow);
     r.bSpreadKnown = m_nSpreadMs >= 0;
     r.bJitters = m_nSpreadMs > kJitterSpreadMs;
@@ -154,6 +154,16 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint
     }
     m_seconds.push_back(r);
     return bKept;
+}
+
+int32_t DataSeconds::YoungMarginMs() const {
+    // A line through a few arrivals of a monitor that jitters may miss both its clock and its
+    // middle: nine that happened to fall late early on and early later drew a line 24 ms a second
+    // short of the clock, with a third of the jitter around it, and the next row, late by its jitter
+    // alone, came 257 ms past it. Taken as held, it stood 197 ms before its sending. Until the row
+    // is long enough to tell, a second is held only by what lies beyond that uncertainty as well.
+    const auto n = static_cast<int32_t>(m_row.size());
+    return n >= kSettledRows ? 0 : m_nSpreadMs * (kSettledRows - n) / kSpreadFirstRows;
 }
 
 uint32_t DataSeconds::StalledSentBy(uint32_t nStallFromMs, uint32_t nReadByMs) {

@@ -110,6 +110,8 @@ public:
     // one of a clock running fast, however much the monitor jitters.
     static constexpr int32_t kSpreadRows = 32;
     static constexpr int32_t kSpreadFirstRows = 8;  // before these, the spread is not known
+    // From these on the line through the row is trusted to tell a second held on the way.
+    static constexpr int32_t kSettledRows = 3 * kSpreadFirstRows;
     // A line through the row whose second is this much longer than the viewer's shows a clock that
     // runs slow (by 0.3 %).
     static constexpr double kSlowLinePeriod = 1003;
@@ -249,6 +251,9 @@ private:
     // Notes a second's arrival for the monitor's spread: its stamp (none: the row ends), and whether
     // it is the second after the one before, apart from it (a burst or a gap starts the row again).
     void NoteSpread(std::optional<uint32_t> nStamp, bool bInRow);
+    // How much more than the row's spread a second must come past the line to count as held, while
+    // the row is short: twice the spread at kSpreadFirstRows arrivals, none from kSettledRows on.
+    [[nodiscard]] int32_t YoungMarginMs() const;
     // By when the monitor sent the next second read after the stall that began at nStallFromMs, as
     // far as the line through its row before the stall tells (at most nReadByMs, at least the
     // stall's start).

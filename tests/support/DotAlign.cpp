@@ -10,10 +10,6 @@ uint8_t At(const QByteArray& ch, int i) {
     return static_cast<uint8_t>(ch[i]);
 }
 
-bool Same(const RealCtg& a, int i, const RealCtg& b, int j) {
-    return At(a.fhr1, i) == At(b.fhr1, j) && At(a.fhr2, i) == At(b.fhr2, j) && At(a.ua, i) == At(b.ua, j);
-}
-
 QString DotText(const RealCtg& c, int i) {
     return QStringLiteral("%1/%2/%3").arg(At(c.fhr1, i)).arg(At(c.fhr2, i)).arg(At(c.ua, i));
 }
@@ -42,7 +38,7 @@ DotAlignment AlignDots(const RealCtg& recording, int nFirstRow, int nLastRow, co
     for (int i = 0; i < nCount; ++i) {
         bool any = false;
         for (int k = 0; k < w; ++k) {
-            if (!Same(dots, nFrom + i, recording, nFirstRow + k)) continue;
+            if (!SameValues(dots, nFrom + i, recording, nFirstRow + k)) continue;
             if (i == 0) {
                 cost[0][static_cast<size_t>(k)] = 0;
                 any = true;
@@ -90,6 +86,10 @@ DotAlignment AlignDots(const RealCtg& recording, int nFirstRow, int nLastRow, co
     }
     out.bMatched = true;
     return out;
+}
+
+bool SameValues(const RealCtg& a, int i, const RealCtg& b, int j) {
+    return At(a.fhr1, i) == At(b.fhr1, j) && At(a.fhr2, i) == At(b.fhr2, j) && At(a.ua, i) == At(b.ua, j);
 }
 
 bool NullDots(const RealCtg& dots, int nFrom, int nCount) {

@@ -28,6 +28,9 @@ struct DotAlignment {
 [[nodiscard]] DotAlignment AlignDots(const RealCtg& recording, int nFirstRow, int nLastRow,
                                      const RealCtg& dots, int nFrom, int nCount, int nMaxLeftOut = 1);
 
+// Dot or row i of a and j of b hold the same FHR1, FHR2 and UA.
+[[nodiscard]] bool SameValues(const RealCtg& a, int i, const RealCtg& b, int j);
+
 // The dots [nFrom, nFrom + nCount) that hold no value in any of the three channels.
 [[nodiscard]] bool NullDots(const RealCtg& dots, int nFrom, int nCount);
 

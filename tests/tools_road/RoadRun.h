@@ -962,11 +962,21 @@ protected:
             }
             const auto sent = sentAt.find(r);
             if (sent == sentAt.end()) continue;
-            const int64_t nOff =
-                sent->second.msecsTo(vb::ToQDateTime(saved.DotTime(index[static_cast<size_t>(i)])));
-            nMin = std::min(nMin, nOff);
+            const auto offOf = [&](int nDot) {
+                return sent->second.msecsTo(vb::ToQDateTime(saved.DotTime(index[static_cast<size_t>(nDot)])));
+            };
+            const int64_t nOff = offOf(i);
+            // A row whose values are the row before's, with the dot after holding it too: the dot
+            // may as well hold the row before once more (a slot its row left), and the trace shows
+            // nothing sent after the dot's time; the row's own first dot is then the next one.
+            const bool bAsBefore = i > 0 && i + 1 < nCount && a.rows[static_cast<size_t>(i) - 1] == r - 1 &&
+                                   a.rows[static_cast<size_t>(i) + 1] == r &&
+                                   testsupport::SameValues(recording, r - 1, recording, r);
+            const int64_t nOffEarliest = bAsBefore ? offOf(i + 1) : nOff;
+            nMin = std::min(nMin, nOffEarliest);
             nMax = std::max(nMax, nOff);
-            EXPECT_GE(nOff, nEarliest) << "dot " << i << " of row " << r << " stands before its second";
+            EXPECT_GE(nOffEarliest, nEarliest)
+                << "dot " << i << " of row " << r << " stands before its second";
             EXPECT_LE(nOff, nLatest) << "dot " << i << " of row " << r << " stands after its second";
         }
         std::printf(

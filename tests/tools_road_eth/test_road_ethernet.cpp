@@ -444,7 +444,12 @@ INSTANTIATE_TEST_SUITE_P(
         // late by their jitter, were taken as held and stood up to 82 ms before their sending.
         road::Case{"EthernetV11ModelReplayJitter100StallEvery7", road::Link::Ethernet,
                    monitorsim::Protocol::V11, road::kAP, 250, 1010, false, &kModelStallsEvery7, 85, 100, 0,
-                   -1, 0, 627U}),
+                   -1, 0, 627U},
+        // A clock 2 % slow jittering ±150 ms on an idle viewer (a run of the bed model): the line
+        // through the link's first arrivals missed the clock by chance, and row 10, late by its
+        // jitter alone, was taken as held and stood 64-70 ms before its sending.
+        road::Case{"EthernetV11ModelReplayJitter150Idle", road::Link::Ethernet, monitorsim::Protocol::V11,
+                   road::kAP, 745, 1020, false, &road::kNoHolds, 30, 150, 0, -1, 0, 1867U}),
     road::CaseName);
 
 // By hand: the stops of minutes, and a steady monitor at every phase against the viewer's tasks
@@ -499,16 +504,17 @@ std::vector<road::Case> ByHandCases() {
                                          &kLoadedEverySeven, 120, jitter});
             }
     // Runs of the bed model that put a row of a clock 1-2 % slow that jitters before its sending,
-    // replayed: the model's jitter and its loaded viewer's stands.
+    // replayed: the model's jitter and its loaded viewer's stands (every 0: an idle viewer).
     static std::deque<std::vector<road::Hold>> stalls;
     for (const auto& [period, jitter, phase, seed, every] :
          {std::tuple{1010, 100, 250, 162U, 11}, std::tuple{1010, 150, 250, 255U, 11},
           std::tuple{1010, 100, 250, 627U, 7}, std::tuple{1020, 100, 250, 627U, 7},
-          std::tuple{1020, 100, 500, 627U, 7}, std::tuple{1010, 50, 0, 627U, 7}}) {
-        stalls.push_back(road::ModelStalls(every, 120));
+          std::tuple{1020, 100, 500, 627U, 7}, std::tuple{1010, 50, 0, 627U, 7},
+          std::tuple{1020, 150, 745, 1867U, 0}}) {
+        stalls.push_back(every > 0 ? road::ModelStalls(every, 120) : road::kNoHolds);
         names.push_back("EthernetV11ModelReplay" + std::to_string(period) + "Jitter" +
                         std::to_string(jitter) + "Phase" + std::to_string(phase) + "Seed" +
-                        std::to_string(seed) + "Every" + std::to_string(every));
+                        std::to_string(seed) + (every > 0 ? "Every" + std::to_string(every) : "Idle"));
         road::Case c{names.back().c_str(),
                      road::Link::Ethernet,
                      monitorsim::Protocol::V11,
