@@ -83,8 +83,8 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint
     // A monitor that keeps its beat now and then loses it (a frame held on the way, a burst); one
     // that jitters seldom finds it: most of its last stamped arrivals on their own were off it.
     if (nStamp && (!m_bHaveArrival || nSince >= kTogetherMs)) {
-        m_nBeats = ((m_nBeats << 1U) | (bOnItsBeat ? 1U : 0U)) & 0xFFU;
-        if (m_nArrivals < 8) ++m_nArrivals;
+        m_nBeats = ((m_nBeats << 1U) | (bOnItsBeat ? 1U : 0U)) & ((1U << kBeatArrivals) - 1U);
+        if (m_nArrivals < kBeatArrivals) ++m_nArrivals;
     }
     // How much later than the line through the monitor's last seconds in a row it came, beyond the
     // monitor's own spread around it: held on the way. Learnt only for a narrow spread: a wider one

@@ -110,6 +110,10 @@ public:
     // one of a clock running fast, however much the monitor jitters.
     static constexpr int32_t kSpreadRows = 32;
     static constexpr int32_t kSpreadFirstRows = 8;  // before these, the spread is not known
+    // The stamped arrivals over which a monitor shows that it keeps its beat (three in four on it):
+    // over eight, a monitor jittering ±150 ms found its beat in six by chance now and then, and
+    // its next row, late by its jitter alone, was taken as held and stood 91 ms before its sending.
+    static constexpr int32_t kBeatArrivals = 16;
     // From these on the line through the row is trusted to tell a second held on the way.
     static constexpr int32_t kSettledRows = 3 * kSpreadFirstRows;
     // A line through the row whose second is this much longer than the viewer's shows a clock that
@@ -281,7 +285,7 @@ private:
     bool m_bLastOnBeat = false;
     int32_t m_nPeriodMs = 1000;  // the monitor's second on the viewer's clock
     int32_t m_nSteady = 0;       // arrivals in a row on that beat
-    uint32_t m_nBeats = 0;       // the last eight arrivals, a bit each: on that beat
+    uint32_t m_nBeats = 0;       // the last kBeatArrivals arrivals, a bit each: on that beat
     int32_t m_nArrivals = 0;     // how many of them there were
     std::deque<uint32_t> m_row;  // the arrivals of the row that shows the spread
     int32_t m_nSpreadMs = -1;    // -1: not known yet

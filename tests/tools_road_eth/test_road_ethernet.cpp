@@ -510,7 +510,7 @@ std::vector<road::Case> ByHandCases() {
          {std::tuple{1010, 100, 250, 162U, 11}, std::tuple{1010, 150, 250, 255U, 11},
           std::tuple{1010, 100, 250, 627U, 7}, std::tuple{1020, 100, 250, 627U, 7},
           std::tuple{1020, 100, 500, 627U, 7}, std::tuple{1010, 50, 0, 627U, 7},
-          std::tuple{1020, 150, 745, 1867U, 0}}) {
+          std::tuple{1020, 150, 745, 1867U, 0}, std::tuple{1010, 150, 900, 2394U, 0}}) {
         stalls.push_back(every > 0 ? road::ModelStalls(every, 120) : road::kNoHolds);
         names.push_back("EthernetV11ModelReplay" + std::to_string(period) + "Jitter" +
                         std::to_string(jitter) + "Phase" + std::to_string(phase) + "Seed" +

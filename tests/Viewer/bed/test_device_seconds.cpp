@@ -888,16 +888,18 @@ std::vector<RoadPlan> ClockRatePlans() {
     // by its arrivals meanwhile, however often they find its beat (seed 627: three rows up to 91
     // ms before their sending). And a row late by its jitter right after the first arrivals, whose
     // line missed the clock by chance (seeds 472 and 1867: rows 9 and 10 taken as held, 197 and 63
-    // ms before their sending).
+    // ms before their sending). And a monitor whose spread is too wide for the line to tell a hold,
+    // which found its beat in six of eight arrivals by chance (seed 2394: row 105 taken as held by
+    // the beat, 91 ms before its sending).
     const struct {
         int nJitterMs, nPeriodMs, nPhaseMs;
         unsigned nSeed;
         int nBusyEvery = 11;
-    } slowLoaded[] = {{50, 1010, 745, 193},     {100, 1010, 500, 193},    {100, 1020, 745, 224},
-                      {150, 1010, 900, 131},    {150, 1020, 745, 38},     {300, 1010, 250, 131},
-                      {300, 1010, 250, 162},    {50, 1020, 900, 224, 0},  {100, 1010, 250, 162},
-                      {50, 1020, 745, 100, 0},  {100, 1020, 500, 627, 7}, {150, 1020, 900, 472, 0},
-                      {150, 1020, 745, 1867, 0}};
+    } slowLoaded[] = {{50, 1010, 745, 193},      {100, 1010, 500, 193},    {100, 1020, 745, 224},
+                      {150, 1010, 900, 131},     {150, 1020, 745, 38},     {300, 1010, 250, 131},
+                      {300, 1010, 250, 162},     {50, 1020, 900, 224, 0},  {100, 1010, 250, 162},
+                      {50, 1020, 745, 100, 0},   {100, 1020, 500, 627, 7}, {150, 1020, 900, 472, 0},
+                      {150, 1020, 745, 1867, 0}, {150, 1010, 900, 2394, 0}};
     for (const auto& c : slowLoaded) {
         RoadPlan plan{"LoadedSlowJitter" + std::to_string(c.nJitterMs) + "Period" +
                           std::to_string(c.nPeriodMs) + "Phase" + std::to_string(c.nPhaseMs) + "Seed" +
