@@ -135,11 +135,11 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint
     r.bByArrival = !r.bSteady || (nStamp && (nPastLine ? !bHeldUp : bOnItsBeat));
     // Where no narrow spread tells held from jittered (it is not known yet, or too wide), a stamped
     // second that came on its own within its row goes by its arrival unless the monitor kept its
-    // beat over eight arrivals before it. A frame held with the next, or one missed and late, still
-    // goes by the beat. While the row starts again (after a stall of the viewer's loop, a burst), a
-    // monitor that showed it jitters goes by its arrival as well: its jitter did not stop, and a few
-    // arrivals that found the beat by chance meanwhile put a second sent late by its jitter before
-    // its sending.
+    // beat (KeepsBeat) over eight arrivals or more before it. A frame held with the next, or one
+    // missed and late, still goes by the beat. While the row starts again (after a stall of the
+    // viewer's loop, a burst), a monitor that showed it jitters goes by its arrival as well: its
+    // jitter did not stop, and a few arrivals that found the beat by chance meanwhile put a second
+    // sent late by its jitter before its sending.
     const bool bJitteredBefore = m_nSpreadMs < 0 && m_nLastSpreadMs > kJitterSpreadMs;
     if (bInRow && !nPastLine && (!bKeptBefore || m_nArrivals < 8 || bJitteredBefore)) r.bByArrival = true;
     m_nLastCadence = r.nCadenceMs;
