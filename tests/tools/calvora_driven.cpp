@@ -42,6 +42,7 @@
 #include "Viewer/setup/forms/SetupDialog.h"
 #include "Viewer/setup/forms/frmLogin.h"
 #include "common/forms/frmMsgBox.h"
+#include "common/funlib/Settings.h"
 #include "common/mdlDefine.h"
 #include "common/platform/Termination.h"
 
@@ -221,8 +222,13 @@ private:
         } else if (m_sWhat == QLatin1String("download")) {
             // The dialog borrows the serial port from the gateway and asks the monitor into its
             // download mode as it opens; the check's end of the cable sees the order.
+            // The click waits for the gateway's link to stand (its Calvora/nRunning written), as a
+            // midwife's comes long after the start: a gateway that starts after the dialog's
+            // request takes the port back and the hand-over finds no port to borrow.
             if (m_nStep == 0 && modal == nullptr) {
-                (void)ClickTool(mdi, "Download");
+                if (mdlFunLib::MyGetSetting(QStringLiteral("Calvora"), QStringLiteral("Calvora"),
+                                            QStringLiteral("nRunning"), "none") != QLatin1String("none"))
+                    (void)ClickTool(mdi, "Download");
             } else if (m_nStep == 1 && qobject_cast<frmDownload*>(modal) != nullptr) {
                 Ready();
             }

@@ -118,10 +118,11 @@ inline int64_t SendJitter(int64_t k, int nMs) {
     return static_cast<int64_t>(x % static_cast<uint32_t>(2 * nMs + 1)) - nMs;
 }
 
-// The bed model's loaded viewer: its loop standing 500-1500 ms from right after every nEvery-th row.
+// The bed model's loaded viewer: its loop standing 500-1500 ms from right after every nEvery-th row
+// (none for nEvery 0: an idle viewer).
 inline std::vector<Hold> ModelStalls(int nEvery, int nRows) {
     std::vector<Hold> out;
-    for (int n = nEvery; n < nRows; n += nEvery)
+    for (int n = nEvery; nEvery > 0 && n < nRows; n += nEvery)
         out.push_back({n, Hold::kViewer, testsupport::ModelStallMs(n)});
     return out;
 }

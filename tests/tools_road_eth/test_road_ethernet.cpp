@@ -447,7 +447,7 @@ INSTANTIATE_TEST_SUITE_P(
                    -1, 0, 627U},
         // A clock 2 % slow jittering ±150 ms on an idle viewer (a run of the bed model): the line
         // through the link's first arrivals missed the clock by chance, and row 10, late by its
-        // jitter alone, was taken as held and stood 64-70 ms before its sending.
+        // jitter alone, was taken as held and stood 63-70 ms before its sending.
         road::Case{"EthernetV11ModelReplayJitter150Idle", road::Link::Ethernet, monitorsim::Protocol::V11,
                    road::kAP, 745, 1020, false, &road::kNoHolds, 30, 150, 0, -1, 0, 1867U}),
     road::CaseName);
@@ -511,7 +511,7 @@ std::vector<road::Case> ByHandCases() {
           std::tuple{1010, 100, 250, 627U, 7}, std::tuple{1020, 100, 250, 627U, 7},
           std::tuple{1020, 100, 500, 627U, 7}, std::tuple{1010, 50, 0, 627U, 7},
           std::tuple{1020, 150, 745, 1867U, 0}, std::tuple{1010, 150, 900, 2394U, 0}}) {
-        stalls.push_back(every > 0 ? road::ModelStalls(every, 120) : road::kNoHolds);
+        stalls.push_back(road::ModelStalls(every, 120));
         names.push_back("EthernetV11ModelReplay" + std::to_string(period) + "Jitter" +
                         std::to_string(jitter) + "Phase" + std::to_string(phase) + "Seed" +
                         std::to_string(seed) + (every > 0 ? "Every" + std::to_string(every) : "Idle"));

@@ -50,6 +50,9 @@ inline QByteArray BuiltDbCfg() {
 inline std::vector<pid_t> RunningFrom(const QString& sProgramDir, const QString& sName) {
     std::vector<pid_t> out;
     const QString sFile = QFileInfo(sProgramDir + u'/' + sName).canonicalFilePath();
+    // A program file that is not there names no process: a kernel thread's or a zombie's exe reads
+    // empty too, and the checks kill what this finds.
+    if (sFile.isEmpty()) return out;
     for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool ok = false;
         const int n = pid.toInt(&ok);

@@ -242,7 +242,12 @@ TEST_P(EndUnderDialogsOnX, AnEndRequestEndsBothProgramsWhateverWasClickedOpen) {
             << "no export runs";
     } else if (is("download")) {
         // The dialog borrows the port from the gateway and asks the monitor into its download mode:
-        // the hand-over, where nobody answers.
+        // the hand-over, where nobody answers. Clicked once the gateway has its port (its leave
+        // order came), as a midwife's click comes long after the start: a gateway that starts after
+        // the dialog's request takes the port back.
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] { return monitor.Heard().contains(toolstest::FarEnd::LeaveOrder()); }, 60000))
+            << "the gateway never opened its port: " << monitor.Heard().toHex().constData();
         ASSERT_TRUE(ClickTool(x, hands, "Download"));
         ASSERT_FALSE(hands.Window(QStringLiteral("^Download$"), viewer.processId()).isEmpty());
         ASSERT_TRUE(testsupport::WaitFor(
