@@ -92,10 +92,12 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint
     const bool bInRow = nStamp && m_bHaveArrival && nSince >= kTogetherMs && nSince < kMissedAfterMs;
     std::optional<int32_t> nPastLine;
     if (bInRow && m_nSpreadMs >= 0 && m_nSpreadMs <= kNarrowSpreadMs)
-        nPastLine = static_cast<int32_t>(std::lround(SignedDiff(nMs, m_row.front()) - m_fLineMs -
-                                                     m_fLinePeriod * static_cast<double>(m_row.size()))) -
+        nPastLine = static_cast<int32_t>(std::lround(
+                        SignedDiff(nMs, m_row.front().nMs) - m_fLineMs -
+                        m_fLinePeriod * static_cast<double>(m_nSeq - m_row.front().nSeq))) -
                     m_nSpreadMs / 2 - YoungMarginMs();
-    NoteSpread(nStamp, bInRow);
+    NoteSpread(nStamp, bInRow, bStalled, nStamp && m_bHaveArrival && nSince < kTogetherMs);
+    ++m_nSeq;
     r.bSpreadKnown = m_nSpreadMs >= 0;
     r.bJitters = m_nSpreadMs > kJitterSpreadMs;
     if (r.bSpreadKnown)
@@ -136,8 +138,8 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint
     // Where no narrow spread tells held from jittered (it is not known yet, or too wide), a stamped
     // second that came on its own within its row goes by its arrival unless the monitor kept its
     // beat (KeepsBeat) over eight arrivals or more before it. A frame held with the next, or one
-    // missed and late, still goes by the beat. While the row starts again (after a stall of the
-    // viewer's loop, a burst), a monitor that showed it jitters goes by its arrival as well: its
+    // missed and late, still goes by the beat. While the row starts again (a second lost on the
+    // way, a monitor linked again), a monitor that showed it jitters goes by its arrival as well: its
     // jitter did not stop, and a few arrivals that found the beat by chance meanwhile put a second
     // sent late by its jitter before its sending.
     const bool bJitteredBefore = m_nSpreadMs < 0 && m_nLastSpreadMs > kJitterSpreadMs;
@@ -178,15 +180,17 @@ uint32_t DataSeconds::StalledSentBy(uint32_t nStallFromMs, uint32_t nReadByMs) {
         if (m_nSpreadMs < 0 || m_row.empty() || m_fLinePeriod < kSlowLinePeriod) return nStallFromMs;
         m_stallLine.bKnown = true;
         m_stallLine.nStallFromMs = nStallFromMs;
-        m_stallLine.nBaseMs = m_row.front();
+        m_stallLine.nBaseMs = m_row.front().nMs;
         // A line whose second lies past what a monitor's clock may be shows the jitter of a few
         // arrivals as well: from the row's middle on it goes no slower than such a clock (taken
         // as a clock that slow, a row of nine put the whole run after the stall a slot late).
-        const double fMid = static_cast<double>(m_row.size() - 1) / 2;
+        double fMid = 0;
+        for (const RowArrival& a : m_row) fMid += static_cast<double>(a.nSeq - m_row.front().nSeq);
+        fMid /= static_cast<double>(m_row.size());
+        const auto fNext = static_cast<double>(m_nSeq - m_row.front().nSeq);
         m_stallLine.fPeriod = std::min(m_fLinePeriod, static_cast<double>(1000 + kMaxDriftMs));
-        m_stallLine.fNextLatestMs = m_fLineMs + m_fLinePeriod * fMid +
-                                    m_stallLine.fPeriod * (static_cast<double>(m_row.size()) - fMid) +
-                                    m_fLineLateMs;
+        m_stallLine.fNextLatestMs =
+            m_fLineMs + m_fLinePeriod * fMid + m_stallLine.fPeriod * (fNext - fMid) + m_fLineLateMs;
     } else {
         m_stallLine.fNextLatestMs += m_stallLine.fPeriod;
     }
@@ -197,32 +201,64 @@ uint32_t DataSeconds::StalledSentBy(uint32_t nStallFromMs, uint32_t nReadByMs) {
     return SignedDiff(nSentBy, nStallFromMs) > 0 ? nSentBy : nStallFromMs;
 }
 
-void DataSeconds::NoteSpread(std::optional<uint32_t> nStamp, bool bInRow) {
-    if (!nStamp || !bInRow) m_row.clear();
-    if (nStamp) m_row.push_back(*nStamp);
+void DataSeconds::NoteSpread(std::optional<uint32_t> nStamp, bool bInRow, bool bStalled, bool bTogether) {
+    if (!nStamp) {
+        // A stall's seconds came at unknown moments, but they are the monitor's seconds in a row:
+        // the row goes on over them, counted. Another read without a stamp ends it.
+        if (bStalled) {
+            m_bRowOverStall = true;
+        } else {
+            m_row.clear();
+            m_bRowOverStall = false;
+        }
+        return;
+    }
+    // A second that came with the one before (one read after a short stall, or a frame held on the
+    // way with the next) dates that one wrongly, by its own arrival: that one leaves the row, this
+    // one goes on with it.
+    if (bTogether && !m_row.empty() && m_row.back().nSeq == m_nSeq - 1) m_row.pop_back();
+    bool bGoesOn = bInRow || bTogether;
+    if ((m_bRowOverStall || bTogether) && !m_row.empty()) {
+        // Counted over a stall or a burst: it goes on only where its arrival is as far from the
+        // row's newest as that many of the monitor's seconds (a second lost on the way, or a
+        // monitor linked again, ends the row).
+        const int64_t g = m_nSeq - m_row.back().nSeq;
+        const double fPeriod = m_nSpreadMs >= 0 ? m_fLinePeriod : 1000;
+        const int32_t nTol = std::max(m_nLastSpreadMs, kTogetherMs) + kMaxDriftMs * static_cast<int32_t>(g);
+        bGoesOn = g >= 1 && std::abs(SignedDiff(*nStamp, m_row.back().nMs) - fPeriod * static_cast<double>(g)) <=
+                                static_cast<double>(nTol);
+    }
+    m_bRowOverStall = false;
+    if (!bGoesOn) m_row.clear();
+    m_row.push_back({m_nSeq, *nStamp});
     if (static_cast<int32_t>(m_row.size()) > kSpreadRows) m_row.pop_front();
     if (static_cast<int32_t>(m_row.size()) < kSpreadFirstRows) {
         m_nSpreadMs = -1;
         return;
     }
-    // The steady line through them (least squares, one a second on the monitor's clock), and how
-    // far the arrivals stand from it either way.
+    // The steady line through them (least squares, one a second on the monitor's clock, each at
+    // its count), and how far the arrivals stand from it either way.
     const auto n = static_cast<double>(m_row.size());
-    const double kMean = (n - 1) / 2;
+    const int64_t nFirst = m_row.front().nSeq;
+    double kMean = 0;
     double tMean = 0;
-    for (const uint32_t t : m_row) tMean += SignedDiff(t, m_row.front());
+    for (const RowArrival& a : m_row) {
+        kMean += static_cast<double>(a.nSeq - nFirst);
+        tMean += SignedDiff(a.nMs, m_row.front().nMs);
+    }
+    kMean /= n;
     tMean /= n;
     double sKT = 0, sKK = 0;
-    for (size_t k = 0; k < m_row.size(); ++k) {
-        const double dk = static_cast<double>(k) - kMean;
-        sKT += dk * (SignedDiff(m_row[k], m_row.front()) - tMean);
+    for (const RowArrival& a : m_row) {
+        const double dk = static_cast<double>(a.nSeq - nFirst) - kMean;
+        sKT += dk * (SignedDiff(a.nMs, m_row.front().nMs) - tMean);
         sKK += dk * dk;
     }
     const double period = sKT / sKK;
     double lo = 0, hi = 0;
-    for (size_t k = 0; k < m_row.size(); ++k) {
-        const double d =
-            SignedDiff(m_row[k], m_row.front()) - tMean - (static_cast<double>(k) - kMean) * period;
+    for (const RowArrival& a : m_row) {
+        const double d = SignedDiff(a.nMs, m_row.front().nMs) - tMean -
+                         (static_cast<double>(a.nSeq - nFirst) - kMean) * period;
         lo = std::min(lo, d);
         hi = std::max(hi, d);
     }
@@ -518,6 +554,7 @@ void DataSeconds::Clear() {
     m_bLastOnBeat = false;
     m_nSteady = 0;
     m_row.clear();
+    m_bRowOverStall = false;
     m_nSpreadMs = -1;
     m_nLastSpreadMs = -1;
     m_stallLine = {};

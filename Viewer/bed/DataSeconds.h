@@ -102,7 +102,8 @@ public:
     // slot apart, the later one up to this late, and the next second apart from them takes it back.
     // Only a clock running fast pushes its seconds further.
     static constexpr int32_t kJitterLatestMs = 1650;
-    // Arrivals in a row, each apart from the one before, that show how far a monitor jitters: the
+    // Arrivals in a row, each apart from the one before (or counted over a stall's seconds and a
+    // burst's, which came at unknown moments), that show how far a monitor jitters: the
     // seconds of the last kSpreadRows of them spread around a steady line through them by
     // m_nSpreadMs, both ways. Two of its seconds sent into one of the viewer's stand a slot apart,
     // the later one at most a second and that spread after its arrival; a second pushed further
@@ -254,7 +255,7 @@ private:
     }
     // Notes a second's arrival for the monitor's spread: its stamp (none: the row ends), and whether
     // it is the second after the one before, apart from it (a burst or a gap starts the row again).
-    void NoteSpread(std::optional<uint32_t> nStamp, bool bInRow);
+    void NoteSpread(std::optional<uint32_t> nStamp, bool bInRow, bool bStalled, bool bTogether);
     // How much more than the row's spread a second must come past the line to count as held, while
     // the row is short: twice the spread at kSpreadFirstRows arrivals, none from kSettledRows on.
     [[nodiscard]] int32_t YoungMarginMs() const;
@@ -287,7 +288,15 @@ private:
     int32_t m_nSteady = 0;       // arrivals in a row on that beat
     uint32_t m_nBeats = 0;       // the last kBeatArrivals arrivals, a bit each: on that beat
     int32_t m_nArrivals = 0;     // how many of them there were
-    std::deque<uint32_t> m_row;  // the arrivals of the row that shows the spread
+    // The arrivals of the row that shows the spread, each with its count among the seconds pushed
+    // (a stall's seconds come unstamped but counted: the row goes on over them).
+    struct RowArrival {
+        int64_t nSeq = 0;
+        uint32_t nMs = 0;
+    };
+    std::deque<RowArrival> m_row;
+    int64_t m_nSeq = 0;             // the seconds pushed so far
+    bool m_bRowOverStall = false;   // a stall's seconds came since the row's newest arrival
     int32_t m_nSpreadMs = -1;    // -1: not known yet
     // The spread the monitor showed last: kept while its row starts again after a stall or a burst
     // (-1: none since the link).

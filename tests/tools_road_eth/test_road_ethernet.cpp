@@ -445,6 +445,12 @@ INSTANTIATE_TEST_SUITE_P(
         road::Case{"EthernetV11ModelReplayJitter100StallEvery7", road::Link::Ethernet,
                    monitorsim::Protocol::V11, road::kAP, 250, 1010, false, &kModelStallsEvery7, 85, 100, 0,
                    -1, 0, 627U},
+        // A clock 2 % slow jittering ±100 ms at the same stands (a run of the bed model): the row
+        // that learns the monitor's line started again at each stand, never long enough for a
+        // line, and rows 56 and 57, read after a stand, stood 64 ms before their sending.
+        road::Case{"EthernetV11ModelReplayJitter100StallEvery7Seed224", road::Link::Ethernet,
+                   monitorsim::Protocol::V11, road::kAP, 900, 1020, false, &kModelStallsEvery7, 60, 100, 0,
+                   -1, 0, 224U},
         // A clock 2 % slow jittering ±150 ms on an idle viewer (a run of the bed model): the line
         // through the link's first arrivals missed the clock by chance, and row 10, late by its
         // jitter alone, was taken as held and stood 63-70 ms before its sending.
@@ -510,7 +516,9 @@ std::vector<road::Case> ByHandCases() {
          {std::tuple{1010, 100, 250, 162U, 11}, std::tuple{1010, 150, 250, 255U, 11},
           std::tuple{1010, 100, 250, 627U, 7}, std::tuple{1020, 100, 250, 627U, 7},
           std::tuple{1020, 100, 500, 627U, 7}, std::tuple{1010, 50, 0, 627U, 7},
-          std::tuple{1020, 150, 745, 1867U, 0}, std::tuple{1010, 150, 900, 2394U, 0}}) {
+          std::tuple{1020, 150, 745, 1867U, 0}, std::tuple{1010, 150, 900, 2394U, 0},
+          std::tuple{1020, 100, 900, 224U, 7}, std::tuple{1010, 100, 250, 162U, 7},
+          std::tuple{1020, 50, 0, 162U, 7}}) {
         stalls.push_back(road::ModelStalls(every, 120));
         names.push_back("EthernetV11ModelReplay" + std::to_string(period) + "Jitter" +
                         std::to_string(jitter) + "Phase" + std::to_string(phase) + "Seed" +

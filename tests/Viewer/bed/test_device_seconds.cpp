@@ -890,7 +890,10 @@ std::vector<RoadPlan> ClockRatePlans() {
     // line missed the clock by chance (seeds 472 and 1867: rows 9 and 10 taken as held, 197 and 63
     // ms before their sending). And a monitor whose spread is too wide for the line to tell a hold,
     // which found its beat in six of eight arrivals by chance (seed 2394: row 105 taken as held by
-    // the beat, 91 ms before its sending).
+    // the beat, 91 ms before its sending). And stalls every seven rows with a clock jittering ±50
+    // and ±100 ms: the row that learns the line started again after each stall, too short for a
+    // spread between them, and the first rows read after a stall were dated by no line at all
+    // (seeds 224 and 162: rows up to 63 ms before their sending).
     const struct {
         int nJitterMs, nPeriodMs, nPhaseMs;
         unsigned nSeed;
@@ -899,7 +902,8 @@ std::vector<RoadPlan> ClockRatePlans() {
                       {150, 1010, 900, 131},     {150, 1020, 745, 38},     {300, 1010, 250, 131},
                       {300, 1010, 250, 162},     {50, 1020, 900, 224, 0},  {100, 1010, 250, 162},
                       {50, 1020, 745, 100, 0},   {100, 1020, 500, 627, 7}, {150, 1020, 900, 472, 0},
-                      {150, 1020, 745, 1867, 0}, {150, 1010, 900, 2394, 0}};
+                      {150, 1020, 745, 1867, 0}, {150, 1010, 900, 2394, 0}, {100, 1020, 900, 224, 7},
+                      {100, 1010, 250, 162, 7},  {50, 1020, 0, 162, 7}};
     for (const auto& c : slowLoaded) {
         RoadPlan plan{"LoadedSlowJitter" + std::to_string(c.nJitterMs) + "Period" +
                           std::to_string(c.nPeriodMs) + "Phase" + std::to_string(c.nPhaseMs) + "Seed" +
