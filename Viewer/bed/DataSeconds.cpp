@@ -92,9 +92,9 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint
     const bool bInRow = nStamp && m_bHaveArrival && nSince >= kTogetherMs && nSince < kMissedAfterMs;
     std::optional<int32_t> nPastLine;
     if (bInRow && m_nSpreadMs >= 0 && m_nSpreadMs <= kNarrowSpreadMs)
-        nPastLine = static_cast<int32_t>(std::lround(
-                        SignedDiff(nMs, m_row.front().nMs) - m_fLineMs -
-                        m_fLinePeriod * static_cast<double>(m_nSeq - m_row.front().nSeq))) -
+        nPastLine = static_cast<int32_t>(
+                        std::lround(SignedDiff(nMs, m_row.front().nMs) - m_fLineMs -
+                                    m_fLinePeriod * static_cast<double>(m_nSeq - m_row.front().nSeq))) -
                     m_nSpreadMs / 2 - YoungMarginMs();
     NoteSpread(nStamp, bInRow, bStalled, nStamp && m_bHaveArrival && nSince < kTogetherMs);
     ++m_nSeq;
@@ -184,9 +184,7 @@ uint32_t DataSeconds::StalledSentBy(uint32_t nStallFromMs, uint32_t nReadByMs) {
         // A line whose second lies past what a monitor's clock may be shows the jitter of a few
         // arrivals as well: from the row's middle on it goes no slower than such a clock (taken
         // as a clock that slow, a row of nine put the whole run after the stall a slot late).
-        double fMid = 0;
-        for (const RowArrival& a : m_row) fMid += static_cast<double>(a.nSeq - m_row.front().nSeq);
-        fMid /= static_cast<double>(m_row.size());
+        const double fMid = m_fLineMidSeq;
         const auto fNext = static_cast<double>(m_nSeq - m_row.front().nSeq);
         m_stallLine.fPeriod = std::min(m_fLinePeriod, static_cast<double>(1000 + kMaxDriftMs));
         m_stallLine.fNextLatestMs =
@@ -217,7 +215,7 @@ void DataSeconds::NoteSpread(std::optional<uint32_t> nStamp, bool bInRow, bool b
     // way with the next) dates that one wrongly, by its own arrival: that one leaves the row, this
     // one goes on with it.
     if (bTogether && !m_row.empty() && m_row.back().nSeq == m_nSeq - 1) m_row.pop_back();
-    bool bGoesOn = bInRow || bTogether;
+    bool bGoesOn = bInRow;
     if ((m_bRowOverStall || bTogether) && !m_row.empty()) {
         // Counted over a stall or a burst: it goes on only where its arrival is as far from the
         // row's newest as that many of the monitor's seconds (a second lost on the way, or a
@@ -225,8 +223,8 @@ void DataSeconds::NoteSpread(std::optional<uint32_t> nStamp, bool bInRow, bool b
         const int64_t g = m_nSeq - m_row.back().nSeq;
         const double fPeriod = m_nSpreadMs >= 0 ? m_fLinePeriod : 1000;
         const int32_t nTol = std::max(m_nLastSpreadMs, kTogetherMs) + kMaxDriftMs * static_cast<int32_t>(g);
-        bGoesOn = g >= 1 && std::abs(SignedDiff(*nStamp, m_row.back().nMs) - fPeriod * static_cast<double>(g)) <=
-                                static_cast<double>(nTol);
+        bGoesOn = g >= 1 && std::abs(SignedDiff(*nStamp, m_row.back().nMs) -
+                                     fPeriod * static_cast<double>(g)) <= static_cast<double>(nTol);
     }
     m_bRowOverStall = false;
     if (!bGoesOn) m_row.clear();
@@ -269,6 +267,7 @@ void DataSeconds::NoteSpread(std::optional<uint32_t> nStamp, bool bInRow, bool b
     m_fLinePeriod = period;
     m_fLineMs = tMean - kMean * period;
     m_fLineLateMs = hi;
+    m_fLineMidSeq = kMean;
 }
 
 bool DataSeconds::Running(uint32_t nMs) {

@@ -253,8 +253,10 @@ private:
     [[nodiscard]] bool KeepsBeat() const {
         return m_nArrivals >= 3 && std::popcount(m_nBeats) * 4 >= m_nArrivals * 3;
     }
-    // Notes a second's arrival for the monitor's spread: its stamp (none: the row ends), and whether
-    // it is the second after the one before, apart from it (a burst or a gap starts the row again).
+    // Notes a second's arrival for the monitor's spread: its stamp (none: the row ends, unless the
+    // second came in a stall, which the row counts and goes over), whether it is the second after
+    // the one before, apart from it, and whether it came together with that one (a burst: it takes
+    // that one's place). A gap starts the row again.
     void NoteSpread(std::optional<uint32_t> nStamp, bool bInRow, bool bStalled, bool bTogether);
     // How much more than the row's spread a second must come past the line to count as held, while
     // the row is short: twice the spread at kSpreadFirstRows arrivals, none from kSettledRows on.
@@ -295,17 +297,18 @@ private:
         uint32_t nMs = 0;
     };
     std::deque<RowArrival> m_row;
-    int64_t m_nSeq = 0;             // the seconds pushed so far
-    bool m_bRowOverStall = false;   // a stall's seconds came since the row's newest arrival
-    int32_t m_nSpreadMs = -1;    // -1: not known yet
-    // The spread the monitor showed last: kept while its row starts again after a stall or a burst
-    // (-1: none since the link).
+    int64_t m_nSeq = 0;            // the seconds pushed so far
+    bool m_bRowOverStall = false;  // a stall's seconds came since the row's newest arrival
+    int32_t m_nSpreadMs = -1;      // -1: not known yet
+    // The spread the monitor showed last: kept while its row starts again after a gap (-1: none
+    // since the link).
     int32_t m_nLastSpreadMs = -1;
     // The steady line through the row: where it puts the row's first arrival (from that arrival),
     // and the monitor's second.
     double m_fLineMs = 0;
     double m_fLinePeriod = 1000;
     double m_fLineLateMs = 0;  // the latest an arrival of the row came past the line
+    double m_fLineMidSeq = 0;  // the row's mean count from its first arrival, where the line is fitted
     // Where the line through the monitor's row before a stall of the viewer's loop puts the latest
     // sending of the stall's seconds: the next one's due from there, and the one after a second on.
     struct StallLine {

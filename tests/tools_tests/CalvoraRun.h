@@ -33,8 +33,8 @@ inline QString ProgramCopy(const testsupport::TestEnv& env, const QString& sName
         // checks side by side would otherwise reach each other's programs on the default port.
         const std::unique_ptr<QTcpServer> free = testsupport::StationServer();
         if (!free) return QString();
-        mdlFunLib::MySaveSetting(QStringLiteral("Calvora"), QStringLiteral("AppAttr"), QStringLiteral("nTCPPort"),
-                                 QString::number(free->serverPort()));
+        mdlFunLib::MySaveSetting(QStringLiteral("Calvora"), QStringLiteral("AppAttr"),
+                                 QStringLiteral("nTCPPort"), QString::number(free->serverPort()));
     }
     return dst;
 }
