@@ -35,9 +35,19 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint
         bStalled = true;
         nEarliestMs = m_nRunningMs;
     } else if (m_bAfterStall) {
-        // The first tick after a stall may run before the socket that filled meanwhile is read.
-        bStalled = true;
-        nEarliestMs = m_nStallFromMs;
+        // The first tick after a stall may run before the socket that filled meanwhile is read. A
+        // read well after the first one since the stall (no tick between: a busy machine runs its
+        // timer late) brings what came to a running loop.
+        if (!m_bStallRead) {
+            m_bStallRead = true;
+            m_nStallReadMs = nReadMs;
+        }
+        if (SignedDiff(nReadMs, m_nStallReadMs) >= kOverdueTicksMs) {
+            m_bAfterStall = false;
+        } else {
+            bStalled = true;
+            nEarliestMs = m_nStallFromMs;
+        }
     }
     // A stall that began a missed second or more after the newest arrival (a monitor silent, or
     // linked again, while the loop stood), or before the first second of the run this one goes on
@@ -91,12 +101,25 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint
     // may as well be a gateway that holds every row up by a little, and the beat tells that better.
     const bool bInRow = nStamp && m_bHaveArrival && nSince >= kTogetherMs && nSince < kMissedAfterMs;
     std::optional<int32_t> nPastLine;
-    if (bInRow && m_nSpreadMs >= 0 && m_nSpreadMs <= kNarrowSpreadMs)
+    if (bInRow && m_nSpreadMs >= 0 && m_nSpreadMs <= kNarrowSpreadMs && !m_row.empty())
         nPastLine = static_cast<int32_t>(
                         std::lround(SignedDiff(nMs, m_row.front().nMs) - m_fLineMs -
                                     m_fLinePeriod * static_cast<double>(m_nSeq - m_row.front().nSeq))) -
                     m_nSpreadMs / 2 - YoungMarginMs();
-    NoteSpread(nStamp, bInRow, bStalled, nStamp && m_bHaveArrival && nSince < kTogetherMs);
+    // Read with the seconds after it, a second shares the newest one's stamp, and counted back a
+    // second from that one it may stand before its sending: a monitor that jitters may send two of
+    // its seconds less than a second apart. The line through its row tells how late it may have
+    // been sent. Only where the loop stood before the read (the seconds may have waited in the
+    // socket apart; a loop that ran read them as they came, together on the way), and not for a
+    // monitor that keeps its beat: its spread is a frame held now and then.
+    const bool bLoopStood = m_bRunning && SignedDiff(nReadMs, m_nRunningMs) > kTogetherMs;
+    if (nStamp && bLoopStood && m_nSpreadMs > kJitterSpreadMs && !bKeptBefore && !m_row.empty()) {
+        r.bLineLatest = true;
+        r.nLineLatestMs =
+            m_row.front().nMs +
+            static_cast<uint32_t>(static_cast<int64_t>(std::ceil(LineLatestMs(m_nSeq - m_row.front().nSeq))));
+    }
+    NoteSpread(nStamp, bInRow, bStalled, nStamp && m_bHaveArrival && nSince < kTogetherMs, bLoopStood);
     ++m_nSeq;
     r.bSpreadKnown = m_nSpreadMs >= 0;
     r.bJitters = m_nSpreadMs > kJitterSpreadMs;
@@ -148,6 +171,10 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint
     if (bNewRun) m_nRunFromMs = nMs;
     m_bHaveArrival = true;
     m_nLastArrival = nMs;
+    if (!m_bReadSinceTick) {
+        m_bReadSinceTick = true;
+        m_nFirstReadMs = nReadMs;
+    }
     m_bLastRegular = bRegular;
     bool bKept = true;
     if (static_cast<int32_t>(m_seconds.size()) >= kDepth) {
@@ -168,6 +195,15 @@ int32_t DataSeconds::YoungMarginMs() const {
     return n >= kSettledRows ? 0 : m_nSpreadMs * (kSettledRows - n) / kSpreadFirstRows;
 }
 
+double DataSeconds::LineLatestMs(int64_t nCount) const {
+    // A line whose second lies past what a monitor's clock may be shows the jitter of a few
+    // arrivals as well: from the row's middle on it goes no slower than such a clock (taken as a
+    // clock that slow, a row of nine put the whole run after a stall a slot late).
+    const double fMid = m_fLineMidSeq;
+    const double fPeriod = std::min(m_fLinePeriod, static_cast<double>(1000 + kMaxDriftMs));
+    return m_fLineMs + m_fLinePeriod * fMid + fPeriod * (static_cast<double>(nCount) - fMid) + m_fLineLateMs;
+}
+
 uint32_t DataSeconds::StalledSentBy(uint32_t nStallFromMs, uint32_t nReadByMs) {
     // A clock that runs slow sends a stall's seconds further apart than one a second from the
     // stall's start, and its jitter may put one later still: where the line through its row shows
@@ -181,14 +217,8 @@ uint32_t DataSeconds::StalledSentBy(uint32_t nStallFromMs, uint32_t nReadByMs) {
         m_stallLine.bKnown = true;
         m_stallLine.nStallFromMs = nStallFromMs;
         m_stallLine.nBaseMs = m_row.front().nMs;
-        // A line whose second lies past what a monitor's clock may be shows the jitter of a few
-        // arrivals as well: from the row's middle on it goes no slower than such a clock (taken
-        // as a clock that slow, a row of nine put the whole run after the stall a slot late).
-        const double fMid = m_fLineMidSeq;
-        const auto fNext = static_cast<double>(m_nSeq - m_row.front().nSeq);
         m_stallLine.fPeriod = std::min(m_fLinePeriod, static_cast<double>(1000 + kMaxDriftMs));
-        m_stallLine.fNextLatestMs =
-            m_fLineMs + m_fLinePeriod * fMid + m_stallLine.fPeriod * (fNext - fMid) + m_fLineLateMs;
+        m_stallLine.fNextLatestMs = LineLatestMs(m_nSeq - m_row.front().nSeq);
     } else {
         m_stallLine.fNextLatestMs += m_stallLine.fPeriod;
     }
@@ -199,7 +229,8 @@ uint32_t DataSeconds::StalledSentBy(uint32_t nStallFromMs, uint32_t nReadByMs) {
     return SignedDiff(nSentBy, nStallFromMs) > 0 ? nSentBy : nStallFromMs;
 }
 
-void DataSeconds::NoteSpread(std::optional<uint32_t> nStamp, bool bInRow, bool bStalled, bool bTogether) {
+void DataSeconds::NoteSpread(std::optional<uint32_t> nStamp, bool bInRow, bool bStalled, bool bTogether,
+                             bool bLoopStood) {
     if (!nStamp) {
         // A stall's seconds came at unknown moments, but they are the monitor's seconds in a row:
         // the row goes on over them, counted. Another read without a stamp ends it.
@@ -214,20 +245,35 @@ void DataSeconds::NoteSpread(std::optional<uint32_t> nStamp, bool bInRow, bool b
     // A second that came with the one before (one read after a short stall, or a frame held on the
     // way with the next) dates that one wrongly, by its own arrival: that one leaves the row, this
     // one goes on with it.
-    if (bTogether && !m_row.empty() && m_row.back().nSeq == m_nSeq - 1) m_row.pop_back();
+    bool bResumed = false;
+    if (bTogether && !m_row.empty() && m_row.back().nSeq == m_nSeq - 1) {
+        m_row.pop_back();
+        // That one started the row again, by the stamp it shares with this one, read after the
+        // loop stood (they may have waited in the socket apart): the row before it goes on, if
+        // this one's arrival fits it within the monitor's own spread.
+        if (m_row.empty() && m_nRowEndedAtSeq == m_nSeq - 1 && bLoopStood && m_nLastSpreadMs >= 0) {
+            m_row.swap(m_endedRow);
+            bResumed = !m_row.empty();
+        }
+    }
     bool bGoesOn = bInRow;
     if ((m_bRowOverStall || bTogether) && !m_row.empty()) {
         // Counted over a stall or a burst: it goes on only where its arrival is as far from the
         // row's newest as that many of the monitor's seconds (a second lost on the way, or a
         // monitor linked again, ends the row).
         const int64_t g = m_nSeq - m_row.back().nSeq;
-        const double fPeriod = m_nSpreadMs >= 0 ? m_fLinePeriod : 1000;
-        const int32_t nTol = std::max(m_nLastSpreadMs, kTogetherMs) + kMaxDriftMs * static_cast<int32_t>(g);
+        const double fPeriod = m_nSpreadMs >= 0 || bResumed ? m_fLinePeriod : 1000;
+        const int32_t nTol = (bResumed ? m_nLastSpreadMs : std::max(m_nLastSpreadMs, kTogetherMs)) +
+                             kMaxDriftMs * static_cast<int32_t>(g);
         bGoesOn = g >= 1 && std::abs(SignedDiff(*nStamp, m_row.back().nMs) -
                                      fPeriod * static_cast<double>(g)) <= static_cast<double>(nTol);
     }
     m_bRowOverStall = false;
-    if (!bGoesOn) m_row.clear();
+    if (!bGoesOn) {
+        m_endedRow.swap(m_row);
+        m_nRowEndedAtSeq = m_nSeq;
+        m_row.clear();
+    }
     m_row.push_back({m_nSeq, *nStamp});
     if (static_cast<int32_t>(m_row.size()) > kSpreadRows) m_row.pop_front();
     if (static_cast<int32_t>(m_row.size()) < kSpreadFirstRows) {
@@ -266,7 +312,9 @@ void DataSeconds::NoteSpread(std::optional<uint32_t> nStamp, bool bInRow, bool b
     m_nLastSpreadMs = m_nSpreadMs;
     m_fLinePeriod = period;
     m_fLineMs = tMean - kMean * period;
-    m_fLineLateMs = hi;
+    // So does the latest of a short row: by half what the spread adds (a jitter of ±150 ms came
+    // 124 ms past the line through 20 of its arrivals, whose latest stood 107 ms past it).
+    m_fLineLateMs = hi + (static_cast<int32_t>(m_row.size()) < kSettledRows ? (hi - lo) / (n - 1) : 0);
     m_fLineMidSeq = kMean;
 }
 
@@ -276,6 +324,11 @@ bool DataSeconds::Running(uint32_t nMs) {
         m_bAfterStall = true;
         m_nStallFromMs = m_nRunningMs;
         m_nStallEndMs = nMs;
+        // The socket may have been read after the stall, before this tick: a tick well after that
+        // read is no overdue one that ran before it.
+        m_bStallRead = m_bReadSinceTick && SignedDiff(m_nFirstReadMs, m_nRunningMs) > kStalledMs;
+        m_nStallReadMs = m_nFirstReadMs;
+        if (m_bStallRead && SignedDiff(nMs, m_nStallReadMs) >= kOverdueTicksMs) m_bAfterStall = false;
     } else if (m_bAfterStall && SignedDiff(nMs, m_nStallEndMs) >= kOverdueTicksMs) {
         // The timer's ticks that fell due during the stall run back to back at its end, all before
         // the sockets that filled meanwhile are read: only a later tick ends the stall's reads.
@@ -283,6 +336,7 @@ bool DataSeconds::Running(uint32_t nMs) {
     }
     m_bRunning = true;
     m_nRunningMs = nMs;
+    m_bReadSinceTick = false;
     return bStalled;
 }
 
@@ -355,7 +409,12 @@ int32_t DataSeconds::Place() {
         const auto i = static_cast<size_t>(j);
         slot[i] = std::min(nat[i], slot[i + 1] - 1);
         const Received& r = m_seconds[i];
-        if (r.bStalled || SignedDiff(m_seconds[i + 1].nMs, r.nMs) < kTogetherMs) continue;
+        if (r.bStalled) continue;
+        if (SignedDiff(m_seconds[i + 1].nMs, r.nMs) < kTogetherMs) {
+            // Together with the next: sent by the latest its line puts it, if it knows one.
+            if (r.bLineLatest) slot[i] = std::max(slot[i], NaturalSlot(SentByMs(r.nLineLatestMs, r.nMs)));
+            continue;
+        }
         if (r.bByArrival) slot[i] = std::max(slot[i], NaturalSlot(r.nMs));
         if (r.bJitters) slot[i] = std::max(slot[i], NaturalSlot(SentByMs(r.nCadenceMs, r.nMs)));
     }
@@ -553,6 +612,8 @@ void DataSeconds::Clear() {
     m_bLastOnBeat = false;
     m_nSteady = 0;
     m_row.clear();
+    m_endedRow.clear();
+    m_nRowEndedAtSeq = -1;
     m_bRowOverStall = false;
     m_nSpreadMs = -1;
     m_nLastSpreadMs = -1;

@@ -27,6 +27,10 @@
 //   a shift once taken comes back and no second stays recorded twice.
 // - a second read right after the viewer's loop stood still (also in the loop's first pass after
 //   it, whose timer tick may run before the socket is read) came at some moment of that stall;
+// - seconds read together after the loop stood for less than that share the newest one's stamp:
+//   one of a monitor that jitters, counted back from the newest, stands no earlier than the latest
+//   the line through its monitor's row puts its sending (two of its seconds may be sent less than a
+//   second apart);
 // - a second read on the monitor's beat that the seconds before it push past its own slot, further
 //   than kLatestMs after its arrival, is one the monitor's clock had more than the viewer's (a
 //   clock running fast): one dot a second drops it, counted (TakeExtra); so is one of a monitor
@@ -216,6 +220,9 @@ private:
         // Read after a stall of the viewer's loop that began at nEarliestMs.
         bool bStalled = false;
         uint32_t nEarliestMs = 0;
+        // Its monitor jitters: the latest the line through its row before it puts its sending.
+        bool bLineLatest = false;
+        uint32_t nLineLatestMs = 0;
         int64_t nSlot = 0;  // where this task places it
     };
     struct Placed {
@@ -257,7 +264,9 @@ private:
     // second came in a stall, which the row counts and goes over), whether it is the second after
     // the one before, apart from it, and whether it came together with that one (a burst: it takes
     // that one's place). A gap starts the row again.
-    void NoteSpread(std::optional<uint32_t> nStamp, bool bInRow, bool bStalled, bool bTogether);
+    // bLoopStood: read after the loop stood for a while (the seconds read may have waited apart).
+    void NoteSpread(std::optional<uint32_t> nStamp, bool bInRow, bool bStalled, bool bTogether,
+                    bool bLoopStood);
     // How much more than the row's spread a second must come past the line to count as held, while
     // the row is short: twice the spread at kSpreadFirstRows arrivals, none from kSettledRows on.
     [[nodiscard]] int32_t YoungMarginMs() const;
@@ -265,6 +274,9 @@ private:
     // far as the line through its row before the stall tells (at most nReadByMs, at least the
     // stall's start).
     uint32_t StalledSentBy(uint32_t nStallFromMs, uint32_t nReadByMs);
+    // The latest sending that the line through the row and its spread put at nCount seconds after
+    // the row's first arrival, from that arrival.
+    [[nodiscard]] double LineLatestMs(int64_t nCount) const;
     // The oldest waiting second moves a run placed a slot late back (the rule above); false when
     // nothing shows such a run.
     bool ShiftBack(std::vector<DotStep>& steps);
@@ -297,6 +309,10 @@ private:
         uint32_t nMs = 0;
     };
     std::deque<RowArrival> m_row;
+    // The row that the arrival at m_nRowEndedAtSeq ended (-1: none): a second read together with
+    // that one shows it shared that one's stamp, and the row goes on.
+    std::deque<RowArrival> m_endedRow;
+    int64_t m_nRowEndedAtSeq = -1;
     int64_t m_nSeq = 0;            // the seconds pushed so far
     bool m_bRowOverStall = false;  // a stall's seconds came since the row's newest arrival
     int32_t m_nSpreadMs = -1;      // -1: not known yet
@@ -320,6 +336,10 @@ private:
     } m_stallLine;
     bool m_bRunning = false;
     uint32_t m_nRunningMs = 0;
+    bool m_bReadSinceTick = false;  // a second was read since the last tick,
+    uint32_t m_nFirstReadMs = 0;    // the first at this read
+    bool m_bStallRead = false;      // the socket was read since the stall ended,
+    uint32_t m_nStallReadMs = 0;    // first at this read
     // The tick before this one came more than kStalledMs earlier, at m_nStallFromMs.
     bool m_bAfterStall = false;
     uint32_t m_nStallFromMs = 0;

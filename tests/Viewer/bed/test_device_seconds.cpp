@@ -893,7 +893,14 @@ std::vector<RoadPlan> ClockRatePlans() {
     // the beat, 91 ms before its sending). And stalls every seven rows with a clock jittering ±50
     // and ±100 ms: the row that learns the line started again after each stall, too short for a
     // spread between them, and the first rows read after a stall were dated by no line at all
-    // (seeds 224 and 162: rows up to 63 ms before their sending).
+    // (seeds 224 and 162: rows up to 63 ms before their sending). And a stand shorter than a
+    // second: two rows read together share the newer one's stamp, which put the older past a
+    // missed second (the line started again) and counted back from the newer one it stood up to
+    // 140 ms before its sending (seeds 720 and 162), or a later stall found no line (seed 38). And
+    // a task held up past the stand: a row read after the first read since the stand, before any
+    // tick, was taken as one of the stand (seed 100: 37 ms before its sending). And a stand while
+    // the line has seen only a few arrivals, whose latest understates the jitter (seed 503: a row
+    // of the stand 33 ms before its sending).
     const struct {
         int nJitterMs, nPeriodMs, nPhaseMs;
         unsigned nSeed;
@@ -903,7 +910,9 @@ std::vector<RoadPlan> ClockRatePlans() {
                       {300, 1010, 250, 162},     {50, 1020, 900, 224, 0},   {100, 1010, 250, 162},
                       {50, 1020, 745, 100, 0},   {100, 1020, 500, 627, 7},  {150, 1020, 900, 472, 0},
                       {150, 1020, 745, 1867, 0}, {150, 1010, 900, 2394, 0}, {100, 1020, 900, 224, 7},
-                      {100, 1010, 250, 162, 7},  {50, 1020, 0, 162, 7}};
+                      {100, 1010, 250, 162, 7},  {50, 1020, 0, 162, 7},     {300, 1020, 900, 720},
+                      {150, 1020, 0, 162, 7},    {300, 1020, 0, 38, 7},     {300, 1020, 900, 100, 7},
+                      {150, 1010, 745, 503, 7}};
     for (const auto& c : slowLoaded) {
         RoadPlan plan{"LoadedSlowJitter" + std::to_string(c.nJitterMs) + "Period" +
                           std::to_string(c.nPeriodMs) + "Phase" + std::to_string(c.nPhaseMs) + "Seed" +
