@@ -113,6 +113,15 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint
     // socket apart; a loop that ran read them as they came, together on the way), and not for a
     // monitor that keeps its beat: its spread is a frame held now and then.
     const bool bLoopStood = m_bRunning && SignedDiff(nReadMs, m_nRunningMs) > kTogetherMs;
+    // A stall's second of a clock that runs fast: the latest its line puts its sending tells when
+    // it stands past what the clock's jitter can make late (its extra second, see PlanTask).
+    if (bStalled && m_nSpreadMs > kJitterSpreadMs && !bKeptBefore && !m_row.empty() &&
+        m_fLinePeriod < kFastLinePeriod) {
+        r.bFastStalled = true;
+        r.nLineLatestMs =
+            m_row.front().nMs +
+            static_cast<uint32_t>(static_cast<int64_t>(std::ceil(LineLatestMs(m_nSeq - m_row.front().nSeq))));
+    }
     if (nStamp && bLoopStood && m_nSpreadMs > kJitterSpreadMs && !bKeptBefore && !m_row.empty()) {
         r.bLineLatest = true;
         r.nLineLatestMs =
@@ -533,12 +542,19 @@ std::vector<DotStep> DataSeconds::PlanTask(uint32_t nTaskMs) {
         bDropped = false;
         for (int32_t j = 0; j < nCertain; ++j) {
             const Received& r = m_seconds[static_cast<size_t>(j)];
-            if (r.bStalled || r.nSlot <= NaturalSlot(r.nCadenceMs)) continue;
-            const int64_t nLate = SlotAfterMs(r.nSlot, r.nCadenceMs);
-            const bool bPastSpread = r.bApart && nLate > r.nJitterLatestMs;
-            if (r.bKeepsBeat ? !(r.bOnBeat && nLate > kLatestMs) && !(r.bSpreadKnown && bPastSpread)
-                             : !bPastSpread)
-                continue;
+            if (r.bStalled) {
+                // A stall's second stands past what its jitter can make late only where even the
+                // latest its line puts its sending shows it; counted on from the stall's start, the
+                // stall's seconds of a fast clock run a slot behind while its extra second waits.
+                if (!r.bFastStalled || SlotAfterMs(r.nSlot, r.nLineLatestMs) <= r.nJitterLatestMs) continue;
+            } else {
+                if (r.nSlot <= NaturalSlot(r.nCadenceMs)) continue;
+                const int64_t nLate = SlotAfterMs(r.nSlot, r.nCadenceMs);
+                const bool bPastSpread = r.bApart && nLate > r.nJitterLatestMs;
+                if (r.bKeepsBeat ? !(r.bOnBeat && nLate > kLatestMs) && !(r.bSpreadKnown && bPastSpread)
+                                 : !bPastSpread)
+                    continue;
+            }
             m_seconds.erase(m_seconds.begin() + j);
             ++m_nExtra;
             nCertain = Place();

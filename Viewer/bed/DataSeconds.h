@@ -34,7 +34,9 @@
 // - a second read on the monitor's beat that the seconds before it push past its own slot, further
 //   than kLatestMs after its arrival, is one the monitor's clock had more than the viewer's (a
 //   clock running fast): one dot a second drops it, counted (TakeExtra); so is one of a monitor
-//   that jitters pushed further than its spread can put a second (kSpreadRows).
+//   that jitters pushed further than its spread can put a second (kSpreadRows), and one of a
+//   stall whose clock runs fast and jitters that stands that far past the latest its line puts
+//   its sending.
 #include <bit>
 #include <cstdint>
 #include <deque>
@@ -124,6 +126,8 @@ public:
     // A line through the row whose second is this much longer than the viewer's shows a clock that
     // runs slow (by 0.3 %).
     static constexpr double kSlowLinePeriod = 1003;
+    // One this much shorter shows a clock that runs fast.
+    static constexpr double kFastLinePeriod = 997;
     // A spread up to this tells the monitor's own jitter (two of its seconds never share a slot that
     // lies within both their bounds); beyond it the arrivals may as well be a gateway that holds its
     // rows up, and a second off the beat goes as held.
@@ -223,6 +227,9 @@ private:
         // Its monitor jitters: the latest the line through its row before it puts its sending.
         bool bLineLatest = false;
         uint32_t nLineLatestMs = 0;
+        // Read after a stall, of a monitor whose clock runs fast and jitters: nLineLatestMs holds
+        // the latest its line puts its sending.
+        bool bFastStalled = false;
         int64_t nSlot = 0;  // where this task places it
     };
     struct Placed {

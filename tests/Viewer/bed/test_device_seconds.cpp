@@ -931,6 +931,23 @@ std::vector<RoadPlan> ClockRatePlans() {
         plan.nBusyEvery = c.nBusyEvery;
         out.push_back(plan);
     }
+    // A fast clock that jitters on a loaded viewer: a stall's seconds counted on from its start run
+    // a slot behind while the clock's extra second waits, and only the next second read on its own
+    // was dropped: the stall's last stood up to 1345 ms after its sending.
+    for (const auto& [phase, seed] : {std::pair{0, 10U}, std::pair{900, 20U}}) {
+        RoadPlan plan{
+            "LoadedFastJitter50Period980Phase" + std::to_string(phase) + "Seed" + std::to_string(seed),
+            phase,
+            980,
+            60,
+            200,
+            seed,
+            {},
+            120};
+        plan.nSendJitterMs = 50;
+        plan.nBusyEvery = 7;
+        out.push_back(plan);
+    }
     for (const int phase : {300, 750, 990})
         for (const int period : {980, 990, 1000, 1010, 1020}) {
             RoadPlan plan{"LoadedPhase" + std::to_string(phase) + "Period" + std::to_string(period),
