@@ -510,7 +510,8 @@ std::vector<road::Case> ByHandCases() {
                                          &kLoadedEverySeven, 120, jitter});
             }
     // Runs of the bed model that put a row of a clock 1-2 % slow that jitters before its sending,
-    // replayed: the model's jitter and its loaded viewer's stands (every 0: an idle viewer).
+    // or one of a clock 2 % fast too late, replayed: the model's jitter and its loaded viewer's
+    // stands (every 0: an idle viewer).
     static std::deque<std::vector<road::Hold>> stalls;
     for (const auto& [period, jitter, phase, seed, every] :
          {std::tuple{1010, 100, 250, 162U, 11}, std::tuple{1010, 150, 250, 255U, 11},
@@ -520,7 +521,7 @@ std::vector<road::Case> ByHandCases() {
           std::tuple{1020, 100, 900, 224U, 7}, std::tuple{1010, 100, 250, 162U, 7},
           std::tuple{1020, 50, 0, 162U, 7}, std::tuple{1020, 300, 900, 720U, 11},
           std::tuple{1020, 150, 0, 162U, 7}, std::tuple{1020, 300, 0, 38U, 7},
-          std::tuple{1020, 300, 900, 100U, 7}}) {
+          std::tuple{1020, 300, 900, 100U, 7}, std::tuple{980, 50, 0, 10U, 7}}) {
         stalls.push_back(road::ModelStalls(every, 120));
         names.push_back("EthernetV11ModelReplay" + std::to_string(period) + "Jitter" +
                         std::to_string(jitter) + "Phase" + std::to_string(phase) + "Seed" +
