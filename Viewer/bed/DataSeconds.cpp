@@ -115,19 +115,13 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint
     const bool bLoopStood = m_bRunning && SignedDiff(nReadMs, m_nRunningMs) > kTogetherMs;
     // A stall's second of a clock that runs fast: the latest its line puts its sending tells when
     // it stands past what the clock's jitter can make late (its extra second, see PlanTask).
-    if (bStalled && m_nSpreadMs > kJitterSpreadMs && !bKeptBefore && !m_row.empty() &&
-        m_fLinePeriod < kFastLinePeriod) {
-        r.bFastStalled = true;
+    const bool bLineJitters = m_nSpreadMs > kJitterSpreadMs && !bKeptBefore && !m_row.empty();
+    r.bLineLatest = bLineJitters && nStamp && bLoopStood;
+    r.bFastStalled = bLineJitters && bStalled && m_fLinePeriod < kFastLinePeriod;
+    if (r.bLineLatest || r.bFastStalled)
         r.nLineLatestMs =
             m_row.front().nMs +
             static_cast<uint32_t>(static_cast<int64_t>(std::ceil(LineLatestMs(m_nSeq - m_row.front().nSeq))));
-    }
-    if (nStamp && bLoopStood && m_nSpreadMs > kJitterSpreadMs && !bKeptBefore && !m_row.empty()) {
-        r.bLineLatest = true;
-        r.nLineLatestMs =
-            m_row.front().nMs +
-            static_cast<uint32_t>(static_cast<int64_t>(std::ceil(LineLatestMs(m_nSeq - m_row.front().nSeq))));
-    }
     NoteSpread(nStamp, bInRow, bStalled, nStamp && m_bHaveArrival && nSince < kTogetherMs, bLoopStood);
     ++m_nSeq;
     r.bSpreadKnown = m_nSpreadMs >= 0;
