@@ -122,6 +122,20 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint
         r.nLineLatestMs =
             m_row.front().nMs +
             static_cast<uint32_t>(static_cast<int64_t>(std::ceil(LineLatestMs(m_nSeq - m_row.front().nSeq))));
+    // A clock that runs fast gains on the viewer's slots every second, and once a run stands a slot
+    // behind it the extra second is due. A second's own arrival tells that only roughly: its
+    // jitter moves it by as much as the run's slot. The line through a long row does not jitter: a
+    // second whose slot stands a second and two thirds of the spread past it is a slot behind, and
+    // the seconds after it, which their jitter puts at most half the spread past the line, still
+    // stand at or after their sending a slot earlier.
+    r.bFastLine = bLineJitters && nStamp && m_fLinePeriod < kFastBeyondErrorPeriod &&
+                  static_cast<int32_t>(m_row.size()) >= kSettledRows;
+    if (r.bFastLine) {
+        r.nLineMs = m_row.front().nMs +
+                    static_cast<uint32_t>(static_cast<int64_t>(std::lround(
+                        m_fLineMs + m_fLinePeriod * static_cast<double>(m_nSeq - m_row.front().nSeq))));
+        r.nBehindMs = 1000 + m_nSpreadMs * 2 / 3 + kSpreadMarginMs;
+    }
     NoteSpread(nStamp, bInRow, bStalled, nStamp && m_bHaveArrival && nSince < kTogetherMs, bLoopStood);
     ++m_nSeq;
     r.bSpreadKnown = m_nSpreadMs >= 0;
@@ -520,6 +534,14 @@ bool DataSeconds::ShiftBack(std::vector<DotStep>& steps) {
     return true;
 }
 
+bool DataSeconds::NextTakesSlot(size_t j) const {
+    // Dropped, a second leaves its slot to the next one only where that came by then: a second
+    // sent late by its jitter, or read after a stall, would leave it without data.
+    if (j + 1 >= m_seconds.size()) return false;
+    const Received& n = m_seconds[j + 1];
+    return !n.bStalled && NaturalSlot(n.nCadenceMs) <= m_seconds[j].nSlot;
+}
+
 std::vector<DotStep> DataSeconds::PlanTask(uint32_t nTaskMs) {
     Advance(nTaskMs);
     std::vector<DotStep> steps;
@@ -536,7 +558,10 @@ std::vector<DotStep> DataSeconds::PlanTask(uint32_t nTaskMs) {
         bDropped = false;
         for (int32_t j = 0; j < nCertain; ++j) {
             const Received& r = m_seconds[static_cast<size_t>(j)];
-            if (r.bStalled) {
+            if (r.bFastLine && r.nSlot > NaturalSlot(r.nCadenceMs) &&
+                SlotAfterMs(r.nSlot, r.nLineMs) > r.nBehindMs && NextTakesSlot(static_cast<size_t>(j))) {
+                // A run a slot behind a clock that runs fast: its extra second.
+            } else if (r.bStalled) {
                 // A stall's second stands past what its jitter can make late only where even the
                 // latest its line puts its sending shows it; counted on from the stall's start, the
                 // stall's seconds of a fast clock run a slot behind while its extra second waits.

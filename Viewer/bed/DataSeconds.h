@@ -128,6 +128,10 @@ public:
     static constexpr double kSlowLinePeriod = 1003;
     // One this much shorter shows a clock that runs fast.
     static constexpr double kFastLinePeriod = 997;
+    // And one this much shorter a clock that runs fast beyond what a settled line through a
+    // monitor's jitter may miss its second by (through a clock on the viewer's second that jitters
+    // ±150-300 ms, such a line came out more than 3 ms short now and then).
+    static constexpr double kFastBeyondErrorPeriod = 993;
     // A spread up to this tells the monitor's own jitter (two of its seconds never share a slot that
     // lies within both their bounds); beyond it the arrivals may as well be a gateway that holds its
     // rows up, and a second off the beat goes as held.
@@ -230,6 +234,12 @@ private:
         // Read after a stall, of a monitor whose clock runs fast and jitters: nLineLatestMs holds
         // the latest its line puts its sending.
         bool bFastStalled = false;
+        // Stamped, of a monitor whose settled line shows a clock running fast beyond its error
+        // and which jitters: where that line puts its sending, and how far past it its slot may
+        // stand before the run is a slot behind the clock (nBehindMs).
+        bool bFastLine = false;
+        uint32_t nLineMs = 0;
+        int32_t nBehindMs = 0;
         int64_t nSlot = 0;  // where this task places it
     };
     struct Placed {
@@ -262,6 +272,8 @@ private:
     [[nodiscard]] int64_t NaturalSlot(uint32_t nMs) const;
     // How long after nMs the slot's task is scheduled.
     [[nodiscard]] int64_t SlotAfterMs(int64_t nSlot, uint32_t nMs) const;
+    // The waiting second after the j-th came, and could stand in the j-th's slot.
+    [[nodiscard]] bool NextTakesSlot(size_t j) const;
     void NoteSlot(int64_t nSlot, bool bData, const Received* r = nullptr);
     // Most of the monitor's last stamped arrivals on their own kept its beat.
     [[nodiscard]] bool KeepsBeat() const {

@@ -521,7 +521,8 @@ std::vector<road::Case> ByHandCases() {
           std::tuple{1020, 100, 900, 224U, 7}, std::tuple{1010, 100, 250, 162U, 7},
           std::tuple{1020, 50, 0, 162U, 7}, std::tuple{1020, 300, 900, 720U, 11},
           std::tuple{1020, 150, 0, 162U, 7}, std::tuple{1020, 300, 0, 38U, 7},
-          std::tuple{1020, 300, 900, 100U, 7}, std::tuple{980, 50, 0, 10U, 7}}) {
+          std::tuple{1020, 300, 900, 100U, 7}, std::tuple{980, 50, 0, 10U, 7},
+          std::tuple{980, 50, 745, 5U, 7}, std::tuple{980, 50, 745, 13U, 7}}) {
         stalls.push_back(road::ModelStalls(every, 120));
         names.push_back("EthernetV11ModelReplay" + std::to_string(period) + "Jitter" +
                         std::to_string(jitter) + "Phase" + std::to_string(phase) + "Seed" +

@@ -933,19 +933,30 @@ std::vector<RoadPlan> ClockRatePlans() {
     }
     // A fast clock that jitters on a loaded viewer: a stall's seconds counted on from its start run
     // a slot behind while the clock's extra second waits, and only the next second read on its own
-    // was dropped: the stall's last stood up to 1345 ms after its sending.
-    for (const auto& [phase, seed] : {std::pair{0, 10U}, std::pair{900, 20U}}) {
-        RoadPlan plan{
-            "LoadedFastJitter50Period980Phase" + std::to_string(phase) + "Seed" + std::to_string(seed),
-            phase,
-            980,
-            60,
-            200,
-            seed,
-            {},
-            120};
-        plan.nSendJitterMs = 50;
-        plan.nBusyEvery = 7;
+    // was dropped: the stall's last stood up to 1345 ms after its sending (seeds 10 and 20). And a
+    // run that stands a slot behind such a clock, whose extra second was dropped only once one
+    // sent early by its jitter stood past the spread: the seconds between stood up to 148 ms past
+    // their bound (seeds 19, 22, 4 and 13).
+    const struct {
+        int nJitterMs, nPeriodMs, nPhaseMs;
+        unsigned nSeed;
+        int nBusyEvery;
+    } fastLoaded[] = {{50, 980, 0, 10, 7},     {50, 980, 900, 20, 7},  {150, 980, 500, 19, 7},
+                      {300, 990, 900, 22, 11}, {300, 980, 250, 4, 11}, {150, 980, 900, 13, 7}};
+    for (const auto& c : fastLoaded) {
+        RoadPlan plan{"LoadedFastJitter" + std::to_string(c.nJitterMs) + "Period" +
+                          std::to_string(c.nPeriodMs) + "Phase" + std::to_string(c.nPhaseMs) + "Seed" +
+                          std::to_string(c.nSeed) +
+                          (c.nBusyEvery != 7 ? "StallEvery" + std::to_string(c.nBusyEvery) : ""),
+                      c.nPhaseMs,
+                      c.nPeriodMs,
+                      60,
+                      200,
+                      c.nSeed,
+                      {},
+                      120};
+        plan.nSendJitterMs = c.nJitterMs;
+        plan.nBusyEvery = c.nBusyEvery;
         out.push_back(plan);
     }
     for (const int phase : {300, 750, 990})
