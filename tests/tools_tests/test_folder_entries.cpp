@@ -93,8 +93,10 @@ TEST(ProgramFolderEntries, NothingAtALocksNameHoldsTheViewerOrItsGateway) {
         {"a folder", [](const QString& s) { return QDir().mkdir(s); }},
         {"a link to a named pipe",
          [](const QString& s) {
+             // Planted again after a try that found the name taken: the pipe may stand already.
              const QString p = s + ".target";
-             return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0 && QFile::link(p, s);
+             return (::mkfifo(QFile::encodeName(p).constData(), 0600) == 0 || errno == EEXIST) &&
+                    QFile::link(p, s);
          }},
         {"a link to nothing", [](const QString& s) { return QFile::link(s + ".nowhere", s); }},
         {"an empty file", oldEmpty},
