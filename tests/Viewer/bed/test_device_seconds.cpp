@@ -876,6 +876,30 @@ std::vector<RoadPlan> ClockRatePlans() {
         plan.nBusyEvery = 11;
         out.push_back(plan);
     }
+    // Loaded runs of a clock that jitters, named by their draws; a stall's spacing other than the
+    // kind's usual one is named too (0: the reads and tasks held up only).
+    struct Loaded {
+        int nJitterMs, nPeriodMs, nPhaseMs;
+        unsigned nSeed;
+        int nBusyEvery = 11;
+    };
+    const auto addLoaded = [&](const std::string& kind, const Loaded& c, int nUsualEvery) {
+        RoadPlan plan{kind + std::to_string(c.nJitterMs) + "Period" + std::to_string(c.nPeriodMs) + "Phase" +
+                          std::to_string(c.nPhaseMs) + "Seed" + std::to_string(c.nSeed) +
+                          (c.nBusyEvery == 0             ? "HeldReadsOnly"
+                           : c.nBusyEvery != nUsualEvery ? "StallEvery" + std::to_string(c.nBusyEvery)
+                                                         : ""),
+                      c.nPhaseMs,
+                      c.nPeriodMs,
+                      60,
+                      200,
+                      c.nSeed,
+                      {},
+                      120};
+        plan.nSendJitterMs = c.nJitterMs;
+        plan.nBusyEvery = c.nBusyEvery;
+        out.push_back(plan);
+    };
     // A slow clock that jitters on a loaded viewer: the stall's rows stand no earlier than the line
     // through the monitor's row puts their latest sending (its clock falls behind the count of one
     // a second from the stall's start), and the newest row that goes by its arrival stands no
@@ -901,64 +925,25 @@ std::vector<RoadPlan> ClockRatePlans() {
     // tick, was taken as one of the stand (seed 100: 37 ms before its sending). And a stand while
     // the line has seen only a few arrivals, whose latest understates the jitter (seed 503: a row
     // of the stand 33 ms before its sending).
-    const struct {
-        int nJitterMs, nPeriodMs, nPhaseMs;
-        unsigned nSeed;
-        int nBusyEvery = 11;
-    } slowLoaded[] = {{50, 1010, 745, 193},      {100, 1010, 500, 193},     {100, 1020, 745, 224},
-                      {150, 1010, 900, 131},     {150, 1020, 745, 38},      {300, 1010, 250, 131},
-                      {300, 1010, 250, 162},     {50, 1020, 900, 224, 0},   {100, 1010, 250, 162},
-                      {50, 1020, 745, 100, 0},   {100, 1020, 500, 627, 7},  {150, 1020, 900, 472, 0},
-                      {150, 1020, 745, 1867, 0}, {150, 1010, 900, 2394, 0}, {100, 1020, 900, 224, 7},
-                      {100, 1010, 250, 162, 7},  {50, 1020, 0, 162, 7},     {300, 1020, 900, 720},
-                      {150, 1020, 0, 162, 7},    {300, 1020, 0, 38, 7},     {300, 1020, 900, 100, 7},
-                      {150, 1010, 745, 503, 7}};
-    for (const auto& c : slowLoaded) {
-        RoadPlan plan{"LoadedSlowJitter" + std::to_string(c.nJitterMs) + "Period" +
-                          std::to_string(c.nPeriodMs) + "Phase" + std::to_string(c.nPhaseMs) + "Seed" +
-                          std::to_string(c.nSeed) +
-                          (c.nBusyEvery == 0    ? "HeldReadsOnly"
-                           : c.nBusyEvery != 11 ? "StallEvery" + std::to_string(c.nBusyEvery)
-                                                : ""),
-                      c.nPhaseMs,
-                      c.nPeriodMs,
-                      60,
-                      200,
-                      c.nSeed,
-                      {},
-                      120};
-        plan.nSendJitterMs = c.nJitterMs;
-        plan.nBusyEvery = c.nBusyEvery;
-        out.push_back(plan);
-    }
+    const Loaded slowLoaded[] = {
+        {50, 1010, 745, 193},      {100, 1010, 500, 193},     {100, 1020, 745, 224},
+        {150, 1010, 900, 131},     {150, 1020, 745, 38},      {300, 1010, 250, 131},
+        {300, 1010, 250, 162},     {50, 1020, 900, 224, 0},   {100, 1010, 250, 162},
+        {50, 1020, 745, 100, 0},   {100, 1020, 500, 627, 7},  {150, 1020, 900, 472, 0},
+        {150, 1020, 745, 1867, 0}, {150, 1010, 900, 2394, 0}, {100, 1020, 900, 224, 7},
+        {100, 1010, 250, 162, 7},  {50, 1020, 0, 162, 7},     {300, 1020, 900, 720},
+        {150, 1020, 0, 162, 7},    {300, 1020, 0, 38, 7},     {300, 1020, 900, 100, 7},
+        {150, 1010, 745, 503, 7}};
+    for (const auto& c : slowLoaded) addLoaded("LoadedSlowJitter", c, 11);
     // A fast clock that jitters on a loaded viewer: a stall's seconds counted on from its start run
     // a slot behind while the clock's extra second waits, and only the next second read on its own
     // was dropped: the stall's last stood up to 1345 ms after its sending (seeds 10 and 20). And a
     // run that stands a slot behind such a clock, whose extra second was dropped only once one
     // sent early by its jitter stood past the spread: the seconds between stood up to 148 ms past
     // their bound (seeds 19, 22, 4 and 13).
-    const struct {
-        int nJitterMs, nPeriodMs, nPhaseMs;
-        unsigned nSeed;
-        int nBusyEvery;
-    } fastLoaded[] = {{50, 980, 0, 10, 7},     {50, 980, 900, 20, 7},  {150, 980, 500, 19, 7},
-                      {300, 990, 900, 22, 11}, {300, 980, 250, 4, 11}, {150, 980, 900, 13, 7}};
-    for (const auto& c : fastLoaded) {
-        RoadPlan plan{"LoadedFastJitter" + std::to_string(c.nJitterMs) + "Period" +
-                          std::to_string(c.nPeriodMs) + "Phase" + std::to_string(c.nPhaseMs) + "Seed" +
-                          std::to_string(c.nSeed) +
-                          (c.nBusyEvery != 7 ? "StallEvery" + std::to_string(c.nBusyEvery) : ""),
-                      c.nPhaseMs,
-                      c.nPeriodMs,
-                      60,
-                      200,
-                      c.nSeed,
-                      {},
-                      120};
-        plan.nSendJitterMs = c.nJitterMs;
-        plan.nBusyEvery = c.nBusyEvery;
-        out.push_back(plan);
-    }
+    const Loaded fastLoaded[] = {{50, 980, 0, 10, 7},     {50, 980, 900, 20, 7},  {150, 980, 500, 19, 7},
+                                 {300, 990, 900, 22, 11}, {300, 980, 250, 4, 11}, {150, 980, 900, 13, 7}};
+    for (const auto& c : fastLoaded) addLoaded("LoadedFastJitter", c, 7);
     for (const int phase : {300, 750, 990})
         for (const int period : {980, 990, 1000, 1010, 1020}) {
             RoadPlan plan{"LoadedPhase" + std::to_string(phase) + "Period" + std::to_string(period),
