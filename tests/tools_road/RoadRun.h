@@ -920,11 +920,16 @@ protected:
         const bool bWideJitter = GetParam().nSendJitterMs > 125;
         const int nSlow = std::max(0, GetParam().nPeriodMs - 1000);
         int nSlotsWithout = bWideJitter ? nCount / 4 : nSlow * nCount / 1000 + (nSlow > 0 ? 1 : 0);
+        // A fast clock that jitters: its extra second is told from a jittered one only once it
+        // stands later than the monitor's spread puts a second, which its arrivals show only
+        // roughly while few have come (the bed model allows as much).
+        const bool bFastJitter = GetParam().nPeriodMs < 1000 && GetParam().nSendJitterMs > 50;
         const int64_t nEarliest = bHolds ? -kGridMs : -1000,
-                      nLatest = bWideJitter ? std::min<int64_t>(1000 + 2 * GetParam().nSendJitterMs,
-                                                                kWideJitterLatestMs)
-                                : bHolds    ? kLatestMs
-                                            : 1000 + kTickMs;
+                      nLatest = bFastJitter ? 1000 + 2 * GetParam().nSendJitterMs + kFastJitterMarginMs
+                                : bWideJitter ? std::min<int64_t>(1000 + 2 * GetParam().nSendJitterMs,
+                                                                  kWideJitterLatestMs)
+                                : bHolds      ? kLatestMs
+                                              : 1000 + kTickMs;
         // A monitor clock that runs fast sends more rows than the viewer's clock has seconds: one
         // dot a second drops the extra ones, at most one for each second it gains.
         const int nPeriod = GetParam().nPeriodMs;
@@ -1039,6 +1044,7 @@ protected:
     // few milliseconds by which the main loop's grid may miss the wall clock's second.
     static constexpr int kLatestMs = 1250;
     static constexpr int kWideJitterLatestMs = 1600;
+    static constexpr int kFastJitterMarginMs = 180;
     // The bed lets a value go three seconds after it came.
     static constexpr int kHeldMs = 3000;
     // The gateway drops a station silent for longer than ten seconds.

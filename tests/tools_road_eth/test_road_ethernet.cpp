@@ -509,6 +509,21 @@ std::vector<road::Case> ByHandCases() {
                                          monitorsim::Protocol::V11, road::kAP, phase, period, false,
                                          &kLoadedEverySeven, 120, jitter});
             }
+    // And a loaded viewer with a clock 1-2 % fast that jitters: the extra second dropped, every
+    // other row within its bound.
+    for (const int period : {980, 990})
+        for (const int jitter : {50, 150, 300})
+            for (const int phase : {0, 250, 500, 745, 900})
+                for (const int every : {7, 11}) {
+                    if (every == 11 && phase == 250) continue;
+                    names.push_back("EthernetV11FastClock" + std::to_string(period) + "Jitter" +
+                                    std::to_string(jitter) + "StallEvery" + std::to_string(every) + "Phase" +
+                                    std::to_string(phase));
+                    out.push_back(road::Case{names.back().c_str(), road::Link::Ethernet,
+                                             monitorsim::Protocol::V11, road::kAP, phase, period, false,
+                                             every == 7 ? &kLoadedEverySeven : &kLoadedEveryEleven, 120,
+                                             jitter});
+                }
     // Runs of the bed model that put a row of a clock 1-2 % slow that jitters before its sending,
     // or one of a clock 2 % fast too late, replayed: the model's jitter and its loaded viewer's
     // stands (every 0: an idle viewer).
