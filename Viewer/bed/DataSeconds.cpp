@@ -116,12 +116,22 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint
     // A stall's second of a clock that runs fast: the latest its line puts its sending tells when
     // it stands past what the clock's jitter can make late (its extra second, see PlanTask).
     const bool bLineJitters = m_nSpreadMs > kJitterSpreadMs && !bKeptBefore && !m_row.empty();
-    r.bLineLatest = bLineJitters && nStamp && bLoopStood;
+    // A monitor whose jitter wanders finds its beat for many arrivals in a row, and two of its
+    // seconds may still be sent 870 ms apart: counted back a second from the newer one's stamp the
+    // older one stood before its sending. Its arrivals stand before its line as far as after it,
+    // where a steady monitor's frames held on the way stand only after it.
+    const bool bJittersAround = m_nSpreadMs > kJitterSpreadMs && m_bLineAround && !m_row.empty();
+    r.bLineLatest = (bLineJitters || bJittersAround) && nStamp && bLoopStood;
     r.bFastStalled = bLineJitters && bStalled && m_fLinePeriod < kFastLinePeriod;
     if (r.bLineLatest || r.bFastStalled)
         r.nLineLatestMs =
             m_row.front().nMs +
             static_cast<uint32_t>(static_cast<int64_t>(std::ceil(LineLatestMs(m_nSeq - m_row.front().nSeq))));
+    // The latest a row showed understates how late its monitor sends: 29 arrivals jittering
+    // ±100 ms came at most 77 ms past their line, and the next one 97 ms. Where the jitter lies
+    // evenly around the line within a narrow spread, half the spread reaches as far as it does.
+    if (r.bLineLatest && m_bLineAround && m_nSpreadMs <= kNarrowSpreadMs && m_nSpreadMs / 2.0 > m_fLineHiMs)
+        r.nLineLatestMs += static_cast<uint32_t>(std::ceil(m_nSpreadMs / 2.0 - m_fLineHiMs));
     // A clock that runs fast gains on the viewer's slots every second, and once a run stands a slot
     // behind it the extra second is due. A second's own arrival tells that only roughly: its
     // jitter moves it by as much as the run's slot. The line through a long row does not jitter: a
@@ -332,6 +342,8 @@ void DataSeconds::NoteSpread(std::optional<uint32_t> nStamp, bool bInRow, bool b
     // So does the latest of a short row: by half what the spread adds (a jitter of ±150 ms came
     // 124 ms past the line through 20 of its arrivals, whose latest stood 107 ms past it).
     m_fLineLateMs = hi + (static_cast<int32_t>(m_row.size()) < kSettledRows ? (hi - lo) / (n - 1) : 0);
+    m_bLineAround = -lo * 2 >= hi;
+    m_fLineHiMs = hi;
     m_fLineMidSeq = kMean;
 }
 

@@ -343,6 +343,10 @@ private:
     double m_fLineMs = 0;
     double m_fLinePeriod = 1000;
     double m_fLineLateMs = 0;  // the latest an arrival of the row came past the line
+    // The row's arrivals stand before the line about as far as after it: a monitor that jitters,
+    // whatever its beat shows (frames held on the way stand after the line only).
+    bool m_bLineAround = false;
+    double m_fLineHiMs = 0;  // and as the arrivals showed it (no short row's addition)
     double m_fLineMidSeq = 0;  // the row's mean count from its first arrival, where the line is fitted
     // Where the line through the monitor's row before a stall of the viewer's loop puts the latest
     // sending of the stall's seconds: the next one's due from there, and the one after a second on.

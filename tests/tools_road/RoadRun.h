@@ -108,16 +108,6 @@ struct Case {
     unsigned nJitterSeed = 0;
 };
 
-// A row's jitter, the same in every run: within ±nMs, from the row's number.
-inline int64_t SendJitter(int64_t k, int nMs) {
-    if (nMs <= 0) return 0;
-    uint32_t x = static_cast<uint32_t>(k) * 2654435761U + 12345U;
-    x ^= x >> 13U;
-    x *= 0x5bd1e995U;
-    x ^= x >> 15U;
-    return static_cast<int64_t>(x % static_cast<uint32_t>(2 * nMs + 1)) - nMs;
-}
-
 // The bed model's loaded viewer: its loop standing 500-1500 ms from right after every nEvery-th row
 // (none for nEvery 0: an idle viewer).
 inline std::vector<Hold> ModelStalls(int nEvery, int nRows) {
@@ -587,7 +577,7 @@ protected:
     static int64_t StepDue(const Case& c, int64_t nOrigin, int64_t k) {
         return nOrigin + c.nPeriodMs * k +
                (c.nJitterSeed != 0 ? testsupport::ModelJitter(c.nJitterSeed, k, c.nSendJitterMs)
-                                   : SendJitter(k, c.nSendJitterMs));
+                                   : testsupport::RoadJitter(k, c.nSendJitterMs));
     }
     void ScheduleStep() {
         m_step.start(static_cast<int>(std::max<int64_t>(0, StepDue(m_nStepsDone) - viewer->Elapsed())));

@@ -316,11 +316,12 @@ const std::vector<road::Hold> kLoaded = {{8, road::Hold::kViewer, 500},  {14, ro
 constexpr int kLoadedRows = 44;
 // A loaded viewer whose loop stands 0.5-1.5 s every eleven rows, so that the monitor's spread is
 // known again before each stand.
-const std::vector<road::Hold> kLoadedEveryEleven = {
-    {11, road::Hold::kViewer, 600},  {22, road::Hold::kViewer, 1400}, {33, road::Hold::kViewer, 900},
-    {44, road::Hold::kViewer, 1200}, {55, road::Hold::kViewer, 500},  {66, road::Hold::kViewer, 1500},
-    {77, road::Hold::kViewer, 800},  {88, road::Hold::kViewer, 1100}, {99, road::Hold::kViewer, 1300},
-    {110, road::Hold::kViewer, 700}};
+const std::vector<road::Hold> kLoadedEveryEleven = [] {
+    std::vector<road::Hold> out;
+    for (const testsupport::Stand& s : testsupport::kStandsEveryEleven)
+        out.push_back({s.nRow, road::Hold::kViewer, s.nMs});
+    return out;
+}();
 // Stands every seven rows, too close together for the monitor's spread to be learnt again between
 // them.
 const std::vector<road::Hold> kLoadedEverySeven = {

@@ -384,6 +384,11 @@ struct RoadPlan {
     // The viewer's socket tells when what it reads arrived (as the gateway's link does); off: the
     // reads alone tell (a link whose socket gives no stamp).
     bool bStamps = true;
+    // The monitor's jitter as the road tier draws it (testsupport::RoadJitter), not from nSeed.
+    bool bRoadJitter = false;
+    // The viewer's loop standing from right after these rows are sent (the row waits in its
+    // socket), as the road tier stands it.
+    std::vector<testsupport::Stand> stands;
 };
 
 std::ostream& operator<<(std::ostream& os, const RoadPlan& p) {
@@ -422,7 +427,8 @@ protected:
         std::vector<int64_t> sendMs;
         for (int n = 0; n <= p.nRows; ++n)
             sendMs.push_back(t0 + p.nPhaseMs + static_cast<int64_t>(n) * p.nPeriodMs +
-                             testsupport::ModelJitter(p.nSeed, n, p.nSendJitterMs));
+                             (p.bRoadJitter ? testsupport::RoadJitter(n, p.nSendJitterMs)
+                                            : testsupport::ModelJitter(p.nSeed, n, p.nSendJitterMs)));
         const auto dueMs = [&](int n) { return sendMs[static_cast<size_t>(std::clamp(n, 0, p.nRows))]; };
         std::vector<std::pair<int64_t, int64_t>> viewerStalls, gatewayStalls, silences;
         for (const RoadFault& f : p.faults) {
@@ -439,6 +445,8 @@ protected:
         }
         for (int n = p.nBusyEvery; p.nBusyEvery > 0 && n < p.nRows; n += p.nBusyEvery)
             viewerStalls.emplace_back(dueMs(n) + 1, dueMs(n) + 1 + testsupport::ModelStallMs(n));
+        for (const testsupport::Stand& st : p.stands)
+            viewerStalls.emplace_back(dueMs(st.nRow) + 1, dueMs(st.nRow) + 1 + st.nMs);
         const auto within = [](const auto& spans, int64_t ms) -> int64_t {
             for (const auto& [from, to] : spans)
                 if (ms >= from && ms < to) return to;
@@ -944,6 +952,24 @@ std::vector<RoadPlan> ClockRatePlans() {
     const Loaded fastLoaded[] = {{50, 980, 0, 10, 7},     {50, 980, 900, 20, 7},  {150, 980, 500, 19, 7},
                                  {300, 990, 900, 22, 11}, {300, 980, 250, 4, 11}, {150, 980, 900, 13, 7}};
     for (const auto& c : fastLoaded) addLoaded("LoadedFastJitter", c, 7);
+    // The road tier's loaded runs (its jitter, its stands every eleven rows) with a slow clock that
+    // jitters ±100 ms and finds its beat for many arrivals in a row: two rows of it read together
+    // after a stand shorter than a second, sent 872 ms apart, and the older one counted back a
+    // second from the newer one's stamp stood 30-72 ms before its sending on the real programs.
+    for (const auto& [period, phase] : {std::pair{1010, 600}, std::pair{1020, 300}}) {
+        RoadPlan plan{"RoadStandsJitter100Period" + std::to_string(period) + "Phase" + std::to_string(phase),
+                      phase,
+                      period,
+                      0,
+                      0,
+                      1U,
+                      {},
+                      120};
+        plan.nSendJitterMs = 100;
+        plan.bRoadJitter = true;
+        plan.stands.assign(std::begin(testsupport::kStandsEveryEleven), std::end(testsupport::kStandsEveryEleven));
+        out.push_back(plan);
+    }
     for (const int phase : {300, 750, 990})
         for (const int period : {980, 990, 1000, 1010, 1020}) {
             RoadPlan plan{"LoadedPhase" + std::to_string(phase) + "Period" + std::to_string(period),
