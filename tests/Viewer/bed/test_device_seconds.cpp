@@ -967,7 +967,8 @@ std::vector<RoadPlan> ClockRatePlans() {
                       120};
         plan.nSendJitterMs = 100;
         plan.bRoadJitter = true;
-        plan.stands.assign(std::begin(testsupport::kStandsEveryEleven), std::end(testsupport::kStandsEveryEleven));
+        plan.stands.assign(std::begin(testsupport::kStandsEveryEleven),
+                           std::end(testsupport::kStandsEveryEleven));
         out.push_back(plan);
     }
     for (const int phase : {300, 750, 990})
