@@ -388,7 +388,7 @@ struct RoadPlan {
     bool bRoadJitter = false;
     // The viewer's loop standing from right after these rows are sent (the row waits in its
     // socket), as the road tier stands it.
-    std::vector<testsupport::Stand> stands;
+    std::vector<testsupport::Stand> stands = {};
 };
 
 std::ostream& operator<<(std::ostream& os, const RoadPlan& p) {
