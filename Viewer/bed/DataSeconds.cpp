@@ -227,8 +227,21 @@ double DataSeconds::LineLatestMs(int64_t nCount) const {
     // arrivals as well: from the row's middle on it goes no slower than such a clock (taken as a
     // clock that slow, a row of nine put the whole run after a stall a slot late).
     const double fMid = m_fLineMidSeq;
-    const double fPeriod = std::min(m_fLinePeriod, static_cast<double>(1000 + kMaxDriftMs));
-    return m_fLineMs + m_fLinePeriod * fMid + fPeriod * (static_cast<double>(nCount) - fMid) + m_fLineLateMs;
+    return m_fLineMs + m_fLinePeriod * fMid + LatestLinePeriod() * (static_cast<double>(nCount) - fMid) +
+           m_fLineLateMs;
+}
+
+double DataSeconds::LatestLinePeriod() const {
+    // The line's second is a guess from jittered arrivals, and a later second counted on from the
+    // row's middle stands off by that guess's error times the count: a clock 2 % slow jittering
+    // ±300 ms, whose 32 arrivals put its second at 1014.7 ms, sent the second row of a stall 65 ms
+    // past the line's latest. For a clock that surely runs slow the line counts on with its second
+    // one standard error longer; a clock on the viewer's second whose jitter tilted the line keeps
+    // it, or its stall's seconds would push past their slots.
+    const double fPeriod = m_fLinePeriod - kSurelySlowErrors * m_fLinePeriodErr >= 1000
+                               ? m_fLinePeriod + m_fLinePeriodErr
+                               : m_fLinePeriod;
+    return std::min(fPeriod, static_cast<double>(1000 + kMaxDriftMs));
 }
 
 uint32_t DataSeconds::StalledSentBy(uint32_t nStallFromMs, uint32_t nReadByMs) {
@@ -244,7 +257,7 @@ uint32_t DataSeconds::StalledSentBy(uint32_t nStallFromMs, uint32_t nReadByMs) {
         m_stallLine.bKnown = true;
         m_stallLine.nStallFromMs = nStallFromMs;
         m_stallLine.nBaseMs = m_row.front().nMs;
-        m_stallLine.fPeriod = std::min(m_fLinePeriod, static_cast<double>(1000 + kMaxDriftMs));
+        m_stallLine.fPeriod = LatestLinePeriod();
         m_stallLine.fNextLatestMs = LineLatestMs(m_nSeq - m_row.front().nSeq);
     } else {
         m_stallLine.fNextLatestMs += m_stallLine.fPeriod;
@@ -326,13 +339,15 @@ void DataSeconds::NoteSpread(std::optional<uint32_t> nStamp, bool bInRow, bool b
         sKK += dk * dk;
     }
     const double period = sKT / sKK;
-    double lo = 0, hi = 0;
+    double lo = 0, hi = 0, sDD = 0;
     for (const RowArrival& a : m_row) {
         const double d = SignedDiff(a.nMs, m_row.front().nMs) - tMean -
                          (static_cast<double>(a.nSeq - nFirst) - kMean) * period;
         lo = std::min(lo, d);
         hi = std::max(hi, d);
+        sDD += d * d;
     }
+    m_fLinePeriodErr = std::sqrt(sDD / (n - 2) / sKK);
     // A few arrivals understate the spread: n of them spread evenly over a range cover (n-1)/(n+1)
     // of it on average.
     m_nSpreadMs = static_cast<int32_t>(std::ceil((hi - lo) * (n + 1) / (n - 1)));

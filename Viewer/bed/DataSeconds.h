@@ -128,6 +128,9 @@ public:
     static constexpr double kSlowLinePeriod = 1003;
     // One this much shorter shows a clock that runs fast.
     static constexpr double kFastLinePeriod = 997;
+    // A line's second longer than the viewer's by this many of its own standard errors shows a
+    // clock that surely runs slow (not one on the viewer's second whose jitter tilted the line).
+    static constexpr double kSurelySlowErrors = 3;
     // And one this much shorter a clock that runs fast beyond what a settled line through a
     // monitor's jitter may miss its second by (through a clock on the viewer's second that jitters
     // ±150-300 ms, such a line came out more than 3 ms short now and then).
@@ -296,6 +299,8 @@ private:
     // The latest sending that the line through the row and its spread put at nCount seconds after
     // the row's first arrival, from that arrival.
     [[nodiscard]] double LineLatestMs(int64_t nCount) const;
+    // The monitor's second that LineLatestMs counts on with from the row's middle.
+    [[nodiscard]] double LatestLinePeriod() const;
     // The oldest waiting second moves a run placed a slot late back (the rule above); false when
     // nothing shows such a run.
     bool ShiftBack(std::vector<DotStep>& steps);
@@ -348,6 +353,7 @@ private:
     bool m_bLineAround = false;
     double m_fLineHiMs = 0;  // and as the arrivals showed it (no short row's addition)
     double m_fLineMidSeq = 0;  // the row's mean count from its first arrival, where the line is fitted
+    double m_fLinePeriodErr = 0;  // the standard error of the line's second, from its arrivals' spread
     // Where the line through the monitor's row before a stall of the viewer's loop puts the latest
     // sending of the stall's seconds: the next one's due from there, and the one after a second on.
     struct StallLine {
