@@ -250,10 +250,15 @@ uint32_t DataSeconds::StalledSentBy(uint32_t nStallFromMs, uint32_t nReadByMs) {
     // such a clock, a second of the stall stands no earlier than the latest the line and the row's
     // spread put its sending (the first read after the stall is the row's next). A clock on the
     // viewer's second, or a fast one, does not get ahead of the count; there the spread may as well
-    // be a gateway that held rows, and the line's latest would leave a slot without its second.
+    // be a gateway that held rows, and the line's latest would leave a slot without its second. A
+    // line that ±300 ms of jitter tilted past the slow mark within its own error is no slow clock
+    // either: taken as one, a stand's first row went a slot late, the run stood there for fifty
+    // seconds and came back only by dropping a row as if the clock ran fast.
     if (!m_stallLine.bKnown || m_stallLine.nStallFromMs != nStallFromMs) {
         m_stallLine = {};
-        if (m_nSpreadMs < 0 || m_row.empty() || m_fLinePeriod < kSlowLinePeriod) return nStallFromMs;
+        if (m_nSpreadMs < 0 || m_row.empty() || m_fLinePeriod < kSlowLinePeriod ||
+            m_fLinePeriod - kStallSlowErrors * m_fLinePeriodErr < 1000)
+            return nStallFromMs;
         m_stallLine.bKnown = true;
         m_stallLine.nStallFromMs = nStallFromMs;
         m_stallLine.nBaseMs = m_row.front().nMs;

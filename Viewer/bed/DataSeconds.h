@@ -131,6 +131,10 @@ public:
     // A line's second longer than the viewer's by this many of its own standard errors shows a
     // clock that surely runs slow (not one on the viewer's second whose jitter tilted the line).
     static constexpr double kSurelySlowErrors = 3;
+    // A stall's seconds are counted on by the line only where its second lies past the viewer's by
+    // more than this many of its standard errors: a clock on the viewer's second leaves no slot
+    // without a second, so a run the line put a slot late stays there until a second is dropped.
+    static constexpr double kStallSlowErrors = 1;
     // And one this much shorter a clock that runs fast beyond what a settled line through a
     // monitor's jitter may miss its second by (through a clock on the viewer's second that jitters
     // ±150-300 ms, such a line came out more than 3 ms short now and then).

@@ -500,6 +500,13 @@ std::vector<road::Case> ByHandCases() {
                                          monitorsim::Protocol::V11, road::kAP, phase, period, false,
                                          &kLoadedEveryEleven, 120, jitter});
             }
+    // A clock on the viewer's second that jitters ±300 ms on the same loaded viewer, where its
+    // line, tilted by the jitter, looks slow at a stand.
+    for (const int phase : {600, 625, 650, 675, 700}) {
+        names.push_back("EthernetV11Clock1000Jitter300LoadedPhase" + std::to_string(phase));
+        out.push_back(road::Case{names.back().c_str(), road::Link::Ethernet, monitorsim::Protocol::V11,
+                                 road::kAP, phase, 1000, false, &kLoadedEveryEleven, 120, 300});
+    }
     // And with the viewer's loop standing every seven rows.
     for (const int period : {1010, 1020})
         for (const int jitter : {50, 100, 150, 300})
@@ -526,7 +533,7 @@ std::vector<road::Case> ByHandCases() {
                                              jitter});
                 }
     // Runs of the bed model that put a row of a clock 1-2 % slow that jitters before its sending,
-    // or one of a clock 2 % fast too late, replayed: the model's jitter and its loaded viewer's
+    // or one of a clock 2 % fast too late, or lost one of a clock on the viewer's second, replayed: the model's jitter and its loaded viewer's
     // stands (every 0: an idle viewer).
     static std::deque<std::vector<road::Hold>> stalls;
     for (const auto& [period, jitter, phase, seed, every] :
@@ -540,7 +547,8 @@ std::vector<road::Case> ByHandCases() {
           std::tuple{1020, 300, 900, 100U, 7}, std::tuple{980, 50, 0, 10U, 7},
           std::tuple{980, 50, 745, 5U, 7}, std::tuple{980, 50, 745, 13U, 7},
           std::tuple{1020, 300, 0, 10U, 11}, std::tuple{1020, 300, 900, 11U, 11},
-          std::tuple{1010, 300, 745, 23U, 7}, std::tuple{1020, 300, 500, 13U, 7}}) {
+          std::tuple{1010, 300, 745, 23U, 7}, std::tuple{1020, 300, 500, 13U, 7},
+          std::tuple{1000, 300, 500, 40U, 11}}) {
         stalls.push_back(road::ModelStalls(every, 120));
         names.push_back("EthernetV11ModelReplay" + std::to_string(period) + "Jitter" +
                         std::to_string(jitter) + "Phase" + std::to_string(phase) + "Seed" +

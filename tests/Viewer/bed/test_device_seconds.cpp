@@ -973,6 +973,20 @@ std::vector<RoadPlan> ClockRatePlans() {
                            std::end(testsupport::kStandsEveryEleven));
         out.push_back(plan);
     }
+    // A clock on the viewer's second jittering ±300 ms on such a loaded viewer (the road's jitter
+    // and stands, and a run of the model's own): at a stand its line, tilted by the jitter, looked
+    // slow within its own error. The stand's first row went a slot late, and the run came back
+    // fifty seconds later by dropping row 73 as a fast clock's extra second.
+    for (const int phase : {650, 675}) {
+        RoadPlan plan{"RoadStandsJitter300Period1000Phase" + std::to_string(phase), phase, 1000, 0, 0, 1U, {},
+                      120};
+        plan.nSendJitterMs = 300;
+        plan.bRoadJitter = true;
+        plan.stands.assign(std::begin(testsupport::kStandsEveryEleven),
+                           std::end(testsupport::kStandsEveryEleven));
+        out.push_back(plan);
+    }
+    addLoaded("LoadedJitter", {300, 1000, 500, 40}, 11);
     for (const int phase : {300, 750, 990})
         for (const int period : {980, 990, 1000, 1010, 1020}) {
             RoadPlan plan{"LoadedPhase" + std::to_string(phase) + "Period" + std::to_string(period),
