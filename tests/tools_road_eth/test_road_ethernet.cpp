@@ -533,8 +533,8 @@ std::vector<road::Case> ByHandCases() {
                                              jitter});
                 }
     // Runs of the bed model that put a row of a clock 1-2 % slow that jitters before its sending,
-    // or one of a clock 2 % fast too late, or lost one of a clock on the viewer's second, replayed: the model's jitter and its loaded viewer's
-    // stands (every 0: an idle viewer).
+    // or one of a clock 2 % fast too late, or lost one of a clock on the viewer's second, replayed:
+    // the model's jitter and its loaded viewer's stands (every 0: an idle viewer).
     static std::deque<std::vector<road::Hold>> stalls;
     for (const auto& [period, jitter, phase, seed, every] :
          {std::tuple{1010, 100, 250, 162U, 11}, std::tuple{1010, 150, 250, 255U, 11},
