@@ -256,6 +256,22 @@ uint32_t DataSeconds::StalledSentBy(uint32_t nStallFromMs, uint32_t nReadByMs) {
     // seconds and came back only by dropping a row as if the clock ran fast.
     if (!m_stallLine.bKnown || m_stallLine.nStallFromMs != nStallFromMs) {
         m_stallLine = {};
+        // A stall before the row has shown a spread (the run's first seconds) has no line to date
+        // its seconds by. Counted on one a second from the stall's start, a monitor that jitters
+        // sent the stall's second one later than that (±300 ms, a stall of 1.3 s at row 15: 85 ms
+        // before its sending). The widest step between the row's arrivals counts them on instead,
+        // never less than a second nor more than the latest a jittering second comes.
+        if (m_nSpreadMs < 0 && static_cast<int32_t>(m_row.size()) >= kYoungStallRows) {
+            double fStep = 1000;
+            for (size_t i = 1; i < m_row.size(); ++i)
+                fStep = std::max(fStep, static_cast<double>(SignedDiff(m_row[i].nMs, m_row[i - 1].nMs)) /
+                                            static_cast<double>(m_row[i].nSeq - m_row[i - 1].nSeq));
+            m_stallLine.bKnown = true;
+            m_stallLine.nStallFromMs = nStallFromMs;
+            m_stallLine.nBaseMs = nStallFromMs;
+            m_stallLine.fPeriod = std::min(fStep, static_cast<double>(kJitterLatestMs));
+            return nStallFromMs;
+        }
         if (m_nSpreadMs < 0 || m_row.empty() || m_fLinePeriod < kSlowLinePeriod ||
             m_fLinePeriod - kStallSlowErrors * m_fLinePeriodErr < 1000)
             return nStallFromMs;

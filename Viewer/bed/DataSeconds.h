@@ -135,6 +135,8 @@ public:
     // more than this many of its standard errors: a clock on the viewer's second leaves no slot
     // without a second, so a run the line put a slot late stays there until a second is dropped.
     static constexpr double kStallSlowErrors = 1;
+    // Arrivals in a row whose steps count a stall's seconds on while the spread is not known yet.
+    static constexpr int32_t kYoungStallRows = 3;
     // And one this much shorter a clock that runs fast beyond what a settled line through a
     // monitor's jitter may miss its second by (through a clock on the viewer's second that jitters
     // ±150-300 ms, such a line came out more than 3 ms short now and then).

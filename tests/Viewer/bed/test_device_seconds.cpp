@@ -934,7 +934,9 @@ std::vector<RoadPlan> ClockRatePlans() {
     // the line has seen only a few arrivals, whose latest understates the jitter (seed 503: a row
     // of the stand 33 ms before its sending). And a line through a full row whose second falls
     // short of the clock's by its jitter alone, counted on over a stall from the row's middle
-    // (seeds 10 and 13: rows 89 and 112 up to 50 ms before their sending).
+    // (seeds 10 and 13: rows 89 and 112 up to 50 ms before their sending). And a stall before the
+    // row has shown a spread, its seconds counted on one a second from its start (seed 19: row 15
+    // 85 ms before its sending).
     const Loaded slowLoaded[] = {
         {50, 1010, 745, 193},      {100, 1010, 500, 193},     {100, 1020, 745, 224},
         {150, 1010, 900, 131},     {150, 1020, 745, 38},      {300, 1010, 250, 131},
@@ -943,7 +945,8 @@ std::vector<RoadPlan> ClockRatePlans() {
         {150, 1020, 745, 1867, 0}, {150, 1010, 900, 2394, 0}, {100, 1020, 900, 224, 7},
         {100, 1010, 250, 162, 7},  {50, 1020, 0, 162, 7},     {300, 1020, 900, 720},
         {150, 1020, 0, 162, 7},    {300, 1020, 0, 38, 7},     {300, 1020, 900, 100, 7},
-        {150, 1010, 745, 503, 7},  {300, 1020, 0, 10},        {300, 1020, 500, 13, 7}};
+        {150, 1010, 745, 503, 7},  {300, 1020, 0, 10},        {300, 1020, 500, 13, 7},
+        {300, 1020, 500, 19, 7}};
     for (const auto& c : slowLoaded) addLoaded("LoadedSlowJitter", c, 11);
     // A fast clock that jitters on a loaded viewer: a stall's seconds counted on from its start run
     // a slot behind while the clock's extra second waits, and only the next second read on its own
