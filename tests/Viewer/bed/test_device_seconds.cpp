@@ -961,8 +961,14 @@ std::vector<RoadPlan> ClockRatePlans() {
     // jitters ±100 ms and finds its beat for many arrivals in a row: two rows of it read together
     // after a stand shorter than a second, sent 872 ms apart, and the older one counted back a
     // second from the newer one's stamp stood 30-72 ms before its sending on the real programs.
-    for (const auto& [period, phase] : {std::pair{1010, 600}, std::pair{1020, 300}}) {
-        RoadPlan plan{"RoadStandsJitter100Period" + std::to_string(period) + "Phase" + std::to_string(phase),
+    // And a clock on the viewer's second jittering ±300 ms (with a run of the model's own below): at
+    // a stand its line, tilted by the jitter, looked slow within its own error. The stand's first
+    // row went a slot late, and the run came back fifty seconds later by dropping row 73 as a fast
+    // clock's extra second.
+    for (const auto& [jitter, period, phase] : {std::tuple{100, 1010, 600}, std::tuple{100, 1020, 300},
+                                                std::tuple{300, 1000, 650}, std::tuple{300, 1000, 675}}) {
+        RoadPlan plan{"RoadStandsJitter" + std::to_string(jitter) + "Period" + std::to_string(period) +
+                          "Phase" + std::to_string(phase),
                       phase,
                       period,
                       0,
@@ -970,20 +976,7 @@ std::vector<RoadPlan> ClockRatePlans() {
                       1U,
                       {},
                       120};
-        plan.nSendJitterMs = 100;
-        plan.bRoadJitter = true;
-        plan.stands.assign(std::begin(testsupport::kStandsEveryEleven),
-                           std::end(testsupport::kStandsEveryEleven));
-        out.push_back(plan);
-    }
-    // A clock on the viewer's second jittering ±300 ms on such a loaded viewer (the road's jitter
-    // and stands, and a run of the model's own): at a stand its line, tilted by the jitter, looked
-    // slow within its own error. The stand's first row went a slot late, and the run came back
-    // fifty seconds later by dropping row 73 as a fast clock's extra second.
-    for (const int phase : {650, 675}) {
-        RoadPlan plan{"RoadStandsJitter300Period1000Phase" + std::to_string(phase), phase, 1000, 0, 0, 1U, {},
-                      120};
-        plan.nSendJitterMs = 300;
+        plan.nSendJitterMs = jitter;
         plan.bRoadJitter = true;
         plan.stands.assign(std::begin(testsupport::kStandsEveryEleven),
                            std::end(testsupport::kStandsEveryEleven));
