@@ -70,6 +70,8 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint
     Received r{s, nMs, nStamp ? nMs + kEdgeMs : nMs, bRegular && m_bLastRegular};
     r.bStalled = bStalled;
     r.nEarliestMs = nEarliestMs;
+    r.nStallFromMs = nEarliestMs;
+    r.nSeq = m_nSeq;
     if (bStalled) r.nEarliestMs = StalledSentBy(nEarliestMs, nArrivalMs.value_or(nReadMs));
     // On the beat, after one that was: a monitor's steady seconds, no burst and no hold-up.
     const bool bOnBeat = m_bHaveArrival && std::abs(nSince - 1000) <= kOnBeatMs;
@@ -552,8 +554,15 @@ bool DataSeconds::ShiftBack(std::vector<DotStep>& steps) {
         // it was not held on the way: neither moves before its arrival. One of a monitor that
         // jitters may have been sent less than a second before the next: it does not move before
         // its own cadence.
-        if (!p.bData || p.bStalled || p.nDot < 0 || (p.bByArrival && NaturalSlot(p.nMs) > p.nSlot - 1) ||
-            (p.bJitters && NaturalSlot(SentByMs(p.nCadenceMs, p.nMs)) > p.nSlot - 1))
+        // One read after a stall came at an unknown moment of it: its read tells nothing, and it
+        // moves only where the line through the arrivals around it puts its sending (counted on
+        // from before the stall, a line that the jitter tilted may have put it a slot late, and a
+        // clock on the viewer's second that leaves no slot without a second kept the whole run
+        // there for good).
+        if (!p.bData || p.nDot < 0) return false;
+        if (p.bStalled ? !StalledSentBefore(p)
+                       : (p.bByArrival && NaturalSlot(p.nMs) > p.nSlot - 1) ||
+                             (p.bJitters && NaturalSlot(SentByMs(p.nCadenceMs, p.nMs)) > p.nSlot - 1))
             return false;
         if (i == 0) return false;
         const Placed& before = m_placed[i - 1];
@@ -580,6 +589,19 @@ bool DataSeconds::ShiftBack(std::vector<DotStep>& steps) {
     m_last = r.s;
     m_seconds.pop_front();
     return true;
+}
+
+bool DataSeconds::StalledSentBefore(const Placed& p) const {
+    // Only a line through arrivals on both sides of the second dates it: from one side it is
+    // counted on over the stall, which is what may have put it late.
+    if (m_nSpreadMs < 0 || m_row.empty() || p.nSeq <= m_row.front().nSeq || p.nSeq >= m_row.back().nSeq)
+        return false;
+    // It came after the loop last ran before the stall.
+    if (SlotAfterMs(p.nSlot - 1, p.nStallFromMs) <= 0) return false;
+    const auto nLatest =
+        m_row.front().nMs +
+        static_cast<uint32_t>(static_cast<int64_t>(std::ceil(LineLatestMs(p.nSeq - m_row.front().nSeq))));
+    return NaturalSlot(nLatest) <= p.nSlot - 1;
 }
 
 bool DataSeconds::NextTakesSlot(size_t j) const {

@@ -24,7 +24,10 @@
 //   shows that the run of seconds recorded before it, back to a slot recorded without data, was
 //   placed a slot late (a read held up a few milliseconds past the task, with the seconds after it
 //   kept behind it): the run moves back a slot into that dot and the new second takes the last, so
-//   a shift once taken comes back and no second stays recorded twice.
+//   a shift once taken comes back and no second stays recorded twice. Seconds read after a stall
+//   move with the run only where the line through the monitor's arrivals before and after them
+//   puts their sending by the earlier slot (counted on over the stall from one side, a line that
+//   jitter tilted put them a slot late, and a clock on the viewer's second kept the run there);
 // - a second read right after the viewer's loop stood still (also in the loop's first pass after
 //   it, whose timer tick may run before the socket is read) came at some moment of that stall;
 // - seconds read together after the loop stood for less than that share the newest one's stamp:
@@ -250,6 +253,9 @@ private:
         uint32_t nLineMs = 0;
         int32_t nBehindMs = 0;
         int64_t nSlot = 0;  // where this task places it
+        int64_t nSeq = 0;   // its count among the seconds pushed
+        // Read after a stall: when the viewer's loop last ran before it (the second came after).
+        uint32_t nStallFromMs = 0;
     };
     struct Placed {
         int64_t nSlot = 0;
@@ -262,6 +268,10 @@ private:
         // The received second's own, so that ShiftBack keeps it at or after its sending.
         bool bJitters = false;
         uint32_t nCadenceMs = 0;
+        // A stall's second: its count and the stall's start, so that the line through the
+        // arrivals on both sides of it can date it once they came (StalledSentBefore).
+        int64_t nSeq = 0;
+        uint32_t nStallFromMs = 0;
         // Takes what it keeps of a second, received or placed.
         template <class Second>
         void Take(const Second& r) {
@@ -272,6 +282,8 @@ private:
             bByArrival = r.bByArrival;
             bJitters = r.bJitters;
             nCadenceMs = r.nCadenceMs;
+            nSeq = r.nSeq;
+            nStallFromMs = r.nStallFromMs;
         }
     };
     // Moves the grid to the task of nTaskMs.
@@ -310,6 +322,9 @@ private:
     // The oldest waiting second moves a run placed a slot late back (the rule above); false when
     // nothing shows such a run.
     bool ShiftBack(std::vector<DotStep>& steps);
+    // A second read after a stall, placed at p.nSlot, was sent by the task of the slot before, as
+    // the line through the monitor's arrivals before and after it tells, and after the stall began.
+    [[nodiscard]] bool StalledSentBefore(const Placed& p) const;
 
     std::deque<Received> m_seconds;
     std::deque<Placed> m_placed;  // the recorded slots that may still be filled
@@ -357,8 +372,8 @@ private:
     // The row's arrivals stand before the line about as far as after it: a monitor that jitters,
     // whatever its beat shows (frames held on the way stand after the line only).
     bool m_bLineAround = false;
-    double m_fLineHiMs = 0;  // and as the arrivals showed it (no short row's addition)
-    double m_fLineMidSeq = 0;  // the row's mean count from its first arrival, where the line is fitted
+    double m_fLineHiMs = 0;       // and as the arrivals showed it (no short row's addition)
+    double m_fLineMidSeq = 0;     // the row's mean count from its first arrival, where the line is fitted
     double m_fLinePeriodErr = 0;  // the standard error of the line's second, from its arrivals' spread
     // Where the line through the monitor's row before a stall of the viewer's loop puts the latest
     // sending of the stall's seconds: the next one's due from there, and the one after a second on.

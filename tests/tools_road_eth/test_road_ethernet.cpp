@@ -324,13 +324,12 @@ const std::vector<road::Hold> kLoadedEveryEleven = [] {
 }();
 // Stands every seven rows, too close together for the monitor's spread to be learnt again between
 // them.
-const std::vector<road::Hold> kLoadedEverySeven = {
-    {7, road::Hold::kViewer, 600},   {14, road::Hold::kViewer, 1400}, {21, road::Hold::kViewer, 900},
-    {28, road::Hold::kViewer, 1200}, {35, road::Hold::kViewer, 500},  {42, road::Hold::kViewer, 1500},
-    {49, road::Hold::kViewer, 800},  {56, road::Hold::kViewer, 1100}, {63, road::Hold::kViewer, 1300},
-    {70, road::Hold::kViewer, 700},  {77, road::Hold::kViewer, 1000}, {84, road::Hold::kViewer, 1450},
-    {91, road::Hold::kViewer, 550},  {98, road::Hold::kViewer, 1250}, {105, road::Hold::kViewer, 850},
-    {112, road::Hold::kViewer, 1150}};
+const std::vector<road::Hold> kLoadedEverySeven = [] {
+    std::vector<road::Hold> out;
+    for (const testsupport::Stand& s : testsupport::kStandsEverySeven)
+        out.push_back({s.nRow, road::Hold::kViewer, s.nMs});
+    return out;
+}();
 
 // The bed model's loaded viewer (its loop standing 0.5-1.5 s every seven rows), replayed with the
 // model's jitter of one of its runs.
@@ -533,22 +532,24 @@ std::vector<road::Case> ByHandCases() {
                                              jitter});
                 }
     // Runs of the bed model that put a row of a clock 1-2 % slow that jitters before its sending,
-    // or one of a clock 2 % fast too late, or lost one of a clock on the viewer's second, replayed:
-    // the model's jitter and its loaded viewer's stands (every 0: an idle viewer).
+    // or one of a clock 2 % fast too late, or lost one of a clock on the viewer's second, or kept
+    // every row of such a clock a slot late after a stall early in the run, replayed: the model's
+    // jitter and its loaded viewer's stands (every 0: an idle viewer).
     static std::deque<std::vector<road::Hold>> stalls;
     for (const auto& [period, jitter, phase, seed, every] :
          {std::tuple{1010, 100, 250, 162U, 11}, std::tuple{1010, 150, 250, 255U, 11},
-          std::tuple{1010, 100, 250, 627U, 7}, std::tuple{1020, 100, 250, 627U, 7},
-          std::tuple{1020, 100, 500, 627U, 7}, std::tuple{1010, 50, 0, 627U, 7},
+          std::tuple{1010, 100, 250, 627U, 7},  std::tuple{1020, 100, 250, 627U, 7},
+          std::tuple{1020, 100, 500, 627U, 7},  std::tuple{1010, 50, 0, 627U, 7},
           std::tuple{1020, 150, 745, 1867U, 0}, std::tuple{1010, 150, 900, 2394U, 0},
-          std::tuple{1020, 100, 900, 224U, 7}, std::tuple{1010, 100, 250, 162U, 7},
-          std::tuple{1020, 50, 0, 162U, 7}, std::tuple{1020, 300, 900, 720U, 11},
-          std::tuple{1020, 150, 0, 162U, 7}, std::tuple{1020, 300, 0, 38U, 7},
-          std::tuple{1020, 300, 900, 100U, 7}, std::tuple{980, 50, 0, 10U, 7},
-          std::tuple{980, 50, 745, 5U, 7}, std::tuple{980, 50, 745, 13U, 7},
-          std::tuple{1020, 300, 0, 10U, 11}, std::tuple{1020, 300, 900, 11U, 11},
-          std::tuple{1010, 300, 745, 23U, 7}, std::tuple{1020, 300, 500, 13U, 7},
-          std::tuple{1000, 300, 500, 40U, 11}, std::tuple{1020, 300, 500, 19U, 7}}) {
+          std::tuple{1020, 100, 900, 224U, 7},  std::tuple{1010, 100, 250, 162U, 7},
+          std::tuple{1020, 50, 0, 162U, 7},     std::tuple{1020, 300, 900, 720U, 11},
+          std::tuple{1020, 150, 0, 162U, 7},    std::tuple{1020, 300, 0, 38U, 7},
+          std::tuple{1020, 300, 900, 100U, 7},  std::tuple{980, 50, 0, 10U, 7},
+          std::tuple{980, 50, 745, 5U, 7},      std::tuple{980, 50, 745, 13U, 7},
+          std::tuple{1020, 300, 0, 10U, 11},    std::tuple{1020, 300, 900, 11U, 11},
+          std::tuple{1010, 300, 745, 23U, 7},   std::tuple{1020, 300, 500, 13U, 7},
+          std::tuple{1000, 300, 500, 40U, 11},  std::tuple{1020, 300, 500, 19U, 7},
+          std::tuple{1000, 150, 745, 3U, 11},   std::tuple{1000, 300, 500, 17U, 11}}) {
         stalls.push_back(road::ModelStalls(every, 120));
         names.push_back("EthernetV11ModelReplay" + std::to_string(period) + "Jitter" +
                         std::to_string(jitter) + "Phase" + std::to_string(phase) + "Seed" +

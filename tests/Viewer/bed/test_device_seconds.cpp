@@ -965,10 +965,15 @@ std::vector<RoadPlan> ClockRatePlans() {
     // a stand its line, tilted by the jitter, looked slow within its own error. The stand's first
     // row went a slot late, and the run came back fifty seconds later by dropping row 73 as a fast
     // clock's extra second.
-    for (const auto& [jitter, period, phase] : {std::tuple{100, 1010, 600}, std::tuple{100, 1020, 300},
-                                                std::tuple{300, 1000, 650}, std::tuple{300, 1000, 675}}) {
-        RoadPlan plan{"RoadStandsJitter" + std::to_string(jitter) + "Period" + std::to_string(period) +
-                          "Phase" + std::to_string(phase),
+    // And stands every seven rows with a clock 1 % slow jittering ±300 ms: the line counted a
+    // stand's first row on past the task of its slot by 25 ms, and it and the three rows after it
+    // stood a slot late (row 44 at 1608 ms) until the run found its place again.
+    for (const auto& [jitter, period, phase, every] :
+         {std::tuple{100, 1010, 600, 11}, std::tuple{100, 1020, 300, 11}, std::tuple{300, 1000, 650, 11},
+          std::tuple{300, 1000, 675, 11}, std::tuple{300, 1010, 250, 7}}) {
+        RoadPlan plan{"RoadStands" + (every == 7 ? std::string("Every7") : std::string()) + "Jitter" +
+                          std::to_string(jitter) + "Period" + std::to_string(period) + "Phase" +
+                          std::to_string(phase),
                       phase,
                       period,
                       0,
@@ -978,11 +983,22 @@ std::vector<RoadPlan> ClockRatePlans() {
                       120};
         plan.nSendJitterMs = jitter;
         plan.bRoadJitter = true;
-        plan.stands.assign(std::begin(testsupport::kStandsEveryEleven),
-                           std::end(testsupport::kStandsEveryEleven));
+        if (every == 7)
+            plan.stands.assign(std::begin(testsupport::kStandsEverySeven),
+                               std::end(testsupport::kStandsEverySeven));
+        else
+            plan.stands.assign(std::begin(testsupport::kStandsEveryEleven),
+                               std::end(testsupport::kStandsEveryEleven));
         out.push_back(plan);
     }
     addLoaded("LoadedJitter", {300, 1000, 500, 40}, 11);
+    // A clock on the viewer's second whose first eleven arrivals, jittering ±150 and ±300 ms, drew
+    // a line of 1025 and 1020 ms: the stall at row 11 counted its rows on by that line a slot late.
+    // At ±150 ms such a clock leaves no slot without a second, and every row after it stood a slot
+    // late to the end of the run (up to 1403 ms); at ±300 ms row 18 was dropped as a fast clock's
+    // extra second. The line through the arrivals on both sides of the stall puts its rows back.
+    addLoaded("LoadedJitter", {150, 1000, 745, 3}, 11);
+    addLoaded("LoadedJitter", {300, 1000, 500, 17}, 11);
     for (const int phase : {300, 750, 990})
         for (const int period : {980, 990, 1000, 1010, 1020}) {
             RoadPlan plan{"LoadedPhase" + std::to_string(phase) + "Period" + std::to_string(period),
