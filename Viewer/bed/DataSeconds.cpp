@@ -72,7 +72,10 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint
     r.nEarliestMs = nEarliestMs;
     r.nStallFromMs = nEarliestMs;
     r.nSeq = m_nSeq;
-    if (bStalled) r.nEarliestMs = StalledSentBy(nEarliestMs, nArrivalMs.value_or(nReadMs));
+    if (bStalled) {
+        r.nEarliestMs = StalledSentBy(nEarliestMs, nArrivalMs.value_or(nReadMs));
+        r.bCountedOn = r.nEarliestMs != nEarliestMs;
+    }
     // On the beat, after one that was: a monitor's steady seconds, no burst and no hold-up.
     const bool bOnBeat = m_bHaveArrival && std::abs(nSince - 1000) <= kOnBeatMs;
     r.bOnBeat = bOnBeat && m_bLastOnBeat;
@@ -604,6 +607,15 @@ bool DataSeconds::StalledSentBefore(const Placed& p) const {
     return NaturalSlot(nLatest) <= p.nSlot - 1;
 }
 
+bool DataSeconds::PushedByCount(size_t j) const {
+    const int64_t nSlot = m_seconds[j].nSlot;
+    if (j > 0) {
+        const Received& b = m_seconds[j - 1];
+        return b.bCountedOn && b.nSlot == nSlot - 1;
+    }
+    return !m_placed.empty() && m_placed.back().bCountedOn && m_placed.back().nSlot == nSlot - 1;
+}
+
 bool DataSeconds::NextTakesSlot(size_t j) const {
     // Dropped, a second leaves its slot to the next one only where that came by then: a second
     // sent late by its jitter, or read after a stall, would leave it without data.
@@ -638,6 +650,12 @@ std::vector<DotStep> DataSeconds::PlanTask(uint32_t nTaskMs) {
                 if (!r.bFastStalled || SlotAfterMs(r.nSlot, r.nLineLatestMs) <= r.nJitterLatestMs) continue;
             } else {
                 if (r.nSlot <= NaturalSlot(r.nCadenceMs)) continue;
+                // Pushed by a stall's second that its line counted on: the count may have put it
+                // late, not a clock running fast (the line counts on only for a clock that runs
+                // slow, which has no extra second). It keeps its slot until the line through the
+                // arrivals on both sides of the stall moves the run back (a clock on the viewer's
+                // second jittering ±300 ms, whose young line looked slow, lost a row here).
+                if (!r.bKeepsBeat && PushedByCount(static_cast<size_t>(j))) continue;
                 const int64_t nLate = SlotAfterMs(r.nSlot, r.nCadenceMs);
                 const bool bPastSpread = r.bApart && nLate > r.nJitterLatestMs;
                 if (r.bKeepsBeat ? !(r.bOnBeat && nLate > kLatestMs) && !(r.bSpreadKnown && bPastSpread)

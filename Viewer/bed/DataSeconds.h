@@ -256,6 +256,9 @@ private:
         int64_t nSeq = 0;   // its count among the seconds pushed
         // Read after a stall: when the viewer's loop last ran before it (the second came after).
         uint32_t nStallFromMs = 0;
+        // And dated later than that by the line through its monitor's row (or the row's steps):
+        // that count, not the monitor's clock, may have put it and the seconds after it a slot late.
+        bool bCountedOn = false;
     };
     struct Placed {
         int64_t nSlot = 0;
@@ -272,6 +275,7 @@ private:
         // arrivals on both sides of it can date it once they came (StalledSentBefore).
         int64_t nSeq = 0;
         uint32_t nStallFromMs = 0;
+        bool bCountedOn = false;
         // Takes what it keeps of a second, received or placed.
         template <class Second>
         void Take(const Second& r) {
@@ -284,6 +288,7 @@ private:
             nCadenceMs = r.nCadenceMs;
             nSeq = r.nSeq;
             nStallFromMs = r.nStallFromMs;
+            bCountedOn = r.bCountedOn;
         }
     };
     // Moves the grid to the task of nTaskMs.
@@ -295,6 +300,8 @@ private:
     [[nodiscard]] int64_t SlotAfterMs(int64_t nSlot, uint32_t nMs) const;
     // The waiting second after the j-th came, and could stand in the j-th's slot.
     [[nodiscard]] bool NextTakesSlot(size_t j) const;
+    // The j-th waiting second stands right after a stall's second that its line counted on.
+    [[nodiscard]] bool PushedByCount(size_t j) const;
     void NoteSlot(int64_t nSlot, bool bData, const Received* r = nullptr);
     // Most of the monitor's last stamped arrivals on their own kept its beat.
     [[nodiscard]] bool KeepsBeat() const {

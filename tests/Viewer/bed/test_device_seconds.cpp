@@ -999,6 +999,10 @@ std::vector<RoadPlan> ClockRatePlans() {
     // extra second. The line through the arrivals on both sides of the stall puts its rows back.
     addLoaded("LoadedJitter", {150, 1000, 745, 3}, 11);
     addLoaded("LoadedJitter", {300, 1000, 500, 17}, 11);
+    // And where the row read right after such a stall stood past what the clock's jitter can make
+    // late, pushed by the stall's rows: it was dropped as a fast clock's extra second before the
+    // line on both sides could move them back (seed 27, stalls every seven rows: row 16).
+    addLoaded("LoadedJitter", {300, 1000, 500, 27, 7}, 11);
     for (const int phase : {300, 750, 990})
         for (const int period : {980, 990, 1000, 1010, 1020}) {
             RoadPlan plan{"LoadedPhase" + std::to_string(phase) + "Period" + std::to_string(period),
