@@ -72,6 +72,7 @@ bool DataSeconds::Push(const DataSecond& s, uint32_t nReadMs, std::optional<uint
     r.nEarliestMs = nEarliestMs;
     r.nStallFromMs = nEarliestMs;
     r.nSeq = m_nSeq;
+    r.nLineRows = static_cast<int32_t>(m_row.size());
     if (bStalled) {
         r.nEarliestMs = StalledSentBy(nEarliestMs, nArrivalMs.value_or(nReadMs));
         r.bCountedOn = r.nEarliestMs != nEarliestMs;
@@ -601,6 +602,11 @@ bool DataSeconds::StalledSentBefore(const Placed& p) const {
         return false;
     // It came after the loop last ran before the stall.
     if (SlotAfterMs(p.nSlot - 1, p.nStallFromMs) <= 0) return false;
+    // And the line knows more than the one that dated it: a line through a full row misses a row's
+    // own jitter on either side as much as the other (a clock 1 % slow jittering ±300 ms: a row
+    // moved back by it stood 33 ms before its sending on the real programs), while one through a
+    // few arrivals misses the clock itself.
+    if (static_cast<int32_t>(m_row.size()) <= p.nLineRows) return false;
     const auto nLatest =
         m_row.front().nMs +
         static_cast<uint32_t>(static_cast<int64_t>(std::ceil(LineLatestMs(p.nSeq - m_row.front().nSeq))));

@@ -25,9 +25,10 @@
 //   placed a slot late (a read held up a few milliseconds past the task, with the seconds after it
 //   kept behind it): the run moves back a slot into that dot and the new second takes the last, so
 //   a shift once taken comes back and no second stays recorded twice. Seconds read after a stall
-//   move with the run only where the line through the monitor's arrivals before and after them
-//   puts their sending by the earlier slot (counted on over the stall from one side, a line that
-//   jitter tilted put them a slot late, and a clock on the viewer's second kept the run there);
+//   move with the run only where the line through the monitor's arrivals before and after them,
+//   longer than the one that dated them, puts their sending by the earlier slot (counted on over
+//   the stall by a line through a few arrivals that jitter tilted, they stood a slot late, and a
+//   clock on the viewer's second kept the run there);
 // - a second read right after the viewer's loop stood still (also in the loop's first pass after
 //   it, whose timer tick may run before the socket is read) came at some moment of that stall;
 // - seconds read together after the loop stood for less than that share the newest one's stamp:
@@ -259,6 +260,7 @@ private:
         // And dated later than that by the line through its monitor's row (or the row's steps):
         // that count, not the monitor's clock, may have put it and the seconds after it a slot late.
         bool bCountedOn = false;
+        int32_t nLineRows = 0;  // the arrivals of its monitor's row when it came
     };
     struct Placed {
         int64_t nSlot = 0;
@@ -276,6 +278,7 @@ private:
         int64_t nSeq = 0;
         uint32_t nStallFromMs = 0;
         bool bCountedOn = false;
+        int32_t nLineRows = 0;
         // Takes what it keeps of a second, received or placed.
         template <class Second>
         void Take(const Second& r) {
@@ -289,6 +292,7 @@ private:
             nSeq = r.nSeq;
             nStallFromMs = r.nStallFromMs;
             bCountedOn = r.bCountedOn;
+            nLineRows = r.nLineRows;
         }
     };
     // Moves the grid to the task of nTaskMs.
@@ -330,7 +334,8 @@ private:
     // nothing shows such a run.
     bool ShiftBack(std::vector<DotStep>& steps);
     // A second read after a stall, placed at p.nSlot, was sent by the task of the slot before, as
-    // the line through the monitor's arrivals before and after it tells, and after the stall began.
+    // the line through the monitor's arrivals before and after it tells (one through more of them
+    // than the line that dated it), and after the stall began.
     [[nodiscard]] bool StalledSentBefore(const Placed& p) const;
 
     std::deque<Received> m_seconds;

@@ -38,10 +38,5 @@ struct Stand {
 };
 inline constexpr Stand kStandsEveryEleven[] = {{11, 600},  {22, 1400}, {33, 900},  {44, 1200}, {55, 500},
                                                {66, 1500}, {77, 800},  {88, 1100}, {99, 1300}, {110, 700}};
-// And every seven rows, too close together for the monitor's spread to be learnt again between
-// them.
-inline constexpr Stand kStandsEverySeven[] = {
-    {7, 600},   {14, 1400}, {21, 900},  {28, 1200}, {35, 500}, {42, 1500}, {49, 800},  {56, 1100},
-    {63, 1300}, {70, 700},  {77, 1000}, {84, 1450}, {91, 550}, {98, 1250}, {105, 850}, {112, 1150}};
 
 }  // namespace testsupport

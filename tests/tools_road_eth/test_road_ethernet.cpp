@@ -324,12 +324,13 @@ const std::vector<road::Hold> kLoadedEveryEleven = [] {
 }();
 // Stands every seven rows, too close together for the monitor's spread to be learnt again between
 // them.
-const std::vector<road::Hold> kLoadedEverySeven = [] {
-    std::vector<road::Hold> out;
-    for (const testsupport::Stand& s : testsupport::kStandsEverySeven)
-        out.push_back({s.nRow, road::Hold::kViewer, s.nMs});
-    return out;
-}();
+const std::vector<road::Hold> kLoadedEverySeven = {
+    {7, road::Hold::kViewer, 600},   {14, road::Hold::kViewer, 1400}, {21, road::Hold::kViewer, 900},
+    {28, road::Hold::kViewer, 1200}, {35, road::Hold::kViewer, 500},  {42, road::Hold::kViewer, 1500},
+    {49, road::Hold::kViewer, 800},  {56, road::Hold::kViewer, 1100}, {63, road::Hold::kViewer, 1300},
+    {70, road::Hold::kViewer, 700},  {77, road::Hold::kViewer, 1000}, {84, road::Hold::kViewer, 1450},
+    {91, road::Hold::kViewer, 550},  {98, road::Hold::kViewer, 1250}, {105, road::Hold::kViewer, 850},
+    {112, road::Hold::kViewer, 1150}};
 
 // The bed model's loaded viewer (its loop standing 0.5-1.5 s every seven rows), replayed with the
 // model's jitter of one of its runs.

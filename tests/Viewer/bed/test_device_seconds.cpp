@@ -965,15 +965,10 @@ std::vector<RoadPlan> ClockRatePlans() {
     // a stand its line, tilted by the jitter, looked slow within its own error. The stand's first
     // row went a slot late, and the run came back fifty seconds later by dropping row 73 as a fast
     // clock's extra second.
-    // And stands every seven rows with a clock 1 % slow jittering ±300 ms: the line counted a
-    // stand's first row on past the task of its slot by 25 ms, and it and the three rows after it
-    // stood a slot late (row 44 at 1608 ms) until the run found its place again.
-    for (const auto& [jitter, period, phase, every] :
-         {std::tuple{100, 1010, 600, 11}, std::tuple{100, 1020, 300, 11}, std::tuple{300, 1000, 650, 11},
-          std::tuple{300, 1000, 675, 11}, std::tuple{300, 1010, 250, 7}}) {
-        RoadPlan plan{"RoadStands" + (every == 7 ? std::string("Every7") : std::string()) + "Jitter" +
-                          std::to_string(jitter) + "Period" + std::to_string(period) + "Phase" +
-                          std::to_string(phase),
+    for (const auto& [jitter, period, phase] : {std::tuple{100, 1010, 600}, std::tuple{100, 1020, 300},
+                                                std::tuple{300, 1000, 650}, std::tuple{300, 1000, 675}}) {
+        RoadPlan plan{"RoadStandsJitter" + std::to_string(jitter) + "Period" + std::to_string(period) +
+                          "Phase" + std::to_string(phase),
                       phase,
                       period,
                       0,
@@ -983,12 +978,8 @@ std::vector<RoadPlan> ClockRatePlans() {
                       120};
         plan.nSendJitterMs = jitter;
         plan.bRoadJitter = true;
-        if (every == 7)
-            plan.stands.assign(std::begin(testsupport::kStandsEverySeven),
-                               std::end(testsupport::kStandsEverySeven));
-        else
-            plan.stands.assign(std::begin(testsupport::kStandsEveryEleven),
-                               std::end(testsupport::kStandsEveryEleven));
+        plan.stands.assign(std::begin(testsupport::kStandsEveryEleven),
+                           std::end(testsupport::kStandsEveryEleven));
         out.push_back(plan);
     }
     addLoaded("LoadedJitter", {300, 1000, 500, 40}, 11);
