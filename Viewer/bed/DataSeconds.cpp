@@ -537,7 +537,7 @@ void DataSeconds::NoteSlot(int64_t nSlot, bool bData, const Received* r) {
     if (bData) m_nLastDataSlot = nSlot;
 }
 
-bool DataSeconds::ShiftBack(std::vector<DotStep>& steps) {
+bool DataSeconds::ShiftBack(std::vector<DotStep>& steps, bool bElseLost) {
     if (m_seconds.empty() || m_placed.empty()) return false;
     const Received& r = m_seconds.front();
     const Placed& last = m_placed.back();
@@ -564,7 +564,7 @@ bool DataSeconds::ShiftBack(std::vector<DotStep>& steps) {
         // clock on the viewer's second that leaves no slot without a second kept the whole run
         // there for good).
         if (!p.bData || p.nDot < 0) return false;
-        if (p.bStalled ? !StalledSentBefore(p)
+        if (p.bStalled ? !StalledSentBefore(p, bElseLost)
                        : (p.bByArrival && NaturalSlot(p.nMs) > p.nSlot - 1) ||
                              (p.bJitters && NaturalSlot(SentByMs(p.nCadenceMs, p.nMs)) > p.nSlot - 1))
             return false;
@@ -595,7 +595,7 @@ bool DataSeconds::ShiftBack(std::vector<DotStep>& steps) {
     return true;
 }
 
-bool DataSeconds::StalledSentBefore(const Placed& p) const {
+bool DataSeconds::StalledSentBefore(const Placed& p, bool bElseLost) const {
     // Only a line through arrivals on both sides of the second dates it: from one side it is
     // counted on over the stall, which is what may have put it late.
     if (m_nSpreadMs < 0 || m_row.empty() || p.nSeq <= m_row.front().nSeq || p.nSeq >= m_row.back().nSeq)
@@ -605,8 +605,9 @@ bool DataSeconds::StalledSentBefore(const Placed& p) const {
     // And the line knows more than the one that dated it: a line through a full row misses a row's
     // own jitter on either side as much as the other (a clock 1 % slow jittering ±300 ms: a row
     // moved back by it stood 33 ms before its sending on the real programs), while one through a
-    // few arrivals misses the clock itself.
-    if (static_cast<int32_t>(m_row.size()) <= p.nLineRows) return false;
+    // few arrivals misses the clock itself. Unless the run's next second would be lost: that
+    // run stands a slot late, or the clock runs fast, which its line did not show.
+    if (!bElseLost && static_cast<int32_t>(m_row.size()) <= p.nLineRows) return false;
     const auto nLatest =
         m_row.front().nMs +
         static_cast<uint32_t>(static_cast<int64_t>(std::ceil(LineLatestMs(p.nSeq - m_row.front().nSeq))));
@@ -642,8 +643,8 @@ std::vector<DotStep> DataSeconds::PlanTask(uint32_t nTaskMs) {
     // second read on the beat of the one before is one the monitor's clock had more than the
     // viewer's (a clock running fast): it is dropped, as recording once a second drops it, and
     // counted. A burst, or a read held up, is not on the beat: its seconds wait their slots.
-    for (bool bDropped = true; bDropped;) {
-        bDropped = false;
+    for (bool bAgain = true; bAgain;) {
+        bAgain = false;
         for (int32_t j = 0; j < nCertain; ++j) {
             const Received& r = m_seconds[static_cast<size_t>(j)];
             if (r.bFastLine && r.nSlot > NaturalSlot(r.nCadenceMs) &&
@@ -667,11 +668,22 @@ std::vector<DotStep> DataSeconds::PlanTask(uint32_t nTaskMs) {
                 if (r.bKeepsBeat ? !(r.bOnBeat && nLate > kLatestMs) && !(r.bSpreadKnown && bPastSpread)
                                  : !bPastSpread)
                     continue;
+                // Pushed past its spread by a run that a stall's second, counted on by a line
+                // through a full row, put a slot late: a clock on the viewer's second jittering
+                // ±300 ms kept that run there for twenty rows and lost row 97 here. Where the line
+                // does not surely show a clock running fast, the run moves back instead, by the
+                // line through the arrivals on both sides of the stall.
+                if (!r.bKeepsBeat && m_fLinePeriod + kSurelySlowErrors * m_fLinePeriodErr >= 1000 &&
+                    ShiftBack(steps, true)) {
+                    nCertain = Place();
+                    bAgain = true;
+                    break;
+                }
             }
             m_seconds.erase(m_seconds.begin() + j);
             ++m_nExtra;
             nCertain = Place();
-            bDropped = true;
+            bAgain = true;
             break;
         }
     }

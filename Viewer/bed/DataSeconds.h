@@ -28,7 +28,10 @@
 //   move with the run only where the line through the monitor's arrivals before and after them,
 //   longer than the one that dated them, puts their sending by the earlier slot (counted on over
 //   the stall by a line through a few arrivals that jitter tilted, they stood a slot late, and a
-//   clock on the viewer's second kept the run there);
+//   clock on the viewer's second kept the run there). Where a second after such a run would be
+//   dropped as extra, and the line does not surely show a clock running fast, a line as long as
+//   the one that dated them moves them too: a dot some milliseconds early weighs less than a row
+//   lost;
 // - a second read right after the viewer's loop stood still (also in the loop's first pass after
 //   it, whose timer tick may run before the socket is read) came at some moment of that stall;
 // - seconds read together after the loop stood for less than that share the newest one's stamp:
@@ -331,12 +334,12 @@ private:
     // The monitor's second that LineLatestMs counts on with from the row's middle.
     [[nodiscard]] double LatestLinePeriod() const;
     // The oldest waiting second moves a run placed a slot late back (the rule above); false when
-    // nothing shows such a run.
-    bool ShiftBack(std::vector<DotStep>& steps);
+    // nothing shows such a run. bElseLost: a second after the run would otherwise be dropped.
+    bool ShiftBack(std::vector<DotStep>& steps, bool bElseLost = false);
     // A second read after a stall, placed at p.nSlot, was sent by the task of the slot before, as
     // the line through the monitor's arrivals before and after it tells (one through more of them
-    // than the line that dated it), and after the stall began.
-    [[nodiscard]] bool StalledSentBefore(const Placed& p) const;
+    // than the line that dated it, unless bElseLost), and after the stall began.
+    [[nodiscard]] bool StalledSentBefore(const Placed& p, bool bElseLost) const;
 
     std::deque<Received> m_seconds;
     std::deque<Placed> m_placed;  // the recorded slots that may still be filled

@@ -551,7 +551,7 @@ std::vector<road::Case> ByHandCases() {
           std::tuple{1010, 300, 745, 23U, 7},   std::tuple{1020, 300, 500, 13U, 7},
           std::tuple{1000, 300, 500, 40U, 11},  std::tuple{1020, 300, 500, 19U, 7},
           std::tuple{1000, 150, 745, 3U, 11},   std::tuple{1000, 300, 500, 17U, 11},
-          std::tuple{1000, 300, 500, 27U, 7}}) {
+          std::tuple{1000, 300, 500, 27U, 7},   std::tuple{1000, 300, 500, 24U, 7}}) {
         stalls.push_back(road::ModelStalls(every, 120));
         names.push_back("EthernetV11ModelReplay" + std::to_string(period) + "Jitter" +
                         std::to_string(jitter) + "Phase" + std::to_string(phase) + "Seed" +

@@ -994,6 +994,10 @@ std::vector<RoadPlan> ClockRatePlans() {
     // late, pushed by the stall's rows: it was dropped as a fast clock's extra second before the
     // line on both sides could move them back (seed 27, stalls every seven rows: row 16).
     addLoaded("LoadedJitter", {300, 1000, 500, 27, 7}, 11);
+    // And a stall's row counted on by a line through a full row, whose two-sided line is no longer
+    // than that: the run behind it stood a slot late for twenty rows, until row 97, pushed past
+    // the clock's spread, was dropped as a fast clock's extra second (seed 24, every seven rows).
+    addLoaded("LoadedJitter", {300, 1000, 500, 24, 7}, 11);
     for (const int phase : {300, 750, 990})
         for (const int period : {980, 990, 1000, 1010, 1020}) {
             RoadPlan plan{"LoadedPhase" + std::to_string(phase) + "Period" + std::to_string(period),
